@@ -1,0 +1,31 @@
+#pragma once
+#include "dialogs.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+
+// Dialogs for tests: records every box shown, as "kind: text", and answers
+// confirmations and input boxes from queues (No and cancel when they run out).
+class ScriptedDialogs : public Dialogs {
+public:
+    QStringList shown;
+    QList<bool> confirmAnswers;
+    QList<std::optional<QString>> inputAnswers;
+
+    void message(const QString& text) override { shown << QStringLiteral("message: ") + text; }
+    void information(const QString& text) override { shown << QStringLiteral("information: ") + text; }
+    void warning(const QString& text) override { shown << QStringLiteral("warning: ") + text; }
+    void error(const QString& text) override { shown << QStringLiteral("error: ") + text; }
+    bool confirm(const QString& text) override
+    {
+        shown << QStringLiteral("confirm: ") + text;
+        return confirmAnswers.isEmpty() ? false : confirmAnswers.takeFirst();
+    }
+    std::optional<QString> input(const QString& title, const QString& prompt, const QString&) override
+    {
+        shown << QStringLiteral("input: ") + title + QStringLiteral(" / ") + prompt;
+        return inputAnswers.isEmpty() ? std::nullopt : inputAnswers.takeFirst();
+    }
+};

@@ -1,0 +1,45 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// Starting outside programs and opening folders on the desktop.
+class Shell {
+public:
+    virtual ~Shell() = default;
+    // Starts the program detached; false when it could not be started.
+    virtual bool startProgram(const QString& program, const QStringList& arguments = {}) = 0;
+    // Asks the desktop to show the folder; false when that failed.
+    virtual bool openFolder(const QString& folder) = 0;
+    // Asks the desktop to open a file with its program.
+    virtual bool openFile(const QString& file) = 0;
+};
+
+class DesktopShell : public Shell {
+public:
+    bool startProgram(const QString& program, const QStringList& arguments = {}) override;
+    bool openFolder(const QString& folder) override;
+    bool openFile(const QString& file) override;
+};
+
+// For tests: records what would have been started or opened.
+class RecordingShell : public Shell {
+public:
+    QStringList started;  // program, then its arguments joined by blanks
+    QStringList opened;
+    bool result = true;
+    bool startProgram(const QString& program, const QStringList& arguments = {}) override
+    {
+        started << (arguments.isEmpty() ? program : program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')));
+        return result;
+    }
+    bool openFolder(const QString& folder) override
+    {
+        opened << folder;
+        return result;
+    }
+    bool openFile(const QString& file) override
+    {
+        opened << file;
+        return result;
+    }
+};

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the programs, the tests and the demo need.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase libqt6sql6-mysql libqt6sql6-sqlite
+  libqt6printsupport6 qt6-qpa-plugins libgl-dev
+  firebird3.0-server firebird3.0-utils firebird-dev
+  libcurl4-openssl-dev libssl-dev openssl
+  libgtest-dev libgmock-dev googletest
+  mariadb-server mariadb-client
+  vsftpd
+  poppler-utils xvfb xauth fonts-dejavu-core
+)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${packages[@]}" >/dev/null

@@ -1,0 +1,79 @@
+#include "testenv.h"
+
+#include "fixtures.h"
+#include "inifile.h"
+#include "winpath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+TestInstallation::TestInstallation()
+{
+    QDir(tmp_.path()).mkpath(QStringLiteral("root/c/Windows"));
+    QDir(tmp_.path()).mkpath(QStringLiteral("app"));
+    setEnv("VEXA_ROOT", root());
+    setEnv("VEXA_APP_DIR", appDir());
+    setEnv("VEXA_SETTINGS", settingsPath());
+    setSetting(QStringLiteral("Firebird"), QStringLiteral("SenhaSYSDBA"),
+               QString::fromLocal8Bit(qgetenv("VEXA_TEST_DBA_PASSWORD")));
+}
+
+TestInstallation::~TestInstallation()
+{
+    for (const auto& [name, old] : saved_) {
+        if (old.first)
+            qputenv(name.constData(), old.second);
+        else
+            qunsetenv(name.constData());
+    }
+}
+
+void TestInstallation::setEnv(const char* name, const QString& value)
+{
+    if (!saved_.count(name))
+        saved_[name] = {qEnvironmentVariableIsSet(name), qgetenv(name)};
+    qputenv(name, value.toLocal8Bit());
+}
+
+QString TestInstallation::root() const { return tmp_.path() + QStringLiteral("/root"); }
+QString TestInstallation::appDir() const { return tmp_.path() + QStringLiteral("/app"); }
+QString TestInstallation::settingsPath() const { return tmp_.path() + QStringLiteral("/settings.ini"); }
+QString TestInstallation::confIni() const { return winpath::confIni(); }
+
+void TestInstallation::setConf(const QString& section, const QString& key, const QString& value)
+{
+    IniFile(confIni()).writeString(section, key, value);
+}
+
+void TestInstallation::setSetting(const QString& section, const QString& key, const QString& value)
+{
+    IniFile(settingsPath()).writeString(section, key, value);
+}
+
+QString TestInstallation::makeDatabase(const QString& kind, const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    fixtures::copyDatabase(kind, path);
+    return path;
+}
+
+QString writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+    return path;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString testFirebirdServer()
+{
+    return QString::fromLocal8Bit(qgetenv("VEXA_TEST_FB_SERVER"));
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <map>
+
+// A throw-away VEXA installation for one test: the mapped drives, the
+// programs' folder and the settings file live in a temporary folder, and the
+// environment points there until the object goes away.
+//
+//   root()      VEXA_ROOT (C:\ is root()/c)
+//   appDir()    VEXA_APP_DIR, the programs' folder
+//   settings    VEXA_SETTINGS, with a test SYSDBA password
+class TestInstallation {
+public:
+    TestInstallation();
+    ~TestInstallation();
+    TestInstallation(const TestInstallation&) = delete;
+    TestInstallation& operator=(const TestInstallation&) = delete;
+
+    QString dir() const { return tmp_.path(); }
+    QString root() const;
+    QString appDir() const;
+    QString settingsPath() const;
+    QString confIni() const;  // the mapped C:\Windows\CONF.INI
+
+    void setConf(const QString& section, const QString& key, const QString& value);
+    void setSetting(const QString& section, const QString& key, const QString& value);
+
+    // A fresh embedded database made from the fixture kind ("vexa",
+    // "sintegra", ...) at path (created folders included); returns path.
+    QString makeDatabase(const QString& kind, const QString& path);
+
+private:
+    void setEnv(const char* name, const QString& value);
+    QTemporaryDir tmp_;
+    std::map<QByteArray, std::pair<bool, QByteArray>> saved_;
+};
+
+// Writes bytes to a file, creating its folder; returns the path.
+QString writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+
+// The Firebird server the test command started ("127.0.0.1/3050"), or empty.
+QString testFirebirdServer();
