@@ -4,8 +4,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMap>
-#include <QTemporaryDir>
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QLockFile>
 
 #include <gtest/gtest.h>
 
@@ -21,24 +22,61 @@ QString buildDatabase(const QString& kind, const QString& path)
     return firebird::buildDatabase(path, scriptsDir(kind));
 }
 
+namespace {
+
+// The template of a kind lives in the build folder under a name made from its
+// scripts' contents, so all test processes share it and an edited script
+// makes a new one.
+QString templatePath(const QString& kind)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const QDir dir(scriptsDir(kind));
+    for (const QString& file : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(file));
+        if (f.open(QIODevice::ReadOnly)) {
+            hash.addData(file.toUtf8());
+            hash.addData(f.readAll());
+        }
+    }
+    return QStringLiteral(VEXA_BINARY_DIR "/fixture-cache/%1-%2.fdb")
+        .arg(kind, QString::fromLatin1(hash.result().toHex().left(16)));
+}
+
+[[noreturn]] void fail(const QString& why)
+{
+    ADD_FAILURE() << why.toStdString();
+    std::abort();
+}
+
+QString ensureTemplate(const QString& kind)
+{
+    const QString path = templatePath(kind);
+    if (QFile::exists(path))
+        return path;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.lock())
+        fail(QStringLiteral("cannot lock ") + path);
+    if (QFile::exists(path))
+        return path;
+    const QString building = path + QStringLiteral(".building");
+    const QString err = buildDatabase(kind, building);
+    if (!err.isEmpty())
+        fail(QStringLiteral("fixture %1: %2").arg(kind, err));
+    if (!QFile::rename(building, path))
+        fail(QStringLiteral("cannot store fixture ") + path);
+    return path;
+}
+
+}  // namespace
+
 void copyDatabase(const QString& kind, const QString& path)
 {
-    static QTemporaryDir templates;
-    static QMap<QString, QString> built;
-    if (!built.contains(kind)) {
-        const QString file = templates.filePath(kind + QStringLiteral(".fdb"));
-        const QString err = buildDatabase(kind, file);
-        if (!err.isEmpty()) {
-            ADD_FAILURE() << "fixture " << kind.toStdString() << ": " << err.toStdString();
-            std::abort();
-        }
-        built.insert(kind, file);
-    }
+    const QString source = ensureTemplate(kind);
     QFile::remove(path);
-    if (!QFile::copy(built.value(kind), path)) {
-        ADD_FAILURE() << "cannot copy fixture to " << path.toStdString();
-        std::abort();
-    }
+    if (!QFile::copy(source, path))
+        fail(QStringLiteral("cannot copy fixture to ") + path);
     QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
 }
 
