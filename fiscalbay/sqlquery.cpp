@@ -1,0 +1,47 @@
+#include "sqlquery.h"
+
+#include <QSqlError>
+
+namespace {
+
+DatabaseError failure(const QSqlQuery& query, const QString& sql)
+{
+    return DatabaseError(QStringLiteral("%1\n%2").arg(query.lastError().text(), sql.simplified()));
+}
+
+void prepare(QSqlQuery& query, const QString& sql)
+{
+    query.setForwardOnly(true);
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!query.prepare(sql))
+        throw failure(query, sql);
+}
+
+void execute(QSqlQuery& query, const QString& sql, const QVariantList& values)
+{
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(static_cast<int>(i), values[i]);
+    if (!query.exec())
+        throw failure(query, sql);
+}
+
+}  // namespace
+
+Statement::Statement(const QSqlDatabase& db, const QString& sql) : query_(db), sql_(sql)
+{
+    prepare(query_, sql);
+}
+
+QSqlQuery& Statement::run(const QVariantList& values)
+{
+    execute(query_, sql_, values);
+    return query_;
+}
+
+QSqlQuery runQuery(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
+{
+    QSqlQuery query(db);
+    prepare(query, sql);
+    execute(query, sql, values);
+    return query;
+}

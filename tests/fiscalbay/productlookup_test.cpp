@@ -1,0 +1,67 @@
+#include "conversionerror.h"
+#include "firebird.h"
+#include "productlookup.h"
+#include "qtprint.h"
+#include "testenv.h"
+
+#include <QSqlDatabase>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+// A database of just products and barcodes, enough to show the look-ups.
+struct ProductLookup : ::testing::Test {
+    TestInstallation inst;
+    QSqlDatabase db;
+
+    void SetUp() override
+    {
+        const QString path = inst.dir() + "/produtos.fdb";
+        ASSERT_EQ(firebird::createDatabase(path), "");
+        ASSERT_EQ(firebird::open("lookup", path), "");
+        db = QSqlDatabase::database("lookup");
+        ASSERT_EQ(firebird::runScript(db, R"(
+            CREATE TABLE PRODUTO (CODIGO INTEGER, DESCRICAO VARCHAR(60), REF VARCHAR(6), NBM VARCHAR(10));
+            CREATE TABLE BARRA (CODPRO INTEGER, CODBARRA VARCHAR(20));
+            INSERT INTO PRODUTO VALUES (10, 'ARROZ 5KG', 'PC', '10063021');
+            INSERT INTO PRODUTO VALUES (11, 'FEIJAO', 'KG', NULL);
+            INSERT INTO BARRA VALUES (10, '7891234567895');
+            INSERT INTO BARRA VALUES (11, '78A12');
+        )"), "");
+    }
+    void TearDown() override
+    {
+        db = QSqlDatabase();
+        firebird::close("lookup");
+    }
+};
+
+TEST_F(ProductLookup, BuscaCodBarraReadsTheBarcodeAsANumber)
+{
+    EXPECT_EQ(BuscaCodBarra(db, "10"), 7891234567895LL);
+    EXPECT_EQ(BuscaCodBarra(db, "99"), 0);
+    EXPECT_THROW(BuscaCodBarra(db, "11"), ConversionError);
+}
+
+TEST_F(ProductLookup, BuscaCampoProdutoReadsAnAllowedColumn)
+{
+    EXPECT_EQ(BuscaCampoProduto(db, "Descricao", "10"), "ARROZ 5KG");
+    EXPECT_EQ(BuscaCampoProduto(db, "nbm", "10"), "10063021");
+    EXPECT_EQ(BuscaCampoProduto(db, "NBM", "11"), "");
+    EXPECT_EQ(BuscaCampoProduto(db, "DESCRICAO", "99"), "");
+}
+
+TEST_F(ProductLookup, CodeIsBoundAndColumnNamesAreChecked)
+{
+    // A code carrying SQL finds nothing (or fails as a number); it never runs.
+    QString found;
+    try { found = BuscaCampoProduto(db, "DESCRICAO", "10 or 1=1"); } catch (const std::exception&) {}
+    EXPECT_EQ(found, "");
+    EXPECT_THROW(BuscaCampoProduto(db, "DESCRICAO from produto --", "10"), std::invalid_argument);
+    EXPECT_THROW(BuscaCampoProduto(db, "SENHA", "10"), std::invalid_argument);
+}
+
+}  // namespace
