@@ -1,0 +1,64 @@
+#include "sintegrafile.h"
+
+#include "cp1252.h"
+
+#include <algorithm>
+#include <numeric>
+#include <stdexcept>
+
+int TotaisRegistro::total() const
+{
+    return std::accumulate(contagens_.begin(), contagens_.end(), 0);
+}
+
+std::size_t TotaisRegistro::indice(int tipo)
+{
+    const auto it = std::find(kTipos.begin(), kTipos.end(), tipo);
+    if (it == kTipos.end())
+        throw std::invalid_argument("tipo de registro desconhecido: " + std::to_string(tipo));
+    return static_cast<std::size_t>(it - kTipos.begin());
+}
+
+namespace {
+
+std::runtime_error falha(const QSaveFile& file)
+{
+    return std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                                  .arg(file.fileName(), file.errorString())
+                                  .toStdString());
+}
+
+}  // namespace
+
+ArquivoSintegra::ArquivoSintegra(const QString& caminho) : file_(caminho) {}
+
+ArquivoSintegra::~ArquivoSintegra()
+{
+    if (file_.isOpen())
+        file_.cancelWriting();
+}
+
+void ArquivoSintegra::abre()
+{
+    if (!file_.open(QIODevice::WriteOnly))
+        throw falha(file_);
+}
+
+void ArquivoSintegra::escreve(const LinhaSintegra& linha)
+{
+    if (file_.write(cp1252::encode(linha.text()) + "\r\n") < 0)
+        throw falha(file_);
+    ++linhas_;
+}
+
+void ArquivoSintegra::descarrega()
+{
+    if (!file_.flush())
+        throw falha(file_);
+}
+
+void ArquivoSintegra::finish()
+{
+    if (!file_.commit())
+        throw falha(file_);
+}

@@ -1,0 +1,226 @@
+#include "sintegragenerator.h"
+
+#include "conversionerror.h"
+#include "cps.h"
+#include "dialogs.h"
+#include "progress.h"
+#include "sintegrarecords.h"
+#include "sintegrasections.h"
+#include "sqlquery.h"
+#include "winpath.h"
+
+#include <QDir>
+#include <QSqlQuery>
+
+namespace {
+
+const QString kMascaraVazia = QStringLiteral("  /  /    ");
+
+class SemMonitor : public MonitorSintegra {};
+
+}  // namespace
+
+QDate dataDigitada(const QString& texto)
+{
+    const QDate data = QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (!data.isValid())
+        throw ConversionError(QStringLiteral("'%1' is not a valid date").arg(texto));
+    return data;
+}
+
+Empresa leEmpresa(const QSqlDatabase& vexa)
+{
+    QSqlQuery query = runQuery(vexa, QStringLiteral("select * from EMPRESA"));
+    if (!query.next())
+        return {};
+    const QSqlRecord r = query.record();
+    return Empresa{texto(r, "CPF_CGC"),  texto(r, "IE"),        texto(r, "NOME"),     texto(r, "CIDADE"),
+                   texto(r, "Estado"),   texto(r, "TELEFONE1"), texto(r, "Endereco"), texto(r, "EndNumero"),
+                   texto(r, "BAIRRO"),   texto(r, "CEP"),       texto(r, "Contato"),  texto(r, "Caminho_Sintegra")};
+}
+
+void Geracao::escreve(int tipo, const Registro& registro)
+{
+    registro.monta(linha);
+    arquivo.escreve(linha);
+    linha.limpaLinha();
+    totais.soma(tipo);
+}
+
+void SetarCampoZero(const QSqlDatabase& vexa, Progress& progress)
+{
+    static const char* const colunas[] = {
+        "VICMSDESON",   "VFCPST",      "frete_it",    "frete",         "IPI",          "desconto",
+        "RATEIO_OUTDESP", "RATEIO_SEGURO", "vipidevol", "VALOR_ICMSUB",  "DESCONTO_VALOR", "ipi_it",
+        "BCI_IT",       "VRICMS_IT",   "BASE_ICMSUB", "icms",          "DESCONTO_VALOR", "RATEIO_ISENTO"};
+    progress.status(QStringLiteral("Aguarde Processando..."));
+    for (const char* coluna : colunas) {
+        QSqlQuery update(vexa);
+        // A column missing from an older database is skipped like any failure.
+        update.exec(QStringLiteral("update LANCNF2 set %1 = 0 where %1 is null").arg(QString::fromLatin1(coluna)));
+    }
+    progress.status(QString());
+}
+
+QString nomeArquivoSintegra(const QDate& inicio, const QString& nome, const QString& cnpj)
+{
+    const auto semProibidos = [](QString texto) {
+        static const QString proibidos = QStringLiteral("/\\:*?\"<>|");
+        texto.removeIf([](QChar c) { return proibidos.contains(c); });
+        return texto;
+    };
+    return QStringLiteral("F%1_%2_%3.TXT")
+        .arg(inicio.toString(QStringLiteral("MMyyyy")), semProibidos(nome.left(4)), semProibidos(cnpj));
+}
+
+namespace {
+
+// Step 6: the first failing check refuses the run.
+bool recusa(const PedidoSintegra& pedido, const Empresa& empresa, Dialogs& dialogs, ResultadoSintegra& resultado)
+{
+    if (pedido.dataInicial == kMascaraVazia) {
+        dialogs.information(QStringLiteral("Data inicial vazia"));
+        resultado.foco = ResultadoSintegra::Foco::DataInicial;
+    } else if (pedido.dataFinal == kMascaraVazia) {
+        dialogs.information(QStringLiteral("Data Final vazia"));
+        resultado.foco = ResultadoSintegra::Foco::DataFinal;
+    } else {
+        for (const QString* campo : {&empresa.cnpj, &empresa.ie, &empresa.nome, &empresa.cidade, &empresa.endNumero,
+                                     &empresa.telefone}) {
+            if (campo->trimmed().isEmpty()) {
+                dialogs.information(QStringLiteral("Cadastro da empresa incompleto, VERIFIQUE!"));
+                return true;
+            }
+        }
+        return false;
+    }
+    return true;
+}
+
+// Preparation of Tipo75: a failure stops the run, since record 75 would
+// otherwise describe codes left over from an earlier run.
+void preparaTipo75(Geracao& g)
+{
+    const QString pasta = winpath::inAppDir(QStringLiteral("Dados"));
+    try {
+        g.tipo75.prepara(pasta);
+    } catch (const std::exception& e) {
+        throw AbortoSintegra(QStringLiteral("Erro: %1 %2").arg(QDir::toNativeSeparators(pasta), QString::fromUtf8(e.what())));
+    }
+}
+
+// A section: its status text first, then its lines when ticked.
+void secao(Geracao& g, const QString& status, bool marcada, void (*escreve)(Geracao&))
+{
+    g.progress.status(status);
+    if (marcada)
+        escreve(g);
+}
+
+void escreveSecoes(Geracao& g)
+{
+    const PedidoSintegra& p = g.pedido;
+    secao(g, QStringLiteral("SINTEGRA TIPO 10"), p.registro10, registro10);
+    g.arquivo.descarrega();
+    secao(g, QStringLiteral("SINTEGRA TIPO 11"), p.registro11, registro11);
+    preparaTipo75(g);
+    secao(g, QStringLiteral("SINTEGRA TIPO 50"), p.registro50, registros50);
+    secao(g, QStringLiteral("SINTEGRA TIPO 54"), p.registro54, registros54);
+    // Records 60 and 61 are not written by this version: their boxes add nothing.
+    g.progress.status(QStringLiteral("SINTEGRA TIPO 60"));
+    g.arquivo.descarrega();
+    g.progress.status(QStringLiteral("SINTEGRA TIPO 61"));
+    g.monitor.tipo(QStringLiteral("Tipo 61  "));
+    g.monitor.tipo(QStringLiteral("Tipo 70  "));
+    secao(g, QStringLiteral("SINTEGRA TIPO 70"), p.registro70, registros70);
+    g.monitor.tipo(QStringLiteral("Tipo 74  "));
+    secao(g, QStringLiteral("SINTEGRA TIPO 74"), p.registro74, registros74);
+    g.arquivo.descarrega();
+    g.monitor.tipo(QStringLiteral("Tipo 75  "));
+    secao(g, QStringLiteral("SINTEGRA TIPO 75"), p.registro75, registros75);
+    g.tipo75.fecha();
+    secao(g, QStringLiteral("SINTEGRA TIPO 90"), p.registro90, registro90);
+    g.progress.status(QString());
+}
+
+}  // namespace
+
+void registro90(Geracao& g)
+{
+    g.RegistroAtual = QStringLiteral("TIPO90");
+    g.linha.limpaLinha();
+    g.totais.define(90, 1);
+    QString lista;
+    for (int tipo : {50, 51, 53, 54, 55, 60, 61, 70, 74, 75}) {
+        if (g.totais.contagem(tipo) != 0)
+            lista += StrZero(tipo, 2) + StrZero(g.totais.contagem(tipo), 8);
+    }
+    lista += QStringLiteral("99") + StrZero(g.totais.total(), 8);
+    Registro r(kRegistro90);
+    r.set("cnpj", SomenteNumeros(g.empresa.cnpj)).set("ie", SomenteNumeros(g.empresa.ie)).set("totais", lista);
+    r.monta(g.linha);
+    g.arquivo.escreve(g.linha);
+    g.linha.limpaLinha();
+    g.progress.status(QString());
+}
+
+ResultadoSintegra generateSintegra(const PedidoSintegra& pedidoDialogo, const ConexoesSintegra& conexoes,
+                                   Progress& progress, Dialogs& dialogs, MonitorSintegra* monitor)
+{
+    SemMonitor semMonitor;
+    MonitorSintegra& mon = monitor ? *monitor : semMonitor;
+    ResultadoSintegra resultado;
+    PedidoSintegra pedido = pedidoDialogo;
+    try {
+        SetarCampoZero(conexoes.vexa, progress);
+        progress.status(QStringLiteral("Preparando para gerar SINTEGRA..."));
+        if (!pedido.registro54 && !pedido.registro60D && !pedido.registro60I && !pedido.registro74) {
+            resultado.registro75Desmarcado = pedido.registro75;
+            pedido.registro75 = false;
+        }
+        resultado.totais.zera();
+        mon.contador(QString());
+
+        const Empresa empresa = leEmpresa(conexoes.vexa);
+        if (recusa(pedido, empresa, dialogs, resultado)) {
+            progress.status(QString());
+            resultado.estado = ResultadoSintegra::Estado::Recusado;
+            return resultado;
+        }
+        const QDate inicio = dataDigitada(pedido.dataInicial);
+        const QDate fim = dataDigitada(pedido.dataFinal);
+
+        const QString pasta = winpath::inAppDir(QStringLiteral("Sintegra"));
+        if (!QDir().mkpath(pasta))
+            throw std::runtime_error(QStringLiteral("Não foi possível criar a pasta %1").arg(pasta).toStdString());
+        resultado.caminho = QDir(pasta).filePath(nomeArquivoSintegra(inicio, empresa.nome, empresa.cnpj));
+        mon.arquivo(QDir::toNativeSeparators(resultado.caminho));
+
+        ArquivoSintegra arquivo(resultado.caminho);
+        arquivo.abre();
+        Tipo75 tipo75;
+        Geracao g{pedido, conexoes, progress, dialogs, mon, arquivo, resultado.totais, tipo75, empresa, inicio, fim, {}, {}};
+        try {
+            escreveSecoes(g);
+        } catch (const AbortoSintegra& aborto) {
+            progress.status(QString());
+            if (aborto.caixa == AbortoSintegra::Caixa::Informacao)
+                dialogs.information(aborto.mensagem);
+            else
+                dialogs.warning(aborto.mensagem);
+            resultado.estado = ResultadoSintegra::Estado::Abortado;
+            resultado.mensagem = aborto.mensagem;
+            return resultado;
+        }
+        arquivo.finish();
+        mon.tipo(QString());
+        mon.contador(QString());
+        dialogs.information(QStringLiteral("Arquivo Sintegra gerado em:\n\n") + QDir::toNativeSeparators(resultado.caminho));
+        resultado.estado = ResultadoSintegra::Estado::Concluido;
+    } catch (const std::exception& e) {
+        progress.status(QString());
+        resultado.estado = ResultadoSintegra::Estado::Falhou;
+        resultado.mensagem = QString::fromUtf8(e.what());
+    }
+    return resultado;
+}

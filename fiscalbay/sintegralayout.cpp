@@ -1,0 +1,80 @@
+#include "sintegralayout.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+std::size_t indexOf(Leiaute leiaute, const char* nome)
+{
+    for (std::size_t i = 0; i < leiaute.size(); ++i) {
+        if (std::strcmp(leiaute[i].nome, nome) == 0)
+            return i;
+    }
+    throw std::invalid_argument(std::string("campo desconhecido no leiaute: ") + nome);
+}
+
+QString texto(const ValorCampo& valor)
+{
+    if (const auto* t = std::get_if<QString>(&valor))
+        return *t;
+    if (const auto* n = std::get_if<qint64>(&valor))
+        return QString::number(*n);
+    throw std::invalid_argument("valor de texto esperado");
+}
+
+QString formata(const Campo& c, const ValorCampo& valor)
+{
+    if (c.formato != Formato::Corta && std::holds_alternative<QString>(valor))
+        return std::get<QString>(valor);  // a literal in place of the formatted value
+    switch (c.formato) {
+    case Formato::Fixo:
+        return QString::fromLatin1(c.fixo);
+    case Formato::Texto:
+        return texto(valor);
+    case Formato::Corta:
+        return texto(valor).left(c.largura);
+    case Formato::Inteiro:
+        return PreencheEsquerda(QString::number(std::get<qint64>(valor)), c.largura, QStringLiteral("0"));
+    case Formato::Valor:
+        return TZero(std::get<Currency>(valor), c.largura);
+    case Formato::Quantidade:
+        return TZero3dec(std::get<Currency>(valor), c.largura);
+    case Formato::Data:
+        return std::get<QDate>(valor).toString(QStringLiteral("yyyyMMdd"));
+    }
+    return {};
+}
+
+}  // namespace
+
+Registro::Registro(Leiaute leiaute) : leiaute_(leiaute), valores_(leiaute.size()) {}
+
+Registro& Registro::set(const char* nome, ValorCampo valor)
+{
+    valores_[indexOf(leiaute_, nome)] = std::move(valor);
+    return *this;
+}
+
+void Registro::monta(LinhaSintegra& linha) const
+{
+    linha.limpaLinha();
+    for (std::size_t i = 0; i < leiaute_.size(); ++i) {
+        const Campo& c = leiaute_[i];
+        if (c.formato == Formato::Fixo || !std::holds_alternative<std::monostate>(valores_[i]))
+            linha.MontaLinha(c.coluna, formata(c, valores_[i]));
+    }
+}
+
+QString Registro::linha() const
+{
+    LinhaSintegra linha;
+    monta(linha);
+    return linha.text();
+}
+
+QString campo(const QString& linha, Leiaute leiaute, const char* nome)
+{
+    const Campo& c = leiaute[indexOf(leiaute, nome)];
+    return linha.mid(c.coluna - 1, c.largura);
+}

@@ -1,0 +1,57 @@
+#pragma once
+#include "currency.h"
+#include "sintegraline.h"
+
+#include <QDate>
+#include <QString>
+
+#include <span>
+#include <variant>
+#include <vector>
+
+// The layout of a SINTEGRA record as data: each field's column, width and
+// how its value is written. Fields are placed in table order with
+// MontaLinha, so a value that is never cut (Texto, Inteiro, Valor,
+// Quantidade) runs into the next field and is overwritten by it, as the
+// state's format has always been written by this program.
+enum class Formato {
+    Fixo,        // the field's constant text
+    Texto,       // the text as given, whole
+    Corta,       // the first `largura` characters of the text
+    Inteiro,     // StrZero in the width
+    Valor,       // TZero in the width (2 implied decimals)
+    Quantidade,  // TZero3dec in the width (3 implied decimals)
+    Data,        // YYYYMMDD
+};
+
+struct Campo {
+    const char* nome;
+    int coluna;
+    int largura;
+    Formato formato;
+    const char* fixo = nullptr;
+};
+
+using Leiaute = std::span<const Campo>;
+
+using ValorCampo = std::variant<std::monostate, QString, qint64, Currency, QDate>;
+
+// One record being filled: values by field name, then placed on the line.
+// A field without a value stays blank; a text given for a number field
+// ("0000") is placed as it is.
+class Registro {
+public:
+    explicit Registro(Leiaute leiaute);
+
+    Registro& set(const char* nome, ValorCampo valor);
+    // Blanks the line and places every field in layout order.
+    void monta(LinhaSintegra& linha) const;
+    QString linha() const;
+
+private:
+    Leiaute leiaute_;
+    std::vector<ValorCampo> valores_;
+};
+
+// The columns of a field in a written line (for checks and tests).
+QString campo(const QString& linha, Leiaute leiaute, const char* nome);
