@@ -1,0 +1,398 @@
+// Records 50 (invoice totals per CFOP and rate) and 54 (invoice items), from
+// VEXA's LANCNF1 and LANCNF2: first the documents of other issuers, then the
+// company's own electronic invoices.
+#include "conversionerror.h"
+#include "cps.h"
+#include "dialogs.h"
+#include "progress.h"
+#include "sintegrarecords.h"
+#include "sintegrasections.h"
+#include "sqlquery.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+namespace {
+
+const QString kZeros13 = QStringLiteral("0000000000000");
+const QString kZeros12 = QStringLiteral("000000000000");
+
+// The two passes of both records: their conditions on the header.
+const QString kTerceiros = QStringLiteral(" PROPRIO_TERCEIRO = 'T' ");
+const QString kProprias = QStringLiteral(
+    " PROPRIO_TERCEIRO = 'P' and (PROD_SERVICO is null or PROD_SERVICO = 'P') and (SITUACAO_NFE = 'Autorizada' or "
+    "SITUACAO_NFE = 'Cancelada' or SITUACAO_NFE = 'Inutilizada' or SITUACAO_NFE = 'Denegada') ");
+
+// "S" or "N"-style flags and yes-values of the database, read as text.
+bool cancelado(const QSqlRecord& doc)
+{
+    return texto(doc, "CANCELADO") == QStringLiteral("CANCELADO") || texto(doc, "SITUACAO_NFE") == QStringLiteral("Cancelada");
+}
+
+// CNPJ field of records 50 and 54: a CPF (11 characters) gets "000" in front.
+QString campoCnpj(const QString& cnpjDestin)
+{
+    return cnpjDestin.trimmed().size() == 11 ? QStringLiteral("000") + cnpjDestin : cnpjDestin;
+}
+
+// The document number in six columns: characters 4 to 9 of NDoc in nine digits.
+QString numeroDocumento(const QString& ndoc)
+{
+    return StrZero(textToInt(ndoc), 9).mid(3, 6);
+}
+
+QString notaNove(const QString& ndoc)
+{
+    return FormataNumeroZeros(textToInt(ndoc), 9, 0);
+}
+
+int conta(const QSqlDatabase& db, const QString& sql, const QVariantList& valores)
+{
+    QSqlQuery q = runQuery(db, sql, valores);
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+// ---- record 50 ----
+
+// The key of a document; documents that share it are written once, together.
+QString chaveDocumento(const QSqlRecord& doc)
+{
+    return QStringList{texto(doc, "NDOC"), texto(doc, "CNPJ_DESTIN"), texto(doc, "PROPRIO_TERCEIRO"),
+                       texto(doc, "MODELO"), texto(doc, "SERIE")}
+        .join(QChar(0x1f));
+}
+
+// TotalizaNotaTipo50: the document's groups per CFOP and rate.
+QSqlQuery TotalizaNotaTipo50(Geracao& g, const QSqlRecord& doc)
+{
+    const QSqlDatabase& db = g.conexoes.vexa;
+    QString soma;
+    if (texto(doc, "PROPRIO_TERCEIRO") == QStringLiteral("P")) {
+        soma = QStringLiteral("select ndoc, i.cfop,i.icms, sum(i.ValorTotal - i.DESCONTO_VALOR + i.frete_it + i.ipi_it + "
+                              "i.VALOR_ICMSUB +RATEIO_OUTDESP+RATEIO_SEGURO+vipidevol ");
+    } else {
+        QSqlQuery deson = runQuery(
+            db, QStringLiteral("select max(desc_desoneracao) as desc_desoneracao from LancNF2 WHERE NLanc= ? and codp > 0"),
+            {doc.value(QStringLiteral("NLANC"))});
+        const QString flag = deson.next() ? deson.value(0).toString() : QString();
+        soma = QStringLiteral("select ndoc, i.cfop, i.icms, sum(i.ValorTotal - i.DESCONTO_VALOR + i.ipi_it  + "
+                              "RATEIO_OUTDESP + RATEIO_SEGURO + i.VFCPST + vipidevol ");
+        if (flag == QStringLiteral("1") || flag.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
+            soma += QStringLiteral("- i.VICMSDESON ");
+        if (texto(doc, "DIG_FRETE_NF") == QStringLiteral("S"))
+            soma += QStringLiteral("+ i.frete_it");
+        if (texto(doc, "DIG_VRICMS_SUB_NF") == QStringLiteral("S"))
+            soma += QStringLiteral("+ i.VALOR_ICMSUB");
+    }
+    const QString sql = soma + QStringLiteral(
+        " ) as Total,  sum(i.BCI_IT) as bcicms, sum(i.VRICMS_IT) as vicms, sum(i.BASE_ICMSUB) as bc_ST, "
+        "sum(i.VALOR_ICMSUB) as vl_ST, sum(i.rateio_isento) as vl_ISENTO  from LancNF1 c, LancNF2 i "
+        " WHERE C.NLanc = I.NLanc and ndoc = ? and CNPJ_Destin = ? and PROPRIO_TERCEIRO = ? "
+        " and coalesce(c.MODELO, '') = ? and coalesce(c.SERIE, '') = ? "
+        " and DataEntrega >= ? and DataEntrega <= ?  group by ndoc,i.cfop,i.icms");
+    return runQuery(db, sql,
+                    {texto(doc, "NDOC"), texto(doc, "CNPJ_DESTIN"), texto(doc, "PROPRIO_TERCEIRO"), texto(doc, "MODELO"),
+                     texto(doc, "SERIE"), g.inicio, g.fim});
+}
+
+QString inscricaoEstadual(const Geracao& g, const QSqlRecord& doc)
+{
+    const QString ie = texto(doc, "INSCEST_DESTIN");
+    const bool daEmpresa = texto(doc, "CNPJ_EMPRESA") == g.empresa.cnpj;
+    const bool informada = daEmpresa ? !ie.trimmed().isEmpty() : !ie.isEmpty();
+    return informada ? ie : QStringLiteral("ISENTO");
+}
+
+QString situacao50(const QSqlRecord& doc)
+{
+    if (cancelado(doc))
+        return QStringLiteral("S");
+    const QString s = texto(doc, "SITUACAO_NFE").trimmed();
+    if (s == QStringLiteral("Denegada"))
+        return QStringLiteral("2");
+    if (s == QStringLiteral("Inutilizada"))
+        return QStringLiteral("4");
+    return QStringLiteral("N");
+}
+
+void valores50(Registro& r, const QSqlRecord& doc, const QSqlRecord& grupo)
+{
+    const auto zeros = [&r] {
+        for (const char* campo : {"total", "baseIcms", "icms", "isenta", "outras"})
+            r.set(campo, kZeros13);
+    };
+    if (cancelado(doc)) {
+        zeros();
+        r.set("aliquota", valor(grupo, "icms"));
+    } else if (texto(doc, "SITUACAO_NFE") == QStringLiteral("Autorizada") || texto(doc, "PROPRIO_TERCEIRO") == QStringLiteral("T")) {
+        const Currency total = valor(grupo, "Total");
+        const Currency outras = total - valor(grupo, "bcicms") - valor(grupo, "vl_ISENTO");
+        r.set("total", total)
+            .set("baseIcms", valor(grupo, "bcicms"))
+            .set("icms", valor(grupo, "vicms"))
+            .set("isenta", valor(grupo, "vl_ISENTO"))
+            .set("outras", outras > Currency() ? outras : Currency())
+            .set("aliquota", valor(grupo, "icms"));
+    } else {
+        zeros();
+        r.set("aliquota", QStringLiteral("0000"));
+    }
+}
+
+void documento50(Geracao& g, const QSqlRecord& doc, Statement& itens)
+{
+    const QString ndoc = texto(doc, "NDOC");
+    g.monitor.contador(QStringLiteral("Nota Fiscal: ") + notaNove(ndoc));
+    QSqlQuery& temItens = itens.run({doc.value(QStringLiteral("NLANC"))});
+    const bool comItens = temItens.next();
+    temItens.finish();
+    if (!comItens)
+        return;
+    QSqlQuery grupos = TotalizaNotaTipo50(g, doc);
+    while (grupos.next()) {
+        const QSqlRecord grupo = grupos.record();
+        Registro r(kRegistro50);
+        r.set("cnpj", campoCnpj(texto(doc, "CNPJ_DESTIN")))
+            .set("ie", inscricaoEstadual(g, doc))
+            .set("data", doc.value(QStringLiteral("DATAENTREGA")).toDate())
+            .set("uf", texto(doc, "UF_DESTIN"));
+        const QString modelo = texto(doc, "MODELO");
+        if (modelo.isEmpty())
+            throw AbortoSintegra(QStringLiteral("Nota Fiscal N.[ %1 ] sem modelo, VERIFIQUE!").arg(ndoc));
+        r.set("modelo", modelo == QStringLiteral("1") ? QStringLiteral("01") : modelo)
+            .set("serie", texto(doc, "SERIE"))
+            .set("numero", numeroDocumento(ndoc));
+        g.progress.status(QStringLiteral("SINTEGRA TIPO 50 NOTA..:  ") + notaNove(ndoc));
+        const QString cfop = texto(grupo, "cfop");
+        if (cfop.isEmpty())
+            throw AbortoSintegra(QStringLiteral("Nota Fiscal N.[ %1 ] sem CFOP no item, VERIFIQUE!").arg(ndoc));
+        r.set("cfop", qint64(textToInt(cfop))).set("emitente", texto(doc, "PROPRIO_TERCEIRO"));
+        valores50(r, doc, grupo);
+        r.set("situacao", situacao50(doc));
+        g.escreve(50, r);
+    }
+}
+
+void passo50(Geracao& g, const QString& condicao, bool terceiros)
+{
+    const QSqlDatabase& db = g.conexoes.vexa;
+    const QString filtro = QStringLiteral(" from LancNF1 c  WHERE ") + condicao +
+                           QStringLiteral(" and c.dataentrega  >= ? and c.dataentrega <= ? ");
+    std::optional<QSqlQuery> docs;
+    try {
+        g.monitor.inicioSecao(conta(db, QStringLiteral("select count(*) as vTotReg") + filtro, {g.inicio, g.fim}));
+        docs.emplace(runQuery(db, QStringLiteral("select *") + filtro + QStringLiteral(" order by c.ndoc"), {g.inicio, g.fim}));
+    } catch (const DatabaseError& e) {
+        if (!terceiros)
+            throw;
+        throw AbortoSintegra(QStringLiteral("Erro LancNf1: ") + QString::fromUtf8(e.what()));
+    }
+    Statement itens(db, QStringLiteral("select first 1 1 from LancNF2 WHERE NLanc = ? and codp > 0"));
+    QString numeroAtual;
+    QSet<QString> escritas;  // keys written for the current number
+    while (docs->next()) {
+        g.monitor.passo();
+        const QSqlRecord doc = docs->record();
+        const QString ndoc = texto(doc, "NDOC");
+        if (ndoc.trimmed().isEmpty()) {
+            throw AbortoSintegra(QStringLiteral("Nota Fiscal não foi informado o número da nota [ CNPJ: %1 ], VERIFIQUE!")
+                                     .arg(texto(doc, "NOME_DESTIN")));
+        }
+        if (ndoc != numeroAtual) {
+            numeroAtual = ndoc;
+            escritas.clear();
+        }
+        const QString chave = chaveDocumento(doc);
+        if (escritas.contains(chave))
+            continue;
+        escritas.insert(chave);
+        documento50(g, doc, itens);
+    }
+}
+
+}  // namespace
+
+void registros50(Geracao& g)
+{
+    g.monitor.tipo(QStringLiteral("Tipo 50"));
+    g.RegistroAtual = QStringLiteral("TIPO50");
+    passo50(g, kTerceiros, true);
+    passo50(g, kProprias, false);
+}
+
+// ---- record 54 ----
+
+namespace {
+
+// The statements record 54 runs for every item, prepared once per run.
+struct Consultas54 {
+    Statement modelo;
+    Statement produto;
+    explicit Consultas54(const QSqlDatabase& db)
+        : modelo(db, QStringLiteral("select serie,modelo from LancNF1 c WHERE c.ndoc = ? and c.CNPJ_DESTIN = ? "
+                                    "AND MODELO <> 'NULL' and dataentrega = ?")),
+          produto(db, QStringLiteral("Select codigo,codigobarra,descricao,ref,aliq,ipi,nbm,grupo,aliq_ecf "
+                                     "from produto where codigo = ?"))
+    {
+    }
+};
+
+struct Estado54 {
+    QString parceiroAnterior;
+    QString documentoAnterior;
+    int item = 1;
+    bool cstDestinatario = false;  // CONFTELA CST_DEST_NF = "SIM"
+};
+
+// Column 32: the item's CST, or the acquirer's CST of an entry when the
+// CST_DEST_NF switch is on. Problems are shown and leave the field blank.
+QString cst54(Geracao& g, const QSqlRecord& item, const Estado54& estado)
+{
+    const QString ndoc = texto(item, "NDOC");
+    const bool terceiro = texto(item, "PROPRIO_TERCEIRO") == QStringLiteral("T");
+    if (estado.cstDestinatario && terceiro) {
+        const QString cstDest = texto(item, "CST_DEST");
+        if (cstDest.trimmed().isEmpty())
+            g.dialogs.information(QStringLiteral("CST adquirinte não informado na NF: ") + ndoc);
+        return cstDest;
+    }
+    const QString cst = texto(item, "CST");
+    if (cst.isEmpty())
+        return QStringLiteral("000");
+    try {
+        return StrZero(textToInt(cst), 3);
+    } catch (const ConversionError&) {
+        const QString aviso = estado.cstDestinatario ? QStringLiteral("CST %1 inválido na NF n %2")
+                                                     : QStringLiteral("CST %1 inválido na NF num.: %2");
+        g.dialogs.warning(aviso.arg(cst, ndoc));
+        return QString();
+    }
+}
+
+// Column 38: the barcode's digits (else the product code's) in 14 digits,
+// or code 1 for anything that is not a product; registered in Tipo75.
+QString produto54(Geracao& g, const QSqlRecord& item, Consultas54& consultas)
+{
+    const QString codp = texto(item, "CODP");
+    QSqlQuery& p = consultas.produto.run({item.value(QStringLiteral("CODP"))});
+    const bool achou = p.next();
+    const QSqlRecord produto = achou ? p.record() : QSqlRecord();
+    p.finish();
+    const QString codigoBarra = texto(produto, "CODIGOBARRA");
+    qint64 numero = 0;
+    if (!codigoBarra.isEmpty()) {
+        try {
+            numero = textToInt64(SomenteNumeros(codigoBarra));
+        } catch (const ConversionError&) {
+            throw AbortoSintegra(
+                QStringLiteral("Campo Código de Barra no produto %1 contém caracter inválido, VERIFIQUE!").arg(codp));
+        }
+    } else {
+        numero = textToInt64(SomenteNumeros(codp));
+    }
+    const QString tipoProd = texto(item, "TIPO_PROD").trimmed();
+    const bool naoProduto = !tipoProd.isEmpty() && tipoProd != QStringLiteral("P");
+    const QString codigo = naoProduto ? QStringLiteral("00000000000001") : FormataNumeroZeros(double(numero), 14, 0);
+    if (!g.tipo75.contem(codigo)) {
+        LinhaTipo75 linha;
+        linha.codigo = codigo;
+        if (naoProduto) {
+            linha.descricao = texto(item, "DESCRICAO").trimmed();
+            linha.ref = texto(item, "REFCX").trimmed();
+            linha.aliq = Currency();
+            linha.ipi = Currency();
+        } else {
+            linha.descricao = texto(produto, "DESCRICAO");
+            linha.ref = texto(produto, "REF");
+            if (!produto.value(QStringLiteral("ALIQ_ECF")).isNull())
+                linha.aliq = valor(produto, "ALIQ_ECF");
+            if (!produto.value(QStringLiteral("IPI")).isNull())
+                linha.ipi = valor(produto, "IPI");
+        }
+        g.tipo75.inclui(linha);
+    }
+    return codigo;
+}
+
+void item54(Geracao& g, const QSqlRecord& item, Consultas54& consultas, Estado54& estado)
+{
+    const QString ndoc = texto(item, "NDOC");
+    g.monitor.passo();
+    g.monitor.contador(QStringLiteral("Nota Fiscal: ") + QString::number(textToInt(ndoc)));
+    if (ndoc != estado.documentoAnterior)
+        estado.item = 1;
+    estado.documentoAnterior = ndoc;
+
+    Registro r(kRegistro54);
+    r.set("cnpj", campoCnpj(texto(item, "CNPJ_DESTIN")));
+    QSqlQuery& m = consultas.modelo.run({ndoc, texto(item, "CNPJ_DESTIN"), item.value(QStringLiteral("DATAENTREGA"))});
+    if (m.next()) {
+        r.set("modelo", qint64(textToInt(m.value(1).toString()))).set("serie", m.value(0).toString());
+    } else {
+        r.set("modelo", QStringLiteral("00"));
+    }
+    m.finish();
+    g.progress.status(QStringLiteral("SINTEGRA TIPO 54 NOTA..:  ") + notaNove(ndoc));
+    r.set("numero", numeroDocumento(ndoc)).set("cfop", qint64(textToInt(texto(item, "CFOP").trimmed())));
+    r.set("cst", cst54(g, item, estado));
+
+    const QString parceiro = texto(item, "CNPJ_DESTIN").trimmed();
+    if (parceiro != estado.parceiroAnterior)
+        estado.item = 1;
+    r.set("item", qint64(estado.item));
+    estado.parceiroAnterior = parceiro;
+
+    r.set("produto", produto54(g, item, consultas));
+    const Currency desconto = valor(item, "DESCONTO_VALOR");
+    r.set("quantidade", TZero(valor(item, "QTDE"), 10) + QStringLiteral("0"))
+        .set("valor", valor(item, "VALORTOTAL"))
+        .set("desconto", desconto > Currency() ? ValorCampo(desconto) : ValorCampo(kZeros12))
+        .set("baseIcms", valor(item, "BCI_IT"))
+        .set("baseSt", valor(item, "BASE_ICMSUB"))
+        .set("ipi", item.value(QStringLiteral("IPI_IT")).isNull() ? ValorCampo(kZeros12) : ValorCampo(valor(item, "IPI_IT")));
+    const bool semAliquota = cancelado(item) || texto(item, "ICMS").trimmed().isEmpty();
+    r.set("aliquota", semAliquota ? ValorCampo(QStringLiteral("0000")) : ValorCampo(valor(item, "ICMS")));
+    g.escreve(54, r);
+    ++estado.item;
+}
+
+// Header and item columns of record 54. Where both tables have a column
+// (CFOP, CST, DESCRICAO) the item's is read.
+const QString kColunas54 = QStringLiteral(
+    "c.NDOC, c.CNPJ_DESTIN, c.DATAENTREGA, c.PROPRIO_TERCEIRO, c.SITUACAO_NFE, c.CANCELADO, c.CST_DEST, "
+    "i.CODP, i.CFOP, i.CST, i.DESCRICAO, i.REFCX, i.TIPO_PROD, i.QTDE, i.VALORTOTAL, i.DESCONTO_VALOR, i.BCI_IT, "
+    "i.BASE_ICMSUB, i.IPI_IT, i.ICMS");
+
+void passo54(Geracao& g, const QString& condicao, Consultas54& consultas, Estado54& estado)
+{
+    const QSqlDatabase& db = g.conexoes.vexa;
+    const QString filtro = QStringLiteral(" from LancNF1 c, LancNF2 i WHERE C.NLanc = I.NLanc and ") + condicao +
+                           QStringLiteral(" and DataEntrega >= ? and DataEntrega <= ? and c.CANCELADO IS NULL "
+                                          "and i.codp <> 9999999 ");
+    const int total = conta(db, QStringLiteral("select count(*) as vTotReg") + filtro, {g.inicio, g.fim});
+    g.monitor.inicioSecao(total);
+    if (total == 0)
+        return;
+    estado.documentoAnterior.clear();
+    estado.item = 1;
+    QSqlQuery itens = runQuery(db, QStringLiteral("select ") + kColunas54 + filtro +
+                                       QStringLiteral(" order by c.NDoc,cnpj_destin,i.icms"), {g.inicio, g.fim});
+    while (itens.next())
+        item54(g, itens.record(), consultas, estado);
+}
+
+}  // namespace
+
+void registros54(Geracao& g)
+{
+    g.monitor.tipo(QStringLiteral("Tipo 54"));
+    g.RegistroAtual = QStringLiteral("TIPO54");
+    Consultas54 consultas(g.conexoes.vexa);
+    Estado54 estado;
+    QSqlQuery chave = runQuery(g.conexoes.vexa, QStringLiteral("Select STATUS from conftela where sigla = 'CST_DEST_NF'"));
+    estado.cstDestinatario = chave.next() && chave.value(0).toString() == QStringLiteral("SIM");
+    g.RegistroAtual = QStringLiteral("54");
+    passo54(g, QStringLiteral(" PROPRIO_TERCEIRO = 'T' and (PROD_SERVICO is null or PROD_SERVICO = 'P') "), consultas, estado);
+    passo54(g, kProprias + QStringLiteral(" and c.SITUACAO_NFE = 'Autorizada' and (tipo_prod = 'P' or tipo_prod IS NULL) "),
+            consultas, estado);
+}

@@ -1,0 +1,222 @@
+// Records 70 (freight documents), 74 (inventory) and 75 (the products the
+// file mentions, from the work table Tipo75).
+#include "conversionerror.h"
+#include "cps.h"
+#include "productlookup.h"
+#include "progress.h"
+#include "sintegrarecords.h"
+#include "sintegrasections.h"
+#include "sqlquery.h"
+
+#include <QSqlQuery>
+
+void registros70(Geracao& g)
+{
+    g.monitor.tipo(QStringLiteral("Processando Registro tipo 70"));
+    g.RegistroAtual = QStringLiteral("TIPO70");
+    QSqlQuery linhas = runQuery(g.conexoes.vexa,
+                                QStringLiteral("select * from CONHE_TRANSP c,TRANSP f WHERE c.codigoemit=f.codigo and "
+                                               "Datacontabil >= ? and Datacontabil <= ? "),
+                                {g.inicio, g.fim});
+    g.arquivo.descarrega();
+    while (linhas.next()) {
+        const QSqlRecord c = linhas.record();
+        g.monitor.passo();
+        g.monitor.contador(texto(c, "NUMERO"));
+        Registro r(kRegistro70);
+        r.set("cnpj", texto(c, "CPF_CGC"))
+            .set("ie", texto(c, "INSCEST"))
+            .set("data", c.value(QStringLiteral("DATACONTABIL")).toDate())
+            .set("uf", texto(c, "ESTADO"))
+            .set("modelo", qint64(textToInt(texto(c, "MODELO"))))
+            .set("serie", texto(c, "SERIE"))
+            .set("subserie", texto(c, "SUBSERIE"))
+            .set("numero", qint64(textToInt(texto(c, "NUMERO"))))
+            .set("cfop", texto(c, "CFOP"))
+            .set("total", valor(c, "VR_TOTAL"))
+            .set("baseIcms", valor(c, "BC_ICMS"))
+            .set("icms", valor(c, "VR_ICMS"))
+            .set("isenta", valor(c, "ISENTA"))
+            .set("outras", valor(c, "OUTRAS"))
+            .set("frete", texto(c, "CIF_FOB").trimmed() == QStringLiteral("CIF") ? QStringLiteral("1") : QStringLiteral("2"))
+            .set("situacao", texto(c, "SITUACAO").trimmed() == QStringLiteral("CANCELADO") ? QStringLiteral("S")
+                                                                                            : QStringLiteral("N"));
+        g.escreve(70, r);
+    }
+}
+
+void registros74(Geracao& g)
+{
+    g.monitor.tipo(QStringLiteral("Processando Registro tipo 74"));
+    g.RegistroAtual = QStringLiteral("TIPO74");
+    const QSqlDatabase& db = g.conexoes.vexa;
+    const QDate dataInventario = dataDigitada(g.pedido.dataInventario);
+    QSqlQuery cabecalho = runQuery(db, QStringLiteral("select DT_IMPRESSAO from MANUT_INV where DATA_CAB = ? "), {dataInventario});
+    const QVariant impressao = cabecalho.next() ? cabecalho.value(0) : QVariant();
+    if (impressao.toString().trimmed().isEmpty())
+        throw AbortoSintegra(QStringLiteral("Inventário não encontrado,  VERIFIQUE!"), AbortoSintegra::Caixa::Informacao);
+
+    QSqlQuery contagem = runQuery(db, QStringLiteral("Select count(codigo) as nreg from ESTOQUE_INI where DATA_INV = ? "
+                                                     "and Estoque > 0 and pcusto > 0"), {impressao});
+    g.monitor.inicioSecao(contagem.next() ? contagem.value(0).toInt() : 0);
+    g.arquivo.descarrega();
+    QSqlQuery linhas = runQuery(
+        db, QStringLiteral("select distinct i.*, p.codigo, p.codigobarra, p.descricao, p.REF, p.ALIQ_ECF, p.IPI "
+                           "from estoque_ini i inner join produto p on p.codigo = i.codigo "
+                           "where i.pcusto > 0 and i.estoque > 0 and DATA_INV = ? and p.sittributaria is not null "
+                           "and (DESATIVA = 'NAO' or DESATIVA IS NULL ) order by p.descricao"),
+        {impressao});
+    while (linhas.next()) {
+        const QSqlRecord l = linhas.record();
+        g.monitor.passo();
+        g.monitor.contador(texto(l, "CODIGO"));
+        const QString codigo = FormataNumeroZeros(double(textToInt64(texto(l, "CODIGO"))), 14, 0);
+        const Currency estoque = valor(l, "ESTOQUE");
+        Registro r(kRegistro74);
+        r.set("data", dataInventario)
+            .set("produto", codigo)
+            .set("quantidade", estoque)
+            .set("valor", (valor(l, "PCUSTO") * estoque).rounded(2))
+            .set("uf", g.empresa.estado);
+        if (!g.tipo75.contem(codigo)) {
+            LinhaTipo75 linha;
+            linha.codigo = codigo;
+            linha.descricao = texto(l, "DESCRICAO").trimmed();
+            if (linha.descricao.isEmpty())
+                linha.descricao = BuscaCampoProduto(db, QStringLiteral("Descricao"), texto(l, "CODIGO")).trimmed();
+            linha.ref = texto(l, "REF");
+            linha.aliq = texto(l, "ALIQ_ECF").isEmpty() ? Currency() : valor(l, "ALIQ_ECF");
+            if (!l.value(QStringLiteral("IPI")).isNull())
+                linha.ipi = valor(l, "IPI");
+            g.tipo75.inclui(linha);
+        }
+        g.escreve(74, r);
+    }
+}
+
+namespace {
+
+// What record 75 learns about a code from VEXA's products.
+struct Descricao75 {
+    QString descricao;
+    QString unidade;
+    QString ncm = QStringLiteral("00000000");
+};
+
+// The look-ups of record 75, prepared once per run.
+class Consultas75 {
+public:
+    Consultas75(const Geracao& g)
+        : porCodigoBarra_(g.conexoes.vexa, QStringLiteral("select descricao,ref,aliq,ipi,nbm from produto where codigobarra like ?")),
+          barra_(g.conexoes.vexa, QStringLiteral("select first 1 codpro from barra where codbarra like ? order by codbarra")),
+          porCodigo_(g.conexoes.vexa, QStringLiteral("select DESCRICAO,ref,ipi,aliq from produto where codigo = ?")),
+          porCodigoBarraIgual_(g.conexoes.vexa,
+                               QStringLiteral("select DESCRICAO,p.codigobarra,ref,aliq,ipi from produto p where codigobarra = ?"))
+    {
+        if (g.pedido.registro60 && !g.empresa.caminhoSintegra.trimmed().isEmpty() && g.conexoes.sintegra.isOpen()) {
+            try {
+                sintegra_.emplace(g.conexoes.sintegra, QStringLiteral("select descricao from tipo75 where CODIGOPRODUTO = ?"));
+            } catch (const DatabaseError&) {
+                // The SINTEGRA database's descriptions are a last resort only.
+            }
+        }
+    }
+
+    Descricao75 descreve(const LinhaTipo75& linha, const QString& codigo)
+    {
+        Descricao75 d;
+        d.descricao = linha.descricao.trimmed();
+        QSqlQuery& p = porCodigoBarra_.run({codigo});
+        const bool achou = p.next();
+        if (d.descricao.isEmpty() && achou)
+            d.descricao = p.value(0).toString();
+        d.unidade = !linha.ref.trimmed().isEmpty() ? linha.ref.trimmed() : (achou ? p.value(1).toString() : QString());
+        if (achou && !p.value(4).toString().trimmed().isEmpty())
+            d.ncm = p.value(4).toString().trimmed().left(8);
+        p.finish();
+
+        const QString semZeros = semZerosAEsquerda(codigo);
+        if (d.descricao.trimmed().isEmpty()) {
+            QSqlQuery& b = barra_.run({codigo});
+            bool temBarra = b.next();
+            QVariant codpro = temBarra ? b.value(0) : QVariant();
+            b.finish();
+            if (!temBarra) {
+                QSqlQuery& b1 = barra_.run({QStringLiteral("1") + codigo});
+                temBarra = b1.next();
+                codpro = temBarra ? b1.value(0) : QVariant();
+                b1.finish();
+            }
+            if (temBarra)
+                doProduto(porCodigo_, codpro, d);
+        }
+        if (d.descricao.trimmed().isEmpty())
+            doProduto(porCodigoBarraIgual_, codigo, d);
+        if (d.descricao.trimmed().isEmpty() && semZeros.size() < 8)
+            doProduto(porCodigo_, semZeros, d);
+        if (d.descricao.trimmed().isEmpty() && sintegra_) {
+            try {
+                QSqlQuery& s = sintegra_->run({semZeros});
+                if (s.next())
+                    d.descricao = s.value(0).toString();
+                s.finish();
+            } catch (const DatabaseError&) {
+            }
+        }
+        return d;
+    }
+
+private:
+    static QString semZerosAEsquerda(const QString& codigo)
+    {
+        qsizetype i = 0;
+        while (i < codigo.size() && codigo[i] == QLatin1Char('0'))
+            ++i;
+        return codigo.mid(i);
+    }
+
+    // Description and unit from the first product the statement finds
+    // (both columns come first in each of these statements' lists).
+    static void doProduto(Statement& consulta, const QVariant& chave, Descricao75& d)
+    {
+        QSqlQuery& q = consulta.run({chave});
+        if (q.next()) {
+            d.descricao = q.value(0).toString();
+            d.unidade = q.value(consulta.query().record().indexOf(QStringLiteral("REF"))).toString();
+        }
+        q.finish();
+    }
+
+    Statement porCodigoBarra_;
+    Statement barra_;
+    Statement porCodigo_;
+    Statement porCodigoBarraIgual_;
+    std::optional<Statement> sintegra_;
+};
+
+}  // namespace
+
+void registros75(Geracao& g)
+{
+    g.RegistroAtual = QStringLiteral("TIPO75");
+    Consultas75 consultas(g);
+    g.monitor.inicioSecao(static_cast<int>(g.tipo75.quantidade()));
+    g.tipo75.percorre([&](const LinhaTipo75& linha) {
+        g.monitor.passo();
+        const QString codigo = FormataNumeroZeros(double(textToInt64(linha.codigo)), 14, 0);
+        g.monitor.contador(codigo);
+        const Descricao75 d = consultas.descreve(linha, codigo);
+        const QString descricao = d.descricao.left(40).trimmed();
+        const QString unidade = d.unidade.left(3).trimmed();
+        Registro r(kRegistro75);
+        r.set("inicio", g.inicio)
+            .set("fim", g.fim)
+            .set("produto", codigo)
+            .set("ncm", d.ncm)
+            .set("descricao", descricao.isEmpty() ? QStringLiteral("Produto") : descricao)
+            .set("unidade", unidade.isEmpty() ? QStringLiteral("UND   ") : unidade + QStringLiteral("   "))
+            .set("ipi", linha.ipi.value_or(Currency()))
+            .set("icms", linha.aliq ? ValorCampo(*linha.aliq) : ValorCampo(QStringLiteral("0000")));
+        g.escreve(75, r);
+    });
+}
