@@ -38,6 +38,35 @@ QString nextPrefix()
 
 }  // namespace
 
+QSqlQuery execSql(QSqlDatabase db, const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q(db);
+    bool ok = q.prepare(sql);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    ok = ok && q.exec();
+    if (!ok)
+        throw EDatabaseError(QStringLiteral("Erro no banco de dados: %1\n%2").arg(q.lastError().text(), sql));
+    return q;
+}
+
+void inTransaction(QSqlDatabase db, const std::function<void()>& work)
+{
+    if (!db.transaction())
+        throw EDatabaseError(QStringLiteral("Erro no banco de dados: %1").arg(db.lastError().text()));
+    try {
+        work();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    if (!db.commit()) {
+        const QString reason = db.lastError().text();
+        db.rollback();
+        throw EDatabaseError(QStringLiteral("Erro no banco de dados: %1").arg(reason));
+    }
+}
+
 std::optional<QString> sintegraDatabaseName(const QString& caminhoSintegra)
 {
     if (caminhoSintegra.trimmed().isEmpty())
@@ -76,12 +105,15 @@ void TDtm04::DataModuleCreate(const QStringList& arguments, Dialogs& dialogs)
         return;
     }
 
-    QSqlQuery empresa(transaction(QStringLiteral("TransVEXA")));
-    if (!empresa.exec(QString::fromLatin1(dtm04sql::TQEmpresa))) {
-        dialogs.error(QStringLiteral("Erro ao ler a empresa: %1").arg(empresa.lastError().text()));
+    QString caminho;
+    try {
+        QSqlQuery empresa = execSql(transaction(QStringLiteral("TransVEXA")), QString::fromLatin1(dtm04sql::TQEmpresa));
+        if (empresa.next())
+            caminho = empresa.record().value(QStringLiteral("CAMINHO_SINTEGRA")).toString();
+    } catch (const EDatabaseError& e) {
+        dialogs.error(QString::fromStdString(e.what()));
         return;
     }
-    const QString caminho = empresa.next() ? empresa.record().value(QStringLiteral("CAMINHO_SINTEGRA")).toString() : QString();
     const std::optional<QString> sintegra = sintegraDatabaseName(caminho);
     if (!sintegra)
         return;

@@ -4,7 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <QVariantList>
+
+#include <functional>
 #include <optional>
+#include <stdexcept>
 
 class Dialogs;
 
@@ -53,6 +57,18 @@ private:
     QMap<Database, QString> names_;
     QStringList clones_;  // opened connections of non-default transactions
 };
+
+// A statement or a commit that the database refused.
+class EDatabaseError : public std::runtime_error {
+public:
+    explicit EDatabaseError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// Runs a statement with its values bound in order; raises EDatabaseError.
+QSqlQuery execSql(QSqlDatabase db, const QString& sql, const QVariantList& values = {});
+// Runs work in a transaction of db and commits it; on any failure the
+// transaction is rolled back and the error raised again.
+void inTransaction(QSqlDatabase db, const std::function<void()>& work);
 
 // The database name DB_SINT connects to for the company's Caminho_Sintegra,
 // or nothing: an empty path, or a loopback path ("127.0.0.1:C:\...") whose

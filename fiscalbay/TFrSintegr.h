@@ -33,6 +33,8 @@ public:
     bool closePermission() const { return closePermission_; }
     void setClosePermission(bool allowed) { closePermission_ = allowed; }
 
+    // Every way of closing (Sair, Cancela, Escape, the window system) ends
+    // here; only a set close permission lets it through.
     void done(int result) override;
 
     // Period and purpose.
@@ -78,7 +80,6 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildForm();
