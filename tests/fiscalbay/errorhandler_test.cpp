@@ -1,4 +1,5 @@
 #include "convert.h"
+#include "fiscalbaytest.h"
 #include "errorhandler.h"
 #include "scripteddialogs.h"
 #include "testenv.h"

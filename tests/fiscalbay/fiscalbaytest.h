@@ -9,6 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 // A VEXA installation with fiscalbay's two databases at their Windows places:
 // VEXA's database at C:\VEXA\DADOS\VEXA.GDB (named in CONF.INI) and, when a
 // test asks for it, the SINTEGRA database at C:\SINT\SINTEGRA.GDB.
