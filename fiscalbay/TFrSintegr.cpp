@@ -1,9 +1,14 @@
 #include "TFrSintegr.h"
 
+#include "TDtm04.h"
 #include "convert.h"
 #include "cps.h"
+#include "dialogs.h"
+#include "sintegragenerator.h"
+#include "statuswindow.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -253,9 +258,96 @@ void TFrSintegr::inventoryTypeClick()
     }
 }
 
+namespace {
+
+// The dialog's labels and bar during a run; pending window events run once
+// per row so the dialog keeps repainting.
+class MonitorDialogo : public MonitorSintegra {
+public:
+    explicit MonitorDialogo(TFrSintegr& form) : form_(form) {}
+    void tipo(const QString& texto) override { form_.Label1->setText(texto); }
+    void contador(const QString& texto) override { form_.Label4->setText(texto); }
+    void inicioSecao(int linhas) override
+    {
+        form_.ProgressBar1->setMaximum(qMax(linhas, 1));
+        form_.ProgressBar1->setValue(0);
+    }
+    void passo() override
+    {
+        form_.ProgressBar1->setValue(qMin(form_.ProgressBar1->value() + 1, form_.ProgressBar1->maximum()));
+        QCoreApplication::processEvents();
+    }
+    void arquivo(const QString& caminho) override { form_.lbl_local_arquivo_gerado->setText(caminho); }
+
+private:
+    TFrSintegr& form_;
+};
+
+}  // namespace
+
+PedidoSintegra TFrSintegr::pedido() const
+{
+    PedidoSintegra p;
+    p.dataInicial = MaskEdit1->text();
+    p.dataFinal = MaskEdit2->text();
+    p.dataInventario = MaskEdit3->text();
+    p.retificacao = RBRetificacao->isChecked();
+    p.registro10 = CheckBox1->isChecked();
+    p.registro11 = CheckBox2->isChecked();
+    p.registro50 = CheckBox3->isChecked();
+    p.registro54 = CheckBox6->isChecked();
+    p.registro60 = CheckBox8->isChecked();
+    p.registro60D = CheckBox14->isChecked();
+    p.registro60I = CheckBox15->isChecked();
+    p.registro61 = CheckBox16->isChecked();
+    p.registro70 = CheckBox9->isChecked();
+    p.registro74 = CheckBox19->isChecked();
+    p.registro75 = CheckBox12->isChecked();
+    p.registro90 = CheckBox13->isChecked();
+    return p;
+}
+
+void TFrSintegr::setBusy(bool busy)
+{
+    BTGerar->setEnabled(!busy);
+    BTCancelar->setEnabled(!busy);
+    Label3->setVisible(busy);
+}
+
 void TFrSintegr::BTGerarClick()
 {
-    // The generation itself is not part of this dialog yet.
+    if (!txtMes->text().isEmpty() && !txtAno->text().isEmpty())
+        BuscaPeriodo();
+    ListBox1->clear();
+    setBusy(true);
+    Label4->clear();
+    StatusWindow status(StatusStyle::fiscalbay(), this);
+    WidgetDialogs dialogs(this);
+    MonitorDialogo monitor(*this);
+    const ConexoesSintegra conexoes{dtm_.transaction(QStringLiteral("TransVEXA")),
+                                    dtm_.transaction(QStringLiteral("Transaction"))};
+    const ResultadoSintegra resultado = generateSintegra(pedido(), conexoes, status, dialogs, &monitor);
+    if (resultado.registro75Desmarcado)
+        CheckBox12->setChecked(false);
+    setBusy(false);
+    switch (resultado.estado) {
+    case ResultadoSintegra::Estado::Concluido:
+        Label1->clear();
+        Label4->clear();
+        closePermission_ = true;
+        break;
+    case ResultadoSintegra::Estado::Recusado:
+        if (resultado.foco == ResultadoSintegra::Foco::DataInicial)
+            MaskEdit1->setFocus();
+        else if (resultado.foco == ResultadoSintegra::Foco::DataFinal)
+            MaskEdit2->setFocus();
+        break;
+    case ResultadoSintegra::Estado::Abortado:
+        break;
+    case ResultadoSintegra::Estado::Falhou:
+        // The program's error handler shows, logs and explains it.
+        throw std::runtime_error(resultado.mensagem.toStdString());
+    }
 }
 
 void TFrSintegr::BTSairPesquisaClick()

@@ -2,6 +2,8 @@
 #include <QDate>
 #include <QDialog>
 
+#include "sintegragenerator.h"
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -83,6 +85,10 @@ protected:
 
 private:
     void buildForm();
+    // The generation request from the dialog's fields.
+    PedidoSintegra pedido() const;
+    // "Aguarde..." shown and Gerar / Cancela disabled while a run works.
+    void setBusy(bool busy);
     void leavePeriodField();
     void productTypeClick();   // 54, 60D, 60I
     void inventoryTypeClick(); // 74 and 70

@@ -2,15 +2,15 @@
 #include <QDate>
 #include <QString>
 
-#include <stdexcept>
+#include "conversionerror.h"
 
 // Conversions of typed text into numbers and dates. A text that does not
 // convert raises EConvertError; its message carries the phrases that the
 // unhandled-error handler turns into a Portuguese hint ("invalid input value",
 // "is not invalid float", "valid date").
-class EConvertError : public std::runtime_error {
+class EConvertError : public ConversionError {
 public:
-    explicit EConvertError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit EConvertError(const QString& message) : ConversionError(message) {}
     QString message() const { return QString::fromStdString(what()); }
 };
 

@@ -1,6 +1,7 @@
 // Records 10 and 11: the establishment and the informant, from the company row.
 #include "cps.h"
 #include "conversionerror.h"
+#include "convert.h"
 #include "dialogs.h"
 #include "sintegrarecords.h"
 #include "sintegrasections.h"
@@ -28,7 +29,7 @@ void registro11(Geracao& g)
     const Empresa& e = g.empresa;
     g.monitor.tipo(QStringLiteral("Tipo 11"));
     g.RegistroAtual = QStringLiteral("TIPO11");
-    QString numero = StrZero(textToInt(e.endNumero), 5);
+    QString numero = StrZero(StrToInt(e.endNumero), 5);
     if (numero == QStringLiteral("00000"))
         numero = QStringLiteral("00001");
     const QString digitosFone = SomenteNumeros(e.telefone);

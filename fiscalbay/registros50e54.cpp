@@ -2,6 +2,7 @@
 // VEXA's LANCNF1 and LANCNF2: first the documents of other issuers, then the
 // company's own electronic invoices.
 #include "conversionerror.h"
+#include "convert.h"
 #include "cps.h"
 #include "dialogs.h"
 #include "progress.h"
@@ -38,12 +39,12 @@ QString campoCnpj(const QString& cnpjDestin)
 // The document number in six columns: characters 4 to 9 of NDoc in nine digits.
 QString numeroDocumento(const QString& ndoc)
 {
-    return StrZero(textToInt(ndoc), 9).mid(3, 6);
+    return StrZero(StrToInt(ndoc), 9).mid(3, 6);
 }
 
 QString notaNove(const QString& ndoc)
 {
-    return FormataNumeroZeros(textToInt(ndoc), 9, 0);
+    return FormataNumeroZeros(StrToInt(ndoc), 9, 0);
 }
 
 int conta(const QSqlDatabase& db, const QString& sql, const QVariantList& valores)
@@ -166,7 +167,7 @@ void documento50(Geracao& g, const QSqlRecord& doc, Statement& itens)
         const QString cfop = texto(grupo, "cfop");
         if (cfop.isEmpty())
             throw AbortoSintegra(QStringLiteral("Nota Fiscal N.[ %1 ] sem CFOP no item, VERIFIQUE!").arg(ndoc));
-        r.set("cfop", qint64(textToInt(cfop))).set("emitente", texto(doc, "PROPRIO_TERCEIRO"));
+        r.set("cfop", qint64(StrToInt(cfop))).set("emitente", texto(doc, "PROPRIO_TERCEIRO"));
         valores50(r, doc, grupo);
         r.set("situacao", situacao50(doc));
         g.escreve(50, r);
@@ -182,7 +183,7 @@ void passo50(Geracao& g, const QString& condicao, bool terceiros)
     try {
         g.monitor.inicioSecao(conta(db, QStringLiteral("select count(*) as vTotReg") + filtro, {g.inicio, g.fim}));
         docs.emplace(runQuery(db, QStringLiteral("select *") + filtro + QStringLiteral(" order by c.ndoc"), {g.inicio, g.fim}));
-    } catch (const DatabaseError& e) {
+    } catch (const EDatabaseError& e) {
         if (!terceiros)
             throw;
         throw AbortoSintegra(QStringLiteral("Erro LancNf1: ") + QString::fromUtf8(e.what()));
@@ -260,8 +261,8 @@ QString cst54(Geracao& g, const QSqlRecord& item, const Estado54& estado)
     if (cst.isEmpty())
         return QStringLiteral("000");
     try {
-        return StrZero(textToInt(cst), 3);
-    } catch (const ConversionError&) {
+        return StrZero(StrToInt(cst), 3);
+    } catch (const EConvertError&) {
         const QString aviso = estado.cstDestinatario ? QStringLiteral("CST %1 inválido na NF n %2")
                                                      : QStringLiteral("CST %1 inválido na NF num.: %2");
         g.dialogs.warning(aviso.arg(cst, ndoc));
@@ -318,7 +319,7 @@ void item54(Geracao& g, const QSqlRecord& item, Consultas54& consultas, Estado54
 {
     const QString ndoc = texto(item, "NDOC");
     g.monitor.passo();
-    g.monitor.contador(QStringLiteral("Nota Fiscal: ") + QString::number(textToInt(ndoc)));
+    g.monitor.contador(QStringLiteral("Nota Fiscal: ") + QString::number(StrToInt(ndoc)));
     if (ndoc != estado.documentoAnterior)
         estado.item = 1;
     estado.documentoAnterior = ndoc;
@@ -327,13 +328,13 @@ void item54(Geracao& g, const QSqlRecord& item, Consultas54& consultas, Estado54
     r.set("cnpj", campoCnpj(texto(item, "CNPJ_DESTIN")));
     QSqlQuery& m = consultas.modelo.run({ndoc, texto(item, "CNPJ_DESTIN"), item.value(QStringLiteral("DATAENTREGA"))});
     if (m.next()) {
-        r.set("modelo", qint64(textToInt(m.value(1).toString()))).set("serie", m.value(0).toString());
+        r.set("modelo", qint64(StrToInt(m.value(1).toString()))).set("serie", m.value(0).toString());
     } else {
         r.set("modelo", QStringLiteral("00"));
     }
     m.finish();
     g.progress.status(QStringLiteral("SINTEGRA TIPO 54 NOTA..:  ") + notaNove(ndoc));
-    r.set("numero", numeroDocumento(ndoc)).set("cfop", qint64(textToInt(texto(item, "CFOP").trimmed())));
+    r.set("numero", numeroDocumento(ndoc)).set("cfop", qint64(StrToInt(texto(item, "CFOP").trimmed())));
     r.set("cst", cst54(g, item, estado));
 
     const QString parceiro = texto(item, "CNPJ_DESTIN").trimmed();

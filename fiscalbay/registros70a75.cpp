@@ -1,6 +1,7 @@
 // Records 70 (freight documents), 74 (inventory) and 75 (the products the
 // file mentions, from the work table Tipo75).
 #include "conversionerror.h"
+#include "convert.h"
 #include "cps.h"
 #include "productlookup.h"
 #include "progress.h"
@@ -28,10 +29,10 @@ void registros70(Geracao& g)
             .set("ie", texto(c, "INSCEST"))
             .set("data", c.value(QStringLiteral("DATACONTABIL")).toDate())
             .set("uf", texto(c, "ESTADO"))
-            .set("modelo", qint64(textToInt(texto(c, "MODELO"))))
+            .set("modelo", qint64(StrToInt(texto(c, "MODELO"))))
             .set("serie", texto(c, "SERIE"))
             .set("subserie", texto(c, "SUBSERIE"))
-            .set("numero", qint64(textToInt(texto(c, "NUMERO"))))
+            .set("numero", qint64(StrToInt(texto(c, "NUMERO"))))
             .set("cfop", texto(c, "CFOP"))
             .set("total", valor(c, "VR_TOTAL"))
             .set("baseIcms", valor(c, "BC_ICMS"))
@@ -50,7 +51,7 @@ void registros74(Geracao& g)
     g.monitor.tipo(QStringLiteral("Processando Registro tipo 74"));
     g.RegistroAtual = QStringLiteral("TIPO74");
     const QSqlDatabase& db = g.conexoes.vexa;
-    const QDate dataInventario = dataDigitada(g.pedido.dataInventario);
+    const QDate dataInventario = StrToDate(g.pedido.dataInventario);
     QSqlQuery cabecalho = runQuery(db, QStringLiteral("select DT_IMPRESSAO from MANUT_INV where DATA_CAB = ? "), {dataInventario});
     const QVariant impressao = cabecalho.next() ? cabecalho.value(0) : QVariant();
     if (impressao.toString().trimmed().isEmpty())
@@ -116,7 +117,7 @@ public:
         if (g.pedido.registro60 && !g.empresa.caminhoSintegra.trimmed().isEmpty() && g.conexoes.sintegra.isOpen()) {
             try {
                 sintegra_.emplace(g.conexoes.sintegra, QStringLiteral("select descricao from tipo75 where CODIGOPRODUTO = ?"));
-            } catch (const DatabaseError&) {
+            } catch (const EDatabaseError&) {
                 // The SINTEGRA database's descriptions are a last resort only.
             }
         }
@@ -160,7 +161,7 @@ public:
                 if (s.next())
                     d.descricao = s.value(0).toString();
                 s.finish();
-            } catch (const DatabaseError&) {
+            } catch (const EDatabaseError&) {
             }
         }
         return d;

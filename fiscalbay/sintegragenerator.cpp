@@ -1,6 +1,7 @@
 #include "sintegragenerator.h"
 
 #include "conversionerror.h"
+#include "convert.h"
 #include "cps.h"
 #include "dialogs.h"
 #include "progress.h"
@@ -19,14 +20,6 @@ const QString kMascaraVazia = QStringLiteral("  /  /    ");
 class SemMonitor : public MonitorSintegra {};
 
 }  // namespace
-
-QDate dataDigitada(const QString& texto)
-{
-    const QDate data = QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
-    if (!data.isValid())
-        throw ConversionError(QStringLiteral("'%1' is not a valid date").arg(texto));
-    return data;
-}
 
 Empresa leEmpresa(const QSqlDatabase& vexa)
 {
@@ -187,8 +180,8 @@ ResultadoSintegra generateSintegra(const PedidoSintegra& pedidoDialogo, const Co
             resultado.estado = ResultadoSintegra::Estado::Recusado;
             return resultado;
         }
-        const QDate inicio = dataDigitada(pedido.dataInicial);
-        const QDate fim = dataDigitada(pedido.dataFinal);
+        const QDate inicio = StrToDate(pedido.dataInicial);
+        const QDate fim = StrToDate(pedido.dataFinal);
 
         const QString pasta = winpath::inAppDir(QStringLiteral("Sintegra"));
         if (!QDir().mkpath(pasta))

@@ -71,9 +71,6 @@ inline Currency valor(const QSqlRecord& linha, const char* coluna)
     return Currency::fromVariant(linha.value(QString::fromLatin1(coluna)));
 }
 
-// Dates typed as dd/mm/yyyy; anything else raises ConversionError.
-QDate dataDigitada(const QString& texto);
-
 void registro10(Geracao& g);
 void registro11(Geracao& g);
 void registros50(Geracao& g);

@@ -4,9 +4,9 @@
 
 namespace {
 
-DatabaseError failure(const QSqlQuery& query, const QString& sql)
+EDatabaseError failure(const QSqlQuery& query, const QString& sql)
 {
-    return DatabaseError(QStringLiteral("%1\n%2").arg(query.lastError().text(), sql.simplified()));
+    return EDatabaseError(QStringLiteral("Erro no banco de dados: %1\n%2").arg(query.lastError().text(), sql.simplified()));
 }
 
 void prepare(QSqlQuery& query, const QString& sql)

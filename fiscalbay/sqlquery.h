@@ -4,16 +4,10 @@
 #include <QString>
 #include <QVariantList>
 
-#include <stdexcept>
-
-// A database statement that failed; the message carries the driver's text.
-class DatabaseError : public std::runtime_error {
-public:
-    explicit DatabaseError(const QString& message) : std::runtime_error(message.toStdString()) {}
-};
+#include "TDtm04.h"
 
 // Prepares a statement once (decimal columns arrive as exact text) and runs it
-// with bound values as many times as needed; failures raise DatabaseError.
+// with bound values as many times as needed; failures raise EDatabaseError.
 class Statement {
 public:
     Statement(const QSqlDatabase& db, const QString& sql);
@@ -27,5 +21,6 @@ private:
     QString sql_;
 };
 
-// One-off: prepares, runs and returns the query.
+// One-off reading statement (forward only, decimals as exact text), unlike
+// execSql whose rows are read back and forth.
 QSqlQuery runQuery(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
