@@ -201,7 +201,7 @@ void registros75(Geracao& g)
 {
     g.RegistroAtual = QStringLiteral("TIPO75");
     Consultas75 consultas(g);
-    g.monitor.inicioSecao(static_cast<int>(g.tipo75.quantidade()));
+    g.monitor.inicioSecao(g.tipo75.quantidade());
     g.tipo75.percorre([&](const LinhaTipo75& linha) {
         g.monitor.passo();
         const QString codigo = FormataNumeroZeros(double(textToInt64(linha.codigo)), 14, 0);

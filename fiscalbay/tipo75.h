@@ -1,10 +1,10 @@
 #pragma once
 #include "currency.h"
+#include "localtable.h"
 
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 // A row of the work table Tipo75: a product code that the file mentions and
@@ -18,25 +18,26 @@ struct LinhaTipo75 {
     std::optional<Currency> aliq;
 };
 
-// The work table Tipo75 in a folder (the Dados folder beside the program).
+// NREG, GRUPO, CODIGO (14), DESCRICAO (40), REF (3), IPI, ALIQ; primary
+// index on NREG, index "CODIGO" on CODIGO without regard to case.
+localtable::Layout layoutTipo75();
+
+// The work table Tipo75 ("tipo75.dat") of a generation run.
 class Tipo75 {
 public:
-    Tipo75();
-    ~Tipo75();
-
-    // Closes the table, points it at the folder, empties it and opens it.
-    // Raises std::runtime_error on failure.
+    // Closes the table, points it at the folder, empties it (creating it
+    // when the folder has none) and opens it on its CODIGO index.
+    // Raises std::runtime_error with the engine's message on failure.
     void prepara(const QString& pasta);
-    bool aberta() const;
     // Whether a row has this code (compared without regard to case).
     bool contem(const QString& codigo);
     void inclui(const LinhaTipo75& linha);
-    qint64 quantidade();
+    int quantidade() const { return tabela_.recordCount(); }
     // Every row in ascending order of code.
     void percorre(const std::function<void(const LinhaTipo75&)>& fazer);
-    void fecha();
+    void fecha() { tabela_.close(); }
 
 private:
-    struct Dados;
-    std::unique_ptr<Dados> d_;
+    void verifica(bool ok) const;
+    LocalTable tabela_;
 };
