@@ -37,9 +37,9 @@ struct Generator : ::testing::Test {
 TEST_F(Generator, JanuaryRuns)
 {
     PedidoSintegra p;
-    p.dataInicial = "01/01/2026";
-    p.dataFinal = "31/01/2026";
-    p.dataInventario = "31/12/2025";
+    p.dataInicial = "01/03/2026";
+    p.dataFinal = "31/03/2026";
+    p.dataInventario = "28/02/2026";
     p.registro74 = true;
     QElapsedTimer t; t.start();
     const ResultadoSintegra r = generateSintegra(p, conexoes, progress, dialogs);
