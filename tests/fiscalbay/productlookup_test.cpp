@@ -1,7 +1,7 @@
 #include "conversionerror.h"
 #include "firebird.h"
 #include "productlookup.h"
-#include "qtprint.h"
+#include "fiscalbaytest.h"
 #include "testenv.h"
 
 #include <QSqlDatabase>

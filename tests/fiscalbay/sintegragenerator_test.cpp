@@ -1,30 +1,31 @@
 #include "cp1252.h"
-#include "firebird.h"
-#include "qtprint.h"
-#include "scripteddialogs.h"
+#include "fiscalbaytest.h"
 #include "progress.h"
 #include "sintegragenerator.h"
-#include "testenv.h"
+#include "sintegrarecords.h"
+#include "sintegrasections.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <iostream>
-#include <QSqlQuery>
-
-#include <gtest/gtest.h>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
-struct Generator : ::testing::Test {
+const QString kExpectedDir = QStringLiteral(VEXA_FIXTURES_DIR "/../fiscalbay/expected");
+
+// The VEXA fixture (with its March 2026 test month) opened as DB_DAT.
+class Generator : public ::testing::Test {
+protected:
     TestInstallation inst;
-    ConexoesSintegra conexoes;
     ScriptedDialogs dialogs;
     NoProgress progress;
+    ConexoesSintegra conexoes;
+    QString vexaPath;
 
     void SetUp() override
     {
-        const QString path = inst.makeDatabase("vexa", inst.dir() + "/VEXA.FDB");
-        ASSERT_EQ(firebird::open("gen_vexa", path), "");
+        vexaPath = inst.makeDatabase("vexa", inst.dir() + "/VEXA.FDB");
+        ASSERT_EQ(firebird::open("gen_vexa", vexaPath), "");
         conexoes.vexa = QSqlDatabase::database("gen_vexa");
     }
     void TearDown() override
@@ -32,20 +33,366 @@ struct Generator : ::testing::Test {
         conexoes = {};
         firebird::close("gen_vexa");
     }
+
+    static PedidoSintegra marco()
+    {
+        PedidoSintegra p;
+        p.dataInicial = "01/03/2026";
+        p.dataFinal = "31/03/2026";
+        p.dataInventario = "28/02/2026";
+        p.registro74 = true;
+        return p;
+    }
+    // Only the records of the disabled panel: 10, 11 and 90.
+    static PedidoSintegra soPainel()
+    {
+        PedidoSintegra p = marco();
+        p.registro50 = p.registro54 = p.registro70 = p.registro74 = false;
+        return p;
+    }
+
+    ResultadoSintegra gera(const PedidoSintegra& p) { return generateSintegra(p, conexoes, progress, dialogs); }
+
+    void exec(const QString& statement, const QVariantList& values = {})
+    {
+        QSqlQuery q(conexoes.vexa);
+        q.prepare(statement);
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec()) << statement.toStdString();
+    }
+
+    QString arquivoDoMes() const
+    {
+        return inst.appDir() + "/Sintegra/" + nomeArquivoSintegra(QDate(2026, 3, 1), QString::fromUtf8("Comércio"), "12.345.678/0001-95");
+    }
+
+    // The file's lines (CR LF taken off), decoded from Windows-1252.
+    static QStringList linhas(const QString& path)
+    {
+        const QByteArray bytes = readFile(path);
+        QStringList result;
+        for (const QByteArray& line : bytes.split('\n')) {
+            if (!line.isEmpty())
+                result << cp1252::decode(line.endsWith('\r') ? line.chopped(1) : line);
+        }
+        return result;
+    }
+    static QStringList doTipo(const QStringList& todas, const QString& tipo)
+    {
+        QStringList r;
+        for (const QString& l : todas)
+            if (l.startsWith(tipo))
+                r << l;
+        return r;
+    }
 };
 
-TEST_F(Generator, JanuaryRuns)
+TEST_F(Generator, MonthFileEqualsTheCheckedInFileByteForByte)
 {
-    PedidoSintegra p;
-    p.dataInicial = "01/03/2026";
-    p.dataFinal = "31/03/2026";
-    p.dataInventario = "28/02/2026";
-    p.registro74 = true;
-    QElapsedTimer t; t.start();
-    const ResultadoSintegra r = generateSintegra(p, conexoes, progress, dialogs);
-    std::cout << "ms " << t.elapsed() << std::endl;
-    EXPECT_EQ(r.mensagem, "");
-    std::cout << readFile(r.caminho).toStdString() << std::endl << dialogs.shown.join("\n").toStdString() << std::endl;
+    const ResultadoSintegra r = gera(marco());
+    ASSERT_EQ(r.estado, ResultadoSintegra::Estado::Concluido) << r.mensagem.toStdString();
+    EXPECT_EQ(r.caminho, arquivoDoMes());
+    EXPECT_EQ(QFileInfo(r.caminho).fileName(), QString::fromUtf8("F032026_Comé_12.345.6780001-95.TXT"));
+    EXPECT_EQ(dialogs.shown, QStringList{"information: Arquivo Sintegra gerado em:\n\n" + QDir::toNativeSeparators(r.caminho)});
+
+    const QByteArray actual = readFile(r.caminho);
+    const QByteArray expected = readFile(kExpectedDir + "/F032026.TXT");
+    if (actual != expected)
+        writeFile(QStringLiteral(VEXA_BINARY_DIR "/F032026.actual.TXT"), actual);
+    EXPECT_TRUE(actual == expected) << "differs from tests/fiscalbay/expected/F032026.TXT; written to build/F032026.actual.TXT";
+
+    // Every line is 126 characters and CR LF; record 90 counts what was written.
+    for (const QByteArray& line : actual.split('\n').mid(0, actual.count('\n')))
+        EXPECT_EQ(line.size(), 127) << line.toStdString();
+    const QStringList todas = linhas(r.caminho);
+    EXPECT_EQ(actual.count("\r\n"), todas.size());
+    const QString noventa = todas.last();
+    EXPECT_EQ(noventa.mid(30, 60), QStringLiteral("50%1").arg(doTipo(todas, "50").size(), 8, 10, QChar('0')) +
+                                       QStringLiteral("54%1").arg(doTipo(todas, "54").size(), 8, 10, QChar('0')) +
+                                       QStringLiteral("70%1").arg(doTipo(todas, "70").size(), 8, 10, QChar('0')) +
+                                       QStringLiteral("74%1").arg(doTipo(todas, "74").size(), 8, 10, QChar('0')) +
+                                       QStringLiteral("75%1").arg(doTipo(todas, "75").size(), 8, 10, QChar('0')) +
+                                       QStringLiteral("99%1").arg(todas.size(), 8, 10, QChar('0')));
+    EXPECT_EQ(r.totais.total(), todas.size());
+}
+
+TEST_F(Generator, Record50StatesAndRegistrations)
+{
+    ASSERT_EQ(gera(marco()).estado, ResultadoSintegra::Estado::Concluido);
+    struct Caso {
+        const char* numero;  // columns 46-51
+        const char* cfop;
+        const char* ie;
+        const char* total;
+        const char* aliquota;
+        const char* situacao;
+    } casos[] = {
+        {"001234", "1102", "ISENTO", "0000000004550", "1800", "N"},  // other issuer, empty IE, freight added
+        {"001234", "1403", "ISENTO", "0000000001014", "1200", "N"},  // 10.125 + 0.015 of IPI
+        {"001234", "1949", "ISENTO", "0000000003000", "0000", "N"},  // the service line's group
+        {"005555", "1102", "062001234567", "0000000000000", "1800", "S"},  // cancelled: zeros, its rate
+        {"000501", "5102", "ISENTO", "0000000010240", "1200", "N"},  // own, blank IE of a CPF
+        {"000502", "5102", "626123456110", "0000000000000", "0000", "4"},  // Inutilizada
+        {"000503", "5102", "626123456110", "0000000000000", "0000", "2"},  // Denegada
+    };
+    const QStringList registros = doTipo(linhas(arquivoDoMes()), "50");
+    for (const Caso& c : casos) {
+        const auto it = std::find_if(registros.begin(), registros.end(), [&](const QString& l) {
+            return campo(l, kRegistro50, "numero") == c.numero && campo(l, kRegistro50, "cfop") == c.cfop;
+        });
+        ASSERT_NE(it, registros.end()) << c.numero << " " << c.cfop;
+        EXPECT_EQ(campo(*it, kRegistro50, "ie").trimmed(), c.ie) << c.numero;
+        EXPECT_EQ(campo(*it, kRegistro50, "total"), c.total) << c.numero;
+        EXPECT_EQ(campo(*it, kRegistro50, "aliquota"), c.aliquota) << c.numero;
+        EXPECT_EQ(campo(*it, kRegistro50, "situacao"), c.situacao) << c.numero;
+    }
+    // A document with only a service line (codp 0) has no record 50; two
+    // documents sharing number and partner each write their own group once.
+    EXPECT_TRUE(std::none_of(registros.begin(), registros.end(),
+                             [](const QString& l) { return campo(l, kRegistro50, "numero") == "000088"; }));
+    EXPECT_EQ(std::count_if(registros.begin(), registros.end(),
+                            [](const QString& l) { return campo(l, kRegistro50, "numero") == "000777"; }),
+              2);
+    EXPECT_EQ(registros.size(), 10);
+}
+
+TEST_F(Generator, Record54NumbersItemsPerDocumentAndPartner)
+{
+    ASSERT_EQ(gera(marco()).estado, ResultadoSintegra::Estado::Concluido);
+    QStringList chaves;  // number, item, product, quantity
+    for (const QString& l : doTipo(linhas(arquivoDoMes()), "54")) {
+        chaves << QStringList{campo(l, kRegistro54, "numero"), campo(l, kRegistro54, "item"),
+                              campo(l, kRegistro54, "produto"), campo(l, kRegistro54, "quantidade")}
+                      .join(' ');
+    }
+    EXPECT_EQ(chaves, (QStringList{
+                          "000088 001 00000000000001 00000001000",  // service: code 1
+                          "000777 001 00000000000602 00000006000",  // same number and partner: one run of items
+                          "000777 002 00000000000602 00000004000",
+                          "001234 001 00000000000001 00000001000",
+                          "001234 002 00000000000602 00000002500",  // no barcode: the product code; 2.5 of quantity
+                          "001234 003 07896000000017 00000010000",  // a 13-digit barcode
+                          "000501 001 07896000000048 00000001000",  // own invoice, items by rate
+                          "000501 002 07896000000017 00000003000",
+                      }));
+}
+
+TEST_F(Generator, OnlyThePanelRecordsWriteThreeLines)
+{
+    const ResultadoSintegra r = gera(soPainel());
+    ASSERT_EQ(r.estado, ResultadoSintegra::Estado::Concluido);
+    EXPECT_TRUE(r.registro75Desmarcado);
+    const QStringList todas = linhas(r.caminho);
+    ASSERT_EQ(todas.size(), 3);
+    EXPECT_EQ(todas[2].mid(30, 10), "9900000003");
+    EXPECT_EQ(todas[2].mid(40), QString(85, ' ') + "1");
+    EXPECT_EQ(campo(todas[2], kRegistro90, "cnpj"), "12345678000195");
+}
+
+TEST_F(Generator, Records10And11FollowTheCompanyRow)
+{
+    struct Caso {
+        const char* telefone;
+        const char* ie;
+        const char* numero;
+        bool retificacao;
+        const char* fax;          // record 10, columns 98-107
+        const char* ie10;         // record 10, columns 17-30
+        const char* telefone11;   // record 11, columns 115-126
+        const char* numero11;     // record 11, columns 37-41
+        const char* finalidade;
+    } casos[] = {
+        {"1134567890", "110042490114", "123", false, "1134567890", "110042490114  ", "001134567890", "00123", "1"},
+        {"(11) 3456-7890", "110.042.490.114", "0", false, "1134567890", "110042490114  ", "1134567890  ", "00001", "1"},
+        {"11987654321", "ISENTO", "12", true, "1198765432", "              ", "11987654321 ", "00012", "2"},
+    };
+    for (const Caso& c : casos) {
+        exec("update EMPRESA set TELEFONE1 = ?, IE = ?, ENDNUMERO = ?", {c.telefone, c.ie, c.numero});
+        PedidoSintegra p = soPainel();
+        p.retificacao = c.retificacao;
+        const ResultadoSintegra r = gera(p);
+        ASSERT_EQ(r.estado, ResultadoSintegra::Estado::Concluido) << r.mensagem.toStdString();
+        const QStringList todas = linhas(r.caminho);
+        EXPECT_EQ(campo(todas[0], kRegistro10, "fax"), c.fax) << c.telefone;
+        EXPECT_EQ(campo(todas[0], kRegistro10, "ie"), c.ie10) << c.ie;
+        EXPECT_EQ(campo(todas[0], kRegistro10, "finalidade"), c.finalidade);
+        EXPECT_EQ(todas[0].mid(107, 16), "2026030120260331");
+        EXPECT_EQ(campo(todas[1], kRegistro11, "telefone"), c.telefone11) << c.telefone;
+        EXPECT_EQ(campo(todas[1], kRegistro11, "numero"), c.numero11) << c.numero;
+        EXPECT_EQ(campo(todas[2], kRegistro90, "ie"), c.ie10) << c.ie;
+    }
+}
+
+TEST_F(Generator, BlankCepAndContactWarnButTheRecordIsWritten)
+{
+    exec("update EMPRESA set CEP = '', CONTATO = ' '");
+    const ResultadoSintegra r = gera(soPainel());
+    ASSERT_EQ(r.estado, ResultadoSintegra::Estado::Concluido);
+    EXPECT_EQ(dialogs.shown.mid(0, 2),
+              (QStringList{QString::fromUtf8("information: Campo CEP no cadastro da empresa não pode estar em branco, VERIFIQUE"),
+                           QString::fromUtf8("information: Campo contato no cadastro da empresa não pode estar em branco, VERIFIQUE")}));
+    const QString onze = linhas(r.caminho)[1];
+    EXPECT_EQ(campo(onze, kRegistro11, "cep"), "        ");
+    EXPECT_EQ(campo(onze, kRegistro11, "contato"), QString(28, ' '));
+}
+
+TEST_F(Generator, RefusalsTouchNoFile)
+{
+    const QString anterior = writeFile(arquivoDoMes(), "arquivo anterior\r\n");
+    exec("update LANCNF2 set VFCPST = null where NLANC = 601");
+    struct Caso {
+        const char* inicial;
+        const char* final;
+        const char* sql;
+        const char* mensagem;
+        ResultadoSintegra::Foco foco;
+    } casos[] = {
+        {"  /  /    ", "31/03/2026", nullptr, "information: Data inicial vazia", ResultadoSintegra::Foco::DataInicial},
+        {"01/03/2026", "  /  /    ", nullptr, "information: Data Final vazia", ResultadoSintegra::Foco::DataFinal},
+        {"01/03/2026", "31/03/2026", "update EMPRESA set CIDADE = '   '", "information: Cadastro da empresa incompleto, VERIFIQUE!",
+         ResultadoSintegra::Foco::Nenhum},
+    };
+    for (const Caso& c : casos) {
+        if (c.sql)
+            exec(c.sql);
+        dialogs.shown.clear();
+        PedidoSintegra p = marco();
+        p.dataInicial = c.inicial;
+        p.dataFinal = c.final;
+        const ResultadoSintegra r = gera(p);
+        EXPECT_EQ(r.estado, ResultadoSintegra::Estado::Recusado);
+        EXPECT_EQ(r.foco, c.foco);
+        EXPECT_EQ(dialogs.shown, QStringList{QString::fromUtf8(c.mensagem)});
+    }
+    EXPECT_EQ(readFile(anterior), "arquivo anterior\r\n");
+    EXPECT_EQ(QDir(inst.appDir() + "/Sintegra").entryList(QDir::Files), QStringList{QFileInfo(anterior).fileName()});
+    // The empty amounts were set to zero before the checks all the same.
+    QSqlQuery q(conexoes.vexa);
+    ASSERT_TRUE(q.exec("select count(*) from LANCNF2 where VFCPST is null") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+}
+
+TEST_F(Generator, AbortsLeaveThePreviousFileAndSayWhy)
+{
+    const QString anterior = writeFile(arquivoDoMes(), "arquivo anterior\r\n");
+    struct Caso {
+        const char* sql;
+        const char* desfaz;
+        const char* inventario;
+        const char* mensagem;
+    } casos[] = {
+        {nullptr, nullptr, "27/02/2026", "information: Inventário não encontrado,  VERIFIQUE!"},
+        {"update LANCNF1 set NDOC = ' ' where NLANC = 603", "update LANCNF1 set NDOC = '000005555' where NLANC = 603",
+         "28/02/2026", "warning: Nota Fiscal não foi informado o número da nota [ CNPJ: ATACADO MINEIRO LTDA ], VERIFIQUE!"},
+        {"update LANCNF1 set MODELO = '' where NLANC = 603", "update LANCNF1 set MODELO = '55' where NLANC = 603",
+         "28/02/2026", "warning: Nota Fiscal N.[ 000005555 ] sem modelo, VERIFIQUE!"},
+        {"update PRODUTO set CODIGOBARRA = 'SEM GTIN' where CODIGO = 601", nullptr, "28/02/2026",
+         "warning: Campo Código de Barra no produto 601 contém caracter inválido, VERIFIQUE!"},
+    };
+    for (const Caso& c : casos) {
+        if (c.sql)
+            exec(c.sql);
+        dialogs.shown.clear();
+        PedidoSintegra p = marco();
+        p.dataInventario = c.inventario;
+        const ResultadoSintegra r = gera(p);
+        EXPECT_EQ(r.estado, ResultadoSintegra::Estado::Abortado);
+        EXPECT_EQ(dialogs.shown, QStringList{QString::fromUtf8(c.mensagem)});
+        EXPECT_EQ(readFile(anterior), "arquivo anterior\r\n");
+        if (c.desfaz)
+            exec(c.desfaz);
+    }
+    EXPECT_EQ(QDir(inst.appDir() + "/Sintegra").entryList(QDir::Files), QStringList{QFileInfo(anterior).fileName()});
+}
+
+TEST_F(Generator, ErrorsEndTheRunForTheProgramsHandler)
+{
+    const QString anterior = writeFile(arquivoDoMes(), "arquivo anterior\r\n");
+    exec("update EMPRESA set ENDNUMERO = '12A'");
+    const ResultadoSintegra r = gera(marco());
+    EXPECT_EQ(r.estado, ResultadoSintegra::Estado::Falhou);
+    EXPECT_TRUE(r.mensagem.contains("is not a valid integer value")) << r.mensagem.toStdString();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_EQ(readFile(anterior), "arquivo anterior\r\n");
+
+    exec("update EMPRESA set ENDNUMERO = '12'");
+    PedidoSintegra p = marco();
+    p.dataFinal = "31/02/2026";
+    EXPECT_TRUE(gera(p).mensagem.contains("valid date"));
+}
+
+TEST_F(Generator, FileNameDropsOnlyWhatAFileNameCannotHold)
+{
+    const QDate jan(2026, 1, 15);
+    EXPECT_EQ(nomeArquivoSintegra(jan, "MERCADO CENTRAL", "12345678000195"), "F012026_MERC_12345678000195.TXT");
+    EXPECT_EQ(nomeArquivoSintegra(jan, "A B", "12.345.678/0001-95"), "F012026_A B_12.345.6780001-95.TXT");
+    EXPECT_EQ(nomeArquivoSintegra(jan, "C:*?", "1\\2<3>4|5\"6"), "F012026_C_123456.TXT");
+}
+
+// Record 75 describes a code from the work table, else from VEXA's products
+// by barcode, by the BARRA table, by internal code, in that order.
+TEST_F(Generator, Record75DescriptionCascade)
+{
+    exec("insert into PRODUTO (CODIGO, CODIGOBARRA, DESCRICAO, REF, NBM) values (701, '', 'PRODUTO DA BARRA', 'BR', '')");
+    exec("insert into BARRA (NREG, CODPRO, CODBARRA) values (701, 701, '00000000077001')");
+    exec("insert into PRODUTO (CODIGO, CODIGOBARRA, DESCRICAO, REF, NBM) values (702, '', 'BARRA COM UM NA FRENTE', 'B1', '')");
+    exec("insert into BARRA (NREG, CODPRO, CODBARRA) values (702, 702, '100000000077002')");
+    exec("insert into PRODUTO (CODIGO, CODIGOBARRA, DESCRICAO, REF, NBM) values (703, '', 'CODIGO INTERNO', 'CI', '')");
+
+    ArquivoSintegra arquivo(inst.dir() + "/75.txt");
+    arquivo.abre();
+    Tipo75 tipo75;
+    tipo75.prepara(inst.appDir() + "/Dados");
+    const QString longa = "DESCRICAO DO TRABALHO COM MAIS DE QUARENTA CARACTERES";
+    tipo75.inclui({1, "00000000000001", longa, "SV", std::nullopt, Currency()});
+    tipo75.inclui({1, "00000000077001", "", "", std::nullopt, std::nullopt});
+    tipo75.inclui({1, "00000000077002", "", "", std::nullopt, std::nullopt});
+    tipo75.inclui({1, "00000000000703", "", "XY", std::nullopt, std::nullopt});
+    tipo75.inclui({1, "00000000099999", "", "", std::nullopt, std::nullopt});
+    const Empresa empresa;
+    TotaisRegistro totais;
+    PedidoSintegra pedido = marco();
+    MonitorSintegra monitor;
+    Geracao g{pedido, conexoes, progress, dialogs, monitor, arquivo, totais, tipo75, empresa, QDate(2026, 3, 1), QDate(2026, 3, 31), {}, {}};
+    registros75(g);
+    arquivo.finish();
+
+    struct Caso {
+        const char* descricao;
+        const char* unidade;
+    } casos[] = {
+        {"DESCRICAO DO TRABALHO COM MAIS DE QUAREN", "SV    "},    // the work table's own, first 40 characters
+        {"CODIGO INTERNO", "CI    "},                              // internal code; the unit follows that product
+        {"PRODUTO DA BARRA", "BR    "},                            // BARRA like the code
+        {"BARRA COM UM NA FRENTE", "B1    "},                      // BARRA like "1" + the code
+        {"Produto", "UND   "},                                     // nothing found
+    };
+    const QStringList todas = linhas(inst.dir() + "/75.txt");
+    ASSERT_EQ(todas.size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(campo(todas[i], kRegistro75, "descricao").trimmed(), casos[i].descricao);
+        EXPECT_EQ(campo(todas[i], kRegistro75, "unidade"), casos[i].unidade) << casos[i].descricao;
+        EXPECT_EQ(campo(todas[i], kRegistro75, "ncm"), "00000000");
+        EXPECT_EQ(todas[i].size(), 126);
+    }
+    EXPECT_EQ(campo(todas[0], kRegistro75, "icms"), "0000");
+    EXPECT_EQ(totais.contagem(75), 5);
+}
+
+TEST(SintegraLayouts, FieldsLieWithinTheLineWithoutOverlapping)
+{
+    const std::pair<const char*, Leiaute> leiautes[] = {{"10", kRegistro10}, {"11", kRegistro11}, {"50", kRegistro50},
+                                                       {"54", kRegistro54}, {"70", kRegistro70}, {"74", kRegistro74},
+                                                       {"75", kRegistro75}, {"90", kRegistro90}};
+    for (const auto& [tipo, leiaute] : leiautes) {
+        int proxima = 1;
+        for (const Campo& c : leiaute) {
+            EXPECT_GE(c.coluna, proxima) << tipo << " " << c.nome;
+            proxima = c.coluna + c.largura;
+        }
+        EXPECT_LE(proxima, 127) << tipo;
+    }
 }
 
 }  // namespace

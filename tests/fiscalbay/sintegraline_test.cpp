@@ -1,6 +1,6 @@
 #include "conversionerror.h"
 #include "currency.h"
-#include "qtprint.h"
+#include "fiscalbaytest.h"
 #include "sintegraline.h"
 
 #include <gtest/gtest.h>
