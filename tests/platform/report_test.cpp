@@ -1,9 +1,13 @@
 #include "report.h"
+#include "reportdialog.h"
 #include "reportoutput.h"
 #include "testenv.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -404,4 +408,38 @@ TEST(ReportOutput, PreviewIsMaximisedWithTheCallersTitle)
                                                        .title = "Impressão da DAV"}), "");
     EXPECT_EQ(title, "Impressão da DAV");
     EXPECT_TRUE(maximised);
+}
+
+TEST(ReportOutput, AsksWhereToAndSendsThere)
+{
+    QTemporaryDir dir;
+    Canvas canvas(PageSetup::a4());
+    canvas.text({10, 10}, "escolhido");
+    const QString file = dir.filePath("saida.pdf");
+
+    // The user picks a PDF file, then cancels a second time.
+    QString caption;
+    auto answer = [&](bool accept) {
+        QTimer::singleShot(0, [&, accept] {
+            auto* dialog = qobject_cast<OutputOptionsDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            caption = dialog->windowTitle();
+            EXPECT_TRUE(dialog->previewChoice->isChecked());
+            EXPECT_FALSE(dialog->pdfFile->isEnabled());
+            dialog->pdfChoice->setChecked(true);
+            EXPECT_TRUE(dialog->pdfFile->isEnabled());
+            dialog->pdfFile->setText(file);
+            accept ? dialog->accept() : dialog->reject();
+        });
+    };
+    AskingOutput output;
+    answer(true);
+    EXPECT_EQ(output.send(canvas.document(), {.destination = Destination::Preview}), "");
+    EXPECT_EQ(caption, "Opções de Saída");
+    EXPECT_TRUE(pdfText(file).contains("escolhido"));
+
+    QFile::remove(file);
+    answer(false);
+    EXPECT_EQ(output.send(canvas.document(), {.destination = Destination::Preview}), "");
+    EXPECT_FALSE(QFileInfo::exists(file));
 }
