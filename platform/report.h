@@ -45,10 +45,21 @@
 //    Lines and columns count from 1; notes.lineText(page, line) reads a line
 //    back for tests.
 //
-// Then: report::DeviceOutput(window).send(doc, {.destination =
-// report::Destination::Preview, .title = "Impressão da DAV"}) — or Printer
-// (printerName, empty = the default printer) or Pdf (pdfFile). Operations
-// take a report::Output& so tests pass a report::RecordingOutput.
+// Sending (reportoutput.h, reportdialog.h): an operation takes a
+// report::Output& and calls
+//      output.send(doc, {.destination = report::Destination::Preview, .title = "Impressão da DAV"});
+// Destination::Printer uses job.printerName (empty = the default printer) and
+// job.copies; Destination::Pdf writes job.pdfFile, replacing an older file.
+// send() returns an error text for the user, empty when done. Forms pass a
+// report::DeviceOutput(window), or a report::AskingOutput(window) to let the
+// user choose in "Opções de Saída"; tests pass a report::RecordingOutput,
+// which keeps every document and job (and writes PDFs for real).
+// stackCopies() puts two half-page copies on one sheet.
+//
+// Tests read texts back from Document::pages[i].textStrings()/findText(),
+// from TextReport::lineText(), or from a PDF with poppler's
+// "pdftotext -layout file -" (for character-cell pages "-fixed 7.2" at 10 cpi
+// keeps the columns when the left margin is a whole number of cells).
 #include <QColor>
 #include <QImage>
 #include <QLineF>

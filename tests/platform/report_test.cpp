@@ -443,3 +443,47 @@ TEST(ReportOutput, AsksWhereToAndSendsThere)
     EXPECT_EQ(output.send(canvas.document(), {.destination = Destination::Preview}), "");
     EXPECT_FALSE(QFileInfo::exists(file));
 }
+
+TEST(ReportPdf, PaperSizeReachesTheFile)
+{
+    QTemporaryDir dir;
+    struct Case {
+        PageSetup page;
+        QString expected;
+    } cases[] = {
+        {PageSetup::a4(), "595 x 842 pts (A4)"},
+        {PageSetup::letter(), "612 x 792 pts (letter)"},
+        {PageSetup::a4().landscape(), "842 x 595 pts (A4)"},
+        {PageSetup::custom(100, 50), "283 x 142 pts"},
+    };
+    for (const Case& c : cases) {
+        const QString file = dir.filePath("page.pdf");
+        ASSERT_EQ(writePdf(Canvas(c.page).document(), file), "");
+        QProcess pdfinfo;
+        pdfinfo.start("pdfinfo", {file});
+        pdfinfo.waitForFinished();
+        const QString info = QString::fromUtf8(pdfinfo.readAllStandardOutput());
+        EXPECT_TRUE(info.contains("Page size:       " + c.expected)) << info.toStdString();
+    }
+}
+
+TEST(ReportBands, UsageExampleOfTheHeaderLaysOut)
+{
+    report::Layout layout;
+    layout.page = report::PageSetup::letter();
+    layout.pageHeader = {.height = 20, .fields = {
+        {.at = {0, 0}, .text = "{NOME}", .font = {.size = 14, .bold = true}},
+        {.at = {150, 0}, .text = "Página {page} de {pages}", .width = 46, .align = report::Align::Right}}};
+    layout.sections = {{.dataset = "itens",
+        .title = {.height = 6, .fields = {{.at = {0, 0}, .text = "CÓDIGO"}}},
+        .row = {.height = 5, .fields = {{.at = {0, 0}, .text = "{CODP}", .width = 20},
+                                        {.at = {100, 0}, .text = "{VALORTOTAL}", .width = 25,
+                                         .align = report::Align::Right}}}}};
+    layout.summary = {.height = 10, .fields = {{.at = {0, 2}, .text = "TOTAL: {TOTAL}"}}};
+    report::Data data;
+    data.values = {{"NOME", "Loja"}, {"TOTAL", "10,00"}};
+    data.datasets["itens"] = {{{"CODP", "1"}, {"VALORTOTAL", "10,00"}}};
+    const report::Document doc = report::layOut(layout, data);
+    EXPECT_EQ(doc.textStrings(),
+              (QStringList{"Loja", "Página 1 de 1", "CÓDIGO", "1", "10,00", "TOTAL: 10,00"}));
+}
