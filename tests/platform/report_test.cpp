@@ -103,6 +103,7 @@ TEST(ReportBands, LongDatasetBreaksPagesRepeatingHeaderAndTitles)
         EXPECT_EQ(texts.count(QStringLiteral("Página %1 de 3").arg(p + 1)), 1);
         EXPECT_EQ(texts.count("Código"), 1) << "column titles on page " << p + 1;
         EXPECT_EQ(texts.last(), "rodapé");
+        EXPECT_DOUBLE_EQ(page.findText("rodapé")->rect.top(), bodyBottom + 2) << "footer at the bottom";
         EXPECT_EQ(page.findText("Código")->rect.top(), layout.page.contentRect().top() + 15);
         for (const TextItem& text : page.texts()) {
             if (text.text.startsWith("Produto "))
