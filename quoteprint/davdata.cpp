@@ -23,7 +23,7 @@ const QLocale& brazil()
 
 }  // namespace
 
-QSqlQuery runQuery(const QString& connection, const QString& sql, const QVariantList& values = {})
+QSqlQuery runQuery(const QString& connection, const QString& sql, const QVariantList& values)
 {
     QSqlQuery query(QSqlDatabase::database(connection, false));
     if (!query.prepare(sql))

@@ -19,16 +19,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-QString dottedVersion(const QString& digits)
-{
-    QString text = digits;
-    for (int position : {1, 3, 5}) {
-        if (position <= text.size())
-            text.insert(position, QLatin1Char('.'));
-    }
-    return text;
-}
-
 TFormPrincipal::TFormPrincipal(TDM& dm, Dialogs& dialogs, report::Output& output, Shell& shell, QWidget* parent)
     : QWidget(parent), dm_(dm), dialogs_(dialogs), output_(output), shell_(shell)
 {
@@ -85,7 +75,7 @@ bool TFormPrincipal::eventFilter(QObject* watched, QEvent* event)
 void TFormPrincipal::FormShow()
 {
     setWindowTitle(QStringLiteral("Impressão de DAV  v")
-                   + dottedVersion(GetVersionApp(QCoreApplication::applicationFilePath())));
+                   + VersaoComPontos(GetVersionApp(QCoreApplication::applicationFilePath())));
     QDir().mkpath(winpath::inAppDir(QStringLiteral("DAV_PDF")));
     setFixedSize(290, 288);
     if (dm_.switchOn(QStringLiteral("QUOTEPRINT_1VIA")))

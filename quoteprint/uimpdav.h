@@ -47,6 +47,3 @@ private:
     report::Output& output_;
     Shell& shell_;
 };
-
-// The caption's version: a dot after each of the first three digits.
-QString dottedVersion(const QString& digits);

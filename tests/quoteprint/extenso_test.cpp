@@ -11,6 +11,8 @@ struct AmountCase {
     const char* words;  // after trimming, as the notes print them
 };
 
+void PrintTo(const AmountCase& c, std::ostream* os) { *os << c.amount; }
+
 class ValorExtensoTable : public ::testing::TestWithParam<AmountCase> {};
 
 TEST_P(ValorExtensoTable, WritesTheAmountInWords)

@@ -18,6 +18,11 @@ struct ChoiceCase {
     const char* marker;
 };
 
+void PrintTo(const ChoiceCase& c, std::ostream* os)
+{
+    *os << c.items << (c.simples ? " simples" : " dupla") << (c.pdf ? " pdf" : "") << " [" << c.switchesOn << "]";
+}
+
 class LayoutChoiceTable : public ::testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(LayoutChoiceTable, ChoosesTheLayoutAndMarker)
