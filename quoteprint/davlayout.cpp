@@ -107,7 +107,7 @@ Band pageHeader(const DavLayoutSpec& spec, double width)
         x = 33;
     }
     const QString phoneLabel = spec.whatsapp ? QStringLiteral("WhatsApp: ") : QStringLiteral("Telefone: ");
-    w.line(5).at(x, QStringLiteral("{EMP_NOME}"), kTitle, width - x - 55)
+    w.line(5).at(x, QStringLiteral("{CABECALHO}"), kTitle, width - x - 55)
         .at(width - 55, QStringLiteral("DAV Nº {NUMERO}"), kTitle, 55, Align::Right);
     w.line().at(x, QStringLiteral("CNPJ: {EMP_CPF_CGC}   I.E.: {EMP_IE}"), kNormal, width - x - 55)
         .at(width - 55, QStringLiteral("EMISSÃO: {DATAMOV} {HORA}"), kNormal, 55, Align::Right);

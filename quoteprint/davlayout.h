@@ -29,7 +29,9 @@ struct DavLayoutSpec {
 // The layout of that name; nothing for a name no layout has.
 const DavLayoutSpec* davLayoutSpec(const QString& name);
 
-// The band layout of one copy of the DAV (a Half or Full page).
+// The band layout of one copy of the DAV, on a Half or Full page. Its header
+// prints the value CABECALHO (the company's name, empty when the logo file
+// LOGO stands in its place).
 report::Layout davLayout(const DavLayoutSpec& spec);
 
 // The printed document: the layout filled with the DAV, and the two copies

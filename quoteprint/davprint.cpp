@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 
 namespace {
 
@@ -109,13 +110,16 @@ report::Data DavPrint::dataFor(const DavLayoutSpec& spec, bool withImage)
 {
     report::Data data = dav_.data;
     const QString logo = data.values.value(QStringLiteral("EMP_NFE_LOGOMARCA"));
-    data.values.insert(QStringLiteral("LOGO"),
-                       withImage && spec.logo && !logo.isEmpty() ? winpath::toLocal(logo) : QString());
+    const QString logoFile = withImage && spec.logo && !logo.isEmpty() ? winpath::toLocal(logo) : QString();
+    const bool hasLogo = !logoFile.isEmpty() && !QImage(logoFile).isNull();
+    data.values.insert(QStringLiteral("LOGO"), hasLogo ? logoFile : QString());
     // The RvSystem2 layouts print the company's legal name unless the shop
     // asks for trade names.
     if (spec.engine == QLatin1String("RvSystem2") && !isOn(QStringLiteral("MULTEMP_DB"))
         && !isOn(QStringLiteral("DAV_NOME_FANTASIA")))
         data.values.insert(QStringLiteral("EMP_NOME"), data.values.value(QStringLiteral("EMP_NOME_LEGAL")));
+    // The logo stands in place of the company's name; without a readable logo the name prints.
+    data.values.insert(QStringLiteral("CABECALHO"), hasLogo ? QString() : data.values.value(QStringLiteral("EMP_NOME")));
     return data;
 }
 
