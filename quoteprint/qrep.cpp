@@ -103,7 +103,7 @@ report::Document TFrQRep::QRDAV() const
         at(0, 27, QStringLiteral("CPF/CNPJ: {CPF}"), kArial, 90),
         at(95, 27, QStringLiteral("TELEFONE: {TELEFONE}"), kArial, w - 95),
     };
-    const double cols[] = {0, 20, 45, 125, 145, 165, w - 25};
+    const double cols[] = {0, 20, 45, 105, 125, 148, w - 25};
     const char* titles[] = {"CÓDIGO", "REF", "DESCRIÇÃO", "QTDE", "V.UNIT", "DESC.", "V.TOTAL"};
     const char* fields[] = {"{CODP}", "{REF}", "{DESCRICAO}", "{QTDEMOV}", "{VALORUNIT}", "{DESCMAX}", "{VALORTOTAL}"};
     report::Section items;

@@ -211,4 +211,22 @@ TEST_F(DavPrintTest, PromissoryNotePageReadsBackCellByCell)
     EXPECT_EQ(notes.lineText(3, 16), QStringLiteral("DOIS REAIS E CINQUENTA CENTAVOS"));
 }
 
+TEST_F(DavPrintTest, SummaryPrintGoesStraightToThePrinter)
+{
+    run.inst.setSwitch(QStringLiteral("QUOTEPRINT_RESUMHF"), QStringLiteral("SIM"));
+    ASSERT_EQ(run.print(QStringLiteral("5001"), false, true), PrintOutcome::Done);
+    ASSERT_EQ(run.output.sent.size(), 1);
+    const report::Job job = run.output.sent.first().job;
+    EXPECT_EQ(job.destination, report::Destination::Printer);
+    EXPECT_EQ(job.title, QStringLiteral("Impressão"));
+    const QStringList texts = run.output.sent.first().document.textStrings();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Comércio São João Ltda")));  // legal name without DAV_NOME_FANTASIA
+    // The memo lines wrap inside their box, which draws the blanks between words as one.
+    EXPECT_TRUE(texts.contains(QStringLiteral("12/03/2026 1.234,50"))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("DESC.")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("CREDIÁRIO - 30/60/90 DIAS")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("NÃO É DOCUMENTO FISCAL NÃO É VÁLIDO COMO RECIBO")));
+    EXPECT_FALSE(QFile::exists(davPdfFile(QStringLiteral("5001"))));
+}
+
 }  // namespace
