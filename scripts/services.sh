@@ -60,7 +60,7 @@ start_ftp() {
 
   # Its own PAM service checks the password alone: the account has no login shell.
   local pam=/etc/pam.d/vexa-test-ftp
-  [ -f "$pam" ] || printf 'auth required pam_unix.so\naccount required pam_unix.so\n' > "$pam"
+  printf 'auth required pam_unix.so nodelay\naccount required pam_unix.so\n' > "$pam"
   mkdir -p /var/run/vsftpd/empty
 
   local conf="$VEXA_STATE_DIR/vsftpd.conf"
