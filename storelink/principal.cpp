@@ -353,6 +353,8 @@ void TFormPrincipal::FormShow()
         Painel[3]->setText(QStringLiteral("Param3=") + param3_);
         ConectaLocal();
         escolheModo();
+        // read now: the send start closes the database before the tabs are settled
+        const bool ecommerce4 = Verificar_ConfTela(QStringLiteral("ECOMMERCE4")) == SIM;
         Conf_StringGrid();
 
         if (!param1_.isEmpty() || !param2_.isEmpty())
@@ -373,7 +375,7 @@ void TFormPrincipal::FormShow()
         }
         mostraImagem();
         lbl_num_produtos->clear();
-        if (Verificar_ConfTela(QStringLiteral("ECOMMERCE4")) == SIM) {
+        if (ecommerce4) {
             mostraAba(PageControl, TabSheetEnvia, false);
             mostraAba(PageControl, TabSheetRecebe, false);
             mostraAba(PageControl1, TSSelecionarPedido, false);

@@ -81,6 +81,8 @@ struct CasoDAV {
     int numVerifDepois;
 };
 
+void PrintTo(const CasoDAV& c, std::ostream* os) { *os << c.nome; }
+
 class AlocacaoDAV : public VexaBase, public ::testing::WithParamInterface<CasoDAV> {};
 
 TEST_P(AlocacaoDAV, DrawsTheNumberUnderTheGuard)

@@ -70,6 +70,8 @@ struct CasoModo {
     bool painelOpcoes;
 };
 
+void PrintTo(const CasoModo& c, std::ostream* os) { *os << c.nome; }
+
 class EscolhaDoModo : public Janela, public ::testing::WithParamInterface<CasoModo> {};
 
 TEST_P(EscolhaDoModo, ArrangesTheWindow)
@@ -87,6 +89,7 @@ TEST_P(EscolhaDoModo, ArrangesTheWindow)
     EXPECT_EQ(j.PanelOpcoes->isVisibleTo(&j), c.painelOpcoes);
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EXPECT_EQ(encerrou->count(), 0);
+    EXPECT_EQ(log(), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -195,7 +198,9 @@ TEST_F(Janela, TheSendStartFillsTheSendTab)
     EXPECT_FALSE(AbaVisivel(j.PageControl, j.TabSheetRecebe));
     EXPECT_FALSE(j.PanelOpcoes->isVisibleTo(&j));
     EXPECT_EQ(j.LBImagem->text(), QStringLiteral("Imagem com extenção PNG não pode ser visualizada"));
+    EXPECT_FALSE(AbaVisivel(j.PageControl, j.TabSheetSincOC4));
     EXPECT_FALSE(dm.conectado());
+    EXPECT_EQ(log(), QString());
 }
 
 TEST_F(Janela, AProductWithoutPriceShowsItInRed)
