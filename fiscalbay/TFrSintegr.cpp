@@ -2,6 +2,7 @@
 
 #include "convert.h"
 #include "cps.h"
+#include "progress.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -43,9 +44,10 @@ bool isEnter(const QKeyEvent* key)
 
 }  // namespace
 
-TFrSintegr::TFrSintegr(TDtm04& dtm, QWidget* parent)
+TFrSintegr::TFrSintegr(TDtm04& dtm, Progress& status, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , dtm_(dtm)
+    , status_(status)
 {
     buildForm();
     // The dialog sees every key press before its controls do.
@@ -202,6 +204,11 @@ void TFrSintegr::FormShow(const QDate& today)
     BuscaPeriodo();
     Label2->setText(QStringLiteral("31/12/") + QString::number(today.year() - 1));
     txtMes->setFocus();
+}
+
+void TFrSintegr::Status(const QString& text)
+{
+    status_.status(text);
 }
 
 void TFrSintegr::BuscaPeriodo()

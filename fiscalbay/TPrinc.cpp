@@ -153,6 +153,7 @@ TPrinc::TPrinc(TDtm04& dtm, Shell& shell, Dialogs& dialogs, QWidget* parent)
     , dtm_(dtm)
     , shell_(shell)
     , dialogs_(dialogs)
+    , status_(StatusStyle::fiscalbay(), this)
 {
     buildWindow();
     buildMenu();
@@ -287,7 +288,7 @@ void TPrinc::ApplicationEvents1Exception(const QString& message)
 
 void TPrinc::BitBtn1Click()
 {
-    TFrSintegr dialog(dtm_, this);
+    TFrSintegr dialog(dtm_, status_, this);
     dialog.exec();
 }
 
