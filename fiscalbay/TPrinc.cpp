@@ -72,7 +72,9 @@ QString prepararEmpresa(TDtm04& dtm)
     if (!empresa.record().value(QStringLiteral("CAMINHO_SINTEGRA")).toString().isEmpty())
         return nome;
 
-    const QString sintegra = dtm.databaseName(TDtm04::Database::DB_SINT);
+    QString sintegra = dtm.databaseName(TDtm04::Database::DB_SINT);
+    if (sintegra.isNull())
+        sintegra = QStringLiteral("");  // an empty text, not a null
     inTransaction(vexa(dtm), [&] {
         execSql(vexa(dtm), QStringLiteral("update empresa set CAMINHO_SINTEGRA = ?"), {sintegra});
     });
