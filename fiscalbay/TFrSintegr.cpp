@@ -4,8 +4,8 @@
 #include "convert.h"
 #include "cps.h"
 #include "dialogs.h"
+#include "progress.h"
 #include "sintegragenerator.h"
-#include "statuswindow.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -48,9 +48,10 @@ bool isEnter(const QKeyEvent* key)
 
 }  // namespace
 
-TFrSintegr::TFrSintegr(TDtm04& dtm, QWidget* parent)
+TFrSintegr::TFrSintegr(TDtm04& dtm, Progress& status, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , dtm_(dtm)
+    , status_(status)
 {
     buildForm();
     // The dialog sees every key press before its controls do.
@@ -209,6 +210,11 @@ void TFrSintegr::FormShow(const QDate& today)
     txtMes->setFocus();
 }
 
+void TFrSintegr::Status(const QString& text)
+{
+    status_.status(text);
+}
+
 void TFrSintegr::BuscaPeriodo()
 {
     static const QStringList months = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"),
@@ -321,12 +327,11 @@ void TFrSintegr::BTGerarClick()
     ListBox1->clear();
     setBusy(true);
     Label4->clear();
-    StatusWindow status(StatusStyle::fiscalbay(), this);
     WidgetDialogs dialogs(this);
     MonitorDialogo monitor(*this);
     const ConexoesSintegra conexoes{dtm_.transaction(QStringLiteral("TransVEXA")),
                                     dtm_.transaction(QStringLiteral("Transaction"))};
-    const ResultadoSintegra resultado = generateSintegra(pedido(), conexoes, status, dialogs, &monitor);
+    const ResultadoSintegra resultado = generateSintegra(pedido(), conexoes, status_, dialogs, &monitor);
     if (resultado.registro75Desmarcado)
         CheckBox12->setChecked(false);
     setBusy(false);

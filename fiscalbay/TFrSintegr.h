@@ -12,6 +12,7 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class Progress;
 class TDtm04;
 
 // "Montagem Arquivo Sintegra": the month, the period, the purpose and the
@@ -23,7 +24,11 @@ class TDtm04;
 class TFrSintegr : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrSintegr(TDtm04& dtm, QWidget* parent = nullptr);
+    // status: the program's status window, where a generation reports.
+    TFrSintegr(TDtm04& dtm, Progress& status, QWidget* parent = nullptr);
+
+    // Shows a text in the status window; an empty text hides it.
+    void Status(const QString& text);
 
     // Proposes the month before today's and its period.
     void FormShow(const QDate& today);
@@ -95,6 +100,7 @@ private:
     void clear75WhenNoProductType();
 
     TDtm04& dtm_;
+    Progress& status_;
     bool closePermission_ = false;
     bool shown_ = false;
 };

@@ -72,7 +72,9 @@ QString prepararEmpresa(TDtm04& dtm)
     if (!empresa.record().value(QStringLiteral("CAMINHO_SINTEGRA")).toString().isEmpty())
         return nome;
 
-    const QString sintegra = dtm.databaseName(TDtm04::Database::DB_SINT);
+    QString sintegra = dtm.databaseName(TDtm04::Database::DB_SINT);
+    if (sintegra.isNull())
+        sintegra = QStringLiteral("");  // an empty text, not a null
     inTransaction(vexa(dtm), [&] {
         execSql(vexa(dtm), QStringLiteral("update empresa set CAMINHO_SINTEGRA = ?"), {sintegra});
     });
@@ -153,6 +155,7 @@ TPrinc::TPrinc(TDtm04& dtm, Shell& shell, Dialogs& dialogs, QWidget* parent)
     , dtm_(dtm)
     , shell_(shell)
     , dialogs_(dialogs)
+    , status_(StatusStyle::fiscalbay(), this)
 {
     buildWindow();
     buildMenu();
@@ -287,7 +290,7 @@ void TPrinc::ApplicationEvents1Exception(const QString& message)
 
 void TPrinc::BitBtn1Click()
 {
-    TFrSintegr dialog(dtm_, this);
+    TFrSintegr dialog(dtm_, status_, this);
     dialog.exec();
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "statuswindow.h"
+
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -82,5 +84,6 @@ private:
     TDtm04& dtm_;
     Shell& shell_;
     Dialogs& dialogs_;
+    StatusWindow status_;  // the program's status window, made with the main window
     bool shown_ = false;
 };

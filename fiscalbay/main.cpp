@@ -1,5 +1,6 @@
 // fiscalbay: the SINTEGRA module of VEXA. VEXA starts it with the path of its
 // database as the first argument.
+#include "TDM.h"
 #include "TDtm04.h"
 #include "TPrinc.h"
 #include "dialogs.h"
@@ -13,6 +14,9 @@ int main(int argc, char** argv)
     WidgetDialogs dialogs;
     TDtm04 dtm;
     dtm.DataModuleCreate(app.arguments().mid(1), dialogs);
+
+    TDM dm;
+    dm.DataModuleCreate(dialogs);
 
     DesktopShell shell;
     TPrinc princ(dtm, shell, dialogs);

@@ -1,20 +1,8 @@
 #include "tipo75.h"
 
-#include <stdexcept>
+#include "TDM.h"
 
-localtable::Layout layoutTipo75()
-{
-    using localtable::FieldType;
-    return {{{QStringLiteral("NREG"), FieldType::AutoInc},
-             {QStringLiteral("GRUPO"), FieldType::Integer},
-             {QStringLiteral("CODIGO"), FieldType::String, 14},
-             {QStringLiteral("DESCRICAO"), FieldType::String, 40},
-             {QStringLiteral("REF"), FieldType::String, 3},
-             {QStringLiteral("IPI"), FieldType::Currency},
-             {QStringLiteral("ALIQ"), FieldType::Currency}},
-            {{QString(), {QStringLiteral("NREG")}, true, true, false},
-             {QStringLiteral("CODIGO"), {QStringLiteral("CODIGO")}, false, false, true}}};
-}
+#include <stdexcept>
 
 namespace {
 
@@ -45,7 +33,7 @@ void Tipo75::prepara(const QString& pasta)
     tabela_.close();
     tabela_.setFolder(pasta);
     tabela_.setTableName(QStringLiteral("tipo75"));
-    verifica(tabela_.exists() ? tabela_.empty() : tabela_.create(layoutTipo75()));
+    verifica(tabela_.exists() ? tabela_.empty() : tabela_.create(TDM::tipo75Layout()));
     verifica(tabela_.open());
     verifica(tabela_.setIndexName(QStringLiteral("CODIGO")));
 }

@@ -18,11 +18,7 @@ struct LinhaTipo75 {
     std::optional<Currency> aliq;
 };
 
-// NREG, GRUPO, CODIGO (14), DESCRICAO (40), REF (3), IPI, ALIQ; primary
-// index on NREG, index "CODIGO" on CODIGO without regard to case.
-localtable::Layout layoutTipo75();
-
-// The work table Tipo75 ("tipo75.dat") of a generation run.
+// The work table Tipo75 ("tipo75.dat", layout of TDM) of a generation run.
 class Tipo75 {
 public:
     // Closes the table, points it at the folder, empties it (creating it

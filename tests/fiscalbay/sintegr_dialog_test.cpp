@@ -2,6 +2,7 @@
 #include "TFrSintegr.h"
 #include "convert.h"
 #include "errorhandler.h"
+#include "progress.h"
 #include "scripteddialogs.h"
 #include "testenv.h"
 
@@ -20,7 +21,8 @@ namespace {
 class SintegrDialogTest : public ::testing::Test {
 protected:
     TDtm04 dtm;
-    TFrSintegr dialog{dtm};
+    NoProgress status;
+    TFrSintegr dialog{dtm, status};
 
     void period(const QString& mes, const QString& ano)
     {
