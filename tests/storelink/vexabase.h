@@ -14,7 +14,15 @@ class VexaBase : public ::testing::Test {
 protected:
     VexaBase() : banco(inst.makeDatabase(QStringLiteral("vexa"), inst.root() + QStringLiteral("/c/VEXA/DADOS/VEXA.FDB"))) {}
 
-    void SetUp() override { olho.conecta(banco); }
+    // The counter cases count from the two DAVs of the base sample (highest
+    // number 1002, NUM_DAV 1002); the printing samples' DAVs are taken out.
+    void SetUp() override
+    {
+        olho.conecta(banco);
+        sql(QStringLiteral("delete from PARCELAS where NDAV > 1002"));
+        sql(QStringLiteral("delete from MOVPROD where NUMERO > 1002"));
+        sql(QStringLiteral("delete from MOV where NUMERO > 1002"));
+    }
 
     // Runs a statement on the test's own connection (committed at once).
     void sql(const QString& statement, const QVariantMap& valores = {}) { olho.executa(statement, valores); }
