@@ -15,7 +15,11 @@
 
 namespace {
 
-const QString kMascaraVazia = QStringLiteral("  /  /    ");
+// A date field left as its mask ("  /  /    ", or "//" as Qt gives it).
+bool dataVazia(const QString& texto)
+{
+    return QString(texto).remove(QLatin1Char('/')).trimmed().isEmpty();
+}
 
 class SemMonitor : public MonitorSintegra {};
 
@@ -71,10 +75,10 @@ namespace {
 // Step 6: the first failing check refuses the run.
 bool recusa(const PedidoSintegra& pedido, const Empresa& empresa, Dialogs& dialogs, ResultadoSintegra& resultado)
 {
-    if (pedido.dataInicial == kMascaraVazia) {
+    if (dataVazia(pedido.dataInicial)) {
         dialogs.information(QStringLiteral("Data inicial vazia"));
         resultado.foco = ResultadoSintegra::Foco::DataInicial;
-    } else if (pedido.dataFinal == kMascaraVazia) {
+    } else if (dataVazia(pedido.dataFinal)) {
         dialogs.information(QStringLiteral("Data Final vazia"));
         resultado.foco = ResultadoSintegra::Foco::DataFinal;
     } else {
