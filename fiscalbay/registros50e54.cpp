@@ -11,6 +11,9 @@
 #include "sqlquery.h"
 
 #include <QSet>
+
+#include <map>
+#include <memory>
 #include <QSqlQuery>
 
 namespace {
@@ -63,19 +66,35 @@ QString chaveDocumento(const QSqlRecord& doc)
         .join(QChar(0x1f));
 }
 
+// The statements record 50 runs per document, prepared once per run; the
+// groups' statement has a few forms, each kept once prepared.
+struct Consultas50 {
+    const QSqlDatabase& db;
+    Statement itens{db, QStringLiteral("select first 1 1 from LancNF2 WHERE NLanc = ? and codp > 0")};
+    Statement desoneracao{db, QStringLiteral("select max(desc_desoneracao) as desc_desoneracao from LancNF2 "
+                                             "WHERE NLanc= ? and codp > 0")};
+    std::map<QString, std::unique_ptr<Statement>> grupos;
+
+    Statement& grupo(const QString& sql)
+    {
+        auto& s = grupos[sql];
+        if (!s)
+            s = std::make_unique<Statement>(db, sql);
+        return *s;
+    }
+};
+
 // TotalizaNotaTipo50: the document's groups per CFOP and rate.
-QSqlQuery TotalizaNotaTipo50(Geracao& g, const QSqlRecord& doc)
+Statement& TotalizaNotaTipo50(Geracao& g, const QSqlRecord& doc, Consultas50& consultas)
 {
-    const QSqlDatabase& db = g.conexoes.vexa;
     QString soma;
     if (texto(doc, "PROPRIO_TERCEIRO") == QStringLiteral("P")) {
         soma = QStringLiteral("select ndoc, i.cfop,i.icms, sum(i.ValorTotal - i.DESCONTO_VALOR + i.frete_it + i.ipi_it + "
                               "i.VALOR_ICMSUB +RATEIO_OUTDESP+RATEIO_SEGURO+vipidevol ");
     } else {
-        QSqlQuery deson = runQuery(
-            db, QStringLiteral("select max(desc_desoneracao) as desc_desoneracao from LancNF2 WHERE NLanc= ? and codp > 0"),
-            {doc.value(QStringLiteral("NLANC"))});
+        QSqlQuery& deson = consultas.desoneracao.run({doc.value(QStringLiteral("NLANC"))});
         const QString flag = deson.next() ? deson.value(0).toString() : QString();
+        deson.finish();
         soma = QStringLiteral("select ndoc, i.cfop, i.icms, sum(i.ValorTotal - i.DESCONTO_VALOR + i.ipi_it  + "
                               "RATEIO_OUTDESP + RATEIO_SEGURO + i.VFCPST + vipidevol ");
         if (flag == QStringLiteral("1") || flag.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
@@ -91,9 +110,10 @@ QSqlQuery TotalizaNotaTipo50(Geracao& g, const QSqlRecord& doc)
         " WHERE C.NLanc = I.NLanc and ndoc = ? and CNPJ_Destin = ? and PROPRIO_TERCEIRO = ? "
         " and coalesce(c.MODELO, '') = ? and coalesce(c.SERIE, '') = ? "
         " and DataEntrega >= ? and DataEntrega <= ?  group by ndoc,i.cfop,i.icms");
-    return runQuery(db, sql,
-                    {texto(doc, "NDOC"), texto(doc, "CNPJ_DESTIN"), texto(doc, "PROPRIO_TERCEIRO"), texto(doc, "MODELO"),
-                     texto(doc, "SERIE"), g.inicio, g.fim});
+    Statement& grupos = consultas.grupo(sql);
+    grupos.run({texto(doc, "NDOC"), texto(doc, "CNPJ_DESTIN"), texto(doc, "PROPRIO_TERCEIRO"), texto(doc, "MODELO"),
+                texto(doc, "SERIE"), g.inicio, g.fim});
+    return grupos;
 }
 
 QString inscricaoEstadual(const Geracao& g, const QSqlRecord& doc)
@@ -140,18 +160,18 @@ void valores50(Registro& r, const QSqlRecord& doc, const QSqlRecord& grupo)
     }
 }
 
-void documento50(Geracao& g, const QSqlRecord& doc, Statement& itens)
+void documento50(Geracao& g, const QSqlRecord& doc, Consultas50& consultas)
 {
     const QString ndoc = texto(doc, "NDOC");
     g.monitor.contador(QStringLiteral("Nota Fiscal: ") + notaNove(ndoc));
-    QSqlQuery& temItens = itens.run({doc.value(QStringLiteral("NLANC"))});
+    QSqlQuery& temItens = consultas.itens.run({doc.value(QStringLiteral("NLANC"))});
     const bool comItens = temItens.next();
     temItens.finish();
     if (!comItens)
         return;
-    QSqlQuery grupos = TotalizaNotaTipo50(g, doc);
-    while (grupos.next()) {
-        const QSqlRecord grupo = grupos.record();
+    Statement& grupos = TotalizaNotaTipo50(g, doc, consultas);
+    while (grupos.query().next()) {
+        const QSqlRecord& grupo = grupos.linha();
         Registro r(kRegistro50);
         r.set("cnpj", campoCnpj(texto(doc, "CNPJ_DESTIN")))
             .set("ie", inscricaoEstadual(g, doc))
@@ -188,12 +208,13 @@ void passo50(Geracao& g, const QString& condicao, bool terceiros)
             throw;
         throw AbortoSintegra(QStringLiteral("Erro LancNf1: ") + QString::fromUtf8(e.what()));
     }
-    Statement itens(db, QStringLiteral("select first 1 1 from LancNF2 WHERE NLanc = ? and codp > 0"));
+    Consultas50 consultas{db};
     QString numeroAtual;
     QSet<QString> escritas;  // keys written for the current number
-    while (docs->next()) {
+    Linhas linhas(*docs);
+    while (linhas.next()) {
         g.monitor.passo();
-        const QSqlRecord doc = docs->record();
+        const QSqlRecord doc = linhas.atual();
         const QString ndoc = texto(doc, "NDOC");
         if (ndoc.trimmed().isEmpty()) {
             throw AbortoSintegra(QStringLiteral("Nota Fiscal não foi informado o número da nota [ CNPJ: %1 ], VERIFIQUE!")
@@ -207,7 +228,7 @@ void passo50(Geracao& g, const QString& condicao, bool terceiros)
         if (escritas.contains(chave))
             continue;
         escritas.insert(chave);
-        documento50(g, doc, itens);
+        documento50(g, doc, consultas);
     }
 }
 
@@ -277,7 +298,7 @@ QString produto54(Geracao& g, const QSqlRecord& item, Consultas54& consultas)
     const QString codp = texto(item, "CODP");
     QSqlQuery& p = consultas.produto.run({item.value(QStringLiteral("CODP"))});
     const bool achou = p.next();
-    const QSqlRecord produto = achou ? p.record() : QSqlRecord();
+    const QSqlRecord produto = achou ? consultas.produto.linha() : QSqlRecord();
     p.finish();
     const QString codigoBarra = texto(produto, "CODIGOBARRA");
     qint64 numero = 0;
@@ -378,8 +399,9 @@ void passo54(Geracao& g, const QString& condicao, Consultas54& consultas, Estado
     estado.item = 1;
     QSqlQuery itens = runQuery(db, QStringLiteral("select ") + kColunas54 + filtro +
                                        QStringLiteral(" order by c.NDoc,cnpj_destin,i.icms"), {g.inicio, g.fim});
-    while (itens.next())
-        item54(g, itens.record(), consultas, estado);
+    Linhas linhas(itens);
+    while (linhas.next())
+        item54(g, linhas.atual(), consultas, estado);
 }
 
 }  // namespace

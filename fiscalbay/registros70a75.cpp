@@ -20,8 +20,9 @@ void registros70(Geracao& g)
                                                "Datacontabil >= ? and Datacontabil <= ? "),
                                 {g.inicio, g.fim});
     g.arquivo.descarrega();
-    while (linhas.next()) {
-        const QSqlRecord c = linhas.record();
+    Linhas conhecimentos(linhas);
+    while (conhecimentos.next()) {
+        const QSqlRecord& c = conhecimentos.atual();
         g.monitor.passo();
         g.monitor.contador(texto(c, "NUMERO"));
         Registro r(kRegistro70);
@@ -67,8 +68,9 @@ void registros74(Geracao& g)
                            "where i.pcusto > 0 and i.estoque > 0 and DATA_INV = ? and p.sittributaria is not null "
                            "and (DESATIVA = 'NAO' or DESATIVA IS NULL ) order by p.descricao"),
         {impressao});
-    while (linhas.next()) {
-        const QSqlRecord l = linhas.record();
+    Linhas inventario(linhas);
+    while (inventario.next()) {
+        const QSqlRecord& l = inventario.atual();
         g.monitor.passo();
         g.monitor.contador(texto(l, "CODIGO"));
         const QString codigo = FormataNumeroZeros(double(textToInt64(texto(l, "CODIGO"))), 14, 0);
@@ -104,12 +106,14 @@ struct Descricao75 {
     QString ncm = QStringLiteral("00000000");
 };
 
-// The look-ups of record 75, prepared once per run.
+// The look-ups of record 75, prepared once per run. A code is 14 digits, so
+// matching it "like" a barcode is matching it exactly; "=" lets the database
+// use its barcode indexes instead of reading every product per code.
 class Consultas75 {
 public:
     Consultas75(const Geracao& g)
-        : porCodigoBarra_(g.conexoes.vexa, QStringLiteral("select descricao,ref,aliq,ipi,nbm from produto where codigobarra like ?")),
-          barra_(g.conexoes.vexa, QStringLiteral("select first 1 codpro from barra where codbarra like ? order by codbarra")),
+        : porCodigoBarra_(g.conexoes.vexa, QStringLiteral("select descricao,ref,aliq,ipi,nbm from produto where codigobarra = ?")),
+          barra_(g.conexoes.vexa, QStringLiteral("select first 1 codpro from barra where codbarra = ?")),
           porCodigo_(g.conexoes.vexa, QStringLiteral("select DESCRICAO,ref,ipi,aliq from produto where codigo = ?")),
           porCodigoBarraIgual_(g.conexoes.vexa,
                                QStringLiteral("select DESCRICAO,p.codigobarra,ref,aliq,ipi from produto p where codigobarra = ?"))
@@ -183,7 +187,7 @@ private:
         QSqlQuery& q = consulta.run({chave});
         if (q.next()) {
             d.descricao = q.value(0).toString();
-            d.unidade = q.value(consulta.query().record().indexOf(QStringLiteral("REF"))).toString();
+            d.unidade = texto(consulta.linha(), "REF");
         }
         q.finish();
     }

@@ -23,6 +23,24 @@ bool dataVazia(const QString& texto)
 
 class SemMonitor : public MonitorSintegra {};
 
+// The sections read in one transaction per database: a transaction per
+// statement would cost a commit per row read.
+class TransacaoDeLeitura {
+public:
+    explicit TransacaoDeLeitura(const QSqlDatabase& db) : db_(db), ativa_(db_.isOpen() && db_.transaction()) {}
+    ~TransacaoDeLeitura()
+    {
+        if (ativa_)
+            db_.commit();
+    }
+    TransacaoDeLeitura(const TransacaoDeLeitura&) = delete;
+    TransacaoDeLeitura& operator=(const TransacaoDeLeitura&) = delete;
+
+private:
+    QSqlDatabase db_;
+    bool ativa_;
+};
+
 }  // namespace
 
 Empresa leEmpresa(const QSqlDatabase& vexa)
@@ -197,6 +215,8 @@ ResultadoSintegra generateSintegra(const PedidoSintegra& pedidoDialogo, const Co
         arquivo.abre();
         Tipo75 tipo75;
         Geracao g{pedido, conexoes, progress, dialogs, mon, arquivo, resultado.totais, tipo75, empresa, inicio, fim, {}, {}};
+        const TransacaoDeLeitura leituraVexa(conexoes.vexa);
+        const TransacaoDeLeitura leituraSintegra(conexoes.sintegra);
         try {
             escreveSecoes(g);
         } catch (const AbortoSintegra& aborto) {

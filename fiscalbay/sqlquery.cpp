@@ -25,7 +25,26 @@ void execute(QSqlQuery& query, const QString& sql, const QVariantList& values)
         throw failure(query, sql);
 }
 
+const QSqlRecord& preenche(const QSqlQuery& query, QSqlRecord& molde)
+{
+    if (molde.isEmpty())
+        molde = query.record();
+    for (int i = 0; i < molde.count(); ++i)
+        molde.setValue(i, query.value(i));
+    return molde;
+}
+
 }  // namespace
+
+const QSqlRecord& Linhas::atual()
+{
+    return preenche(query_, molde_);
+}
+
+const QSqlRecord& Statement::linha()
+{
+    return preenche(query_, molde_);
+}
 
 Statement::Statement(const QSqlDatabase& db, const QString& sql) : query_(db), sql_(sql)
 {

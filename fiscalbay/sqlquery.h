@@ -1,6 +1,7 @@
 #pragma once
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariantList>
 
@@ -15,10 +16,27 @@ public:
     // positioned before the first row.
     QSqlQuery& run(const QVariantList& values = {});
     QSqlQuery& query() { return query_; }
+    // The current row with its column names (see Linhas).
+    const QSqlRecord& linha();
 
 private:
     QSqlQuery query_;
     QString sql_;
+    QSqlRecord molde_;
+};
+
+// The rows of a query as records. The Firebird driver looks the column
+// types up in the database each time a query's record is asked for, so the
+// column layout is read once and only the values are filled in per row.
+class Linhas {
+public:
+    explicit Linhas(QSqlQuery& query) : query_(query) {}
+    bool next() { return query_.next(); }
+    const QSqlRecord& atual();
+
+private:
+    QSqlQuery& query_;
+    QSqlRecord molde_;
 };
 
 // One-off reading statement (forward only, decimals as exact text), unlike
