@@ -178,11 +178,28 @@ TEST_F(Generator, Record54NumbersItemsPerDocumentAndPartner)
                       }));
 }
 
+TEST_F(Generator, Record54TakesTheAcquirersCstWhenTheSwitchIsOn)
+{
+    exec("update CONFTELA set STATUS = 'SIM' where SIGLA = 'CST_DEST_NF'");
+    exec("update LANCNF1 set CST_DEST = '041' where NLANC = 607");
+    ASSERT_EQ(gera(marco()).estado, ResultadoSintegra::Estado::Concluido);
+    QStringList csts;
+    for (const QString& l : doTipo(linhas(arquivoDoMes()), "54"))
+        csts << campo(l, kRegistro54, "numero") + ":" + campo(l, kRegistro54, "cst");
+    // Entries without CST_DEST leave the field blank and say so once per item line.
+    EXPECT_EQ(csts, (QStringList{"000088:   ", "000777:   ", "000777:041", "001234:   ", "001234:   ", "001234:   ",
+                                 "000501:000", "000501:020"}));
+    EXPECT_EQ(dialogs.shown.count(QString::fromUtf8("information: CST adquirinte não informado na NF: 000001234")), 3);
+    EXPECT_EQ(dialogs.shown.count(QString::fromUtf8("information: CST adquirinte não informado na NF: 000000777")), 1);
+}
+
 TEST_F(Generator, OnlyThePanelRecordsWriteThreeLines)
 {
-    const ResultadoSintegra r = gera(soPainel());
+    PedidoSintegra p = soPainel();
+    p.registro60 = p.registro60D = p.registro60I = p.registro61 = true;  // not written by this version
+    const ResultadoSintegra r = gera(p);
     ASSERT_EQ(r.estado, ResultadoSintegra::Estado::Concluido);
-    EXPECT_TRUE(r.registro75Desmarcado);
+    EXPECT_FALSE(r.registro75Desmarcado);  // 60D and 60I keep it
     const QStringList todas = linhas(r.caminho);
     ASSERT_EQ(todas.size(), 3);
     EXPECT_EQ(todas[2].mid(30, 10), "9900000003");
