@@ -17,22 +17,35 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
 
 #include <cstdio>
 
 namespace {
 
+// Peak resident memory (VmHWM) since the last reset, in KB.
 long picoMemoriaKb()
 {
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    return uso.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& linha : status.readAll().split('\n')) {
+        if (linha.startsWith("VmHWM:"))
+            return linha.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+// Starts a new peak: writing 5 to clear_refs resets VmHWM to the current size.
+void zeraPicoMemoria()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
 }
 
 // Time per section: each section's status text ("SINTEGRA TIPO 54") starts it.
@@ -195,6 +208,9 @@ void mede(const QSqlDatabase& db, const Tamanho& t)
     pedido.registro74 = true;
     CronometroSecoes progresso;
     ScriptedDialogs dialogos;
+    const long antes = picoMemoriaKb();
+    zeraPicoMemoria();
+    const long inicio = picoMemoriaKb();
     relogio.restart();
     const ResultadoSintegra r = generateSintegra(pedido, ConexoesSintegra{db, QSqlDatabase()}, progresso, dialogos);
     const double geracaoS = relogio.elapsed() / 1000.0;
@@ -207,7 +223,8 @@ void mede(const QSqlDatabase& db, const Tamanho& t)
     std::printf("  generation:    %8.2f s (%d lines)\n", geracaoS, r.totais.total());
     std::printf("  ratio:         %8.2f\n", geracaoS / leituraS);
     std::printf("  per section:   %s\n", qPrintable(progresso.tempos()));
-    std::printf("  peak memory:   %8ld KB so far\n", picoMemoriaKb());
+    std::printf("  memory:        %8ld KB at the start of the generation, %ld KB at its peak (%ld KB peak before)\n",
+                inicio, picoMemoriaKb(), antes);
 }
 
 }  // namespace
