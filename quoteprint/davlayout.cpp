@@ -143,6 +143,10 @@ Band customerBlock(const DavLayoutSpec& spec, double width)
         w.at(b, QStringLiteral("Entregar: {ENTREGAR}"), kNormal, wb).at(c, QStringLiteral("Volumes: {VOLUME}"), kNormal, wc);
     else
         w.at(b, QStringLiteral("Insc. Est.: {RG}"), kNormal, wb).at(c, QStringLiteral("Ref.Resid: {REFRESID}"), kNormal, wc);
+    if (spec.deliverySheet) {  // the sheet names salesperson and payment itself
+        w.line(2).rule(width);
+        return band;
+    }
     w.line().at(0, QStringLiteral("Vend.: {CODFUNC} - {NOMEFUNC}"), kNormal, wa)
         .at(b, QStringLiteral("Cond Venda: {CONDPGTP}"), kNormal, wb);
     if (spec.deliverer)
