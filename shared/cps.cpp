@@ -1,0 +1,99 @@
+#include "cps.h"
+
+#include "settings.h"
+
+int DiasDoMes(int ano, int mes)
+{
+    static const int dias[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (mes < 1 || mes > 12)
+        return 0;
+    return dias[mes - 1] + (mes == 2 && AnoBissexto(ano) ? 1 : 0);
+}
+
+bool AnoBissexto(int ano)
+{
+    return ano % 4 == 0 && (ano % 100 != 0 || ano % 400 == 0);
+}
+
+QString FormataNumeroZeros(double valor, int largura, int decimais)
+{
+    QString numero = QString::number(valor, 'f', qMax(decimais, 0));
+    // A negative value that rounds to zero is written without its sign.
+    if (numero.startsWith(QLatin1Char('-')) && numero.toDouble() == 0.0)
+        numero.remove(0, 1);
+    return DireitaTexto(RepeteTexto(QStringLiteral("0"), largura) + numero, largura);
+}
+
+QString RepeteTexto(const QString& texto, int vezes)
+{
+    QString resultado;
+    for (int i = 0; i < vezes; ++i)
+        resultado += texto;
+    return resultado;
+}
+
+QString AlinhaDireita(const QString& texto, int largura, QChar preenche)
+{
+    return DireitaTexto(RepeteTexto(QString(preenche), largura) + texto, largura);
+}
+
+QString DireitaTexto(const QString& texto, int quantidade)
+{
+    if (quantidade <= 0)
+        return {};
+    return texto.right(quantidade);
+}
+
+QString SomenteNumeros(const QString& texto)
+{
+    QString resultado;
+    for (const QChar c : texto)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            resultado += c;
+    return resultado;
+}
+
+QString TrocaCaractere(const QString& texto, const QString& caractere, const QString& troca)
+{
+    QString resultado = texto;
+    const qsizetype tamanhoInicial = texto.size();
+    if (caractere.size() != 1)
+        return resultado;
+    for (qsizetype i = 0; i < tamanhoInicial; ++i) {
+        if (i < resultado.size() && resultado.at(i) == caractere.at(0)) {
+            resultado.remove(i, 1);
+            resultado.insert(i, troca);
+        }
+    }
+    return resultado;
+}
+
+QString AparaTexto(const QString& texto)
+{
+    qsizetype inicio = 0;
+    qsizetype fim = texto.size();
+    while (inicio < fim && texto.at(inicio) <= QLatin1Char(' '))
+        ++inicio;
+    while (fim > inicio && texto.at(fim - 1) <= QLatin1Char(' '))
+        --fim;
+    return texto.mid(inicio, fim - inicio);
+}
+
+QString DesembaralhaTexto(const QString& texto)
+{
+    const QString aparado = AparaTexto(texto);
+    const QString origem = settings::value(QStringLiteral("Desembaralha"), QStringLiteral("Origem"));
+    const QString destino = settings::value(QStringLiteral("Desembaralha"), QStringLiteral("Destino"));
+    // Without a valid pair of tables there is nothing to decode with: the
+    // text comes back trimmed but otherwise as stored, rather than as a
+    // run of made-up characters.
+    if (origem.size() != 64 || destino.size() != 64)
+        return aparado;
+    QString resultado;
+    resultado.reserve(aparado.size());
+    for (const QChar c : aparado) {
+        const qsizetype posicao = origem.indexOf(c);
+        resultado += destino.at(posicao < 0 ? 0 : posicao);
+    }
+    return resultado;
+}

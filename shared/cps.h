@@ -1,0 +1,47 @@
+#pragma once
+#include <QString>
+
+// Small text, number and date helpers shared by the programs. They keep no
+// state, work character by character and behave the same whatever the
+// system's locale.
+
+// Days of month 1..12 of the year (February follows AnoBissexto); 0 for a
+// month outside 1..12.
+int DiasDoMes(int ano, int mes);
+
+// Gregorian leap year; negative years follow the same rule.
+bool AnoBissexto(int ano);
+
+// The value with the given decimals ("." as separator, no thousands
+// separator) in exactly `largura` characters, zeros in front; a longer number
+// loses its left-most characters, a minus sign stays after the zeros
+// (-5 in 4 gives "00-5").
+QString FormataNumeroZeros(double valor, int largura, int decimais);
+
+// The text repeated `vezes` times; empty for 0 or less.
+QString RepeteTexto(const QString& texto, int vezes);
+
+// The text right-aligned in `largura` characters filled with `preenche`;
+// a longer text keeps only its right-most characters.
+QString AlinhaDireita(const QString& texto, int largura, QChar preenche);
+
+// The right-most `quantidade` characters; the whole text when it is shorter,
+// empty for 0 or less.
+QString DireitaTexto(const QString& texto, int quantidade);
+
+// The digits 0 to 9 of the text, in order.
+QString SomenteNumeros(const QString& texto);
+
+// Replaces the one-character text `caractere` by `troca` in one pass from the
+// left: after a replacement the scan goes on at the next position of the
+// changed text, so "a..b" without "." gives "a.b". A `caractere` of another
+// length never matches.
+QString TrocaCaractere(const QString& texto, const QString& caractere, const QString& troca);
+
+// Decodes a terminal's scrambled serial number with the two 64-character
+// substitution tables of the settings (section "Desembaralha", keys "Origem"
+// and "Destino").
+QString DesembaralhaTexto(const QString& texto);
+
+// The text without leading and trailing blanks and control characters.
+QString AparaTexto(const QString& texto);

@@ -1,0 +1,100 @@
+#include "cps.h"
+#include "testenv.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Cps, DiasDoMesAndAnoBissexto)
+{
+    struct Case { int ano, mes, dias; };
+    for (const Case c : {Case{2024, 2, 29}, Case{1900, 2, 28}, Case{2000, 2, 29}, Case{2023, 4, 30},
+                         Case{2023, 2, 28}, Case{2023, 12, 31}, Case{2023, 1, 31}, Case{2023, 13, 0}})
+        EXPECT_EQ(DiasDoMes(c.ano, c.mes), c.dias) << c.ano << "/" << c.mes;
+    EXPECT_TRUE(AnoBissexto(-4));
+    EXPECT_FALSE(AnoBissexto(-100));
+    EXPECT_TRUE(AnoBissexto(-400));
+    EXPECT_FALSE(AnoBissexto(2100));
+}
+
+TEST(Cps, FormataNumeroZerosIgnoresTheLocale)
+{
+    const QLocale antes;
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    struct Case { double valor; int largura, decimais; const char* esperado; };
+    for (const Case c : {Case{5, 4, 0, "0005"}, Case{98765, 4, 0, "8765"}, Case{1.5, 6, 2, "001.50"},
+                         Case{-5, 4, 0, "00-5"}, Case{2.345, 8, 1, "000002.3"}, Case{0.125, 5, 2, "00.13"},
+                         Case{1234567.5, 10, 1, "01234567.5"}, Case{-0.001, 5, 2, "00.00"},
+                         Case{7, 0, 0, ""}})
+        EXPECT_EQ(FormataNumeroZeros(c.valor, c.largura, c.decimais), QString::fromLatin1(c.esperado))
+            << c.valor << " " << c.largura << " " << c.decimais;
+    QLocale::setDefault(antes);
+}
+
+TEST(Cps, RepeteAlinhaDireitaSomenteNumeros)
+{
+    EXPECT_EQ(RepeteTexto("ab", 0), "");
+    EXPECT_EQ(RepeteTexto("ab", -2), "");
+    EXPECT_EQ(RepeteTexto("ab", 3), "ababab");
+    EXPECT_EQ(AlinhaDireita("42", 5, ' '), "   42");
+    EXPECT_EQ(AlinhaDireita("98765", 4, '0'), "8765");
+    EXPECT_EQ(AlinhaDireita(QString::fromUtf8("açã"), 4, '*'), QString::fromUtf8("*açã"));
+    EXPECT_EQ(DireitaTexto("abc", 5), "abc");
+    EXPECT_EQ(DireitaTexto("abc", 0), "");
+    EXPECT_EQ(DireitaTexto("abc", 2), "bc");
+    EXPECT_EQ(SomenteNumeros("98.76-54/3"), "9876543");
+    EXPECT_EQ(SomenteNumeros(QString::fromUtf8("R$ ½ ٣ 1")), "1");
+}
+
+TEST(Cps, TrocaCaractereScansOncePastEachReplacement)
+{
+    struct Case { const char *texto, *caractere, *troca, *esperado; };
+    for (const Case c : {Case{"1.234,56", ",", ".", "1.234.56"}, Case{"a..b", ".", "", "a.b"},
+                         Case{"a.b", ".", "xy", "axyb"}, Case{"a.b", ".", "..", "a...b"},
+                         Case{"a.b.c", "b.", "-", "a.b.c"}, Case{"a.b", "", "-", "a.b"},
+                         Case{"", ".", "-", ""}})
+        EXPECT_EQ(TrocaCaractere(c.texto, c.caractere, c.troca), QString::fromLatin1(c.esperado))
+            << c.texto << " / " << c.caractere << " / " << c.troca;
+}
+
+TEST(Cps, AparaTextoRemovesBlanksAndControlCharacters)
+{
+    EXPECT_EQ(AparaTexto(" \t a b\r\n"), "a b");
+    EXPECT_EQ(AparaTexto("   "), "");
+}
+
+// A synthetic pair of tables: the target is the source turned around, so
+// each character decodes to its mirror in the table.
+struct Desembaralha : ::testing::Test {
+    const QString origem = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_");
+    QString destino() const
+    {
+        QString d = origem;
+        std::reverse(d.begin(), d.end());
+        return d;
+    }
+    TestInstallation inst;
+};
+
+TEST_F(Desembaralha, DecodesTheTrimmedTextThroughTheTables)
+{
+    inst.setSetting("Desembaralha", "Origem", origem);
+    inst.setSetting("Desembaralha", "Destino", destino());
+    EXPECT_EQ(DesembaralhaTexto("  019_  "), "_-s0");
+    EXPECT_EQ(DesembaralhaTexto(""), "");
+    EXPECT_EQ(DesembaralhaTexto("    "), "");
+    // A character outside the source table gives the target's first one.
+    EXPECT_EQ(DesembaralhaTexto("0#1 0"), "__-__");
+}
+
+TEST_F(Desembaralha, WithoutValidTablesGivesTheTrimmedTextUnchanged)
+{
+    EXPECT_EQ(DesembaralhaTexto(" ABC "), "ABC");
+    inst.setSetting("Desembaralha", "Origem", origem);
+    inst.setSetting("Desembaralha", "Destino", destino().left(63));
+    EXPECT_EQ(DesembaralhaTexto(" ABC "), "ABC");
+}
+
+}  // namespace
