@@ -2,6 +2,8 @@
 
 #include "settings.h"
 
+#include <QFile>
+
 int DiasDoMes(int ano, int mes)
 {
     static const int dias[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -94,6 +96,71 @@ QString DesembaralhaTexto(const QString& texto)
     for (const QChar c : aparado) {
         const qsizetype posicao = origem.indexOf(c);
         resultado += destino.at(posicao < 0 ? 0 : posicao);
+    }
+    return resultado;
+}
+
+namespace {
+
+// "a.b.c.d;" at the start of text: the four numbers (16 bits each) run
+// together, or empty when the text has another shape.
+QString versionDigits(const QByteArray& text)
+{
+    const qsizetype end = text.indexOf(';');
+    if (end < 0)
+        return {};
+    const QList<QByteArray> parts = text.left(end).split('.');
+    if (parts.size() != 4)
+        return {};
+    QString digits;
+    for (const QByteArray& part : parts) {
+        bool ok = false;
+        const uint value = part.toUInt(&ok);
+        if (!ok || part.isEmpty() || value > 0xFFFF || SomenteNumeros(QString::fromLatin1(part)).size() != part.size())
+            return {};
+        digits += QString::number(value);
+    }
+    return digits;
+}
+
+}  // namespace
+
+QString GetVersionApp(const QString& caminhoExecutavel)
+{
+    static const QString falha = QStringLiteral("1000");
+    // The build writes "VEXA-FILEVERSION:a.b.c.d;" into every executable
+    // (cmake/VersionStamp.cmake). The marker's first part is also found in
+    // the code that looks for it, so the first occurrence that is followed
+    // by a well-formed version counts.
+    static const QByteArray marca = QByteArrayLiteral("VEXA-FILEVERSION:");
+    QFile arquivo(caminhoExecutavel);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return falha;
+    const QByteArray conteudo = arquivo.readAll();
+    for (qsizetype pos = conteudo.indexOf(marca); pos >= 0; pos = conteudo.indexOf(marca, pos + 1)) {
+        const QString digitos = versionDigits(conteudo.mid(pos + marca.size(), 4 * 6));
+        if (!digitos.isEmpty())
+            return digitos;
+    }
+    return falha;
+}
+
+QString VersaoComPontos(const QString& digitos)
+{
+    QString texto = digitos;
+    for (const qsizetype posicao : {1, 3, 5})
+        texto.insert(qMin(posicao, texto.size()), QLatin1Char('.'));
+    return texto;
+}
+
+QString RemoveAcentos(const QString& texto)
+{
+    static const QString origem = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ áâãíéêóôõúçÇÕ");
+    static const QString destino = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ AAAIEEOOOUCCO");
+    QString resultado;
+    for (const QChar c : AparaTexto(texto)) {
+        const qsizetype posicao = origem.indexOf(c);
+        resultado += posicao < 0 ? c : destino.at(posicao);
     }
     return resultado;
 }

@@ -45,3 +45,17 @@ QString DesembaralhaTexto(const QString& texto);
 
 // The text without leading and trailing blanks and control characters.
 QString AparaTexto(const QString& texto);
+
+// The file version of an executable of the family, its four numbers run
+// together as decimal digits (2.1.10.0 gives "21100"); "1000" when the file
+// cannot be read or carries no version.
+QString GetVersionApp(const QString& caminhoExecutavel);
+
+// The version digits as captions show them: a dot after each of the first
+// three digits ("1032" shows as "1.0.3.2", "21100" as "2.1.1.00").
+QString VersaoComPontos(const QString& digitos);
+
+// The trimmed text with the accented letters of Portuguese names turned into
+// plain capitals (á, â, ã -> A; é, ê -> E; í -> I; ó, ô, õ, Õ -> O; ú -> U;
+// ç, Ç -> C); every other character stays as it is.
+QString RemoveAcentos(const QString& texto);

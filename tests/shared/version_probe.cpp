@@ -1,0 +1,5 @@
+// Does nothing; only its version stamp matters.
+int main()
+{
+    return 0;
+}
