@@ -3,6 +3,8 @@
 #include "settings.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -125,6 +127,18 @@ CURLcode perform(CURL* curl, Transfer& transfer, int readTimeoutMs, bool& timedO
 }
 
 }  // namespace
+
+QString Response::text() const
+{
+    static const QRegularExpression charset(QStringLiteral("charset\\s*=\\s*\"?([^\";\\s]+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = charset.match(contentType);
+    const QByteArray nome = m.hasMatch() ? m.captured(1).toLatin1() : QByteArray("UTF-8");
+    QStringDecoder decoder(nome.constData());
+    if (!decoder.isValid())
+        decoder = QStringDecoder(QStringDecoder::Utf8);
+    return decoder(body);
+}
 
 QString caFile()
 {

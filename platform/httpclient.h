@@ -39,6 +39,9 @@ struct Response {
     QString contentType;
     QString error;  // why no reply came (connection, time-out, TLS); empty when one came
     bool replied() const { return error.isEmpty(); }
+    // The body decoded by the charset of its Content-Type, UTF-8 when it
+    // names none (or one this build does not know).
+    QString text() const;
 };
 
 Response send(const Request& request);
