@@ -50,12 +50,16 @@ void Buscar_IdEmpresa(ContextoFV& c)
             c.dialogs.message(naoEncontrada);
             return;
         }
-        c.dm.executa(QStringLiteral("update EMPRESA set FV_IDEMPRESA = :FV_IDEMPRESA"),
-                     {{QStringLiteral(":FV_IDEMPRESA"), id}});
-        if (c.sessao.idEmpresa.isEmpty())
-            c.sessao.idEmpresa = id;
-        if (id.isEmpty())
+        if (id.isEmpty()) {
+            // Nothing came back (no Internet, a failed request): the column
+            // stays as empty as it was.
             c.dialogs.message(naoCadastrada);
+        } else {
+            c.dm.executa(QStringLiteral("update EMPRESA set FV_IDEMPRESA = :FV_IDEMPRESA"),
+                         {{QStringLiteral(":FV_IDEMPRESA"), id}});
+            if (c.sessao.idEmpresa.isEmpty())
+                c.sessao.idEmpresa = id;
+        }
     } catch (const std::exception&) {
         c.dialogs.message(naoCadastrada);
     }
