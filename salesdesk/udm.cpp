@@ -14,7 +14,7 @@
 
 #include <stdexcept>
 
-TDM::TDM(Sessao& sessao, Progress& status) : sessao_(sessao), status_(status)
+TDM::TDM(Sessao& sessao, Progress* status) : sessao_(sessao), status_(status)
 {
     sessao_.cacheIdForPgto.clear();
 }
@@ -136,5 +136,6 @@ int TDM::Verificar_Reg(const QString& campo, const QString& tabela) const
 
 void TDM::Status(const QString& texto)
 {
-    status_.status(texto);
+    if (status_)
+        status_->status(texto);
 }

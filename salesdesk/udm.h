@@ -21,7 +21,10 @@ class TDM {
 public:
     static inline const QString conexao = QStringLiteral("salesdesk_IBDatabaseVexa");
 
-    TDM(Sessao& sessao, Progress& status);
+    // The status window is created after the data module; until it is
+    // given, Status shows nothing.
+    explicit TDM(Sessao& sessao, Progress* status = nullptr);
+    void definirStatus(Progress* status) { status_ = status; }
     ~TDM();
     TDM(const TDM&) = delete;
     TDM& operator=(const TDM&) = delete;
@@ -66,6 +69,6 @@ private:
                             const QString& status, QString& resultado);
 
     Sessao& sessao_;
-    Progress& status_;
+    Progress* status_;
     QString caminho_;
 };

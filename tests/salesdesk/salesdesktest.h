@@ -37,7 +37,7 @@ protected:
         installation.setSetting("salesdesk", "EnderecoVerificaConexao", fake.baseUrl() + "/");
         sessao.aoMostrar = [this](const QString& line) { tela << line; };
         database = installation.makeDatabase("vexa", installation.root() + "/c/VEXA/DADOS/VEXA.FDB");
-        dm = std::make_unique<TDM>(sessao, status);
+        dm = std::make_unique<TDM>(sessao, &status);
         ASSERT_EQ(dm->DataModuleCreate(database), "");
         cliente = std::make_unique<ClienteFV>(sessao, ConfigFV::lerSettings());
     }

@@ -10,7 +10,7 @@ using DataModuleTest = SalesdeskTest;
 TEST_F(DataModuleTest, TheArgumentNamesTheDatabaseBeforeConfIni)
 {
     installation.setConf("DADOS", "Caminho_Dados", "C:\\VEXA\\DADOS\\NAOEXISTE.FDB");
-    TDM outro(sessao, status);
+    TDM outro(sessao, &status);
     EXPECT_EQ(outro.DataModuleCreate(database), "");
     EXPECT_TRUE(outro.conectado());
 }
@@ -18,17 +18,17 @@ TEST_F(DataModuleTest, TheArgumentNamesTheDatabaseBeforeConfIni)
 TEST_F(DataModuleTest, WithoutArgumentConfIniNamesTheDatabase)
 {
     installation.setConf("DADOS", "Caminho_Dados", "C:\\VEXA\\DADOS\\VEXA.FDB");
-    TDM outro(sessao, status);
+    TDM outro(sessao, &status);
     EXPECT_EQ(outro.DataModuleCreate(""), "");
     EXPECT_EQ(valor("select NOME from EMPRESA"), "Comércio São João Ltda");
 }
 
 TEST_F(DataModuleTest, NoDatabaseGivesTheConnectionMessage)
 {
-    TDM semCaminho(sessao, status);
+    TDM semCaminho(sessao, &status);
     EXPECT_TRUE(semCaminho.DataModuleCreate("").startsWith("Erro de conexão com banco de dados! "));
     installation.setConf("DADOS", "Caminho_Dados", "C:\\VEXA\\DADOS\\NAOEXISTE.FDB");
-    TDM caminhoErrado(sessao, status);
+    TDM caminhoErrado(sessao, &status);
     EXPECT_TRUE(caminhoErrado.DataModuleCreate("").startsWith("Erro de conexão com banco de dados! "));
     EXPECT_FALSE(caminhoErrado.conectado());
 }
