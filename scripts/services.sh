@@ -39,4 +39,65 @@ start_firebird() {
   wait_port 3050
 }
 
+# vsftpd on 127.0.0.1 with a private configuration, for the picture uploads.
+# One local account (a system user without a shell) whose home is the FTP
+# folder the tests look into; its password is a test secret.
+start_ftp() {
+  export VEXA_TEST_FTP_HOST=127.0.0.1
+  export VEXA_TEST_FTP_PORT=${VEXA_TEST_FTP_PORT:-2121}
+  export VEXA_TEST_FTP_USER=vexaftp
+  export VEXA_TEST_FTP_DIR=/var/lib/vexa-ftp
+  export VEXA_TEST_FTP_PASSWORD
+  VEXA_TEST_FTP_PASSWORD=$(test_secret ftp_password)
+
+  if ! id "$VEXA_TEST_FTP_USER" >/dev/null 2>&1; then
+    useradd --system --home-dir "$VEXA_TEST_FTP_DIR" --shell /usr/sbin/nologin "$VEXA_TEST_FTP_USER"
+  fi
+  echo "$VEXA_TEST_FTP_USER:$VEXA_TEST_FTP_PASSWORD" | chpasswd
+  mkdir -p "$VEXA_TEST_FTP_DIR"
+  chown "$VEXA_TEST_FTP_USER:" "$VEXA_TEST_FTP_DIR"
+  chmod 755 "$VEXA_TEST_FTP_DIR"
+
+  # Its own PAM service checks the password alone: the account has no login shell.
+  local pam=/etc/pam.d/vexa-test-ftp
+  printf 'auth required pam_unix.so nodelay\naccount required pam_unix.so\n' > "$pam"
+  mkdir -p /var/run/vsftpd/empty
+
+  local conf="$VEXA_STATE_DIR/vsftpd.conf"
+  echo "$VEXA_TEST_FTP_USER" > "$VEXA_STATE_DIR/ftp_users"
+  cat > "$conf" <<CONF
+listen=YES
+listen_ipv6=NO
+listen_address=127.0.0.1
+listen_port=$VEXA_TEST_FTP_PORT
+background=YES
+anonymous_enable=NO
+local_enable=YES
+write_enable=YES
+local_umask=022
+chroot_local_user=YES
+allow_writeable_chroot=YES
+pasv_enable=YES
+pasv_address=127.0.0.1
+pasv_min_port=40100
+pasv_max_port=40199
+port_enable=NO
+userlist_enable=YES
+userlist_deny=NO
+userlist_file=$VEXA_STATE_DIR/ftp_users
+pam_service_name=vexa-test-ftp
+secure_chroot_dir=/var/run/vsftpd/empty
+seccomp_sandbox=NO
+isolate=NO
+isolate_network=NO
+xferlog_enable=NO
+delay_failed_login=0
+vsftpd_log_file=$VEXA_STATE_DIR/vsftpd.log
+CONF
+  port_open "$VEXA_TEST_FTP_PORT" && return 0
+  /usr/sbin/vsftpd "$conf"
+  wait_port "$VEXA_TEST_FTP_PORT"
+}
+
 start_firebird
+start_ftp

@@ -61,18 +61,21 @@ QStringList columns(QSqlDatabase db)
 TEST_F(FixtureTest, VexaKeysLeftOutComeFromTheGeneratorsAboveEveryKeyGiven)
 {
     QSqlDatabase db = open("vexa");
+    const int lastNreg = one(db, "SELECT MAX(NREG) FROM TAB_AUXILIAR").toInt();
     exec(db, "INSERT INTO TAB_AUXILIAR (TITULO, DESCRICAO, VAL_RETORNO, STATUS) VALUES ('FV_DTSIC_CLIENTE', 'x', '', 'ADICIONAR')");
-    EXPECT_EQ(one(db, "SELECT NREG FROM TAB_AUXILIAR WHERE TITULO = 'FV_DTSIC_CLIENTE'").toInt(), 6);
+    EXPECT_EQ(one(db, "SELECT NREG FROM TAB_AUXILIAR WHERE TITULO = 'FV_DTSIC_CLIENTE'").toInt(), lastNreg + 1);
     // Another program numbers its row itself, highest plus one; the next row
     // without a number still gets a free one.
-    exec(db, "INSERT INTO TAB_AUXILIAR (NREG, TITULO) VALUES (7, 'NUM_A')");
+    exec(db, QStringLiteral("INSERT INTO TAB_AUXILIAR (NREG, TITULO) VALUES (%1, 'NUM_A')").arg(lastNreg + 2));
     exec(db, "INSERT INTO TAB_AUXILIAR (TITULO) VALUES ('NUM_B')");
-    EXPECT_EQ(one(db, "SELECT NREG FROM TAB_AUXILIAR WHERE TITULO = 'NUM_B'").toInt(), 8);
+    EXPECT_EQ(one(db, "SELECT NREG FROM TAB_AUXILIAR WHERE TITULO = 'NUM_B'").toInt(), lastNreg + 3);
 
+    const int lastDav = one(db, "SELECT MAX(NUMERO) FROM MOV").toInt();
+    const int lastItem = one(db, "SELECT MAX(CODLANC) FROM MOVPROD").toInt();
     exec(db, "INSERT INTO MOV (CODC, STATUS) VALUES (2, 'FECHADO')");
-    EXPECT_EQ(one(db, "SELECT MAX(NUMERO) FROM MOV").toInt(), 1003);
-    exec(db, "INSERT INTO MOVPROD (CODLANC, NUMERO, CODP) VALUES (NULL, 1003, 1)");
-    EXPECT_EQ(one(db, "SELECT CODLANC FROM MOVPROD WHERE NUMERO = 1003").toInt(), 6);
+    EXPECT_EQ(one(db, "SELECT MAX(NUMERO) FROM MOV").toInt(), lastDav + 1);
+    exec(db, QStringLiteral("INSERT INTO MOVPROD (CODLANC, NUMERO, CODP) VALUES (NULL, %1, 1)").arg(lastDav + 1));
+    EXPECT_EQ(one(db, QStringLiteral("SELECT CODLANC FROM MOVPROD WHERE NUMERO = %1").arg(lastDav + 1)).toInt(), lastItem + 1);
 }
 
 TEST_F(FixtureTest, VexaRowsReadBackWithTheirAccentsAndAgree)
@@ -89,7 +92,7 @@ TEST_F(FixtureTest, VexaRowsReadBackWithTheirAccentsAndAgree)
     int davs = 0;
     for (; q.next(); ++davs)
         EXPECT_NEAR(q.value(1).toDouble(), q.value(2).toDouble(), 0.005) << "DAV " << q.value(0).toInt();
-    EXPECT_EQ(davs, 2);
+    EXPECT_GE(davs, 2);
     EXPECT_DOUBLE_EQ(one(db, "SELECT SUM(VALOR) FROM PARCELAS WHERE NDAV = 1002").toDouble(), 150.0);
     EXPECT_EQ(one(db, "SELECT COUNT(*) FROM CONFTELA WHERE STATUS NOT IN ('SIM', 'NAO')").toInt(), 0);
 }

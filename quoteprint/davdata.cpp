@@ -1,0 +1,256 @@
+#include "davdata.h"
+
+#include "dialogs.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QTime>
+
+#include <stdexcept>
+
+namespace {
+
+const QLocale& brazil()
+{
+    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
+    return locale;
+}
+
+}  // namespace
+
+QSqlQuery runQuery(const QString& connection, const QString& sql, const QVariantList& values)
+{
+    QSqlQuery query(QSqlDatabase::database(connection, false));
+    if (!query.prepare(sql))
+        throw std::runtime_error(query.lastError().text().toStdString());
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw std::runtime_error(query.lastError().text().toStdString());
+    return query;
+}
+
+QList<report::Row> rowsOf(QSqlQuery& query)
+{
+    QList<report::Row> rows;
+    while (query.next())
+        rows << rowOf(query.record());
+    return rows;
+}
+
+namespace {
+
+QSqlQuery run(const QString& connection, const QString& sql, const QVariantList& values = {})
+{
+    return runQuery(connection, sql, values);
+}
+
+void addValues(report::Row& values, const report::Row& row, const QString& prefix = {})
+{
+    for (auto it = row.begin(); it != row.end(); ++it)
+        values.insert(prefix + it.key(), it.value());
+}
+
+// Runs one block of the load; an error shows "Erro: " + message.
+template <typename Block>
+void guarded(Dialogs& dialogs, Block&& block)
+{
+    try {
+        block();
+    } catch (const std::exception& e) {
+        dialogs.information(QStringLiteral("Erro: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+const QString kCompanyColumns = QStringLiteral("select e.nome NOME_LEGAL, (e.nomefantasia) nome, e.* from ");
+
+}  // namespace
+
+QString formatAmount(double value) { return brazil().toString(value, 'f', 2); }
+
+QString formatValue(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return formatAmount(value.toDouble());
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    default:
+        return value.toString().trimmed();
+    }
+}
+
+report::Row rowOf(const QSqlRecord& record)
+{
+    report::Row row;
+    for (int i = 0; i < record.count(); ++i) {
+        const QString name = record.fieldName(i).toUpper();
+        if (!row.contains(name))  // the first column of a name wins, as in the query's own look-ups
+            row.insert(name, formatValue(record.value(i)));
+    }
+    return row;
+}
+
+std::optional<HeaderTotals> headerTotals(const QString& adjustmentKind, const QString& condPgto)
+{
+    QString kind = adjustmentKind.trimmed();
+    if (kind == QLatin1String("0"))
+        kind.clear();
+    const bool devolucao = condPgto == QStringLiteral("DEVOLUÇÃO");
+    const QString plusDiscount = QStringLiteral("p.valortotal + p.val_desc");
+    const QString minusDiscount = QStringLiteral("p.valortotal - p.val_desc");
+    if (kind.isEmpty())
+        return HeaderTotals{QStringLiteral("m.valorvenda"), plusDiscount};
+    if (kind == QLatin1String("D"))
+        return devolucao ? HeaderTotals{QStringLiteral("m.valorvenda + m.desconto"), minusDiscount}
+                         : HeaderTotals{QStringLiteral("m.valorvenda - m.desconto"), plusDiscount};
+    if (kind == QLatin1String("A"))
+        return devolucao ? HeaderTotals{QStringLiteral("m.valorvenda - m.desconto"), minusDiscount}
+                         : HeaderTotals{QStringLiteral("m.valorvenda + m.desconto"), plusDiscount};
+    return std::nullopt;
+}
+
+QString headerSql(const HeaderTotals& totals, bool customerRequired)
+{
+    return QStringLiteral("select %1 vtotal_Liq, c.nome, c.refresid, c.REFCOMERCIAL1, c.razsocial, c.endereco, "
+                          "c.num_end, c.bairro, c.telefone, c.celular, c.cpf, c.rg, c.cidade, c.cep, c.apelido, "
+                          "c.estado, f.nome NomeFunc, m.ENTREGAR, m.*, "
+                          "(select sum(%2) from movprod p where p.numero = m.numero) v_Liq "
+                          "from mov m %3 join clientes c on c.codigo = m.codc "
+                          "inner join funcion f on f.codigo = m.codfunc where m.numero = ?")
+        .arg(totals.vtotalLiq, totals.vLiq, customerRequired ? QStringLiteral("inner") : QStringLiteral("left"));
+}
+
+DavLoader::DavLoader(QString connection, Dialogs& dialogs, Marker marker, Switch isOn)
+    : connection_(std::move(connection)), dialogs_(dialogs), marker_(std::move(marker)), isOn_(std::move(isOn))
+{
+}
+
+QSqlRecord DavLoader::companyFor(const QString& codFunc)
+{
+    const bool multi = isOn_(QStringLiteral("MULTEMP_DB"));
+    if (multi) {
+        QSqlQuery code = run(connection_,
+                             QStringLiteral("select m.codigo from funcion f left join multiemp m on m.codigo = "
+                                            "f.id_multemp where f.codigo = ?"),
+                             {codFunc.toLongLong()});
+        if (code.next() && !code.value(0).isNull()) {
+            QSqlQuery company =
+                run(connection_, kCompanyColumns + QStringLiteral("multiemp e where e.codigo = ?"), {code.value(0)});
+            if (company.next())
+                return company.record();
+        }
+    }
+    QSqlQuery company = run(connection_, kCompanyColumns + QStringLiteral("empresa e"));
+    return company.next() ? company.record() : QSqlRecord();
+}
+
+void DavLoader::loadHeader(qlonglong dav, DavData& out)
+{
+    marker_(QStringLiteral("545"));
+    guarded(dialogs_, [&] {
+        QSqlQuery mov = run(connection_,
+                            QStringLiteral("select ACRECDESCONT, CONDPGTP, codfunc from MOV where numero = ?"), {dav});
+        if (!mov.next())
+            return;  // the caller reports an unknown DAV
+        out.headerFound = true;
+        const QString kind = mov.value(0).toString();
+        const QString condPgto = mov.value(1).toString().trimmed();
+        const QString codFunc = mov.value(2).toString();
+
+        const report::Row company = rowOf(companyFor(codFunc));
+        addValues(out.data.values, company, QStringLiteral("EMP_"));
+        // A multi-company header names the company by its trade name only
+        // when the shop asks for trade names.
+        if (isOn_(QStringLiteral("MULTEMP_DB")) && !isOn_(QStringLiteral("DAV_NOME_FANTASIA")))
+            out.data.values.insert(QStringLiteral("EMP_NOME"), company.value(QStringLiteral("NOME_LEGAL")));
+
+        marker_(QStringLiteral("552"));
+        out.data.values.insert(QStringLiteral("ORDEM_ITENS"), isOn_(QStringLiteral("RAV_ORD_ALB"))
+                                                                  ? QStringLiteral("DESCRICAO")
+                                                                  : QStringLiteral("CODLANC"));
+
+        marker_(QStringLiteral("562"));
+        const std::optional<HeaderTotals> totals = headerTotals(kind, condPgto);
+        if (!totals)
+            throw std::runtime_error("Tipo de acréscimo/desconto desconhecido: " + kind.toStdString());
+        marker_(QStringLiteral("569"));
+        QSqlQuery header = run(connection_, headerSql(*totals, false), {dav});
+        marker_(QStringLiteral("575"));
+        if (header.next()) {
+            const report::Row row = rowOf(header.record());
+            addValues(out.data.values, row);
+            out.entregar = row.value(QStringLiteral("ENTREGAR"));
+            const QString deliverer = row.value(QStringLiteral("COD_ENTREGADOR"));
+            out.codEntregador = deliverer.isEmpty() ? QStringLiteral("0") : deliverer;
+        }
+    });
+}
+
+void DavLoader::loadDetail(qlonglong dav, DavData& out)
+{
+    guarded(dialogs_, [&] {
+        marker_(QStringLiteral("595"));
+        const QString order = out.data.values.value(QStringLiteral("ORDEM_ITENS")) == QLatin1String("DESCRICAO")
+                                  ? QStringLiteral("m.DESCRICAO")
+                                  : QStringLiteral("m.CODLANC");
+        QSqlQuery items = run(connection_,
+                              QStringLiteral("select p.ref, m.* from movprod m inner join produto p on p.codigo = "
+                                             "m.codp where m.numero = ? order by ")
+                                  + order,
+                              {dav});
+        out.data.datasets.insert(QStringLiteral("itens"), rowsOf(items));
+
+        marker_(QStringLiteral("605"));
+        loadDeliverer(out);
+
+        // Every installment once, in due-date order; the layouts run them
+        // over as many lines and pages as they need.
+        marker_(QStringLiteral("614"));
+        QSqlQuery installments =
+            run(connection_, QStringLiteral("select distinct * from parcelas where ndav = ? order by data"), {dav});
+        QList<report::Row> parcelas = rowsOf(installments);
+        for (int i = 0; i < parcelas.size(); ++i)
+            parcelas[i].insert(QStringLiteral("PARCELA"), QStringLiteral("%1/%2").arg(i + 1).arg(parcelas.size()));
+        marker_(QStringLiteral("622"));
+        out.data.datasets.insert(QStringLiteral("parcelas"), parcelas);
+
+        marker_(QStringLiteral("630"));
+        QSqlQuery payments = run(connection_,
+                                 QStringLiteral("select f.DESCRICAO_CONTROLE, f.valor, c.descricao from forpgto f "
+                                                "left join form_codicao c on c.id = f.id_condpgto where f.dav = ?"),
+                                 {dav});
+        out.data.datasets.insert(QStringLiteral("pagamentos"), rowsOf(payments));
+
+        marker_(QStringLiteral("646"));
+        QSqlQuery count = run(connection_, QStringLiteral("select count(*) from movprod where numero = ?"), {dav});
+        out.itemCount = count.next() ? count.value(0).toInt() : 0;
+    });
+}
+
+void DavLoader::loadDeliverer(DavData& out)
+{
+    QSqlQuery deliverer = run(connection_, QStringLiteral("select VEN_APELIDO entregador from funcion where codigo = ?"),
+                              {out.codEntregador.isEmpty() ? 0LL : out.codEntregador.toLongLong()});
+    out.data.values.insert(QStringLiteral("ENTREGADOR"),
+                           deliverer.next() ? formatValue(deliverer.value(0)) : QString());
+}
+
+void DavLoader::loadLogoColumns(DavData& out)
+{
+    QSqlQuery logo = run(connection_, QStringLiteral("select IMP_DESC_DAV, NFE_LOGOMARCA from EMPRESA"));
+    if (logo.next())
+        addValues(out.data.values, rowOf(logo.record()), QStringLiteral("EMP_"));
+}

@@ -1,0 +1,73 @@
+#pragma once
+#include "report.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+class Dialogs;
+
+// Values as the DAV prints show them: amounts "1.234,50" and dates
+// "05/03/2024" in the Brazilian way whatever the machine's locale.
+QString formatAmount(double value);
+QString formatValue(const QVariant& value);
+// Every column of a record, upper-case names, formatted as above.
+report::Row rowOf(const QSqlRecord& record);
+
+// Runs a query with bound values; throws std::runtime_error with the
+// database's message on failure.
+QSqlQuery runQuery(const QString& connection, const QString& sql, const QVariantList& values = {});
+QList<report::Row> rowsOf(QSqlQuery& query);
+
+// The two totals of the DAV header by the adjustment kind (ACRECDESCONT,
+// trimmed, "0" counting as empty) and the sale condition; nothing for an
+// unknown kind.
+struct HeaderTotals {
+    QString vtotalLiq;  // SQL expression over MOV m
+    QString vLiq;       // SQL expression over MOVPROD p, summed
+};
+std::optional<HeaderTotals> headerTotals(const QString& adjustmentKind, const QString& condPgto);
+// The DAV header query (one bound value, the DAV number): the totals, the
+// customer's columns (outer join unless customerRequired), the
+// salesperson's name as NomeFunc and every MOV column.
+QString headerSql(const HeaderTotals& totals, bool customerRequired);
+
+// The DAV as the layouts read it: report values (company, header, customer,
+// totals) and the datasets "itens", "parcelas" and "pagamentos".
+struct DavData {
+    report::Data data;
+    bool headerFound = false;
+    QString entregar;        // MOV.ENTREGAR
+    QString codEntregador;   // MOV.COD_ENTREGADOR, "0" when empty
+    std::optional<int> itemCount;  // none when the count could not be read
+};
+
+// Loads the DAV through the main form's connection. Each step reports the
+// marker it reaches; a failing block shows "Erro: " + message and the load
+// goes on with what it has, as the printed DAV always did.
+class DavLoader {
+public:
+    using Marker = std::function<void(const QString&)>;
+    using Switch = std::function<bool(const QString&)>;
+
+    DavLoader(QString connection, Dialogs& dialogs, Marker marker, Switch isOn);
+
+    // Header block: adjustment, company, item order, header query.
+    void loadHeader(qlonglong dav, DavData& out);
+    // Detail block: items, deliverer, installments, payment lines, item count.
+    void loadDetail(qlonglong dav, DavData& out);
+    void loadDeliverer(DavData& out);
+    // EMPRESA's IMP_DESC_DAV and NFE_LOGOMARCA into the values.
+    void loadLogoColumns(DavData& out);
+
+private:
+    QSqlRecord companyFor(const QString& codFunc);
+    QString connection_;
+    Dialogs& dialogs_;
+    Marker marker_;
+    Switch isOn_;
+};

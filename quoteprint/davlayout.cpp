@@ -1,0 +1,298 @@
+#include "davlayout.h"
+
+#include <QList>
+
+namespace {
+
+using report::Align;
+using report::Band;
+using report::Field;
+using report::Font;
+
+const QList<DavLayoutSpec>& specs()
+{
+    static const QList<DavLayoutSpec> all = [] {
+        QList<DavLayoutSpec> list;
+        const auto add = [&list](const char* name, const char* engine, Sheet sheet) -> DavLayoutSpec& {
+            DavLayoutSpec spec;
+            spec.name = QString::fromLatin1(name);
+            spec.engine = QString::fromLatin1(engine);
+            spec.sheet = sheet;
+            list << spec;
+            return list.last();
+        };
+        add("RvProjectDavSimples", "RvSystemDavSimples", Sheet::Half);
+        add("RvProjectDavDupla", "RvSystemDavDupla", Sheet::TwoCopies);
+        add("RvPaginaInteira_", "RvPaginaInteira", Sheet::Full).receipt = true;
+        add("rvprjctDavSimples_Termo", "RvSystem3", Sheet::Half).term = true;
+        add("rvprjctDavDupla_Termo", "RvSystem4", Sheet::TwoCopies).term = true;
+        add("rvprjctDav_Inteira_Termo", "RvSystem6", Sheet::Full).term = true;
+        add("WhatsApp_1_Via", "RvSystemLogo1", Sheet::Half).whatsapp = true;
+        add("WhatsApp_2_Via", "RvSystem_Inteira_LOGO", Sheet::TwoCopies).whatsapp = true;
+        {
+            DavLayoutSpec& s = add("WhatsApp_Inteira_Via", "RvSystem2", Sheet::Full);
+            s.whatsapp = s.receipt = true;
+        }
+        add("RvProject_Simples_Logo", "RvSystemLogo1", Sheet::Half).logo = true;
+        {
+            DavLayoutSpec& s = add("RvProject_Duplo_Logo", "RvSystem2", Sheet::TwoCopies);
+            s.logo = s.deliverer = true;
+        }
+        {
+            DavLayoutSpec& s = add("RvPaginaInteira_LOGO", "RvSystem_Inteira_LOGO", Sheet::Full);
+            s.logo = s.entregar = s.receipt = true;
+        }
+        for (const auto& [name, engine, sheet] :
+             {std::tuple{"Simples_via_hdr", "RvSystemLogo1", Sheet::Half},
+              std::tuple{"dupla_via_hdr", "RvSystem_Inteira_LOGO", Sheet::TwoCopies},
+              std::tuple{"Inteira_via_hdr", "RvSystem2", Sheet::Full}}) {
+            DavLayoutSpec& s = add(name, engine, sheet);
+            s.logo = s.deliveryHeader = true;
+        }
+        add("RVPEntrega", "RV_Entrega", Sheet::Full).deliverySheet = true;
+        return list;
+    }();
+    return all;
+}
+
+const Font kSmall{.size = 7};
+const Font kNormal{.size = 8};
+const Font kBold{.size = 8, .bold = true};
+const Font kTitle{.size = 11, .bold = true};
+constexpr double kLine = 3.6;  // mm per printed line of the small fonts
+
+// Fills a band line by line.
+class BandWriter {
+public:
+    explicit BandWriter(Band& band) : band_(band) {}
+
+    // Starts a new line; fields added after it sit on that line.
+    BandWriter& line(double height = kLine)
+    {
+        y_ = band_.height;
+        band_.height += height;
+        return *this;
+    }
+    BandWriter& at(double x, const QString& text, const Font& font = kNormal, double width = 0,
+                   Align align = Align::Left)
+    {
+        band_.fields << Field{.at = {x, y_}, .text = text, .font = font, .width = width, .align = align};
+        return *this;
+    }
+    BandWriter& rule(double width)
+    {
+        band_.lines << report::LineItem{.line = QLineF(0, y_ + kLine / 2, width, y_ + kLine / 2)};
+        return *this;
+    }
+
+private:
+    Band& band_;
+    double y_ = 0;
+};
+
+report::PageSetup pageOf(Sheet sheet)
+{
+    if (sheet == Sheet::Full)
+        return report::PageSetup::a4().withMargins(10, 8, 10, 8);
+    return report::PageSetup::custom(210, 148.5).withMargins(10, 6, 10, 6);
+}
+
+Band pageHeader(const DavLayoutSpec& spec, double width)
+{
+    Band band;
+    BandWriter w(band);
+    double x = 0;
+    if (spec.logo) {
+        band.pictures << report::Picture{.box = QRectF(0, 0, 30, 16), .file = QStringLiteral("{LOGO}")};
+        x = 33;
+    }
+    const QString phoneLabel = spec.whatsapp ? QStringLiteral("WhatsApp: ") : QStringLiteral("Telefone: ");
+    w.line(5).at(x, QStringLiteral("{CABECALHO}"), kTitle, width - x - 55)
+        .at(width - 55, QStringLiteral("DAV Nº {NUMERO}"), kTitle, 55, Align::Right);
+    w.line().at(x, QStringLiteral("CNPJ: {EMP_CPF_CGC}   I.E.: {EMP_IE}"), kNormal, width - x - 55)
+        .at(width - 55, QStringLiteral("EMISSÃO: {DATAMOV} {HORA}"), kNormal, 55, Align::Right);
+    w.line().at(x, QStringLiteral("{EMP_ENDERECO}, {EMP_ENDNUMERO} - {EMP_BAIRRO}"), kNormal, width - x - 55)
+        .at(width - 55, QStringLiteral("Página {page} de {pages}"), kSmall, 55, Align::Right);
+    w.line().at(x, QStringLiteral("{EMP_CIDADE} - {EMP_ESTADO}   ") + phoneLabel + QStringLiteral("{EMP_TELEFONE1}"),
+                kNormal, width - x);
+    if (spec.logo && band.height < 17)
+        band.height = 17;
+    w.line(2).rule(width);
+    return band;
+}
+
+Band customerBlock(const DavLayoutSpec& spec, double width)
+{
+    Band band;
+    BandWriter w(band);
+    const double half = width / 2;
+    w.line().at(0, QStringLiteral("Cliente: {CODC} - {NOME}"), kBold, half + 30);
+    if (spec.deliveryHeader)
+        w.at(half + 32, QStringLiteral("Nome Fant: {RAZSOCIAL}"), kNormal, half - 32);
+    else
+        w.at(half + 32, QStringLiteral("Apelido: {APELIDO}"), kNormal, half - 32);
+    w.line().at(0, QStringLiteral("Endereço: {ENDERECO}"), kNormal, half + 10)
+        .at(half + 12, QStringLiteral("Num: {NUM_END}"), kNormal, 25)
+        .at(half + 40, QStringLiteral("Bairro: {BAIRRO}"), kNormal, half - 40);
+    w.line().at(0, QStringLiteral("Cidade: {CIDADE} - {ESTADO}"), kNormal, half)
+        .at(half + 2, QStringLiteral("CEP: {CEP}"), kNormal, 35)
+        .at(half + 40, QStringLiteral("Telefone: {TELEFONE} {CELULAR}"), kNormal, half - 40);
+    w.line().at(0, QStringLiteral("CPF CNPJ: {CPF}"), kNormal, half);
+    if (!spec.deliveryHeader) {
+        w.at(half + 2, QStringLiteral("Insc. Est.: {RG}"), kNormal, half - 2);
+        w.line().at(0, QStringLiteral("Ref.Resid: {REFRESID}"), kNormal, width);
+    }
+    w.line().at(0, QStringLiteral("Vend.: {CODFUNC} - {NOMEFUNC}"), kNormal, half)
+        .at(half + 2, QStringLiteral("Cond Venda: {CONDPGTP}"), kNormal, half - 2);
+    if (spec.deliverer || spec.entregar || spec.deliveryHeader) {
+        w.line();
+        if (spec.deliverer)
+            w.at(0, QStringLiteral("Entreg.: {ENTREGADOR}"), kNormal, half);
+        if (spec.deliveryHeader)
+            w.at(0, QStringLiteral("Entregador: {ENTREGADOR}"), kNormal, half);
+        if (spec.entregar || spec.deliveryHeader)
+            w.at(half + 2, QStringLiteral("Entregar: {ENTREGAR}"), kNormal, 40);
+        if (spec.deliveryHeader)
+            w.at(half + 45, QStringLiteral("Volumes: {VOLUME}"), kNormal, half - 45);
+    }
+    w.line(2).rule(width);
+    return band;
+}
+
+report::Section itemsSection(const DavLayoutSpec& spec, double width)
+{
+    report::Section section;
+    section.dataset = QStringLiteral("itens");
+    // Columns: code, product, quantity, unit price, discount, total.
+    const double cCode = 0, cProduct = 18, cQty = width - 86, cUnit = width - 64, cDisc = width - 40,
+                 cTotal = width - 25;
+    BandWriter t(section.title);
+    t.line().at(cCode, QStringLiteral("Código"), kBold)
+        .at(cProduct, QStringLiteral("Produto"), kBold)
+        .at(cQty, QStringLiteral("Qtde"), kBold, 20, Align::Right)
+        .at(cUnit, QStringLiteral("Vlr.Unit."), kBold, 22, Align::Right)
+        .at(cDisc, QStringLiteral("Desc.%"), kBold, 13, Align::Right)
+        .at(cTotal, QStringLiteral("Vlr Total"), kBold, 25, Align::Right);
+    BandWriter r(section.row);
+    const QString product = spec.deliveryHeader ? QStringLiteral("{DESCRICAO}")
+                                                : QStringLiteral("{DESCRICAO}  Ref.: {REF}  Lote: {LOTE}");
+    r.line().at(cCode, QStringLiteral("{CODP}"), kNormal, cProduct - 1)
+        .at(cProduct, product, kNormal, cQty - cProduct)
+        .at(cQty, QStringLiteral("{QTDEMOV}"), kNormal, 20, Align::Right)
+        .at(cUnit, QStringLiteral("{VALORUNIT}"), kNormal, 22, Align::Right)
+        .at(cDisc, QStringLiteral("{DESCMAX}"), kNormal, 13, Align::Right)
+        .at(cTotal, QStringLiteral("{VALORTOTAL}"), kNormal, 25, Align::Right);
+    return section;
+}
+
+report::Section installmentsSection()
+{
+    report::Section section;
+    section.dataset = QStringLiteral("parcelas");
+    BandWriter t(section.title);
+    t.line(2).line().at(0, QStringLiteral("Parcela"), kBold).at(20, QStringLiteral("Vencimento"), kBold)
+        .at(45, QStringLiteral("Valor"), kBold, 25, Align::Right);
+    BandWriter r(section.row);
+    r.line().at(0, QStringLiteral("{PARCELA}")).at(20, QStringLiteral("{DATA}"))
+        .at(45, QStringLiteral("{VALOR}"), kNormal, 25, Align::Right);
+    return section;
+}
+
+report::Section paymentsSection(double width)
+{
+    report::Section section;
+    section.dataset = QStringLiteral("pagamentos");
+    BandWriter t(section.title);
+    t.line(2).line().at(0, QStringLiteral("Pagamento"), kBold).at(70, QStringLiteral("Valor"), kBold, 25, Align::Right);
+    BandWriter r(section.row);
+    r.line().at(0, QStringLiteral("{DESCRICAO_CONTROLE} - {DESCRICAO}"), kNormal, 68)
+        .at(70, QStringLiteral("{VALOR}"), kNormal, 25, Align::Right);
+    (void)width;
+    return section;
+}
+
+Band summary(const DavLayoutSpec& spec, double width)
+{
+    Band band;
+    BandWriter w(band);
+    w.line(2).rule(width);
+    w.line().at(0, QStringLiteral("Tot. Produto: {VALORVENDA}"), kNormal, 60)
+        .at(62, QStringLiteral("Desc/Ac.: {DESCONTO} {ACRECDESCONT}"), kNormal, 60)
+        .at(width - 60, QStringLiteral("Total da DAV: {VTOTAL_LIQ}"), kBold, 60, Align::Right);
+    if (spec.receipt)
+        w.line().at(0, QStringLiteral("Entrada/A Vista/Cartão: {DEUPOCONTA}"), kNormal, width);
+    w.line().at(0, QStringLiteral("Obs: {OBS} {OBS1}"), kNormal, width);
+    w.line().at(0, QStringLiteral("{EMP_DAV_OBS1_RAV}"), kSmall, width);
+    w.line().at(0, QStringLiteral("{EMP_DAV_OBS2_RAV}"), kSmall, width);
+    if (spec.term) {
+        w.line().at(0, QStringLiteral("{EMP_DAV_TERMO_L1}"), kSmall, width);
+        w.line().at(0, QStringLiteral("{EMP_DAV_TERMO_L2}"), kSmall, width);
+    }
+    if (spec.deliveryHeader) {
+        w.line();
+        double x = 0;
+        for (const char* check : {"Acrilico", "Caixa", "Perfil", "Sacola", "Vinil"}) {
+            w.at(x, QStringLiteral("______ ") + QString::fromLatin1(check));
+            x += 30;
+        }
+    }
+    if (spec.receipt)
+        w.line().at(0, QStringLiteral("Declaro que recebi a mercadoria relacionada acima, em perfeito estado."),
+                    kNormal, width);
+    w.line(6).line().at(width / 2 - 50, QStringLiteral("________________________________________________"), kNormal,
+                        100, Align::Center);
+    w.line().at(width / 2 - 50, QStringLiteral("{NOME}"), kNormal, 100, Align::Center);
+    return band;
+}
+
+Band deliverySheetBody(double width)
+{
+    Band band;
+    BandWriter w(band);
+    w.line().at(0, QStringLiteral("Vendedor: {CODFUNC} - {NOMEFUNC}"), kNormal, width / 2)
+        .at(width / 2 + 2, QStringLiteral("Forma Pgto: {CONDPGTP}"), kNormal, width / 2 - 2);
+    w.line(8).at(0, QStringLiteral("Data de entrega:   /   /"));
+    w.line(8).at(0, QStringLiteral("Entregue por: ______________________________________"));
+    w.line(8).at(0, QStringLiteral("Liberado por: ______________________________________"));
+    w.line(8).at(0, QStringLiteral("DECLARO QUE RECEBI AS MERCADORIAS RELACIONADAS NA DAV, EM PERFEITO ESTADO"),
+                 kBold, width);
+    w.line(10).line().at(width / 2 - 50, QStringLiteral("________________________________________________"),
+                         kNormal, 100, Align::Center);
+    w.line().at(width / 2 - 50, QStringLiteral("{NOME}   CPF CNPJ: {CPF}"), kNormal, 100, Align::Center);
+    return band;
+}
+
+}  // namespace
+
+const DavLayoutSpec* davLayoutSpec(const QString& name)
+{
+    for (const DavLayoutSpec& spec : specs()) {
+        if (spec.name == name)
+            return &spec;
+    }
+    return nullptr;
+}
+
+report::Layout davLayout(const DavLayoutSpec& spec)
+{
+    report::Layout layout;
+    layout.page = pageOf(spec.sheet);
+    const double width = layout.page.contentRect().width();
+    layout.pageHeader = pageHeader(spec, width);
+    layout.title = customerBlock(spec, width);
+    if (spec.deliverySheet) {
+        layout.summary = deliverySheetBody(width);
+        return layout;
+    }
+    layout.sections = {itemsSection(spec, width), installmentsSection(), paymentsSection(width)};
+    layout.summary = summary(spec, width);
+    return layout;
+}
+
+report::Document davDocument(const DavLayoutSpec& spec, const report::Data& data)
+{
+    const report::Document copy = report::layOut(davLayout(spec), data);
+    if (spec.sheet != Sheet::TwoCopies)
+        return copy;
+    return report::stackCopies(copy, report::PageSetup::a4(), 2);
+}

@@ -1,0 +1,211 @@
+#include "davprint.h"
+
+#include "davdata.h"
+#include "davlayout.h"
+#include "dialogs.h"
+#include "layoutchoice.h"
+#include "promissoria.h"
+#include "qrep.h"
+#include "shell.h"
+#include "udm.h"
+#include "winpath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Impressão da DAV");
+
+class DavPrint {
+public:
+    DavPrint(TDM& dm, QString connection, PrintServices& services)
+        : dm_(dm), connection_(std::move(connection)), s_(services)
+    {
+    }
+
+    PrintOutcome run(const PrintRequest& request);
+
+private:
+    bool isOn(const QString& name) { return dm_.switchOn(name); }
+    PrintOutcome summaryPrint(const QString& davNumber);
+    bool printLayout(const QString& name, bool withImage);
+    bool makePdf(const QString& name);
+    bool promissoryNotes(qlonglong dav);
+    report::Data dataFor(const DavLayoutSpec& spec, bool withImage);
+
+    TDM& dm_;
+    QString connection_;
+    PrintServices& s_;
+    DavData dav_;
+    QString davNumber_;
+};
+
+PrintOutcome DavPrint::run(const PrintRequest& request)
+{
+    QDir().mkpath(winpath::inAppDir(QStringLiteral("DAV_PDF")));
+    if (isOn(QStringLiteral("QUOTEPRINT_RESUMHF")))
+        return summaryPrint(request.davNumber);
+
+    const auto isOnFn = [this](const QString& name) { return isOn(name); };
+    const auto marker = [this](const QString& m) { dm_.setMarker(m); };
+    DavLoader loader(connection_, s_.dialogs, marker, isOnFn);
+
+    bool isNumber = false;
+    const qlonglong dav = request.davNumber.trimmed().toLongLong(&isNumber);
+    if (isNumber)
+        loader.loadHeader(dav, dav_);
+    if (!dav_.headerFound) {
+        s_.dialogs.error(QStringLiteral("DAV ") + request.davNumber.trimmed()
+                         + QStringLiteral(" não encontrado, VERIFIQUE!"));
+        return PrintOutcome::KeepOpen;
+    }
+    davNumber_ = QString::number(dav);
+    loader.loadDetail(dav, dav_);
+    if (!dav_.itemCount) {
+        s_.dialogs.error(QStringLiteral("Não foi possível contar os itens do DAV ") + davNumber_
+                         + QStringLiteral(", VERIFIQUE!"));
+        return PrintOutcome::KeepOpen;
+    }
+
+    try {
+        loader.loadLogoColumns(dav_);
+        const PrintPlan plan = chooseLayout({*dav_.itemCount, request.simples, request.gerarPdf}, isOnFn, marker);
+        if (plan.rereadDeliverer)
+            loader.loadDeliverer(dav_);
+        if (!plan.printLayout.isEmpty() && !printLayout(plan.printLayout, plan.withImage))
+            return PrintOutcome::KeepOpen;
+        if (!plan.pdfLayout.isEmpty() && !makePdf(plan.pdfLayout))
+            return PrintOutcome::KeepOpen;
+        if (!promissoryNotes(dav))
+            return PrintOutcome::KeepOpen;
+        dm_.setMarker(QStringLiteral("775"));
+        if (dav_.entregar == QLatin1String("S") && isOn(QStringLiteral("DAV_IMP_ENTREGA"))
+            && !printLayout(QStringLiteral("RVPEntrega"), false))
+            return PrintOutcome::KeepOpen;
+    } catch (const std::exception& e) {
+        s_.dialogs.error(QString::fromUtf8(e.what()));
+        return PrintOutcome::KeepOpen;
+    }
+    return PrintOutcome::Done;
+}
+
+PrintOutcome DavPrint::summaryPrint(const QString& davNumber)
+{
+    TFrQRep summary(connection_, s_.dialogs, [this](const QString& name) { return isOn(name); });
+    summary.BuscarDAV(davNumber);
+    report::Job job;
+    job.destination = report::Destination::Printer;
+    job.title = QStringLiteral("Impressão");
+    const QString failure = s_.output.send(summary.QRDAV(), job);
+    if (!failure.isEmpty()) {
+        s_.dialogs.error(failure);
+        return PrintOutcome::KeepOpen;
+    }
+    return PrintOutcome::Done;
+}
+
+report::Data DavPrint::dataFor(const DavLayoutSpec& spec, bool withImage)
+{
+    report::Data data = dav_.data;
+    const QString logo = data.values.value(QStringLiteral("EMP_NFE_LOGOMARCA"));
+    const QString logoFile = withImage && spec.logo && !logo.isEmpty() ? winpath::toLocal(logo) : QString();
+    const bool hasLogo = !logoFile.isEmpty() && !QImage(logoFile).isNull();
+    data.values.insert(QStringLiteral("LOGO"), hasLogo ? logoFile : QString());
+    // The RvSystem2 layouts print the company's legal name unless the shop
+    // asks for trade names.
+    if (spec.engine == QLatin1String("RvSystem2") && !isOn(QStringLiteral("MULTEMP_DB"))
+        && !isOn(QStringLiteral("DAV_NOME_FANTASIA")))
+        data.values.insert(QStringLiteral("EMP_NOME"), data.values.value(QStringLiteral("EMP_NOME_LEGAL")));
+    // The logo stands in place of the company's name; without a readable logo the name prints.
+    data.values.insert(QStringLiteral("CABECALHO"), hasLogo ? QString() : data.values.value(QStringLiteral("EMP_NOME")));
+    return data;
+}
+
+bool DavPrint::printLayout(const QString& name, bool withImage)
+{
+    const DavLayoutSpec* spec = davLayoutSpec(name);
+    Q_ASSERT(spec);
+    std::optional<report::Job> job = s_.chooseOutput ? s_.chooseOutput(kTitle) : std::nullopt;
+    if (!job)
+        return true;  // the user cancelled the output options
+    job->title = kTitle;
+    const QString failure = s_.output.send(davDocument(*spec, dataFor(*spec, withImage)), *job);
+    if (!failure.isEmpty()) {
+        s_.dialogs.error(failure);
+        return false;
+    }
+    return true;
+}
+
+bool DavPrint::makePdf(const QString& name)
+{
+    const QString folder = s_.chooseFolder ? s_.chooseFolder() : QString();
+    if (folder.isEmpty() || !QDir(folder).exists())
+        return true;
+    const DavLayoutSpec* spec = davLayoutSpec(name);
+    Q_ASSERT(spec);
+    const QString file = davPdfFile(davNumber_);
+    report::Job job;
+    job.destination = report::Destination::Pdf;
+    job.title = kTitle;
+    job.pdfFile = file;
+    const QString failure = s_.output.send(davDocument(*spec, dataFor(*spec, true)), job);
+    if (!failure.isEmpty()) {
+        s_.dialogs.error(QStringLiteral("Erro ao gerar arquivo PDF: \n\n") + failure);
+        return false;
+    }
+    if (!QFile::exists(file)) {
+        s_.dialogs.error(QStringLiteral("Arquivo PDF não foi gerado, VERIFIQUE!"));
+        return false;
+    }
+    // A PDF of the same DAV in the folder is replaced, so the user never
+    // finds an older print there.
+    const QString target = QDir(folder).filePath(QStringLiteral("DAV ") + davNumber_ + QStringLiteral(".PDF"));
+    if (QFile::exists(target) && !QFile::remove(target)) {
+        s_.dialogs.error(QStringLiteral("Erro ao copiar arquivo PDF: \n\n") + QStringLiteral("Não foi possível substituir ")
+                         + target);
+        return false;
+    }
+    QFile source(file);
+    if (!source.copy(target)) {
+        s_.dialogs.error(QStringLiteral("Erro ao copiar arquivo PDF: \n\n") + source.errorString());
+        return false;
+    }
+    s_.shell.openFolder(folder);
+    return true;
+}
+
+bool DavPrint::promissoryNotes(qlonglong dav)
+{
+    QSqlQuery setting = runQuery(connection_, QStringLiteral("select ImprimirCupomParcelas from empresa"));
+    if (!setting.next() || setting.value(0).toString() != QLatin1String("SIM"))
+        return true;
+    QSqlQuery count = runQuery(connection_, QStringLiteral("select count(*) from parcelas where ndav = ?"), {dav});
+    if (!count.next() || count.value(0).toInt() < 1)
+        return true;
+    report::TextReport rdprint(promissoriaSetup());
+    Parcelas_MeiaFolha(rdprint, dav_.data, dm_.company());
+    report::Job job;
+    job.destination = report::Destination::Preview;
+    job.title = QStringLiteral("Promissoria");
+    const QString failure = s_.output.send(rdprint.close(), job);
+    if (!failure.isEmpty()) {
+        s_.dialogs.error(failure);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString davPdfFile(const QString& davNumber)
+{
+    return winpath::inAppDir(QStringLiteral("DAV_PDF")) + QStringLiteral("/DAV ") + davNumber + QStringLiteral(".PDF");
+}
+
+PrintOutcome printDav(TDM& dm, const QString& connection, const PrintRequest& request, PrintServices& services)
+{
+    return DavPrint(dm, connection, services).run(request);
+}

@@ -1,0 +1,15 @@
+#include "dialogs.h"
+#include "reportoutput.h"
+#include "shell.h"
+#include "startup.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    WidgetDialogs dialogs;
+    report::DeviceOutput output;
+    DesktopShell shell;
+    return runQuoteprint(QApplication::arguments().mid(1), QApplication::applicationFilePath(), dialogs, output, shell);
+}

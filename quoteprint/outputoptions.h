@@ -1,0 +1,10 @@
+#pragma once
+#include "reportoutput.h"
+
+#include <optional>
+
+class QWidget;
+
+// "Opções de Saída": the user sends a printed layout to a printer, to the
+// preview or to a PDF file; nothing when cancelled.
+std::optional<report::Job> chooseReportOutput(const QString& title, QWidget* parent);

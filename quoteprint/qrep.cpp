@@ -1,0 +1,139 @@
+#include "qrep.h"
+
+#include "davdata.h"
+#include "dialogs.h"
+
+#include <stdexcept>
+
+namespace {
+
+using report::Align;
+using report::Field;
+using report::Font;
+
+const Font kArial{.family = QStringLiteral("Arial"), .size = 8};
+const Font kArialBold{.family = QStringLiteral("Arial"), .size = 8, .bold = true};
+
+Field at(double x, double y, const QString& text, const Font& font = kArial, double width = 0,
+         Align align = Align::Left)
+{
+    return Field{.at = {x, y}, .text = text, .font = font, .width = width, .align = align};
+}
+
+}  // namespace
+
+TFrQRep::TFrQRep(QString connection, Dialogs& dialogs, std::function<bool(const QString&)> isOn)
+    : connection_(std::move(connection)), dialogs_(dialogs), isOn_(std::move(isOn))
+{
+}
+
+void TFrQRep::BuscarDAV(const QString& davNumber)
+{
+    data_ = {};
+    try {
+        bool isNumber = false;
+        const qlonglong dav = davNumber.trimmed().toLongLong(&isNumber);
+        if (!isNumber)
+            throw std::runtime_error("Número de DAV inválido: " + davNumber.toStdString());
+
+        QSqlQuery company = runQuery(connection_, isOn_(QStringLiteral("DAV_NOME_FANTASIA"))
+                                                      ? QStringLiteral("select (nomefantasia)nome, e.* from empresa e")
+                                                      : QStringLiteral("select * from empresa"));
+        if (company.next())
+            data_.values.insert(QStringLiteral("EMPRESA"), rowOf(company.record()).value(QStringLiteral("NOME")));
+
+        QSqlQuery mov = runQuery(connection_, QStringLiteral("select ACRECDESCONT, CONDPGTP from MOV where numero = ?"),
+                                 {dav});
+        if (mov.next()) {
+            const std::optional<HeaderTotals> totals =
+                headerTotals(mov.value(0).toString(), mov.value(1).toString().trimmed());
+            if (!totals)
+                throw std::runtime_error("Tipo de acréscimo/desconto desconhecido: " + mov.value(0).toString().toStdString());
+            QSqlQuery header = runQuery(connection_, headerSql(*totals, true), {dav});
+            if (header.next())
+                data_.values.insert(rowOf(header.record()));
+        }
+
+        QSqlQuery items = runQuery(connection_,
+                                   QStringLiteral("select p.ref, m.* from movprod m inner join produto p on "
+                                                  "p.codigo = m.codp where m.numero = ?"),
+                                   {dav});
+        data_.datasets.insert(QStringLiteral("itens"), rowsOf(items));
+
+        QStringList parcelas;
+        QSqlQuery installments = runQuery(connection_, QStringLiteral("select data, valor from parcelas where ndav = ?"),
+                                          {dav});
+        while (installments.next())
+            parcelas << formatValue(installments.value(0)) + QStringLiteral("   ")
+                            + formatAmount(installments.value(1).toDouble());
+        data_.values.insert(QStringLiteral("QRMEMO1"), parcelas.join(QLatin1Char('\n')));
+
+        QStringList pagamentos;
+        QSqlQuery payments = runQuery(connection_,
+                                      QStringLiteral("select f.DESCRICAO_CONTROLE, f.valor, c.descricao from forpgto "
+                                                     "f left join form_codicao c on c.id = f.id_condpgto where f.dav = ?"),
+                                      {dav});
+        while (payments.next())
+            pagamentos << payments.value(0).toString() + QStringLiteral(" - ") + payments.value(2).toString();
+        data_.values.insert(QStringLiteral("QRMEMO2"), pagamentos.join(QLatin1Char('\n')));
+    } catch (const std::exception& e) {
+        dialogs_.information(QStringLiteral("Erro: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+report::Document TFrQRep::QRDAV() const
+{
+    report::Layout layout;
+    layout.page = report::PageSetup::letter().withMargins(10, 10, 10, 10);
+    const double w = layout.page.contentRect().width();
+
+    report::Band& header = layout.pageHeader;
+    header.height = 44;
+    header.fields = {
+        at(0, 0, QStringLiteral("{EMPRESA}"), Font{.family = QStringLiteral("Arial"), .size = 12, .bold = true}, w),
+        at(0, 7, QStringLiteral("DAV: {NUMERO}"), kArialBold, 50),
+        at(55, 7, QStringLiteral("Data: {DATAMOV} {HORA}"), kArial, 60),
+        at(120, 7, QStringLiteral("OP: {CONDPGTP}"), kArial, w - 120),
+        at(0, 11, QStringLiteral("Func: {CODFUNC} {NOMEFUNC}"), kArial, w),
+        at(0, 15, QStringLiteral("CLIENTE: {CODC}-{NOME}"), kArial, w),
+        at(0, 19, QStringLiteral("ENDEREÇO: {ENDERECO}"), kArial, 140),
+        at(145, 19, QStringLiteral("Num: {NUM_END}"), kArial, w - 145),
+        at(0, 23, QStringLiteral("BAIRRO: {BAIRRO}"), kArial, 90),
+        at(95, 23, QStringLiteral("CIDADE: {CIDADE}"), kArial, w - 95),
+        at(0, 27, QStringLiteral("CPF/CNPJ: {CPF}"), kArial, 90),
+        at(95, 27, QStringLiteral("TELEFONE: {TELEFONE}"), kArial, w - 95),
+    };
+    const double cols[] = {0, 20, 45, 105, 125, 148, w - 25};
+    const char* titles[] = {"CÓDIGO", "REF", "DESCRIÇÃO", "QTDE", "V.UNIT", "DESC.", "V.TOTAL"};
+    const char* fields[] = {"{CODP}", "{REF}", "{DESCRICAO}", "{QTDEMOV}", "{VALORUNIT}", "{DESCMAX}", "{VALORTOTAL}"};
+    report::Section items;
+    items.dataset = QStringLiteral("itens");
+    items.row.height = 4;
+    for (int i = 0; i < 7; ++i) {
+        const bool number = i >= 3;
+        const double width = (i < 6 ? cols[i + 1] : w) - cols[i] - 1;
+        header.fields << at(cols[i], 38, QString::fromUtf8(titles[i]), kArialBold, width,
+                            number ? Align::Right : Align::Left);
+        items.row.fields << at(cols[i], 0, QString::fromLatin1(fields[i]), kArial, width,
+                               number ? Align::Right : Align::Left);
+    }
+    header.lines << report::LineItem{.line = QLineF(0, 43, w, 43)};
+    layout.sections = {items};
+
+    report::Band& summary = layout.summary;
+    summary.height = 56;
+    summary.lines << report::LineItem{.line = QLineF(0, 1, w, 1)};
+    summary.fields = {
+        at(0, 3, QStringLiteral("SUB. TOTAL: {VALORVENDA}"), kArial, 60),
+        at(65, 3, QStringLiteral("DESC.: {DESCONTO}"), kArial, 50),
+        at(w - 60, 3, QStringLiteral("TOTAL: {VTOTAL_LIQ}"), kArialBold, 60, Align::Right),
+        at(0, 8, QStringLiteral("OBS: {OBS} {OBS1}"), kArial, w),
+        Field{.at = {0, 13}, .text = QStringLiteral("{QRMEMO1}"), .font = kArial, .width = 90, .wrap = true},
+        Field{.at = {95, 13}, .text = QStringLiteral("{QRMEMO2}"), .font = kArial, .width = w - 95, .wrap = true},
+        at(0, 38, QStringLiteral("ASSINATURA:_____________________________________________"), kArial, w),
+        at(22, 42, QStringLiteral("{NOME}"), kArial, w - 22),
+        at(0, 47, QStringLiteral("NÃO É DOCUMENTO FISCAL NÃO É VÁLIDO COMO RECIBO"), kArialBold, w),
+        at(0, 51, QStringLiteral("É VEDADA A AUTENTICACAO DESTE DOCUMENTO "), kArial, w),
+    };
+    return report::layOut(layout, data_);
+}

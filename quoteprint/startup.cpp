@@ -1,0 +1,24 @@
+#include "startup.h"
+
+#include "udm.h"
+#include "uimpdav.h"
+
+#include <QApplication>
+
+int runQuoteprint(const QStringList& arguments, const QString& executablePath, Dialogs& dialogs,
+                  report::Output& output, Shell& shell)
+{
+    TDM dm(dialogs);
+    switch (dm.create(arguments, executablePath)) {
+    case TDM::Start::Exit:
+        return 0;
+    case TDM::Start::ConnectionFailed:
+        return 1;
+    case TDM::Start::Ready:
+        break;
+    }
+    TFormPrincipal form(dm, dialogs, output, shell);
+    form.FormShow();
+    form.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,108 @@
+#include "uimpdav.h"
+
+#include "cps.h"
+#include "davprint.h"
+#include "dialogs.h"
+#include "firebird.h"
+#include "outputoptions.h"
+#include "udm.h"
+#include "winpath.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+TFormPrincipal::TFormPrincipal(TDM& dm, Dialogs& dialogs, report::Output& output, Shell& shell, QWidget* parent)
+    : QWidget(parent), dm_(dm), dialogs_(dialogs), output_(output), shell_(shell)
+{
+    setObjectName(QStringLiteral("FormPrincipal"));
+    Label1 = new QLabel(QStringLiteral("_"), this);
+    EditNumeroDav = new QLineEdit(this);
+    EditNumeroDav->setObjectName(QStringLiteral("EditNumeroDav"));
+    Button1 = new QPushButton(QStringLiteral("Imprimir"), this);
+    Button2 = new QPushButton(QStringLiteral("Sair"), this);
+    CBPDF = new QCheckBox(QStringLiteral("Gerar PDF"), this);
+    RadioButtonSimples = new QRadioButton(QStringLiteral("Impressão simples"), this);
+    RadioButtonDupla = new QRadioButton(QStringLiteral("Impressão dupla"), this);
+    auto* enviarEcf = new QPushButton(QStringLiteral("Enviar ECF"), this);
+    auto* imprimirPonto = new QPushButton(QStringLiteral("Imprimir Ponto"), this);
+    enviarEcf->hide();
+    imprimirPonto->hide();
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("DAV:"), this), 1, 0);
+    grid->addWidget(EditNumeroDav, 1, 1);
+    grid->addWidget(RadioButtonSimples, 2, 0, 1, 2);
+    grid->addWidget(RadioButtonDupla, 3, 0, 1, 2);
+    grid->addWidget(CBPDF, 4, 0, 1, 2);
+    grid->addWidget(Button1, 5, 0);
+    grid->addWidget(Button2, 5, 1);
+
+    connect(Button1, &QPushButton::clicked, this, &TFormPrincipal::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &QWidget::close);
+    connect(&dm_, &TDM::markerChanged, Label1, &QLabel::setText);
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+}
+
+TFormPrincipal::~TFormPrincipal() { firebird::close(QString::fromLatin1(kConnection)); }
+
+bool TFormPrincipal::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == EditNumeroDav)
+                Button1->setFocus();
+            else if (qobject_cast<QPushButton*>(watched))
+                return QWidget::eventFilter(watched, event);  // Enter presses a button
+            else
+                focusNextChild();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFormPrincipal::FormShow()
+{
+    setWindowTitle(QStringLiteral("Impressão de DAV  v")
+                   + VersaoComPontos(GetVersionApp(QCoreApplication::applicationFilePath())));
+    QDir().mkpath(winpath::inAppDir(QStringLiteral("DAV_PDF")));
+    setFixedSize(290, 288);
+    if (dm_.switchOn(QStringLiteral("QUOTEPRINT_1VIA")))
+        RadioButtonSimples->setChecked(true);
+    else
+        RadioButtonDupla->setChecked(true);
+
+    const DavSource source = resolveDavSource(dm_.arguments());
+    const QString failure = firebird::open(QString::fromLatin1(kConnection), source.databasePath);
+    if (!failure.isEmpty())
+        dialogs_.error(QStringLiteral("Erro de conexão BD: ") + source.databasePath + QStringLiteral(", VERIFIQUE!"));
+    EditNumeroDav->setText(source.davNumber);
+}
+
+void TFormPrincipal::Button1Click()
+{
+    PrintServices services{
+        .dialogs = dialogs_,
+        .output = output_,
+        .shell = shell_,
+        .chooseFolder = [this] { return QFileDialog::getExistingDirectory(this, QStringLiteral("Salvar PDF em")); },
+        .chooseOutput = [this](const QString& title) { return chooseReportOutput(title, this); },
+    };
+    const PrintRequest request{EditNumeroDav->text(), RadioButtonSimples->isChecked(), CBPDF->isChecked()};
+    Button1->setEnabled(false);
+    const PrintOutcome outcome = printDav(dm_, QString::fromLatin1(kConnection), request, services);
+    Button1->setEnabled(true);
+    if (outcome == PrintOutcome::Done)
+        close();
+}

@@ -1,0 +1,570 @@
+#include "principal.h"
+
+#include "cps.h"
+#include "dialogs.h"
+#include "falha.h"
+#include "ftpimagem.h"
+#include "inifile.h"
+#include "logerros.h"
+#include "produtoenvio.h"
+#include "winpath.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDate>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString SIM = QStringLiteral("SIM");
+
+void mostraAba(QTabWidget* paginas, QWidget* aba, bool visivel)
+{
+    paginas->setTabVisible(paginas->indexOf(aba), visivel);
+}
+
+void ativaAba(QTabWidget* paginas, QWidget* aba)
+{
+    mostraAba(paginas, aba, true);
+    paginas->setCurrentWidget(aba);
+}
+
+void corDeFundo(QWidget* w, const QColor& cor)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, cor);
+    w->setPalette(p);
+}
+
+QLineEdit* campo(QFormLayout* form, const QString& rotulo, const char* nome)
+{
+    auto* e = new QLineEdit;
+    e->setObjectName(QLatin1String(nome));
+    form->addRow(rotulo, e);
+    return e;
+}
+
+// Hourglass cursor for the life of an operation.
+struct Ampulheta {
+    Ampulheta() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Ampulheta() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+bool AbaVisivel(QTabWidget* paginas, QWidget* aba)
+{
+    return paginas->isTabVisible(paginas->indexOf(aba));
+}
+
+TFormPrincipal::TFormPrincipal(TDMWeb& dmWeb, TDMLocal& dmLocal, const QStringList& argumentos, Dialogs& dialogs,
+                               QWidget* parent)
+    : QMainWindow(parent), dmWeb_(dmWeb), dmLocal_(dmLocal), dialogs_(dialogs),
+      param1_(argumentos.value(0)), param2_(argumentos.value(1)), param3_(argumentos.value(2)),
+      status_(StatusStyle::storelink(), this)
+{
+    escolheImagem = [this] {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Selecione a Imagem do Produto"), QString(),
+                                            QStringLiteral("All (*.jpg *.png *.gif);;Imagen JPEG (*.jpg);;Imagen PNG (*.png);;Imagen GIF (*.gif)"));
+    };
+    montaJanela();
+}
+
+TFormPrincipal::~TFormPrincipal() = default;
+
+QString TFormPrincipal::parametro(int n) const
+{
+    return n == 1 ? param1_ : n == 2 ? param2_ : n == 3 ? param3_ : QString();
+}
+
+void TFormPrincipal::montaJanela()
+{
+    setWindowTitle(QStringLiteral("storelink"));
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(1106, 700);
+
+    auto* centro = new QWidget;
+    auto* layout = new QVBoxLayout(centro);
+    PageControl = new QTabWidget;
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl->addTab(TabSheetEnvia = montaAbaEnvia(), QStringLiteral("   Envia   "));
+    PageControl->addTab(TabSheetRecebe = montaAbaRecebe(), QStringLiteral("   Recebe   "));
+    PageControl->addTab(TabSheetConfig = montaAbaConfig(), QStringLiteral(" Configurações Iniciais "));
+    PageControl->addTab(TSNFCe_NF = montaAbaNFCe(), QStringLiteral("NFCe / NFe"));
+    PageControl->addTab(TabSheetSincOC4 = montaAbaSincOC4(), QStringLiteral("Sincronizar OC4"));
+    layout->addWidget(PageControl, 1);
+
+    PanelOpcoes = new QWidget;
+    PanelOpcoes->setObjectName(QStringLiteral("PanelOpcoes"));
+    auto* opcoes = new QHBoxLayout(PanelOpcoes);
+    opcoes->addWidget(new QLabel(QStringLiteral("Acesso restrito:")));
+    EditAcessoRestrito = new QLineEdit;
+    EditAcessoRestrito->setObjectName(QStringLiteral("EditAcessoRestrito"));
+    EditAcessoRestrito->setEchoMode(QLineEdit::Password);
+    EditAcessoRestrito->setMaxLength(9);
+    opcoes->addWidget(EditAcessoRestrito);
+    opcoes->addWidget(new QPushButton(QStringLiteral("Acessar")));
+    opcoes->addStretch();
+    layout->addWidget(PanelOpcoes);
+    setCentralWidget(centro);
+
+    const int larguras[4] = {200, 150, 150, 500};
+    for (int i = 0; i < 4; ++i) {
+        Painel[i] = new QLabel;
+        Painel[i]->setMinimumWidth(larguras[i]);
+        statusBar()->addWidget(Painel[i]);
+    }
+}
+
+QWidget* TFormPrincipal::montaAbaEnvia()
+{
+    auto* aba = new QWidget;
+    auto* layout = new QHBoxLayout(aba);
+    auto* form = new QFormLayout;
+    EditEnviaCodigo = campo(form, QStringLiteral("Código:"), "EditEnviaCodigo");
+    EditEnviaNome = campo(form, QStringLiteral("Nome:"), "EditEnviaNome");
+    EditEnviaGrupo = campo(form, QStringLiteral("Grupo:"), "EditEnviaGrupo");
+    EditEnviaPVenda = campo(form, QStringLiteral("Preço de venda:"), "EditEnviaPVenda");
+    EditEnviaPVendaEcommerce = campo(form, QStringLiteral("Preço e-commerce:"), "EditEnviaPVendaEcommerce");
+    MemoEnviaDescricao = new QPlainTextEdit;
+    form->addRow(QStringLiteral("Descrição:"), MemoEnviaDescricao);
+    EditEnviaPeso = campo(form, QStringLiteral("Peso bruto:"), "EditEnviaPeso");
+    EditEnviaComprimento = campo(form, QStringLiteral("Comprimento:"), "EditEnviaComprimento");
+    EditEnviaLargura = campo(form, QStringLiteral("Largura:"), "EditEnviaLargura");
+    EditEnviaAltura = campo(form, QStringLiteral("Altura:"), "EditEnviaAltura");
+    EditEnviaEstoque = campo(form, QStringLiteral("Est. Loja1"), "EditEnviaEstoque");
+    EDLoja2 = new QLineEdit;
+    EDLoja2->setVisible(false);
+    ESLoja3 = new QLineEdit;
+    ESLoja3->setVisible(false);
+    layout->addLayout(form, 1);
+
+    auto* imagem = new QVBoxLayout;
+    Image1 = new QLabel;
+    Image1->setFixedSize(300, 300);
+    Image1->setScaledContents(true);
+    LBImagem = new QLabel;
+    EditEnviaImagem = new QLineEdit;
+    EditEnviaImagem->setObjectName(QStringLiteral("EditEnviaImagem"));
+    ButtonSelImagem = new QPushButton(QStringLiteral("Selecionar"));
+    BitBtn1 = new QPushButton(QStringLiteral("Salvar"));
+    connect(ButtonSelImagem, &QPushButton::clicked, this, &TFormPrincipal::ButtonSelImagemClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormPrincipal::BitBtn1Click);
+    imagem->addWidget(Image1);
+    imagem->addWidget(LBImagem);
+    imagem->addWidget(EditEnviaImagem);
+    auto* botoes = new QHBoxLayout;
+    botoes->addWidget(ButtonSelImagem);
+    botoes->addWidget(BitBtn1);
+    imagem->addLayout(botoes);
+    imagem->addWidget(EDLoja2);
+    imagem->addWidget(ESLoja3);
+    imagem->addStretch();
+    layout->addLayout(imagem);
+    return aba;
+}
+
+QWidget* TFormPrincipal::montaAbaRecebe()
+{
+    auto* aba = new QWidget;
+    auto* layout = new QVBoxLayout(aba);
+    PageControl1 = new QTabWidget;
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setDocumentMode(true);
+
+    TSReceberPed = new QWidget;
+    auto* pedido = new QVBoxLayout(TSReceberPed);
+    auto* topo = new QHBoxLayout;
+    topo->addWidget(new QPushButton(QStringLiteral("Verificar Pedido")));
+    topo->addWidget(new QPushButton(QStringLiteral("Carregar Pedidos")));
+    GBStatusPedido = new QGroupBox(QStringLiteral("Status"));
+    auto* situacao = new QHBoxLayout(GBStatusPedido);
+    auto* aguardando = new QRadioButton(QStringLiteral("Aguardando Pagamento"));
+    aguardando->setChecked(true);
+    situacao->addWidget(aguardando);
+    situacao->addWidget(new QRadioButton(QStringLiteral("Pagamento confirmado")));
+    topo->addWidget(GBStatusPedido);
+    LBLoja = new QLabel(QStringLiteral("Loja:"));
+    LBLojaValor = new QLabel;
+    topo->addWidget(LBLoja);
+    topo->addWidget(LBLojaValor);
+    topo->addStretch();
+    pedido->addLayout(topo);
+    StringGrid1 = new QTableWidget(1, 11);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->horizontalHeader()->setVisible(false);
+    StringGrid1->verticalHeader()->setVisible(false);
+    pedido->addWidget(StringGrid1, 1);
+
+    TSSelecionarPedido = new QWidget;
+    auto* importar = new QVBoxLayout(TSSelecionarPedido);
+    DBGridPedido = new QTableView;
+    DBGridPedido->setVisible(false);
+    DBGridItemPedido = new QTableView;
+    DBGridItemPedido->setVisible(false);
+    importar->addWidget(DBGridPedido, 1);
+    importar->addWidget(DBGridItemPedido, 1);
+    auto* botoes = new QHBoxLayout;
+    botoes->addWidget(new QPushButton(QStringLiteral("Importar Pedido")));
+    auto* todos = new QPushButton(QStringLiteral("Importar Todos"));
+    todos->setVisible(false);
+    auto* nfce = new QPushButton(QStringLiteral("Enviar NFC-e"));
+    nfce->setVisible(false);
+    botoes->addWidget(todos);
+    botoes->addWidget(nfce);
+    botoes->addStretch();
+    importar->addLayout(botoes);
+
+    PageControl1->addTab(TSReceberPed, QStringLiteral("Pedido"));
+    PageControl1->addTab(TSSelecionarPedido, QStringLiteral("Importar"));
+    layout->addWidget(PageControl1);
+    return aba;
+}
+
+QWidget* TFormPrincipal::montaAbaConfig()
+{
+    auto* aba = new QWidget;
+    auto* layout = new QVBoxLayout(aba);
+    layout->addWidget(new QGroupBox(QStringLiteral("Cadastro da Empresa")));
+    layout->addStretch();
+    return aba;
+}
+
+QWidget* TFormPrincipal::montaAbaNFCe()
+{
+    auto* aba = new QWidget;
+    auto* layout = new QVBoxLayout(aba);
+    CheckBox2 = new QCheckBox(QStringLiteral("Importar da NF-e + NFC-e"));
+    CBImpProduto = new QCheckBox(QStringLiteral("Importar Produto"));
+    CBExportar = new QCheckBox(QStringLiteral("Exportar Cliente e Produto"));
+    auto* mostrarDescricao = new QCheckBox(QStringLiteral("Mostrar de Descrição"));
+    mostrarDescricao->setVisible(false);
+    LBDescricao = new QLabel;
+    LBDescricao->setVisible(false);
+    connect(mostrarDescricao, &QCheckBox::toggled, LBDescricao, &QLabel::setVisible);
+    Label37 = new QLabel;
+    DBGridPedRest = new QTableView;
+    DBGridPedRest->setVisible(false);
+    for (QWidget* w : {static_cast<QWidget*>(CheckBox2), static_cast<QWidget*>(CBImpProduto), static_cast<QWidget*>(CBExportar),
+                       static_cast<QWidget*>(mostrarDescricao), static_cast<QWidget*>(LBDescricao), static_cast<QWidget*>(Label37)})
+        layout->addWidget(w);
+    layout->addWidget(DBGridPedRest, 1);
+    return aba;
+}
+
+QWidget* TFormPrincipal::montaAbaSincOC4()
+{
+    auto* aba = new QWidget;
+    auto* layout = new QVBoxLayout(aba);
+    auto* escolhas = new QHBoxLayout;
+    for (const QString& texto : {QStringLiteral("Grupos"), QStringLiteral("SubGrupos"), QStringLiteral("Produtos")}) {
+        auto* c = new QCheckBox(texto);
+        c->setChecked(texto == QLatin1String("Produtos"));
+        escolhas->addWidget(c);
+    }
+    auto* alterados = new QRadioButton(QStringLiteral("Produtos alterados"));
+    alterados->setChecked(true);
+    escolhas->addWidget(alterados);
+    escolhas->addWidget(new QRadioButton(QStringLiteral("Todos produtos")));
+    auto* imagens = new QCheckBox(QStringLiteral("Enviar imagem(ns)"));
+    imagens->setChecked(true);
+    escolhas->addWidget(imagens);
+    escolhas->addWidget(new QPushButton(QStringLiteral("Enviar")));
+    escolhas->addStretch();
+    layout->addLayout(escolhas);
+    ProgressBarProduto = new QProgressBar;
+    lbl_num_produtos = new QLabel;
+    layout->addWidget(ProgressBarProduto);
+    layout->addWidget(lbl_num_produtos);
+    Memo5 = new QPlainTextEdit;
+    Memo5->setReadOnly(true);
+    corDeFundo(Memo5, QColor(Qt::darkBlue));
+    QPalette p = Memo5->palette();
+    p.setColor(QPalette::Text, Qt::white);
+    Memo5->setPalette(p);
+    layout->addWidget(Memo5, 1);
+    return aba;
+}
+
+void TFormPrincipal::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (mostrada_)
+        return;
+    mostrada_ = true;
+    FormShow();
+}
+
+void TFormPrincipal::closeEvent(QCloseEvent* event)
+{
+    DesconectaLocal();
+    dmWeb_.desconecta();
+    status_.status(QString());
+    QMainWindow::closeEvent(event);
+}
+
+void TFormPrincipal::Status(const QString& texto)
+{
+    status_.status(texto);
+}
+
+void TFormPrincipal::registraErro(const QString& mensagem)
+{
+    RegistraErro(windowTitle(), mensagem);
+}
+
+void TFormPrincipal::FormShow()
+{
+    versao_ = QStringLiteral("v ") + VersaoComPontos(GetVersionApp(QCoreApplication::applicationFilePath()));
+
+    IniFile conf(winpath::confIni());
+    if (!conf.sectionExists(QStringLiteral("ECOMMERCE"))) {
+        conf.writeString(QStringLiteral("ECOMMERCE"), QStringLiteral("NPedido"), QStringLiteral("0"));
+        conf.writeString(QStringLiteral("ECOMMERCE"), QStringLiteral("Data_Inicial"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    }
+
+    if (param3_.isEmpty()) {
+        dialogs_.error(QStringLiteral("Execute dentro do VEXA!"));
+        emit encerrar();
+        return;
+    }
+
+    try {
+        Painel[1]->setText(QStringLiteral("Param1=") + param1_);
+        Painel[2]->setText(QStringLiteral("Param2=") + param2_);
+        Painel[3]->setText(QStringLiteral("Param3=") + param3_);
+        ConectaLocal();
+        escolheModo();
+        // read now: the send start closes the database before the tabs are settled
+        const bool ecommerce4 = Verificar_ConfTela(QStringLiteral("ECOMMERCE4")) == SIM;
+        Conf_StringGrid();
+
+        if (!param1_.isEmpty() || !param2_.isEmpty())
+            PanelOpcoes->setVisible(false);
+        mostraAba(PageControl, TabSheetConfig, false);
+
+        if (param1_ == QLatin1String("envia")) {
+            ativaAba(PageControl, TabSheetEnvia);
+            mostraAba(PageControl, TabSheetRecebe, false);
+            if (param2_.isEmpty())
+                return;
+            preencheEnvio(param2_);
+        }
+        if (param1_ == QLatin1String("recebe") && param2_.isEmpty()) {
+            mostraAba(PageControl, TabSheetEnvia, false);
+            mostraAba(PageControl1, TSSelecionarPedido, false);
+            ativaAba(PageControl, TabSheetRecebe);
+        }
+        mostraImagem();
+        lbl_num_produtos->clear();
+        if (ecommerce4) {
+            mostraAba(PageControl, TabSheetEnvia, false);
+            mostraAba(PageControl, TabSheetRecebe, false);
+            mostraAba(PageControl1, TSSelecionarPedido, false);
+            mostraAba(PageControl, TabSheetSincOC4, true);
+        } else {
+            mostraAba(PageControl, TabSheetEnvia, true);
+            mostraAba(PageControl, TabSheetSincOC4, false);
+        }
+    } catch (const Falha& f) {
+        registraErro(f.texto());
+    }
+}
+
+void TFormPrincipal::escolheModo()
+{
+    if (Verificar_ConfTela(QStringLiteral("T_HAB_VEXA_WEB")) == SIM) {
+        modo_ = QStringLiteral("VEXA_ONLINE");
+        param1_ = QStringLiteral("vexaonline");
+        param2_ = QStringLiteral("0");
+        for (QWidget* aba : {TabSheetEnvia, TabSheetRecebe, TabSheetConfig})
+            mostraAba(PageControl, aba, false);
+        mostraAba(PageControl1, TSReceberPed, false);
+        PanelOpcoes->setVisible(false);
+        setWindowTitle(QStringLiteral("VEXA OnLine ") + versao_);
+        setFixedSize(520, 487);
+        ativaAba(PageControl, TSNFCe_NF);
+        CheckBox2->setEnabled(true);
+        CBImpProduto->setEnabled(true);
+        CBExportar->setEnabled(false);
+    } else if (Verificar_ConfTela(QStringLiteral("T_HAB_REST_WEB")) == SIM) {
+        modo_ = QStringLiteral("RESTAURANTE");
+        CBExportar->setEnabled(true);
+        CBExportar->setChecked(true);
+        CheckBox2->setEnabled(false);
+        CBImpProduto->setEnabled(false);
+        DBGridPedRest->setVisible(true);
+        for (QWidget* aba : {TabSheetRecebe, TabSheetEnvia, TabSheetConfig})
+            mostraAba(PageControl, aba, false);
+        ativaAba(PageControl, TSNFCe_NF);
+        setWindowTitle(QStringLiteral("E-commerce  ") + versao_);
+        setFixedSize(522, 543);
+    } else {
+        modo_ = QStringLiteral("LOJA");
+        DBGridPedido->setVisible(true);
+        DBGridItemPedido->setVisible(true);
+        mostraAba(PageControl, TSNFCe_NF, false);
+        mostraAba(PageControl, TabSheetEnvia, false);
+        setWindowTitle(QStringLiteral("E-commerce  ") + versao_);
+        setFixedSize(1112, 699);
+        if (PageControl->currentWidget() == TabSheetRecebe)
+            ativaAba(PageControl1, TSReceberPed);
+    }
+}
+
+void TFormPrincipal::Conf_StringGrid()
+{
+    if (modo_ == QLatin1String("LOJA")) {
+        const QStringList titulos{QStringLiteral("Loja"), QStringLiteral("Pedido"), QStringLiteral("Código"), QStringLiteral("Nome"),
+                                  QStringLiteral("Sobre Nome"), QStringLiteral("Email"), QStringLiteral("CNPJ"), QStringLiteral("CPF"),
+                                  QStringLiteral("Cidade"), QStringLiteral("Total"), QStringLiteral("Data")};
+        StringGrid1->setColumnCount(int(titulos.size()));
+        for (int c = 0; c < titulos.size(); ++c)
+            StringGrid1->setItem(0, c, new QTableWidgetItem(titulos[c]));
+    } else if (modo_ == QLatin1String("RESTAURANTE")) {
+        const QStringList titulos{QString(), QStringLiteral("Pedido"), QStringLiteral("Data"), QStringLiteral("CodCli"),
+                                  QStringLiteral("Nome do Cliente"), QStringLiteral("Total"), QStringLiteral("Status")};
+        StringGrid1->setColumnCount(int(titulos.size()));
+        for (int c = 0; c < titulos.size(); ++c)
+            StringGrid1->setItem(0, c, new QTableWidgetItem(titulos[c]));
+        GBStatusPedido->setVisible(false);
+        LBLoja->setVisible(false);
+        LBLojaValor->setVisible(false);
+    }
+}
+
+void TFormPrincipal::ConectaLocal()
+{
+    const QString banco = !param3_.isEmpty() ? param3_
+                                             : IniFile(winpath::confIni()).readString(QStringLiteral("DADOS"), QStringLiteral("Caminho_Dados"));
+    if (dmLocal_.conectado() && dmLocal_.banco() == banco)
+        return;
+    Label37->setText(banco);
+    Painel[3]->setText(banco);
+    dmLocal_.conecta(banco);
+    try {
+        QSqlQuery q = dmLocal_.executa(QStringLiteral("select NOMEFANTASIA,cidade from EMPRESA"));
+        if (!q.next())
+            return;
+        const QString nome = q.value(0).toString().trimmed();
+        setWindowTitle(QStringLiteral("E-commerce ") + versao_ + QStringLiteral(" - ") + nome + QStringLiteral(" - ") + q.value(1).toString().trimmed());
+        Painel[0]->setText(nome);
+        if (Painel[3]->text().isEmpty())
+            Painel[3]->setText(param3_);
+    } catch (const Falha&) {
+        // the caption and the company panel keep what they showed
+    }
+}
+
+void TFormPrincipal::DesconectaLocal()
+{
+    dmLocal_.desconecta();
+}
+
+QString TFormPrincipal::Verificar_ConfTela(const QString& sigla)
+{
+    return dmLocal_.Verificar_ConfTela(sigla);
+}
+
+void TFormPrincipal::preencheEnvio(const QString& codigo)
+{
+    Ampulheta ampulheta;
+    try {
+        ConectaLocal();
+        setWindowTitle(QStringLiteral("storelink  ") + versao_);
+        if (const std::optional<ProdutoEnvio> p = LeProdutoEnvio(dmLocal_, codigo)) {
+            EditEnviaCodigo->setText(codigo);
+            EditEnviaPVenda->setText(p->pvenda);
+            corDeFundo(EditEnviaPVenda, p->pvendaZero ? QColor(Qt::red) : QColor(Qt::lightGray));
+            EditEnviaNome->setText(p->descricao);
+            EditEnviaGrupo->setText(p->grupo);
+            MemoEnviaDescricao->setPlainText(p->descrEcommerce);
+            EditEnviaImagem->setText(p->imgEcommerce);
+            EditEnviaPVendaEcommerce->setText(p->pvendaEcommerce);
+            EditEnviaPeso->setText(p->pesoBruto);
+            EditEnviaComprimento->setText(p->comprimento);
+            EditEnviaLargura->setText(p->largura);
+            EditEnviaAltura->setText(p->altura);
+            EditEnviaEstoque->setText(p->estoqueLoja[0]);
+            EDLoja2->setText(p->estoqueLoja[1]);
+            ESLoja3->setText(p->estoqueLoja[2]);
+        }
+    } catch (...) {
+        DesconectaLocal();
+        throw;
+    }
+    DesconectaLocal();
+    PageControl1->setCurrentWidget(TSReceberPed);
+}
+
+void TFormPrincipal::mostraImagem()
+{
+    const QString caminho = EditEnviaImagem->text().trimmed();
+    if (caminho.isEmpty())
+        return;
+    QPixmap imagem;
+    if (imagem.load(winpath::toLocal(caminho))) {
+        Image1->setPixmap(imagem);
+        LBImagem->clear();
+    } else {
+        LBImagem->setText(QStringLiteral("Imagem com extenção PNG não pode ser visualizada"));
+    }
+}
+
+void TFormPrincipal::gravaImagem()
+{
+    Ampulheta ampulheta;
+    try {
+        ConectaLocal();
+        GravaImagemProduto(dmLocal_, EditEnviaCodigo->text(), EditEnviaImagem->text());
+    } catch (...) {
+        DesconectaLocal();
+        throw;
+    }
+    DesconectaLocal();
+}
+
+void TFormPrincipal::ButtonSelImagemClick()
+{
+    if (EditEnviaCodigo->text().isEmpty()) {
+        dialogs_.message(QStringLiteral("Escolha um Produto para selecionar uma Imagem para ele!"));
+        return;
+    }
+    try {
+        const QString arquivo = escolheImagem();
+        if (!arquivo.isEmpty()) {
+            EditEnviaImagem->setText(arquivo);
+            gravaImagem();
+        }
+    } catch (const Falha& f) {
+        registraErro(f.texto());
+    }
+    mostraImagem();
+}
+
+void TFormPrincipal::BitBtn1Click()
+{
+    try {
+        gravaImagem();
+    } catch (const Falha& f) {
+        registraErro(f.texto());
+    }
+}

@@ -1,0 +1,145 @@
+#pragma once
+#include "datamodulelocal.h"
+#include "datamoduleweb.h"
+#include "statuswindow.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <functional>
+
+class Dialogs;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+class QTableWidget;
+class QTabWidget;
+class QWidget;
+
+// storelink's main window. VEXA starts the program with a mode word, a value
+// and the path of its database; the window picks its working mode from
+// VEXA's switches and arranges its tabs for it.
+class TFormPrincipal : public QMainWindow {
+    Q_OBJECT
+public:
+    // `argumentos`: the command line after the program name.
+    TFormPrincipal(TDMWeb& dmWeb, TDMLocal& dmLocal, const QStringList& argumentos, Dialogs& dialogs,
+                   QWidget* parent = nullptr);
+    ~TFormPrincipal() override;
+
+    // The working mode: "LOJA", "RESTAURANTE" or "VEXA_ONLINE".
+    QString modo() const { return modo_; }
+    QString parametro(int n) const;  // argument 1 to 3 as the program holds it
+    QString versao() const { return versao_; }
+
+    void ConectaLocal();
+    void DesconectaLocal();
+    QString Verificar_ConfTela(const QString& sigla);
+    void Conf_StringGrid();
+    // Shows a text in the status window; an empty text hides it.
+    void Status(const QString& texto);
+
+    // Picks the picture file of ButtonSelImagemClick; tests replace it.
+    std::function<QString()> escolheImagem;
+
+    // Controls named as the other operations of the program know them.
+    QTabWidget* PageControl;
+    QWidget* TabSheetEnvia;
+    QWidget* TabSheetRecebe;
+    QWidget* TabSheetConfig;
+    QWidget* TSNFCe_NF;
+    QWidget* TabSheetSincOC4;
+    QTabWidget* PageControl1;
+    QWidget* TSReceberPed;
+    QWidget* TSSelecionarPedido;
+    QWidget* PanelOpcoes;
+    QLineEdit* EditAcessoRestrito;
+    QLabel* Painel[4];
+
+    // send tab
+    QLineEdit* EditEnviaCodigo;
+    QLineEdit* EditEnviaPVenda;
+    QLineEdit* EditEnviaNome;
+    QLineEdit* EditEnviaGrupo;
+    QPlainTextEdit* MemoEnviaDescricao;
+    QLineEdit* EditEnviaImagem;
+    QLineEdit* EditEnviaPVendaEcommerce;
+    QLineEdit* EditEnviaPeso;
+    QLineEdit* EditEnviaComprimento;
+    QLineEdit* EditEnviaLargura;
+    QLineEdit* EditEnviaAltura;
+    QLineEdit* EditEnviaEstoque;
+    QLineEdit* EDLoja2;
+    QLineEdit* ESLoja3;
+    QLabel* Image1;
+    QLabel* LBImagem;
+    QPushButton* ButtonSelImagem;
+    QPushButton* BitBtn1;
+
+    // receive tab
+    QTableWidget* StringGrid1;
+    QGroupBox* GBStatusPedido;
+    QLabel* LBLoja;
+    QLabel* LBLojaValor;
+    QTableView* DBGridPedido;
+    QTableView* DBGridItemPedido;
+
+    // NFC-e tab
+    QCheckBox* CheckBox2;
+    QCheckBox* CBImpProduto;
+    QCheckBox* CBExportar;
+    QTableView* DBGridPedRest;
+    QLabel* Label37;
+    QLabel* LBDescricao;
+
+    // sync tab
+    QPlainTextEdit* Memo5;
+    QProgressBar* ProgressBarProduto;
+    QLabel* lbl_num_produtos;
+
+signals:
+    // The program must end (started without VEXA's arguments).
+    void encerrar();
+
+public slots:
+    void FormShow();
+    void ButtonSelImagemClick();
+    void BitBtn1Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void montaJanela();
+    QWidget* montaAbaEnvia();
+    QWidget* montaAbaRecebe();
+    QWidget* montaAbaConfig();
+    QWidget* montaAbaNFCe();
+    QWidget* montaAbaSincOC4();
+    void escolheModo();
+    void preencheEnvio(const QString& codigo);
+    void mostraImagem();
+    void gravaImagem();
+    void registraErro(const QString& mensagem);
+
+    TDMWeb& dmWeb_;
+    TDMLocal& dmLocal_;
+    Dialogs& dialogs_;
+    QString param1_;
+    QString param2_;
+    QString param3_;
+    QString modo_;
+    QString versao_;
+    bool mostrada_ = false;
+    StatusWindow status_;
+};
+
+// The visibility of a tab of a page control.
+bool AbaVisivel(QTabWidget* paginas, QWidget* aba);

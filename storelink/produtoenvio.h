@@ -1,0 +1,28 @@
+#pragma once
+#include "datamodulelocal.h"
+
+#include <QString>
+
+#include <optional>
+
+// What the send tab shows of one product: its row of PRODUTO and its web
+// stock in stores 1 to 3 (LOJA_ESTOQUE), as the tab's fields show them.
+struct ProdutoEnvio {
+    QString codigo;
+    QString pvenda;            // as VEXA shows a number: decimal comma, no trailing zeros
+    bool pvendaZero = false;
+    QString descricao;
+    QString grupo;
+    QString descrEcommerce;
+    QString imgEcommerce;
+    QString pvendaEcommerce;   // "###0.00"
+    QString pesoBruto;
+    QString comprimento;
+    QString largura;
+    QString altura;
+    QString estoqueLoja[3];    // stores 1, 2 and 3
+};
+
+// The product with that code; nothing when there is no such product.
+// Throws Falha.
+std::optional<ProdutoEnvio> LeProdutoEnvio(TDMLocal& dm, const QString& codigo);

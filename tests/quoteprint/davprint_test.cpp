@@ -1,0 +1,232 @@
+#include "davdata.h"
+#include "davprint.h"
+#include "firebird.h"
+#include "promissoria.h"
+#include "quoteprintdb.h"
+#include "reportoutput.h"
+#include "scripteddialogs.h"
+#include "shell.h"
+#include "udm.h"
+#include "uimpdav.h"
+#include "winpath.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kNoExecutable = QStringLiteral("/nonexistent/quoteprint");
+
+QString pdfText(const QString& file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A started quoteprint on the fixture database with the form shown.
+struct PrintRun {
+    QuoteprintInstallation inst;
+    ScriptedDialogs dialogs;
+    report::RecordingOutput output;
+    RecordingShell shell;
+    std::unique_ptr<TDM> dm;
+    QString folder;
+    QList<report::Job> chosen;
+
+    void start()
+    {
+        dm = std::make_unique<TDM>(dialogs);
+        ASSERT_EQ(dm->create({}, kNoExecutable), TDM::Start::Ready);
+    }
+    PrintOutcome print(const QString& dav, bool simples, bool pdf)
+    {
+        PrintServices services{
+            .dialogs = dialogs,
+            .output = output,
+            .shell = shell,
+            .chooseFolder = [this] { return folder; },
+            .chooseOutput =
+                [](const QString& title) {
+                    report::Job job;
+                    job.destination = report::Destination::Preview;
+                    job.title = title;
+                    return std::optional<report::Job>(job);
+                },
+        };
+        return printDav(*dm, QString::fromLatin1(TFormPrincipal::kConnection), {dav, simples, pdf}, services);
+    }
+};
+
+class DavPrintTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        run.start();
+        // The main form's own connection, as FormShow opens it.
+        ASSERT_EQ(firebird::open(QString::fromLatin1(TFormPrincipal::kConnection), QuoteprintInstallation::windowsPath()),
+                  QString());
+    }
+    void TearDown() override { firebird::close(QString::fromLatin1(TFormPrincipal::kConnection)); }
+    PrintRun run;
+};
+
+TEST_F(DavPrintTest, PdfOfFortyItemsHoldsItemsTotalsAndInstallmentsInOrder)
+{
+    run.folder = run.inst.dir() + QStringLiteral("/escolhida");
+    QDir().mkpath(run.folder);
+    writeFile(run.folder + QStringLiteral("/DAV 5040.PDF"), "old");
+
+    ASSERT_EQ(run.print(QStringLiteral("5040"), false, true), PrintOutcome::Done)
+        << run.dialogs.shown.join('\n').toStdString();
+    EXPECT_TRUE(run.dialogs.shown.isEmpty()) << run.dialogs.shown.join('\n').toStdString();
+    ASSERT_EQ(run.output.sent.size(), 1);  // 40 items without logo: the PDF only
+    EXPECT_EQ(run.output.sent.first().job.pdfFile, davPdfFile(QStringLiteral("5040")));
+    EXPECT_EQ(run.dm->marker(), QStringLiteral("775"));
+
+    const QString copy = run.folder + QStringLiteral("/DAV 5040.PDF");
+    ASSERT_NE(readFile(copy), QByteArray("old"));  // the older file was replaced
+    EXPECT_EQ(run.shell.opened, QStringList({run.folder}));
+
+    const QString text = pdfText(copy);
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_GT(text.count(QLatin1Char('\f')), 1) << "more than one page";
+    // Items in entry order, across pages.
+    qsizetype at = 0;
+    for (int i = 1; i <= 40; ++i) {
+        const qsizetype next = text.indexOf(QStringLiteral("#%1").arg(i, 2, 10, QLatin1Char('0')), at);
+        ASSERT_GE(next, 0) << "item " << i;
+        at = next;
+    }
+    // Installments 1/26 to 26/26 in due-date order, each once.
+    QDate previous;
+    at = 0;
+    for (int k = 1; k <= 26; ++k) {
+        const QRegularExpression line(QStringLiteral("%1/26\\s+(\\d\\d/\\d\\d/\\d{4})\\s+(\\S+)").arg(k));
+        const QRegularExpressionMatch m = line.match(text, at);
+        ASSERT_TRUE(m.hasMatch()) << "installment " << k;
+        const QDate due = QDate::fromString(m.captured(1), QStringLiteral("dd/MM/yyyy"));
+        EXPECT_TRUE(!previous.isValid() || due > previous) << "installment " << k;
+        EXPECT_EQ(m.captured(2), QStringLiteral("%1,00").arg(9 + k));
+        previous = due;
+        at = m.capturedEnd();
+        EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("\\b%1/26\\b").arg(k))), 2)  // two copies
+            << "installment " << k;
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("Total da DAV:")));
+    EXPECT_TRUE(text.contains(QStringLiteral("ENTRADA EM DINHEIRO - À VISTA")));
+    const double total = run.inst.scalar(QStringLiteral("select VALORVENDA - DESCONTO from MOV where NUMERO = 5040")).toDouble();
+    EXPECT_TRUE(text.contains(QStringLiteral("Total da DAV: ") + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(total, 'f', 2)))
+        << text.toStdString();
+}
+
+TEST_F(DavPrintTest, UnknownDavStopsWithAMessageAndPrintsNothing)
+{
+    EXPECT_EQ(run.print(QStringLiteral("987654"), true, false), PrintOutcome::KeepOpen);
+    EXPECT_EQ(run.dialogs.shown, QStringList({"error: DAV 987654 não encontrado, VERIFIQUE!"}));
+    EXPECT_TRUE(run.output.sent.isEmpty());
+}
+
+TEST_F(DavPrintTest, LogoLayoutPrintsThenDoublePdf)
+{
+    const QString logo = run.inst.root() + QStringLiteral("/c/VEXA/logo.jpg");
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QDir().mkpath(QFileInfo(logo).absolutePath());
+    ASSERT_TRUE(image.save(logo, "JPG"));
+    run.inst.sql(QStringLiteral("update EMPRESA set NFE_LOGOMARCA = 'C:\\VEXA\\logo.jpg'"));
+    run.inst.setSwitch(QStringLiteral("RAV_IMP_LOGO"), QStringLiteral("SIM"));
+    run.folder = run.inst.dir();
+
+    ASSERT_EQ(run.print(QStringLiteral("5014"), true, true), PrintOutcome::Done);
+    ASSERT_EQ(run.output.sent.size(), 2);
+    const report::Document printed = run.output.sent.at(0).document;
+    EXPECT_EQ(run.output.sent.at(0).job.destination, report::Destination::Preview);
+    EXPECT_EQ(run.output.sent.at(0).job.title, QStringLiteral("Impressão da DAV"));
+    EXPECT_EQ(printed.pages.first().images().size(), 1);
+    EXPECT_FALSE(printed.textStrings().contains(QStringLiteral("Empório São João")));
+    EXPECT_EQ(run.output.sent.at(1).job.destination, report::Destination::Pdf);
+    EXPECT_EQ(run.dm->marker(), QStringLiteral("775"));
+}
+
+TEST_F(DavPrintTest, CancelledFolderWritesNothingAndGoesOnToTheNotes)
+{
+    run.inst.sql(QStringLiteral("update EMPRESA set IMPRIMIRCUPOMPARCELAS = 'SIM'"));
+    run.folder.clear();
+    EXPECT_EQ(run.print(QStringLiteral("5001"), true, true), PrintOutcome::Done);
+    ASSERT_EQ(run.output.sent.size(), 1);
+    EXPECT_EQ(run.output.sent.first().job.title, QStringLiteral("Promissoria"));
+    EXPECT_EQ(run.output.sent.first().document.pages.size(), 3);
+    EXPECT_FALSE(QFile::exists(davPdfFile(QStringLiteral("5001"))));
+}
+
+TEST_F(DavPrintTest, PromissoryNotePageReadsBackCellByCell)
+{
+    run.inst.sql(QStringLiteral("update EMPRESA set IMPRIMIRCUPOMPARCELAS = 'SIM'"));
+    DavData dav;
+    DavLoader loader(QString::fromLatin1(TFormPrincipal::kConnection), run.dialogs, [](const QString&) {},
+                     [](const QString&) { return false; });
+    loader.loadHeader(5001, dav);
+    loader.loadDetail(5001, dav);
+    ASSERT_TRUE(run.dialogs.shown.isEmpty()) << run.dialogs.shown.join('\n').toStdString();
+
+    report::TextReport notes(promissoriaSetup());
+    Parcelas_MeiaFolha(notes, dav.data, run.dm->company());
+    ASSERT_EQ(notes.pageCount(), 3);  // one note per installment, no empty page after the last
+    const QStringList expected = {
+        "Empório São João",
+        "",
+        QString(80, QLatin1Char('=')),
+        "Rua Vergueiro",
+        "Vila Mariana, São Paulo, SP, (11) 3456-7890",
+        QString(80, QLatin1Char('-')),
+        "Nº DOC.: 5001      Data...: 10/02/2026",
+        "Func...: 2",
+        "Cliente: 1-ANA BEATRIZ CONCEIÇÃO",
+        "CPF....: 123.456.789-09",
+        QString(78, QLatin1Char('-')),
+        "",
+        "Aos 12 de Março de 2026, pagarei  por  esta única",
+        "via de NOTA PROMISSRORIA a Comércio São João Ltda",
+        "CNPJ:12.345.678/0001-95 ou a sua ordem a quantia de 1.234,50",
+        "UM MIL, DUZENTOS E TRINTA E QUATRO REAIS E CINQUENTA CENTAVOS",
+        "",
+        "",
+        "",
+        QString(15, QLatin1Char(' ')) + QString(50, QLatin1Char('-')),
+        "                     Assinatura do Cliente Responsavel",
+        "                       Obrigado pela Preferencia!",
+        "                               Volte Sempre!",
+    };
+    for (int line = 1; line <= 32; ++line)
+        EXPECT_EQ(notes.lineText(1, line), line <= expected.size() ? expected.at(line - 1) : QString())
+            << "line " << line;
+    EXPECT_TRUE(notes.styleAt(1, 9, 1).bold);
+    EXPECT_FALSE(notes.styleAt(1, 10, 1).bold);
+    EXPECT_EQ(notes.lineText(3, 15), QStringLiteral("CNPJ:12.345.678/0001-95 ou a sua ordem a quantia de 2,50"));
+    EXPECT_EQ(notes.lineText(3, 16), QStringLiteral("DOIS REAIS E CINQUENTA CENTAVOS"));
+}
+
+TEST_F(DavPrintTest, SummaryPrintGoesStraightToThePrinter)
+{
+    run.inst.setSwitch(QStringLiteral("QUOTEPRINT_RESUMHF"), QStringLiteral("SIM"));
+    ASSERT_EQ(run.print(QStringLiteral("5001"), false, true), PrintOutcome::Done);
+    ASSERT_EQ(run.output.sent.size(), 1);
+    const report::Job job = run.output.sent.first().job;
+    EXPECT_EQ(job.destination, report::Destination::Printer);
+    EXPECT_EQ(job.title, QStringLiteral("Impressão"));
+    const QStringList texts = run.output.sent.first().document.textStrings();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Comércio São João Ltda")));  // legal name without DAV_NOME_FANTASIA
+    // The memo lines wrap inside their box, which draws the blanks between words as one.
+    EXPECT_TRUE(texts.contains(QStringLiteral("12/03/2026 1.234,50"))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("DESC.")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("CREDIÁRIO - 30/60/90 DIAS")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("NÃO É DOCUMENTO FISCAL NÃO É VÁLIDO COMO RECIBO")));
+    EXPECT_FALSE(QFile::exists(davPdfFile(QStringLiteral("5001"))));
+}
+
+}  // namespace

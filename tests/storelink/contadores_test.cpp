@@ -1,0 +1,157 @@
+#include "vexabase.h"
+
+namespace {
+
+using Contadores = VexaBase;
+using NumerosDAV = VexaBase;
+
+TEST_F(Contadores, GERAR_SEQUENCIA_CommitsTheNextValueAtOnce)
+{
+    TDMLocal dm;
+    dm.conecta(banco);
+    EXPECT_EQ(dm.GERAR_SEQUENCIA(QStringLiteral("NUM_DAV")), 1003);
+    // seen at once by another connection: nothing is left locked or pending
+    EXPECT_EQ(valor(QStringLiteral("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_DAV'")).toInt(), 1003);
+    sql(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA = 2000 where TITULO = 'NUM_DAV'"));
+    EXPECT_EQ(dm.GERAR_SEQUENCIA(QStringLiteral("NUM_DAV")), 2001);
+}
+
+TEST_F(Contadores, GERAR_SEQUENCIA_CreatesAMissingRowAt1)
+{
+    TDMLocal dm;
+    dm.conecta(banco);
+    const int proximo = int(valor(QStringLiteral("select max(NREG) from TAB_AUXILIAR")).toInt()) + 1;
+    EXPECT_EQ(dm.GERAR_SEQUENCIA(QStringLiteral("NUM_TESTE")), 1);
+    QSqlQuery q = olho.executa(QStringLiteral("select NREG, DESCRICAO, VAL_RETORNO, STATUS, SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_TESTE'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), proximo);
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("NUMERO DA TAB. NUM_TESTE"));
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("1"));
+    EXPECT_EQ(q.value(3).toString(), QStringLiteral("ADICIONAR"));
+    EXPECT_EQ(q.value(4).toInt(), 1);
+    EXPECT_EQ(dm.GERAR_SEQUENCIA(QStringLiteral("NUM_TESTE")), 2);
+}
+
+TEST_F(Contadores, AnEmptyTableGetsItsFirstRowNumbered1)
+{
+    sql(QStringLiteral("delete from TAB_AUXILIAR"));
+    TDMLocal dm;
+    dm.conecta(banco);
+    EXPECT_EQ(dm.Verificar_Reg(QStringLiteral("NREG"), QStringLiteral("TAB_AUXILIAR")), 1);
+    EXPECT_EQ(dm.GERAR_SEQUENCIA(QStringLiteral("NUM_DAV")), 1);
+    EXPECT_EQ(valor(QStringLiteral("select NREG from TAB_AUXILIAR where TITULO = 'NUM_DAV'")).toInt(), 1);
+}
+
+TEST_F(Contadores, AFailureGives0AndChangesNothing)
+{
+    sql(QStringLiteral("alter table TAB_AUXILIAR add constraint CK_TESTE check (SEQUENCIA < 1003)"));
+    TDMLocal dm;
+    dm.conecta(banco);
+    EXPECT_EQ(dm.GERAR_SEQUENCIA(QStringLiteral("NUM_DAV")), 0);
+    EXPECT_FALSE(dm.ultimoErro().isEmpty());
+    EXPECT_EQ(valor(QStringLiteral("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_DAV'")).toInt(), 1002);
+}
+
+TEST_F(Contadores, Verificar_RegTakesOnlyPlainNames)
+{
+    TDMLocal dm;
+    dm.conecta(banco);
+    EXPECT_EQ(dm.Verificar_Reg(QStringLiteral("NUMERO"), QStringLiteral("MOV")), 1003);
+    EXPECT_THROW(dm.Verificar_Reg(QStringLiteral("NUMERO"), QStringLiteral("MOV; delete from MOV")), std::runtime_error);
+}
+
+TEST_F(Contadores, ATUALIZAR_SEQUENCIAStoresTheValueTwice)
+{
+    TDMLocal dm;
+    dm.conecta(banco);
+    EXPECT_TRUE(dm.ATUALIZAR_SEQUENCIA(QStringLiteral("NUM_MOVPROD"), QStringLiteral("77")));
+    EXPECT_EQ(valor(QStringLiteral("select SEQUENCIA || '/' || VAL_RETORNO from TAB_AUXILIAR where TITULO = 'NUM_MOVPROD'")).toString(),
+              QStringLiteral("77/77"));
+}
+
+// One DAV number per case: the counter NUM_DAV, the guard NUM_VERIF (missing
+// when negative) and MOV's highest number before, then what comes out.
+struct CasoDAV {
+    const char* nome;
+    int numDav;
+    int numVerif;
+    bool movVazio;  // else MOV's highest NUMERO is 1002
+    int numero;
+    int numDavDepois;
+    int numVerifDepois;
+};
+
+void PrintTo(const CasoDAV& c, std::ostream* os) { *os << c.nome; }
+
+class AlocacaoDAV : public VexaBase, public ::testing::WithParamInterface<CasoDAV> {};
+
+TEST_P(AlocacaoDAV, DrawsTheNumberUnderTheGuard)
+{
+    const CasoDAV& c = GetParam();
+    sql(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA = :S where TITULO = 'NUM_DAV'"), {{QStringLiteral("S"), c.numDav}});
+    if (c.numVerif < 0)
+        sql(QStringLiteral("delete from TAB_AUXILIAR where TITULO = 'NUM_VERIF'"));
+    else
+        sql(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA = :S where TITULO = 'NUM_VERIF'"), {{QStringLiteral("S"), c.numVerif}});
+    if (c.movVazio) {
+        sql(QStringLiteral("delete from MOVPROD"));
+        sql(QStringLiteral("delete from PARCELAS"));
+        sql(QStringLiteral("delete from MOV"));
+    }
+    TDMLocal dm;
+    dm.conecta(banco);
+    const NumeroDAV dav = dm.alocaNumeroDAV();
+    EXPECT_EQ(dav.erro, QString());
+    EXPECT_EQ(dav.numero, c.numero);
+    EXPECT_EQ(valor(QStringLiteral("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_DAV'")).toInt(), c.numDavDepois);
+    EXPECT_EQ(valor(QStringLiteral("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_VERIF'")).toInt(), c.numVerifDepois);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, AlocacaoDAV,
+    ::testing::Values(
+        CasoDAV{"BelowTheGuardTakesMovsNext", 41, 50, false, 1003, 1003, 50},
+        CasoDAV{"AtTheGuardStays", 41, 42, false, 42, 42, 42},
+        CasoDAV{"MissingGuardIsCreatedAt1", 41, -1, false, 42, 42, 1},
+        CasoDAV{"ZeroGuardIsRaisedTo1", 41, 0, false, 42, 42, 1},
+        CasoDAV{"BelowTheGuardNeverGoesBackBelowTheDrawnNumber", 1499, 2000, false, 1500, 1500, 2000},
+        CasoDAV{"BelowTheGuardWithAnEmptyMov", 41, 50, true, 42, 42, 50}),
+    [](const ::testing::TestParamInfo<CasoDAV>& info) { return std::string(info.param.nome); });
+
+TEST_F(NumerosDAV, TwoAllocationsInARowGiveTwoNumbers)
+{
+    for (const int guarda : {0, 1000, 5000}) {
+        sql(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA = 5 where TITULO = 'NUM_DAV'"));
+        sql(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA = :S where TITULO = 'NUM_VERIF'"), {{QStringLiteral("S"), guarda}});
+        TDMLocal dm;
+        dm.conecta(banco);
+        const NumeroDAV primeiro = dm.alocaNumeroDAV();
+        const NumeroDAV segundo = dm.alocaNumeroDAV();
+        EXPECT_GT(primeiro.numero, 0) << guarda;
+        EXPECT_GT(segundo.numero, primeiro.numero) << guarda;
+    }
+}
+
+TEST_F(NumerosDAV, ACounterThatCannotBeDrawnGivesNoDAVNumberEvenWithAGuardOf0)
+{
+    sql(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA = 0 where TITULO = 'NUM_VERIF'"));
+    sql(QStringLiteral("alter table TAB_AUXILIAR add constraint CK_TESTE check (SEQUENCIA < 1003)"));
+    TDMLocal dm;
+    dm.conecta(banco);
+    const NumeroDAV dav = dm.alocaNumeroDAV();
+    EXPECT_EQ(dav.numero, 0);
+    EXPECT_TRUE(dav.erro.startsWith(QStringLiteral("Não foi possível gerar o número do DAV"))) << dav.erro.toStdString();
+}
+
+TEST_F(NumerosDAV, BuscaUltima_DAVVEXAIsTheNextNumberAfterMov)
+{
+    TDMLocal dm;
+    dm.conecta(banco);
+    EXPECT_EQ(dm.BuscaUltima_DAVVEXA(), 1003);
+    sql(QStringLiteral("delete from MOVPROD"));
+    sql(QStringLiteral("delete from PARCELAS"));
+    sql(QStringLiteral("delete from MOV"));
+    EXPECT_EQ(dm.BuscaUltima_DAVVEXA(), 1);
+}
+
+}  // namespace

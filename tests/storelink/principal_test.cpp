@@ -1,0 +1,308 @@
+#include "vexabase.h"
+
+#include "datamoduleweb.h"
+#include "inifile.h"
+#include "logerros.h"
+#include "principal.h"
+#include "scripteddialogs.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTableWidget>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTabWidget>
+
+namespace {
+
+class Janela : public VexaBase {
+protected:
+    // The window as VEXA starts it, after its show handler has run.
+    TFormPrincipal& inicia(const QStringList& argumentos)
+    {
+        janela = std::make_unique<TFormPrincipal>(dmWeb, dm, argumentos, dialogs);
+        encerrou = std::make_unique<QSignalSpy>(janela.get(), &TFormPrincipal::encerrar);
+        janela->FormShow();
+        return *janela;
+    }
+    // Sets a CONFTELA switch; a null status removes its row.
+    void chave(const char* sigla, const char* status)
+    {
+        if (!status) {
+            sql(QStringLiteral("delete from CONFTELA where SIGLA = :SIGLA"), {{QStringLiteral("SIGLA"), QLatin1String(sigla)}});
+            return;
+        }
+        sql(QStringLiteral("update CONFTELA set STATUS = :S where SIGLA = :SIGLA"),
+            {{QStringLiteral("S"), QLatin1String(status)}, {QStringLiteral("SIGLA"), QLatin1String(sigla)}});
+    }
+    QStringList abasVisiveis(QTabWidget* paginas)
+    {
+        QStringList abas;
+        for (int i = 0; i < paginas->count(); ++i)
+            if (paginas->isTabVisible(i))
+                abas << paginas->tabText(i).trimmed();
+        return abas;
+    }
+    QString log() { return QString::fromLatin1(readFile(CaminhoLogErros())); }
+
+    TDMWeb dmWeb;
+    TDMLocal dm;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TFormPrincipal> janela;
+    std::unique_ptr<QSignalSpy> encerrou;
+};
+
+struct CasoModo {
+    const char* nome;
+    const char* vexaWeb;
+    const char* restWeb;
+    const char* ecommerce4;
+    const char* modo;
+    QStringList abas;
+    const char* abaAtiva;
+    const char* legenda;
+    QSize tamanho;
+    bool painelOpcoes;
+};
+
+void PrintTo(const CasoModo& c, std::ostream* os) { *os << c.nome; }
+
+class EscolhaDoModo : public Janela, public ::testing::WithParamInterface<CasoModo> {};
+
+TEST_P(EscolhaDoModo, ArrangesTheWindow)
+{
+    const CasoModo& c = GetParam();
+    chave("T_HAB_VEXA_WEB", c.vexaWeb);
+    chave("T_HAB_REST_WEB", c.restWeb);
+    chave("ECOMMERCE4", c.ecommerce4);
+    TFormPrincipal& j = inicia({QString(), QString(), banco});
+    EXPECT_EQ(j.modo(), QLatin1String(c.modo));
+    EXPECT_EQ(abasVisiveis(j.PageControl), c.abas);
+    EXPECT_EQ(j.PageControl->tabText(j.PageControl->currentIndex()).trimmed(), QLatin1String(c.abaAtiva));
+    EXPECT_EQ(j.windowTitle(), QLatin1String(c.legenda));
+    EXPECT_EQ(j.size(), c.tamanho);
+    EXPECT_EQ(j.PanelOpcoes->isVisibleTo(&j), c.painelOpcoes);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_EQ(encerrou->count(), 0);
+    EXPECT_EQ(log(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chaves, EscolhaDoModo,
+    ::testing::Values(
+        CasoModo{"Loja", "NAO", "NAO", "NAO", "LOJA", {"Envia", "Recebe"}, "Recebe", "E-commerce  v 1.0.0.0", {1112, 699}, true},
+        CasoModo{"LojaPelaApi", "NAO", "NAO", "SIM", "LOJA", {"Sincronizar OC4"}, "Sincronizar OC4", "E-commerce  v 1.0.0.0",
+                 {1112, 699}, true},
+        CasoModo{"Restaurante", "NAO", "SIM", "NAO", "RESTAURANTE", {"Envia", "NFCe / NFe"}, "NFCe / NFe",
+                 "E-commerce  v 1.0.0.0", {522, 543}, true},
+        CasoModo{"VexaOnline", "SIM", "NAO", "NAO", "VEXA_ONLINE", {"Envia", "NFCe / NFe"}, "NFCe / NFe", "VEXA OnLine v 1.0.0.0",
+                 {520, 487}, false},
+        CasoModo{"VexaOnlineWinsOverRestaurante", "SIM", "SIM", "NAO", "VEXA_ONLINE", {"Envia", "NFCe / NFe"}, "NFCe / NFe",
+                 "VEXA OnLine v 1.0.0.0", {520, 487}, false},
+        CasoModo{"MissingRowsReadAsNao", nullptr, nullptr, nullptr, "LOJA", {"Envia", "Recebe"}, "Recebe",
+                 "E-commerce  v 1.0.0.0", {1112, 699}, true},
+        CasoModo{"AnyOtherValueReadsAsNao", "sim", "S", "", "LOJA", {"Envia", "Recebe"}, "Recebe", "E-commerce  v 1.0.0.0",
+                 {1112, 699}, true}),
+    [](const ::testing::TestParamInfo<CasoModo>& info) { return std::string(info.param.nome); });
+
+TEST_F(Janela, VexaOnlineOverwritesTheArgumentsAndSetsTheImportBoxes)
+{
+    chave("T_HAB_VEXA_WEB", "SIM");
+    TFormPrincipal& j = inicia({QString(), QString(), banco});
+    EXPECT_EQ(j.parametro(1), QStringLiteral("vexaonline"));
+    EXPECT_EQ(j.parametro(2), QStringLiteral("0"));
+    EXPECT_TRUE(j.CheckBox2->isEnabled());
+    EXPECT_TRUE(j.CBImpProduto->isEnabled());
+    EXPECT_FALSE(j.CBExportar->isEnabled());
+}
+
+TEST_F(Janela, RestauranteTicksTheExportAndTitlesTheOrderGrid)
+{
+    chave("T_HAB_REST_WEB", "SIM");
+    TFormPrincipal& j = inicia({QString(), QString(), banco});
+    EXPECT_TRUE(j.CBExportar->isEnabled());
+    EXPECT_TRUE(j.CBExportar->isChecked());
+    EXPECT_FALSE(j.CheckBox2->isEnabled());
+    EXPECT_TRUE(j.DBGridPedRest->isVisibleTo(&j));
+    ASSERT_EQ(j.StringGrid1->columnCount(), 7);
+    EXPECT_EQ(j.StringGrid1->item(0, 0)->text(), QString());
+    EXPECT_EQ(j.StringGrid1->item(0, 4)->text(), QStringLiteral("Nome do Cliente"));
+    EXPECT_FALSE(j.GBStatusPedido->isVisibleTo(&j));
+}
+
+TEST_F(Janela, TheShopShowsTheCompanyAndTheArguments)
+{
+    TFormPrincipal& j = inicia({QString(), QString(), banco});
+    EXPECT_EQ(j.Painel[0]->text(), QStringLiteral("Empório São João"));
+    EXPECT_EQ(j.Painel[1]->text(), QStringLiteral("Param1="));
+    EXPECT_EQ(j.Painel[3]->text(), banco);
+    EXPECT_EQ(j.StringGrid1->item(0, 10)->text(), QStringLiteral("Data"));
+    EXPECT_TRUE(AbaVisivel(j.PageControl1, j.TSReceberPed));
+    EXPECT_EQ(j.PageControl1->currentWidget(), j.TSReceberPed);
+    EXPECT_TRUE(dm.conectado());  // stays open until the first operation ends
+}
+
+TEST_F(Janela, WithoutTheDatabaseArgumentItAsksToBeStartedFromVexaAndEnds)
+{
+    for (const QStringList& argumentos : {QStringList{}, QStringList{QStringLiteral("envia"), QStringLiteral("1")}}) {
+        dialogs.shown.clear();
+        TFormPrincipal& j = inicia(argumentos);
+        EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error: Execute dentro do VEXA!")});
+        EXPECT_EQ(encerrou->count(), 1);
+        EXPECT_FALSE(dm.conectado());
+        EXPECT_TRUE(j.Painel[1]->text().isEmpty());
+    }
+    // the ECOMMERCE section is written before the arguments are looked at
+    EXPECT_EQ(IniFile(inst.confIni()).readString(QStringLiteral("ECOMMERCE"), QStringLiteral("NPedido")), QStringLiteral("0"));
+    EXPECT_EQ(IniFile(inst.confIni()).readString(QStringLiteral("ECOMMERCE"), QStringLiteral("Data_Inicial")),
+              QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+TEST_F(Janela, AnExistingEcommerceSectionIsLeftAlone)
+{
+    const QByteArray conf = "[ECOMMERCE]\r\nNPedido=57\r\n";
+    writeFile(inst.confIni(), conf);
+    inicia({QString(), QString(), banco});
+    EXPECT_EQ(readFile(inst.confIni()), conf);
+}
+
+TEST_F(Janela, TheSendStartFillsTheSendTab)
+{
+    sql(QStringLiteral("insert into LOJA_ESTOQUE (CODLOJA, CODPROD, ESTOQUE, NLIGACAO_NF) values (3, 1, 7.5, 1)"));
+    sql(QStringLiteral("update PRODUTO set IMG_ECOMMERCE = 'C:\\Fotos\\cafe.png', DESCR_ECOMMERCE = 'Café especial', "
+                       "COMPRIMENTO = 20, LARGURA = 10.25, ALTURA = 5 where CODIGO = 1"));
+    TFormPrincipal& j = inicia({QStringLiteral("envia"), QStringLiteral("1"), banco});
+    EXPECT_EQ(j.EditEnviaCodigo->text(), QStringLiteral("1"));
+    EXPECT_EQ(j.EditEnviaNome->text(), QStringLiteral("CAFÉ TORRADO E MOÍDO 500G"));
+    EXPECT_EQ(j.EditEnviaGrupo->text(), QStringLiteral("3"));
+    EXPECT_EQ(j.EditEnviaPVenda->text(), QStringLiteral("18,9"));
+    EXPECT_EQ(j.EditEnviaPVenda->palette().color(QPalette::Base), QColor(Qt::lightGray));
+    EXPECT_EQ(j.EditEnviaPVendaEcommerce->text(), QStringLiteral("19,90"));
+    EXPECT_EQ(j.MemoEnviaDescricao->toPlainText(), QStringLiteral("Café especial"));
+    EXPECT_EQ(j.EditEnviaImagem->text(), QStringLiteral("C:\\Fotos\\cafe.png"));
+    EXPECT_EQ(j.EditEnviaPeso->text(), QStringLiteral("0,5"));
+    EXPECT_EQ(j.EditEnviaComprimento->text(), QStringLiteral("20"));
+    EXPECT_EQ(j.EditEnviaLargura->text(), QStringLiteral("10,25"));
+    EXPECT_EQ(j.EditEnviaAltura->text(), QStringLiteral("5"));
+    EXPECT_EQ(j.EditEnviaEstoque->text(), QStringLiteral("12"));
+    EXPECT_EQ(j.EDLoja2->text(), QString());
+    EXPECT_EQ(j.ESLoja3->text(), QStringLiteral("7,5"));
+
+    EXPECT_EQ(j.windowTitle(), QStringLiteral("storelink  v 1.0.0.0"));
+    EXPECT_EQ(j.PageControl->currentWidget(), j.TabSheetEnvia);
+    EXPECT_FALSE(AbaVisivel(j.PageControl, j.TabSheetRecebe));
+    EXPECT_FALSE(j.PanelOpcoes->isVisibleTo(&j));
+    EXPECT_EQ(j.LBImagem->text(), QStringLiteral("Imagem com extenção PNG não pode ser visualizada"));
+    EXPECT_FALSE(AbaVisivel(j.PageControl, j.TabSheetSincOC4));
+    EXPECT_FALSE(dm.conectado());
+    EXPECT_EQ(log(), QString());
+}
+
+TEST_F(Janela, AProductWithoutPriceShowsItInRed)
+{
+    sql(QStringLiteral("update PRODUTO set PVENDA = 0 where CODIGO = 2"));
+    TFormPrincipal& j = inicia({QStringLiteral("envia"), QStringLiteral("2"), banco});
+    EXPECT_EQ(j.EditEnviaPVenda->text(), QStringLiteral("0"));
+    EXPECT_EQ(j.EditEnviaPVenda->palette().color(QPalette::Base), QColor(Qt::red));
+}
+
+TEST_F(Janela, AnUnknownProductLeavesTheSendTabEmpty)
+{
+    TFormPrincipal& j = inicia({QStringLiteral("envia"), QStringLiteral("999"), banco});
+    EXPECT_EQ(j.EditEnviaCodigo->text(), QString());
+    EXPECT_EQ(j.EditEnviaNome->text(), QString());
+    EXPECT_EQ(j.PageControl->currentWidget(), j.TabSheetEnvia);
+}
+
+TEST_F(Janela, SendWithoutAProductStopsOnTheSendTab)
+{
+    TFormPrincipal& j = inicia({QStringLiteral("envia"), QString(), banco});
+    EXPECT_EQ(j.PageControl->currentWidget(), j.TabSheetEnvia);
+    EXPECT_FALSE(AbaVisivel(j.PageControl, j.TabSheetRecebe));
+    // the rest of the show handler did not run: the sync tab keeps its design-time state
+    EXPECT_TRUE(AbaVisivel(j.PageControl, j.TabSheetSincOC4));
+    EXPECT_FALSE(j.PanelOpcoes->isVisibleTo(&j));
+}
+
+TEST_F(Janela, ReceiveOpensTheOrderList)
+{
+    TFormPrincipal& j = inicia({QStringLiteral("recebe"), QString(), banco});
+    EXPECT_EQ(j.PageControl->currentWidget(), j.TabSheetRecebe);
+    EXPECT_FALSE(AbaVisivel(j.PageControl1, j.TSSelecionarPedido));
+}
+
+TEST_F(Janela, AnErrorAtStartGoesToTheLogWithoutABox)
+{
+    TFormPrincipal& j = inicia({QString(), QString(), inst.root() + QStringLiteral("/nao/existe.fdb")});
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    const QStringList linhas = log().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(linhas.size(), 5) << log().toStdString();
+    EXPECT_TRUE(linhas[0].startsWith(QStringLiteral("Data: ")));
+    EXPECT_EQ(linhas[1], QStringLiteral("Caption Form: ") + j.windowTitle());
+    EXPECT_TRUE(linhas[2].startsWith(QStringLiteral("Erro: Banco de dados não encontrado")));
+    EXPECT_EQ(linhas[3], QString(43, QLatin1Char('-')) + QLatin1Char(' '));
+    EXPECT_EQ(linhas[4], QString());
+}
+
+TEST_F(Janela, ErrorsAreAppendedToTheLog)
+{
+    RegistraErro(QStringLiteral("A"), QStringLiteral("primeiro"));
+    RegistraErro(QStringLiteral("B"), QStringLiteral("segundo"));
+    const QStringList linhas = log().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(linhas.size(), 9);
+    EXPECT_EQ(linhas[2], QStringLiteral("Erro: primeiro"));
+    EXPECT_EQ(linhas[5], QStringLiteral("Caption Form: B"));
+    EXPECT_EQ(QFileInfo(CaminhoLogErros()).dir().absolutePath(), QDir(inst.appDir()).absolutePath());
+}
+
+TEST_F(Janela, ChoosingAPictureStoresItsPathAndShowsIt)
+{
+    TFormPrincipal& j = inicia({QStringLiteral("envia"), QStringLiteral("3"), banco});
+    const QString foto = inst.root() + QStringLiteral("/c/Fotos/leite.png");
+    QDir().mkpath(QFileInfo(foto).absolutePath());
+    QImage(4, 4, QImage::Format_RGB32).save(foto);
+    j.escolheImagem = [&] { return foto; };
+    j.ButtonSelImagemClick();
+    EXPECT_EQ(valor(QStringLiteral("select IMG_ECOMMERCE from PRODUTO where CODIGO = 3")).toString(), foto);
+    EXPECT_FALSE(j.Image1->pixmap().isNull());
+    EXPECT_EQ(j.LBImagem->text(), QString());
+    EXPECT_FALSE(dm.conectado());
+
+    const QString estragada = writeFile(inst.root() + QStringLiteral("/c/Fotos/estragada.png"), "nao e imagem");
+    j.escolheImagem = [&] { return estragada; };
+    j.ButtonSelImagemClick();
+    EXPECT_EQ(valor(QStringLiteral("select IMG_ECOMMERCE from PRODUTO where CODIGO = 3")).toString(), estragada);
+    EXPECT_EQ(j.LBImagem->text(), QStringLiteral("Imagem com extenção PNG não pode ser visualizada"));
+}
+
+TEST_F(Janela, ChoosingAPictureNeedsAProduct)
+{
+    TFormPrincipal& j = inicia({QStringLiteral("envia"), QString(), banco});
+    bool perguntou = false;
+    j.escolheImagem = [&] { perguntou = true; return QString(); };
+    j.ButtonSelImagemClick();
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("message: Escolha um Produto para selecionar uma Imagem para ele!")});
+    EXPECT_FALSE(perguntou);
+}
+
+TEST_F(Janela, SavingThePathOfANonNumericCodeChangesNothingAndIsLogged)
+{
+    TFormPrincipal& j = inicia({QStringLiteral("envia"), QStringLiteral("3"), banco});
+    j.EditEnviaCodigo->setText(QStringLiteral("abc"));
+    j.EditEnviaImagem->setText(QStringLiteral("C:\\Fotos\\x.jpg"));
+    j.BitBtn1Click();
+    EXPECT_TRUE(log().contains(QStringLiteral("Erro: Código de produto inválido: 'abc'.")));
+    EXPECT_TRUE(valor(QStringLiteral("select count(*) from PRODUTO where IMG_ECOMMERCE = 'C:\\Fotos\\x.jpg'")).toInt() == 0);
+    EXPECT_FALSE(dm.conectado());
+
+    j.EditEnviaCodigo->setText(QStringLiteral("3"));
+    j.BitBtn1Click();
+    EXPECT_EQ(valor(QStringLiteral("select IMG_ECOMMERCE from PRODUTO where CODIGO = 3")).toString(), QStringLiteral("C:\\Fotos\\x.jpg"));
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#pragma once
+#include "datamodulelocal.h"
+#include "testenv.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+// A test installation with its own copy of the VEXA fixture database, and a
+// second connection of the test's own to look at what storelink wrote.
+class VexaBase : public ::testing::Test {
+protected:
+    VexaBase() : banco(inst.makeDatabase(QStringLiteral("vexa"), inst.root() + QStringLiteral("/c/VEXA/DADOS/VEXA.FDB"))) {}
+
+    // The counter cases count from the two DAVs of the base sample (highest
+    // number 1002, NUM_DAV 1002); the printing samples' DAVs are taken out.
+    void SetUp() override
+    {
+        olho.conecta(banco);
+        sql(QStringLiteral("delete from PARCELAS where NDAV > 1002"));
+        sql(QStringLiteral("delete from MOVPROD where NUMERO > 1002"));
+        sql(QStringLiteral("delete from MOV where NUMERO > 1002"));
+    }
+
+    // Runs a statement on the test's own connection (committed at once).
+    void sql(const QString& statement, const QVariantMap& valores = {}) { olho.executa(statement, valores); }
+
+    // The first column of the first row, read on the test's own connection.
+    QVariant valor(const QString& select, const QVariantMap& valores = {})
+    {
+        QSqlQuery q = olho.executa(select, valores);
+        return q.next() ? q.value(0) : QVariant();
+    }
+
+    TestInstallation inst;
+    QString banco;
+    TDMLocal olho;
+};
