@@ -1,0 +1,307 @@
+#include "TFrSintegr.h"
+
+#include "centre.h"
+#include "convert.h"
+#include "cps.h"
+#include "progress.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kDateMask = QStringLiteral("99/99/9999;_");
+
+QLineEdit* dateField(QWidget* parent, const char* name)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setInputMask(kDateMask);
+    return edit;
+}
+
+QCheckBox* recordType(QWidget* parent, const char* name, const QString& caption, bool ticked)
+{
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(QLatin1String(name));
+    box->setChecked(ticked);
+    return box;
+}
+
+bool isEnter(const QKeyEvent* key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+}  // namespace
+
+TFrSintegr::TFrSintegr(TDtm04& dtm, Progress& status, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , dtm_(dtm)
+    , status_(status)
+{
+    buildForm();
+    // The dialog sees every key press before its controls do.
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+void TFrSintegr::buildForm()
+{
+    setObjectName(QStringLiteral("FrSintegr"));
+    setWindowTitle(QStringLiteral("Montagem Arquivo Sintegra"));
+    resize(659, 600);
+
+    // Period and purpose.
+    txtMes = new QLineEdit(this);
+    txtMes->setObjectName(QStringLiteral("txtMes"));
+    txtMes->setMaxLength(2);
+    txtAno = new QLineEdit(this);
+    txtAno->setObjectName(QStringLiteral("txtAno"));
+    txtAno->setMaxLength(4);
+    MaskEdit1 = dateField(this, "MaskEdit1");
+    MaskEdit2 = dateField(this, "MaskEdit2");
+    auto* period = new QGridLayout;
+    period->addWidget(new QLabel(QStringLiteral("Mês:"), this), 0, 0);
+    period->addWidget(txtMes, 0, 1);
+    period->addWidget(new QLabel(QStringLiteral("Ano:"), this), 0, 2);
+    period->addWidget(txtAno, 0, 3);
+    period->addWidget(new QLabel(QStringLiteral("Data Inicial:"), this), 1, 0);
+    period->addWidget(MaskEdit1, 1, 1);
+    period->addWidget(new QLabel(QStringLiteral("Data Final:"), this), 1, 2);
+    period->addWidget(MaskEdit2, 1, 3);
+
+    auto* purpose = new QGroupBox(QStringLiteral("Finalidade Arq. Magnético:"), this);
+    RBNormal = new QRadioButton(QStringLiteral("Normal"), purpose);
+    RBNormal->setObjectName(QStringLiteral("RBNormal"));
+    RBNormal->setChecked(true);
+    RBRetificacao = new QRadioButton(QStringLiteral("Retificação total do arquivo"), purpose);
+    RBRetificacao->setObjectName(QStringLiteral("RBRetificacao"));
+    auto* purposeLayout = new QVBoxLayout(purpose);
+    purposeLayout->addWidget(RBNormal);
+    purposeLayout->addWidget(RBRetificacao);
+
+    // Record types: those always present sit on a disabled panel.
+    auto* fixedPanel = new QWidget(this);
+    fixedPanel->setEnabled(false);
+    CheckBox1 = recordType(fixedPanel, "CheckBox1", QStringLiteral("Tipo 10 - Registro mestre do estabelecimento"), true);
+    CheckBox2 = recordType(fixedPanel, "CheckBox2", QStringLiteral("Tipo 11 - Dados complementares do informante"), true);
+    CheckBox12 = recordType(fixedPanel, "CheckBox12", QStringLiteral("Tipo 75 - Registro de Código de Produto e Serviço"), true);
+    CheckBox13 = recordType(fixedPanel, "CheckBox13", QStringLiteral("Tipo 90 - Registro de totalização do arquivo"), true);
+    auto* fixedLayout = new QVBoxLayout(fixedPanel);
+    fixedLayout->setContentsMargins(0, 0, 0, 0);
+    for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox12, CheckBox13})
+        fixedLayout->addWidget(box);
+
+    CheckBox3 = recordType(this, "CheckBox3", QStringLiteral("Tipo 50 - Registro de total de Nota Fiscal"), true);
+    CheckBox6 = recordType(this, "CheckBox6", QStringLiteral("Tipo 54 - Registro de Produto (classificação fiscal)"), true);
+    CheckBox8 = recordType(this, "CheckBox8", QStringLiteral("Tipo 60M e 60A - Registro Mestre e Analítico da ( ECF )"), true);
+    CheckBox14 = recordType(this, "CheckBox14", QStringLiteral("Tipo 60D - Resumo Diário ( ECF )"), true);
+    CheckBox15 = recordType(this, "CheckBox15", QStringLiteral("Tipo 60I - Itens ( ECF )"), true);
+    CheckBox16 = recordType(this, "CheckBox16", QStringLiteral("Tipo 61/65 - Serie D / NFC-e"), true);
+    CheckBox9 = recordType(this, "CheckBox9", QStringLiteral("Tipo 70 - Conhecimento de Transporte"), true);
+    CheckBox19 = recordType(this, "CheckBox19", QStringLiteral("Tipo 74 - Registro de Inventário (Incluir em Fevereiro)"), false);
+    auto* leftTypes = new QVBoxLayout;
+    leftTypes->addWidget(fixedPanel);
+    leftTypes->addWidget(CheckBox3);
+    leftTypes->addWidget(CheckBox6);
+    leftTypes->addStretch();
+    auto* rightTypes = new QVBoxLayout;
+    for (QCheckBox* box : {CheckBox8, CheckBox14, CheckBox15, CheckBox16, CheckBox9, CheckBox19})
+        rightTypes->addWidget(box);
+    rightTypes->addStretch();
+    auto* types = new QHBoxLayout;
+    types->addLayout(leftTypes);
+    types->addLayout(rightTypes);
+
+    for (QCheckBox* box : {CheckBox6, CheckBox14, CheckBox15})
+        connect(box, &QCheckBox::clicked, this, &TFrSintegr::productTypeClick);
+    connect(CheckBox16, &QCheckBox::clicked, this, [this] { CheckBox12->setChecked(true); });
+    for (QCheckBox* box : {CheckBox19, CheckBox9})
+        connect(box, &QCheckBox::clicked, this, &TFrSintegr::inventoryTypeClick);
+
+    // Inventory date.
+    GroupBox1 = new QGroupBox(QStringLiteral("Para o tipo 74 Informe a data do inventário"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    MaskEdit3 = dateField(GroupBox1, "MaskEdit3");
+    Label2 = new QLabel(GroupBox1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    auto* inventory = new QHBoxLayout(GroupBox1);
+    inventory->addWidget(MaskEdit3);
+    inventory->addWidget(new QLabel(QStringLiteral("Ex:"), GroupBox1));
+    inventory->addWidget(Label2);
+    GroupBox1->hide();
+
+    // Buttons.
+    BTGerar = new QPushButton(QStringLiteral("Gerar"), this);
+    BTGerar->setObjectName(QStringLiteral("BTGerar"));
+    BTCancelar = new QPushButton(QStringLiteral("Cancela"), this);
+    BTCancelar->setObjectName(QStringLiteral("BTCancelar"));
+    BTSairPesquisa = new QPushButton(QStringLiteral("&Sair"), this);
+    BTSairPesquisa->setObjectName(QStringLiteral("BTSairPesquisa"));
+    connect(BTGerar, &QPushButton::clicked, this, &TFrSintegr::BTGerarClick);
+    connect(BTCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BTSairPesquisa, &QPushButton::clicked, this, &TFrSintegr::BTSairPesquisaClick);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* button : {BTGerar, BTCancelar, BTSairPesquisa})
+        buttons->addWidget(button);
+
+    // Output of a generation.
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setValue(0);
+    Label4 = new QLabel(QStringLiteral("0"), this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label1 = new QLabel(QStringLiteral("Tipo"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label3 = new QLabel(QStringLiteral("Aguarde..."), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    Label3->hide();
+    lbl_local_arquivo_gerado = new QLabel(this);
+    lbl_local_arquivo_gerado->setObjectName(QStringLiteral("lbl_local_arquivo_gerado"));
+    auto* counters = new QHBoxLayout;
+    counters->addWidget(Label1);
+    counters->addWidget(Label4);
+    counters->addStretch();
+    counters->addWidget(Label3);
+    auto* generated = new QHBoxLayout;
+    generated->addWidget(new QLabel(QStringLiteral("Arquivo gerado em:"), this));
+    generated->addWidget(lbl_local_arquivo_gerado, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(period);
+    layout->addWidget(purpose);
+    layout->addLayout(types);
+    layout->addWidget(GroupBox1);
+    layout->addWidget(new QLabel(QStringLiteral("Mensagens:"), this));
+    layout->addWidget(ListBox1, 1);
+    layout->addWidget(ProgressBar1);
+    layout->addLayout(counters);
+    layout->addLayout(generated);
+    layout->addLayout(buttons);
+}
+
+void TFrSintegr::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        centreOnScreen(this);
+        FormShow(QDate::currentDate());
+    }
+}
+
+void TFrSintegr::FormShow(const QDate& today)
+{
+    const QDate previous = today.addMonths(-1);
+    txtMes->setText(QStringLiteral("%1").arg(previous.month(), 2, 10, QLatin1Char('0')));
+    txtAno->setText(QString::number(previous.year()));
+    BuscaPeriodo();
+    Label2->setText(QStringLiteral("31/12/") + QString::number(today.year() - 1));
+    txtMes->setFocus();
+}
+
+void TFrSintegr::Status(const QString& text)
+{
+    status_.status(text);
+}
+
+void TFrSintegr::BuscaPeriodo()
+{
+    static const QStringList months = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"),
+                                       QStringLiteral("04"), QStringLiteral("05"), QStringLiteral("06"),
+                                       QStringLiteral("07"), QStringLiteral("08"), QStringLiteral("09"),
+                                       QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")};
+    const QString mes = txtMes->text();
+    const QString ano = txtAno->text();
+    const int month = int(months.indexOf(mes)) + 1;
+    if (month == 0)
+        return;
+    // Only February's length depends on the year, so only then is it read.
+    const int lastDay = DiasDoMes(month == 2 ? StrToInt(ano) : 1, month);
+    MaskEdit1->setText(QStringLiteral("01/") + mes + QLatin1Char('/') + ano);
+    MaskEdit2->setText(QStringLiteral("%1/").arg(lastDay, 2, 10, QLatin1Char('0')) + mes + QLatin1Char('/') + ano);
+}
+
+void TFrSintegr::leavePeriodField()
+{
+    if (txtMes->text().size() == 1)
+        txtMes->setText(QLatin1Char('0') + txtMes->text());
+    BuscaPeriodo();
+}
+
+void TFrSintegr::clear75WhenNoProductType()
+{
+    if (!CheckBox6->isChecked() && !CheckBox14->isChecked() && !CheckBox15->isChecked() && !CheckBox19->isChecked())
+        CheckBox12->setChecked(false);
+}
+
+void TFrSintegr::productTypeClick()
+{
+    if (CheckBox6->isChecked() || CheckBox14->isChecked() || CheckBox15->isChecked())
+        CheckBox12->setChecked(true);
+    clear75WhenNoProductType();
+}
+
+void TFrSintegr::inventoryTypeClick()
+{
+    if (CheckBox19->isChecked()) {
+        CheckBox12->setChecked(true);
+        GroupBox1->show();
+        MaskEdit3->setFocus();
+    } else {
+        clear75WhenNoProductType();
+        GroupBox1->hide();
+    }
+}
+
+void TFrSintegr::BTGerarClick()
+{
+    // The generation itself is not part of this dialog yet.
+}
+
+void TFrSintegr::BTSairPesquisaClick()
+{
+    closePermission_ = true;
+    close();
+}
+
+bool TFrSintegr::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        closePermission_ = false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == txtMes && (isEnter(key) || key->key() == Qt::Key_Up)) {
+            txtAno->setFocus();
+            return true;
+        }
+        if ((watched == txtAno || watched == MaskEdit3) && isEnter(key)) {
+            BTGerar->setFocus();
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut && (watched == txtMes || watched == txtAno)) {
+        leavePeriodField();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFrSintegr::done(int result)
+{
+    if (closePermission_)
+        QDialog::done(result);
+}

@@ -1,0 +1,100 @@
+#pragma once
+#include <QDate>
+#include <QDialog>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class Progress;
+class TDtm04;
+
+// "Montagem Arquivo Sintegra": the month, the period, the purpose and the
+// record types of a SINTEGRA file. Made anew for each opening.
+//
+// The dialog has no close box and closes only while its close permission is
+// set: "&Sair" sets it, a successful generation sets it, and every key press
+// clears it, so Escape never closes it.
+class TFrSintegr : public QDialog {
+    Q_OBJECT
+public:
+    // status: the program's status window, where a generation reports.
+    TFrSintegr(TDtm04& dtm, Progress& status, QWidget* parent = nullptr);
+
+    // Shows a text in the status window; an empty text hides it.
+    void Status(const QString& text);
+
+    // Proposes the month before today's and its period.
+    void FormShow(const QDate& today);
+    // Fills the period dates from the month and the year; a month other than
+    // 01 to 12 leaves them as they are. February of a year that is not a
+    // number raises EConvertError.
+    void BuscaPeriodo();
+
+    bool closePermission() const { return closePermission_; }
+    void setClosePermission(bool allowed) { closePermission_ = allowed; }
+
+    // Every way of closing (Sair, Cancela, Escape, the window system) ends
+    // here; only a set close permission lets it through.
+    void done(int result) override;
+
+    // Period and purpose.
+    QLineEdit* txtMes;
+    QLineEdit* txtAno;
+    QLineEdit* MaskEdit1;
+    QLineEdit* MaskEdit2;
+    QRadioButton* RBNormal;
+    QRadioButton* RBRetificacao;
+    // Record types.
+    QCheckBox* CheckBox1;   // 10
+    QCheckBox* CheckBox2;   // 11
+    QCheckBox* CheckBox12;  // 75
+    QCheckBox* CheckBox13;  // 90
+    QCheckBox* CheckBox3;   // 50
+    QCheckBox* CheckBox6;   // 54
+    QCheckBox* CheckBox8;   // 60M and 60A
+    QCheckBox* CheckBox14;  // 60D
+    QCheckBox* CheckBox15;  // 60I
+    QCheckBox* CheckBox16;  // 61/65
+    QCheckBox* CheckBox9;   // 70
+    QCheckBox* CheckBox19;  // 74
+    // Inventory date, for record 74.
+    QGroupBox* GroupBox1;
+    QLineEdit* MaskEdit3;
+    QLabel* Label2;
+    // Buttons.
+    QPushButton* BTGerar;
+    QPushButton* BTCancelar;
+    QPushButton* BTSairPesquisa;
+    // Output of a generation.
+    QListWidget* ListBox1;
+    QProgressBar* ProgressBar1;
+    QLabel* Label4;
+    QLabel* Label1;
+    QLabel* Label3;
+    QLabel* lbl_local_arquivo_gerado;
+
+public slots:
+    void BTGerarClick();
+    void BTSairPesquisaClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildForm();
+    void leavePeriodField();
+    void productTypeClick();   // 54, 60D, 60I
+    void inventoryTypeClick(); // 74 and 70
+    void clear75WhenNoProductType();
+
+    TDtm04& dtm_;
+    Progress& status_;
+    bool closePermission_ = false;
+    bool shown_ = false;
+};

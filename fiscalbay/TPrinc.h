@@ -1,0 +1,89 @@
+#pragma once
+#include "statuswindow.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class Dialogs;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class Shell;
+class TDtm04;
+
+// --- The main window's commands, callable without the window. ---
+
+// The company's name, after the start-up care of the company row: when its
+// Caminho_Sintegra is empty it receives the SINTEGRA connection's database
+// name, and null VFCPST amounts of LANCNF2 become 0. Raises EDatabaseError.
+QString prepararEmpresa(TDtm04& dtm);
+
+// The folder of generated SINTEGRA files, "Sintegra" beside the executable.
+QString pastaSintegra();
+// Creates the folder when missing and asks the desktop to show it; false
+// (with an error box) when the folder cannot be created.
+bool AbrirPastaSintegra(Shell& shell, Dialogs& dialogs);
+
+// The state validator's install paths in the order they are tried: the
+// setting [fiscalbay] Validadores (paths separated by ';'), else the known
+// Windows install paths. Windows paths are mapped to this machine.
+QStringList validadores();
+// The synchronisation program: setting [fiscalbay] Sincronismo, else VEXA's
+// Sincronismo.exe; mapped like the validators.
+QString sincronismo();
+// The first of the paths that exists, if any.
+std::optional<QString> primeiroExistente(const QStringList& paths);
+// Starts the first validator found; nothing when none is installed.
+void AbrirValidador(Shell& shell);
+// Starts the synchronisation program when it is installed.
+void Sincronizar(Shell& shell);
+
+// Stores a new SINTEGRA path in the company row and connects DB_SINT to
+// it; an empty text on success, else the reason.
+QString confirmarCaminhoSintegra(TDtm04& dtm, const QString& caminho);
+
+// fiscalbay's main window.
+class TPrinc : public QMainWindow {
+    Q_OBJECT
+public:
+    TPrinc(TDtm04& dtm, Shell& shell, Dialogs& dialogs, QWidget* parent = nullptr);
+
+    // The caption as built, before the company's name is added.
+    static QString captionAsBuilt();
+
+    // Runs once, when the window is first shown.
+    void FormShow();
+    // The program-wide handler of errors no operation caught.
+    void ApplicationEvents1Exception(const QString& message);
+
+    QLabel* statusPanel1;
+    QLabel* statusPanel2;
+    QGroupBox* GroupBox1;  // "Caminho Sintegra", never shown
+    QLineEdit* Edit2;
+
+public slots:
+    void BitBtn1Click();       // Gerar Sintegra
+    void BitBtn5Click();       // Abrir pasta Sintegra
+    void ValidadorClick();     // Abrir Validador, [ Validador do Estado ]
+    void BitBtn3Click();       // Sincronizar
+    void Restruturar2Click();  // [ Manutenção ] / Restruturar
+    void ModuloClick();        // Restruturar / Módulo
+    void ConfirmarClick();     // Caminho Sintegra / Confirmar
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildWindow();
+    void buildMenu();
+
+    TDtm04& dtm_;
+    Shell& shell_;
+    Dialogs& dialogs_;
+    StatusWindow status_;  // the program's status window, made with the main window
+    bool shown_ = false;
+};

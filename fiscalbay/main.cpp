@@ -1,0 +1,26 @@
+// fiscalbay: the SINTEGRA module of VEXA. VEXA starts it with the path of its
+// database as the first argument.
+#include "TDM.h"
+#include "TDtm04.h"
+#include "TPrinc.h"
+#include "dialogs.h"
+#include "errorhandler.h"
+#include "shell.h"
+
+int main(int argc, char** argv)
+{
+    FiscalbayApplication app(argc, argv);
+
+    WidgetDialogs dialogs;
+    TDtm04 dtm;
+    dtm.DataModuleCreate(app.arguments().mid(1), dialogs);
+
+    TDM dm;
+    dm.DataModuleCreate(dialogs);
+
+    DesktopShell shell;
+    TPrinc princ(dtm, shell, dialogs);
+    app.setErrorHandler([&princ](const QString& message) { princ.ApplicationEvents1Exception(message); });
+    princ.show();
+    return app.exec();
+}

@@ -1,0 +1,71 @@
+#pragma once
+#include "TDtm04.h"
+#include "firebird.h"
+#include "scripteddialogs.h"
+#include "testenv.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+// A VEXA installation with fiscalbay's two databases at their Windows places:
+// VEXA's database at C:\VEXA\DADOS\VEXA.GDB (named in CONF.INI) and, when a
+// test asks for it, the SINTEGRA database at C:\SINT\SINTEGRA.GDB.
+class FiscalbayTest : public ::testing::Test {
+protected:
+    TestInstallation inst;
+    ScriptedDialogs dialogs;
+    TDtm04 dtm;
+
+    static QString vexaWindowsPath() { return QStringLiteral("C:\\VEXA\\DADOS\\VEXA.GDB"); }
+    static QString sintegraWindowsPath() { return QStringLiteral("C:\\SINT\\SINTEGRA.GDB"); }
+    QString local(const QString& windowsPath) const { return inst.root() + "/c/" + windowsPath.mid(3).replace('\\', '/'); }
+
+    // VEXA's database with the company's Caminho_Sintegra, named in CONF.INI.
+    void makeVexa(const QString& caminhoSintegra)
+    {
+        const QString path = inst.makeDatabase(QStringLiteral("vexa"), local(vexaWindowsPath()));
+        inst.setConf(QStringLiteral("DADOS"), QStringLiteral("Caminho_Dados"), vexaWindowsPath());
+        sql(path, QStringLiteral("update EMPRESA set CAMINHO_SINTEGRA = ?"), {caminhoSintegra});
+    }
+
+    QString makeSintegra(const QString& kind = QStringLiteral("sintegra"))
+    {
+        return inst.makeDatabase(kind, local(sintegraWindowsPath()));
+    }
+
+    void start(const QStringList& arguments = {}) { dtm.DataModuleCreate(arguments, dialogs); }
+
+    // Runs a statement on a database file through a connection of its own.
+    static void sql(const QString& path, const QString& statement, const QVariantList& values = {})
+    {
+        const QString name = QStringLiteral("fixture-edit");
+        ASSERT_EQ(firebird::open(name, path), QString());
+        {
+            QSqlQuery q(QSqlDatabase::database(name));
+            q.prepare(statement);
+            for (const QVariant& v : values)
+                q.addBindValue(v);
+            ASSERT_TRUE(q.exec()) << statement.toStdString();
+        }
+        firebird::close(name);
+    }
+
+    // The first column of the first row of a query on a connection.
+    static QVariant scalar(QSqlDatabase db, const QString& query)
+    {
+        QSqlQuery q(db);
+        if (!q.exec(query) || !q.next())
+            return {};
+        return q.value(0);
+    }
+};

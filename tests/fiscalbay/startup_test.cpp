@@ -1,0 +1,160 @@
+#include "fiscalbaytest.h"
+
+#include "inifile.h"
+#include "winpath.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using Database = TDtm04::Database;
+
+const QString kVexaError = QStringLiteral("information: Erro ao conectar no banco de dados VEXA.GDB,VERIFIQUE!");
+const QString kSintegraError = QStringLiteral("information: Erro ao conectar no banco do SINTEGRA.GDB,VERIFIQUE!");
+
+class StartupTest : public FiscalbayTest {
+protected:
+    QString conf(const QString& key) const { return IniFile(inst.confIni()).readString("DADOS", key); }
+};
+
+TEST_F(StartupTest, WithoutIniOrArgumentReportsOnceAndStillMarksTheIni)
+{
+    ASSERT_FALSE(QFile::exists(inst.confIni()));
+    start();
+    EXPECT_EQ(dialogs.shown, QStringList{kVexaError});
+    EXPECT_EQ(conf("Caminho_Sintegra"), "DESATIVADO");
+    EXPECT_FALSE(dtm.connected(Database::DB_DAT));
+    EXPECT_FALSE(dtm.connected(Database::DB_SINT));
+    // Statements on the missing connection fail instead of crashing.
+    EXPECT_THROW(execSql(dtm.transaction("TransVEXA"), "select * from EMPRESA"), EDatabaseError);
+    EXPECT_THROW(execSql(dtm.transaction("TransUPDATE"), "select * from EMPRESA"), EDatabaseError);
+}
+
+TEST_F(StartupTest, BadVexaDatabasesReportOnce)
+{
+    writeFile(inst.dir() + "/lixo.gdb", QByteArray(8192, 'x'));
+    struct Case {
+        const char* what;
+        QString caminhoDados;  // null: no key
+    } cases[] = {
+        {"INI without the key", QString()},
+        {"database that does not exist", "C:\\VEXA\\NAOEXISTE.GDB"},
+        {"file that is not a Firebird database", inst.dir() + "/lixo.gdb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(inst.confIni());
+        inst.setConf("OUTRA", "Chave", "valor");
+        if (!c.caminhoDados.isNull())
+            inst.setConf("DADOS", "Caminho_Dados", c.caminhoDados);
+        dialogs.shown.clear();
+        start();
+        EXPECT_EQ(dialogs.shown, QStringList{kVexaError});
+        EXPECT_FALSE(dtm.connected(Database::DB_DAT));
+        EXPECT_EQ(conf("Caminho_Sintegra"), "DESATIVADO");
+        EXPECT_EQ(IniFile(inst.confIni()).readString("OUTRA", "Chave"), "valor");
+    }
+}
+
+TEST_F(StartupTest, ArgumentWinsOverTheIni)
+{
+    makeVexa("");
+    inst.setConf("DADOS", "Caminho_Dados", "C:\\VEXA\\NAOEXISTE.GDB");
+    start({vexaWindowsPath()});
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('|').toStdString();
+    EXPECT_TRUE(dtm.connected(Database::DB_DAT));
+    EXPECT_EQ(dtm.databaseName(Database::DB_DAT), vexaWindowsPath());
+    EXPECT_EQ(scalar(dtm.transaction("TransVEXA"), "select NOME from EMPRESA").toString(), "Comércio São João Ltda");
+}
+
+TEST_F(StartupTest, EmptySintegraPathLeavesItDisconnectedSilently)
+{
+    makeVexa("");
+    start();
+    EXPECT_TRUE(dtm.connected(Database::DB_DAT));
+    EXPECT_FALSE(dtm.connected(Database::DB_SINT));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(StartupTest, PlainSintegraPathConnectsOrReports)
+{
+    makeVexa(sintegraWindowsPath());
+    start();
+    EXPECT_EQ(dialogs.shown, QStringList{kSintegraError});
+    EXPECT_TRUE(dtm.connected(Database::DB_DAT));
+    EXPECT_FALSE(dtm.connected(Database::DB_SINT));
+
+    makeSintegra();
+    dialogs.shown.clear();
+    start();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    ASSERT_TRUE(dtm.connected(Database::DB_SINT));
+    EXPECT_EQ(dtm.databaseName(Database::DB_SINT), sintegraWindowsPath());
+    EXPECT_TRUE(scalar(dtm.transaction("TransConfImp"), "select count(*) from TERMINALF").isValid());
+}
+
+TEST_F(StartupTest, LoopbackPathWithoutItsFileIsSilent)
+{
+    makeVexa("127.0.0.1:" + sintegraWindowsPath());
+    start();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_FALSE(dtm.connected(Database::DB_SINT));
+    EXPECT_EQ(dtm.databaseName(Database::DB_SINT), "");
+}
+
+TEST_F(StartupTest, LoopbackPathWithItsFileConnectsThroughTheServer)
+{
+    if (testFirebirdServer().isEmpty())
+        GTEST_SKIP() << "VEXA_TEST_FB_SERVER not set: the test command starts the server";
+    const QString value = "127.0.0.1:" + sintegraWindowsPath();
+    makeVexa(value);
+    const QString file = makeSintegra();
+    // The server runs as its own user: let it reach the file.
+    for (QString dir = QFileInfo(file).absolutePath(); dir.startsWith(inst.dir()); dir = QFileInfo(dir).absolutePath())
+        QFile::setPermissions(dir, QFileDevice::Permissions(0x7777));
+    QFile::setPermissions(file, QFileDevice::Permissions(0x6666));
+    start();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('|').toStdString();
+    EXPECT_TRUE(dtm.connected(Database::DB_SINT));
+    EXPECT_EQ(dtm.databaseName(Database::DB_SINT), value);
+}
+
+TEST(SintegraPathRule, DecidesWhatToConnect)
+{
+    TestInstallation inst;
+    writeFile(inst.root() + "/c/SINT/SINTEGRA.GDB", "x");
+    struct Case {
+        QString value;
+        std::optional<QString> expected;
+    } cases[] = {
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"C:\\SINT\\SINTEGRA.GDB", QString("C:\\SINT\\SINTEGRA.GDB")},
+        {"C:\\SINT\\FALTA.GDB", QString("C:\\SINT\\FALTA.GDB")},  // no file check: the connection reports it
+        {"192.168.0.5:D:\\SINT\\SINTEGRA.GDB", QString("192.168.0.5:D:\\SINT\\SINTEGRA.GDB")},
+        {"127.0.0.1:C:\\SINT\\SINTEGRA.GDB", QString("127.0.0.1:C:\\SINT\\SINTEGRA.GDB")},
+        {"127.0.0.1:c:\\sint\\sintegra.gdb  ", QString("127.0.0.1:c:\\sint\\sintegra.gdb  ")},
+        {"127.0.0.1:C:\\SINT\\FALTA.GDB", std::nullopt},
+        {"127.0.0.1:", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sintegraDatabaseName(c.value), c.expected) << c.value.toStdString();
+}
+
+TEST_F(StartupTest, TransactionsAreSeparateConnections)
+{
+    makeVexa("");
+    start();
+    QSqlDatabase update = dtm.transaction("TransUPDATE");
+    ASSERT_TRUE(update.isOpen());
+    ASSERT_TRUE(update.transaction());
+    execSql(update, "update EMPRESA set NOME = ?", {"Outro Nome"});
+    // Uncommitted work of one transaction is not seen by another.
+    EXPECT_EQ(scalar(dtm.transaction("TransVEXA"), "select NOME from EMPRESA").toString(), "Comércio São João Ltda");
+    update.rollback();
+    EXPECT_EQ(scalar(update, "select NOME from EMPRESA").toString(), "Comércio São João Ltda");
+    EXPECT_THROW(dtm.transaction("TransQualquer"), std::logic_error);
+}
+
+}  // namespace
