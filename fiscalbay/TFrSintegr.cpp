@@ -1,6 +1,7 @@
 #include "TFrSintegr.h"
 
 #include "TDtm04.h"
+#include "centre.h"
 #include "convert.h"
 #include "cps.h"
 #include "dialogs.h"
@@ -115,10 +116,18 @@ void TFrSintegr::buildForm()
     CheckBox16 = recordType(this, "CheckBox16", QStringLiteral("Tipo 61/65 - Serie D / NFC-e"), true);
     CheckBox9 = recordType(this, "CheckBox9", QStringLiteral("Tipo 70 - Conhecimento de Transporte"), true);
     CheckBox19 = recordType(this, "CheckBox19", QStringLiteral("Tipo 74 - Registro de Inventário (Incluir em Fevereiro)"), false);
-    auto* types = new QVBoxLayout;
-    types->addWidget(fixedPanel);
-    for (QCheckBox* box : {CheckBox3, CheckBox6, CheckBox8, CheckBox14, CheckBox15, CheckBox16, CheckBox9, CheckBox19})
-        types->addWidget(box);
+    auto* leftTypes = new QVBoxLayout;
+    leftTypes->addWidget(fixedPanel);
+    leftTypes->addWidget(CheckBox3);
+    leftTypes->addWidget(CheckBox6);
+    leftTypes->addStretch();
+    auto* rightTypes = new QVBoxLayout;
+    for (QCheckBox* box : {CheckBox8, CheckBox14, CheckBox15, CheckBox16, CheckBox9, CheckBox19})
+        rightTypes->addWidget(box);
+    rightTypes->addStretch();
+    auto* types = new QHBoxLayout;
+    types->addLayout(leftTypes);
+    types->addLayout(rightTypes);
 
     for (QCheckBox* box : {CheckBox6, CheckBox14, CheckBox15})
         connect(box, &QCheckBox::clicked, this, &TFrSintegr::productTypeClick);
@@ -196,6 +205,7 @@ void TFrSintegr::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!shown_) {
         shown_ = true;
+        centreOnScreen(this);
         FormShow(QDate::currentDate());
     }
 }

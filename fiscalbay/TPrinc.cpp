@@ -1,6 +1,7 @@
 #include "TPrinc.h"
 
 #include "TDtm04.h"
+#include "centre.h"
 #include "TFrSintegr.h"
 #include "dialogs.h"
 #include "errorhandler.h"
@@ -269,6 +270,7 @@ void TPrinc::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!shown_) {
         shown_ = true;
+        centreOnScreen(this);
         FormShow();
     }
 }

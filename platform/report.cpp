@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QRegularExpression>
 
 namespace report {
 
@@ -66,13 +67,18 @@ QString fitting(const QString& text, const Font& font, double width, Align align
 }
 
 // Words of one paragraph into lines of at most width; a word longer than a
-// line is cut.
+// line is cut. Blanks stay as written inside a line (and at the start of the
+// paragraph); the blanks where a line breaks are dropped.
 QStringList wrapParagraph(const QString& paragraph, const Font& font, double width)
 {
+    static const QRegularExpression blanksAndWord(QStringLiteral("( *)([^ ]+)"));
     QStringList lines;
     QString current;
-    for (QString word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString joined = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+    for (auto it = blanksAndWord.globalMatch(paragraph); it.hasNext();) {
+        const QRegularExpressionMatch token = it.next();
+        QString word = token.captured(2);
+        const bool afterBreak = current.isEmpty() && !lines.isEmpty();
+        const QString joined = current + (afterBreak ? QString() : token.captured(1)) + word;
         if (textWidth(joined, font) <= width) {
             current = joined;
             continue;

@@ -151,7 +151,7 @@ QFont qtFont(const Font& font);
 double textWidth(const QString& text, const Font& font);
 double lineHeight(const Font& font);
 // Breaks text into lines no wider than width: at line breaks, between words,
-// and inside a word longer than a line.
+// and inside a word longer than a line. Blanks inside a line stay as written.
 QStringList wrapText(const QString& text, const Font& font, double width);
 // The characters of text that show in a box of the given width with the
 // alignment: the leading ones (left), trailing ones (right) or middle ones
@@ -208,6 +208,9 @@ struct Field {
     double width = 0;  // clipping width; 0 = none
     Align align = Align::Left;
     bool wrap = false;  // break into lines within width; the band grows
+    // For a wrapped field: the height of its box in the band; 0 = down to
+    // the band's bottom. Lines beyond the box move what lies below it down.
+    double height = 0;
 };
 
 struct Picture {

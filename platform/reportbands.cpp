@@ -2,6 +2,8 @@
 // on pages of a Canvas.
 #include "report.h"
 
+#include <algorithm>
+
 namespace report {
 
 namespace {
@@ -17,6 +19,48 @@ std::optional<QString> lookup(const Row& row, const QString& name)
     }
     return std::nullopt;
 }
+
+// Where a band's items go when its wrapped fields need more lines than
+// their boxes hold: everything at or below a box's bottom moves down by the
+// extra lines (side by side boxes: the longest; stacked boxes add up).
+class Flow {
+public:
+    Flow(const Band& band, const Row& row, const Row& values)
+    {
+        QList<const Field*> wrapped;
+        for (const Field& field : band.fields) {
+            if (field.wrap && field.width > 0)
+                wrapped << &field;
+        }
+        std::stable_sort(wrapped.begin(), wrapped.end(),
+                         [](const Field* a, const Field* b) { return a->at.y() < b->at.y(); });
+        for (const Field* field : wrapped) {
+            const QString text = fillPlaceholders(field->text, row, values);
+            const double needed = wrapText(text, field->font, field->width).size() * lineHeight(field->font);
+            const double box = field->height > 0 ? field->height : band.height - field->at.y();
+            const double offset = shift(field->at.y());
+            pushes_ << Push{field->at.y() + box, offset + qMax(0.0, needed - box)};
+        }
+    }
+
+    // How far an item whose top is at y in the band moves down.
+    double shift(double y) const
+    {
+        double by = 0;
+        for (const Push& push : pushes_) {
+            if (y >= push.below - 1e-6)
+                by = qMax(by, push.by);
+        }
+        return by;
+    }
+
+private:
+    struct Push {
+        double below;  // items from here down move
+        double by;
+    };
+    QList<Push> pushes_;
+};
 
 class BandPrinter {
 public:
@@ -99,19 +143,25 @@ private:
         if (band.height <= 0)
             return;
         const Row values = pageValues();
+        const Flow flow(band, row, values);
+        const auto down = [&](double y) { return QPointF(0, flow.shift(y)); };
         for (const Field& field : band.fields) {
             const QString text = fillPlaceholders(field.text, row, values);
+            const QPointF at = origin + field.at + down(field.at.y());
             if (field.wrap && field.width > 0)
-                canvas_.paragraph(origin + field.at, field.width, text, field.font, field.align);
+                canvas_.paragraph(at, field.width, text, field.font, field.align);
             else
-                canvas_.text(origin + field.at, text, field.font, field.width, field.align);
+                canvas_.text(at, text, field.font, field.width, field.align);
         }
-        for (const LineItem& line : band.lines)
-            canvas_.line(line.line.p1() + origin, line.line.p2() + origin, line.width);
+        for (const LineItem& line : band.lines) {
+            const QPointF by = origin + down(qMin(line.line.y1(), line.line.y2()));
+            canvas_.line(line.line.p1() + by, line.line.p2() + by, line.width);
+        }
         for (const BoxItem& box : band.boxes)
-            canvas_.box(box.rect.translated(origin), box.width);
+            canvas_.box(box.rect.translated(origin + down(box.rect.top())), box.width);
         for (const Picture& picture : band.pictures)
-            canvas_.image(picture.box.translated(origin), fillPlaceholders(picture.file, row, values));
+            canvas_.image(picture.box.translated(origin + down(picture.box.top())),
+                          fillPlaceholders(picture.file, row, values));
     }
 
     // The band's height, grown to hold its wrapped fields.
@@ -119,16 +169,7 @@ private:
     {
         if (band.height <= 0)
             return 0;
-        double h = band.height;
-        const Row values = pageValues();
-        for (const Field& field : band.fields) {
-            if (!field.wrap || field.width <= 0)
-                continue;
-            const QString text = fillPlaceholders(field.text, row, values);
-            const int lines = int(wrapText(text, field.font, field.width).size());
-            h = qMax(h, field.at.y() + lines * lineHeight(field.font));
-        }
-        return h;
+        return band.height + Flow(band, row, pageValues()).shift(band.height);
     }
 
     Row pageValues() const

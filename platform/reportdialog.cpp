@@ -28,8 +28,12 @@ OutputOptionsDialog::OutputOptionsDialog(const QString& caption, const Job& init
     printers->setCurrentText(initial.printerName.isEmpty() ? defaultPrinterName() : initial.printerName);
     copies->setRange(1, 99);
     copies->setValue(qMax(1, initial.copies));
-    printerChoice->setChecked(initial.destination == Destination::Printer);
-    previewChoice->setChecked(initial.destination == Destination::Preview);
+    // Without an installed printer the preview stands in for it.
+    const bool canPrint = printers->count() > 0;
+    printerChoice->setEnabled(canPrint);
+    printerChoice->setChecked(canPrint && initial.destination == Destination::Printer);
+    previewChoice->setChecked(initial.destination == Destination::Preview
+                              || (!canPrint && initial.destination == Destination::Printer));
     pdfChoice->setChecked(initial.destination == Destination::Pdf);
 
     auto* browseButton = new QPushButton(QStringLiteral("..."));
@@ -41,6 +45,8 @@ OutputOptionsDialog::OutputOptionsDialog(const QString& caption, const Job& init
     fields->addRow(QStringLiteral("Cópias:"), copies);
     fields->addRow(QStringLiteral("Arquivo:"), fileRow);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(printerChoice);

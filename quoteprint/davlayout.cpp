@@ -123,38 +123,38 @@ Band pageHeader(const DavLayoutSpec& spec, double width)
 
 Band customerBlock(const DavLayoutSpec& spec, double width)
 {
+    // Three columns: the customer's name and street, short codes, and the
+    // longer details on the right.
+    constexpr double b = 80, c = 125;
+    const double wa = b - 2, wb = c - b - 2, wc = width - c;
     Band band;
     BandWriter w(band);
-    const double half = width / 2;
-    w.line().at(0, QStringLiteral("Cliente: {CODC} - {NOME}"), kBold, half + 30);
+    w.line().at(0, QStringLiteral("Cliente: {CODC} - {NOME}"), kBold, wa)
+        .at(b, spec.deliveryHeader ? QStringLiteral("Nome Fant: {RAZSOCIAL}") : QStringLiteral("Apelido: {APELIDO}"),
+            kNormal, width - b);
+    w.line().at(0, QStringLiteral("Endereço: {ENDERECO}"), kNormal, wa)
+        .at(b, QStringLiteral("Num: {NUM_END}"), kNormal, wb)
+        .at(c, QStringLiteral("Bairro: {BAIRRO}"), kNormal, wc);
+    w.line().at(0, QStringLiteral("Cidade: {CIDADE} - {ESTADO}"), kNormal, wa)
+        .at(b, QStringLiteral("CEP: {CEP}"), kNormal, wb)
+        .at(c, QStringLiteral("Telefone: {TELEFONE} {CELULAR}"), kNormal, wc);
+    w.line().at(0, QStringLiteral("CPF CNPJ: {CPF}"), kNormal, wa);
     if (spec.deliveryHeader)
-        w.at(half + 32, QStringLiteral("Nome Fant: {RAZSOCIAL}"), kNormal, half - 32);
+        w.at(b, QStringLiteral("Entregar: {ENTREGAR}"), kNormal, wb).at(c, QStringLiteral("Volumes: {VOLUME}"), kNormal, wc);
     else
-        w.at(half + 32, QStringLiteral("Apelido: {APELIDO}"), kNormal, half - 32);
-    w.line().at(0, QStringLiteral("Endereço: {ENDERECO}"), kNormal, half + 10)
-        .at(half + 12, QStringLiteral("Num: {NUM_END}"), kNormal, 25)
-        .at(half + 40, QStringLiteral("Bairro: {BAIRRO}"), kNormal, half - 40);
-    w.line().at(0, QStringLiteral("Cidade: {CIDADE} - {ESTADO}"), kNormal, half)
-        .at(half + 2, QStringLiteral("CEP: {CEP}"), kNormal, 35)
-        .at(half + 40, QStringLiteral("Telefone: {TELEFONE} {CELULAR}"), kNormal, half - 40);
-    w.line().at(0, QStringLiteral("CPF CNPJ: {CPF}"), kNormal, half);
-    if (!spec.deliveryHeader) {
-        w.at(half + 2, QStringLiteral("Insc. Est.: {RG}"), kNormal, half - 2);
-        w.line().at(0, QStringLiteral("Ref.Resid: {REFRESID}"), kNormal, width);
+        w.at(b, QStringLiteral("Insc. Est.: {RG}"), kNormal, wb).at(c, QStringLiteral("Ref.Resid: {REFRESID}"), kNormal, wc);
+    if (spec.deliverySheet) {  // the sheet names salesperson and payment itself
+        w.line(2).rule(width);
+        return band;
     }
-    w.line().at(0, QStringLiteral("Vend.: {CODFUNC} - {NOMEFUNC}"), kNormal, half)
-        .at(half + 2, QStringLiteral("Cond Venda: {CONDPGTP}"), kNormal, half - 2);
-    if (spec.deliverer || spec.entregar || spec.deliveryHeader) {
-        w.line();
-        if (spec.deliverer)
-            w.at(0, QStringLiteral("Entreg.: {ENTREGADOR}"), kNormal, half);
-        if (spec.deliveryHeader)
-            w.at(0, QStringLiteral("Entregador: {ENTREGADOR}"), kNormal, half);
-        if (spec.entregar || spec.deliveryHeader)
-            w.at(half + 2, QStringLiteral("Entregar: {ENTREGAR}"), kNormal, 40);
-        if (spec.deliveryHeader)
-            w.at(half + 45, QStringLiteral("Volumes: {VOLUME}"), kNormal, half - 45);
-    }
+    w.line().at(0, QStringLiteral("Vend.: {CODFUNC} - {NOMEFUNC}"), kNormal, wa)
+        .at(b, QStringLiteral("Cond Venda: {CONDPGTP}"), kNormal, wb);
+    if (spec.deliverer)
+        w.at(c, QStringLiteral("Entreg.: {ENTREGADOR}"), kNormal, wc);
+    else if (spec.deliveryHeader)
+        w.at(c, QStringLiteral("Entregador: {ENTREGADOR}"), kNormal, wc);
+    else if (spec.entregar)
+        w.at(c, QStringLiteral("Entregar: {ENTREGAR}"), kNormal, wc);
     w.line(2).rule(width);
     return band;
 }
@@ -185,17 +185,42 @@ report::Section itemsSection(const DavLayoutSpec& spec, double width)
     return section;
 }
 
+// The installments go three to a line, in due-date order read across.
+constexpr int kInstallmentColumns = 3;
+
 report::Section installmentsSection()
 {
     report::Section section;
     section.dataset = QStringLiteral("parcelas");
     BandWriter t(section.title);
-    t.line(2).line().at(0, QStringLiteral("Parcela"), kBold).at(20, QStringLiteral("Vencimento"), kBold)
-        .at(45, QStringLiteral("Valor"), kBold, 25, Align::Right);
     BandWriter r(section.row);
-    r.line().at(0, QStringLiteral("{PARCELA}")).at(20, QStringLiteral("{DATA}"))
-        .at(45, QStringLiteral("{VALOR}"), kNormal, 25, Align::Right);
+    t.line(2).line();
+    r.line();
+    for (int column = 0; column < kInstallmentColumns; ++column) {
+        const double x = column * 63;
+        const QString n = QString::number(column + 1);
+        t.at(x, QStringLiteral("Parcela"), kBold).at(x + 14, QStringLiteral("Vencimento"), kBold)
+            .at(x + 33, QStringLiteral("Valor"), kBold, 22, Align::Right);
+        r.at(x, QStringLiteral("{PARCELA%1}").arg(n), kNormal, 13)
+            .at(x + 14, QStringLiteral("{DATA%1}").arg(n), kNormal, 19)
+            .at(x + 33, QStringLiteral("{VALOR%1}").arg(n), kNormal, 22, Align::Right);
+    }
     return section;
+}
+
+// The installment rows as the section prints them: PARCELA1, DATA1,
+// VALOR1, PARCELA2, ... for each line.
+QList<report::Row> installmentLines(const QList<report::Row>& installments)
+{
+    QList<report::Row> lines;
+    for (int i = 0; i < installments.size(); ++i) {
+        if (i % kInstallmentColumns == 0)
+            lines << report::Row{};
+        const QString n = QString::number(i % kInstallmentColumns + 1);
+        for (const char* column : {"PARCELA", "DATA", "VALOR"})
+            lines.last().insert(QString::fromLatin1(column) + n, installments[i].value(QString::fromLatin1(column)));
+    }
+    return lines;
 }
 
 report::Section paymentsSection(double width)
@@ -291,7 +316,13 @@ report::Layout davLayout(const DavLayoutSpec& spec)
 
 report::Document davDocument(const DavLayoutSpec& spec, const report::Data& data)
 {
-    const report::Document copy = report::layOut(davLayout(spec), data);
+    report::Data lines = data;
+    lines.datasets.insert(QStringLiteral("parcelas"), installmentLines(data.datasets.value(QStringLiteral("parcelas"))));
+    // A DAV without installments or payment lines leaves their titles out.
+    report::Layout layout = davLayout(spec);
+    layout.sections.removeIf(
+        [&lines](const report::Section& section) { return lines.datasets.value(section.dataset).isEmpty(); });
+    const report::Document copy = report::layOut(layout, lines);
     if (spec.sheet != Sheet::TwoCopies)
         return copy;
     return report::stackCopies(copy, report::PageSetup::a4(), 2);

@@ -1,4 +1,5 @@
 #include "dialogs.h"
+#include "qttexts.h"
 #include "reportoutput.h"
 #include "shell.h"
 #include "startup.h"
@@ -8,6 +9,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    usePortugueseQtTexts(app);
     WidgetDialogs dialogs;
     report::DeviceOutput output;
     DesktopShell shell;

@@ -128,8 +128,11 @@ report::Document TFrQRep::QRDAV() const
         at(65, 3, QStringLiteral("DESC.: {DESCONTO}"), kArial, 50),
         at(w - 60, 3, QStringLiteral("TOTAL: {VTOTAL_LIQ}"), kArialBold, 60, Align::Right),
         at(0, 8, QStringLiteral("OBS: {OBS} {OBS1}"), kArial, w),
-        Field{.at = {0, 13}, .text = QStringLiteral("{QRMEMO1}"), .font = kArial, .width = 90, .wrap = true},
-        Field{.at = {95, 13}, .text = QStringLiteral("{QRMEMO2}"), .font = kArial, .width = w - 95, .wrap = true},
+        // The memos stretch; what lies below them moves down.
+        Field{.at = {0, 13}, .text = QStringLiteral("{QRMEMO1}"), .font = kArial, .width = 90, .wrap = true,
+              .height = 24},
+        Field{.at = {95, 13}, .text = QStringLiteral("{QRMEMO2}"), .font = kArial, .width = w - 95, .wrap = true,
+              .height = 24},
         at(0, 38, QStringLiteral("ASSINATURA:_____________________________________________"), kArial, w),
         at(22, 42, QStringLiteral("{NOME}"), kArial, w - 22),
         at(0, 47, QStringLiteral("NÃO É DOCUMENTO FISCAL NÃO É VÁLIDO COMO RECIBO"), kArialBold, w),

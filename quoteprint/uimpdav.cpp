@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QBoxLayout>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -36,15 +37,24 @@ TFormPrincipal::TFormPrincipal(TDM& dm, Dialogs& dialogs, report::Output& output
     enviarEcf->hide();
     imprimirPonto->hide();
 
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(Label1, 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("DAV:"), this), 1, 0);
-    grid->addWidget(EditNumeroDav, 1, 1);
-    grid->addWidget(RadioButtonSimples, 2, 0, 1, 2);
-    grid->addWidget(RadioButtonDupla, 3, 0, 1, 2);
-    grid->addWidget(CBPDF, 4, 0, 1, 2);
-    grid->addWidget(Button1, 5, 0);
-    grid->addWidget(Button2, 5, 1);
+    // The marker sits small at the top left; the fields and the two equal
+    // buttons stay together in the middle of the fixed-size form.
+    auto* form = new QVBoxLayout(this);
+    form->addWidget(Label1, 0, Qt::AlignLeft | Qt::AlignTop);
+    form->addStretch();
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("DAV:"), this), 0, 0);
+    grid->addWidget(EditNumeroDav, 0, 1);
+    grid->addWidget(RadioButtonSimples, 1, 0, 1, 2);
+    grid->addWidget(RadioButtonDupla, 2, 0, 1, 2);
+    grid->addWidget(CBPDF, 3, 0, 1, 2);
+    form->addLayout(grid);
+    form->addSpacing(8);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Button1, 1);
+    buttons->addWidget(Button2, 1);
+    form->addLayout(buttons);
+    form->addStretch();
 
     connect(Button1, &QPushButton::clicked, this, &TFormPrincipal::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QWidget::close);

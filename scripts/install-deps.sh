@@ -13,6 +13,7 @@ packages=(
   mariadb-server mariadb-client
   vsftpd
   poppler-utils xvfb xauth fonts-dejavu-core
+  qt6-translations-l10n
 )
 
 SUDO=""

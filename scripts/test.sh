@@ -8,4 +8,6 @@ bash scripts/build.sh
 source scripts/services.sh
 export QT_QPA_PLATFORM=offscreen
 cd build
+# Build the fixture databases once, in one process, before the parallel run.
+./tests/platform/platform_tests --gtest_filter='FixtureTest.*' >/dev/null
 ctest --output-on-failure --parallel "$(nproc)" --timeout 300

@@ -160,6 +160,67 @@ TEST(ReportBands, WrappedFieldGrowsItsBand)
     EXPECT_GE(texts.last().rect.top(), texts[texts.size() - 2].rect.bottom() - 0.001);
 }
 
+TEST(ReportBands, WrappedLinesKeepTheirBlanks)
+{
+    const Font font{.size = 8};
+    const double wide = 200;
+    struct Case {
+        QString text;
+        double width;
+        QStringList lines;
+    } cases[] = {
+        {"12/03/2026   1.234,50\n11/04/2026   100,00", wide, {"12/03/2026   1.234,50", "11/04/2026   100,00"}},
+        {"  recuo mantido", wide, {"  recuo mantido"}},
+        {"fim sem brancos   ", wide, {"fim sem brancos"}},
+        // Where a line breaks, the blanks go with the break.
+        {"aaaa     bbbb", textWidth("aaaa", font) + 0.1, {"aaaa", "bbbb"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(wrapText(c.text, font, c.width), c.lines) << c.text.toStdString();
+}
+
+TEST(ReportBands, WrappedFieldPushesWhatLiesBelowItsBox)
+{
+    // Two memos side by side in a 10 mm box, a signature under them.
+    Layout layout;
+    layout.summary = {.height = 20,
+                      .fields = {{.at = {0, 0}, .text = "{A}", .width = 50, .wrap = true, .height = 10},
+                                 {.at = {60, 0}, .text = "{B}", .width = 50, .wrap = true, .height = 10},
+                                 {.at = {0, 12}, .text = "ASSINATURA"}},
+                      .lines = {{.line = QLineF(0, 11, 100, 11)}}};
+    const double step = lineHeight(Font{});
+    const auto lines = [](int n) {
+        QStringList list;
+        for (int i = 1; i <= n; ++i)
+            list << QString::number(i);
+        return list.join('\n');
+    };
+    const double top = layout.page.contentRect().top();
+    for (int a : {1, 2, 6}) {
+        Data data;
+        data.values = {{"A", lines(a)}, {"B", lines(4)}};
+        const Page page = layOut(layout, data).pages.first();
+        const double extra = qMax(0.0, qMax(a, 4) * step - 10);
+        const std::optional<TextItem> signature = page.findText("ASSINATURA");
+        ASSERT_TRUE(signature) << a;
+        EXPECT_NEAR(signature->rect.top(), top + 12 + extra, 1e-6) << a;
+        for (const TextItem& t : page.texts()) {
+            if (t.text != "ASSINATURA")
+                EXPECT_LE(t.rect.bottom(), signature->rect.top() - 1 + 1e-6) << a << " " << t.text.toStdString();
+        }
+        const QList<LineItem> rules = [&] {
+            QList<LineItem> found;
+            for (const Item& item : page.items) {
+                if (const auto* line = std::get_if<LineItem>(&item))
+                    found << *line;
+            }
+            return found;
+        }();
+        ASSERT_EQ(rules.size(), 1);
+        EXPECT_NEAR(rules.first().line.y1(), top + 11 + extra, 1e-6) << a;
+    }
+}
+
 TEST(ReportBands, PlaceholdersPreferTheRowAndIgnoreCase)
 {
     const Row row{{"NOME", "da linha"}};

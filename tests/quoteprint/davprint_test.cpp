@@ -221,8 +221,8 @@ TEST_F(DavPrintTest, SummaryPrintGoesStraightToThePrinter)
     EXPECT_EQ(job.title, QStringLiteral("Impressão"));
     const QStringList texts = run.output.sent.first().document.textStrings();
     EXPECT_TRUE(texts.contains(QStringLiteral("Comércio São João Ltda")));  // legal name without DAV_NOME_FANTASIA
-    // The memo lines wrap inside their box, which draws the blanks between words as one.
-    EXPECT_TRUE(texts.contains(QStringLiteral("12/03/2026 1.234,50"))) << texts.join('|').toStdString();
+    // The installment lines keep the three blanks between date and amount.
+    EXPECT_TRUE(texts.contains(QStringLiteral("12/03/2026   1.234,50"))) << texts.join('|').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("DESC.")));
     EXPECT_TRUE(texts.contains(QStringLiteral("CREDIÁRIO - 30/60/90 DIAS")));
     EXPECT_TRUE(texts.contains(QStringLiteral("NÃO É DOCUMENTO FISCAL NÃO É VÁLIDO COMO RECIBO")));

@@ -1,0 +1,129 @@
+#include "clientefv.h"
+
+#include "httpclient.h"
+#include "jsontexto.h"
+#include "sessao.h"
+#include "settings.h"
+
+#include <QUrl>
+
+namespace {
+
+const QByteArray aceita = "application/json, text/plain; q=0.9, text/html;q=0.8,";
+
+QString semBarraFinal(QString endereco)
+{
+    endereco = endereco.trimmed();
+    while (endereco.endsWith(u'/'))
+        endereco.chop(1);
+    return endereco;
+}
+
+QString cabecalhosEmTexto(const QList<http::Header>& cabecalhos)
+{
+    QStringList linhas;
+    for (const auto& [nome, valor] : cabecalhos)
+        linhas << QString::fromLatin1(nome + '=' + valor);
+    return linhas.join(u'\n');
+}
+
+}  // namespace
+
+ConfigFV ConfigFV::lerSettings()
+{
+    const QString secao = QStringLiteral("salesdesk");
+    return {settings::value(secao, QStringLiteral("EnderecoREST")),
+            settings::value(secao, QStringLiteral("EnderecoPHP")),
+            settings::value(secao, QStringLiteral("TokenBearer")),
+            settings::value(secao, QStringLiteral("EnderecoVerificaConexao"))};
+}
+
+QString emEndereco(const QString& texto)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(texto));
+}
+
+ClienteFV::ClienteFV(Sessao& sessao, ConfigFV config) : sessao_(sessao), config_(std::move(config)) {}
+
+QString ClienteFV::enderecoREST(const QString& caminho) const
+{
+    return semBarraFinal(config_.enderecoREST) + caminho;
+}
+
+QString ClienteFV::enderecoPHP(const QString& script, const QList<std::pair<QString, QString>>& consulta) const
+{
+    QStringList pares;
+    for (const auto& [chave, valor] : consulta)
+        pares << chave + u'=' + emEndereco(valor);
+    return semBarraFinal(config_.enderecoPHP) + QStringLiteral("/fvendas/api/") + script + u'?' + pares.join(u'&');
+}
+
+void ClienteFV::enviaAPI(const QString& url, const QString& json, const QString& metodo)
+{
+    sessao_.logSeHabilitado(QStringLiteral(" ** Posição codigo 1468 **"));
+    const bool post = metodo == QLatin1String("POST");
+    troca_ = TrocaAPI{};
+    troca_.url = url;
+    troca_.json = post ? json : QString();
+
+    http::Request pedido;
+    pedido.method = post ? "POST" : "GET";
+    pedido.url = url;
+    pedido.connectTimeoutMs = 30000;
+    pedido.readTimeoutMs = 30000;
+    pedido.headers = {{"Accept", aceita},
+                      {"Accept-Charset", "UTF-8,*;q=0.8"},
+                      {"Accept-Encoding", "UTF-8"},
+                      {"Content-Type", "application/json"},
+                      {"Authorization", "Bearer " + config_.token.toUtf8()}};
+    if (post)
+        pedido.body = json.toUtf8();
+
+    sessao_.mostra(QStringLiteral("Sincronizando com servidor remoto, aguarde..."));
+    const http::Response resposta = http::send(pedido);
+    troca_.status = resposta.status;
+    troca_.statusText = resposta.statusText;
+    troca_.contentType = resposta.contentType;
+    troca_.cabecalhos = cabecalhosEmTexto(resposta.headers);
+    troca_.erro = resposta.error;
+    if (troca_.erro.isEmpty() && resposta.status >= 500)
+        troca_.erro = QStringLiteral("Erro HTTP %1 %2").arg(resposta.status).arg(resposta.statusText);
+    if (troca_.erro.isEmpty()) {
+        troca_.conteudo = resposta.text();
+    } else {
+        sessao_.erro(QStringLiteral(" Except: ") + troca_.erro);
+        sessao_.executando = false;
+    }
+    troca_.formatado = FormataJson(troca_.conteudo);
+    sessao_.bufferResposta = troca_.formatado.isEmpty() ? QStringList() : troca_.formatado.split(QStringLiteral("\r\n"));
+    if (!sessao_.automatico && aoTrocar)
+        aoTrocar(troca_);
+    sessao_.progresso(agora() + QStringLiteral(" - EnviaAPI"));
+}
+
+QString ClienteFV::GetInfor(const QString& url)
+{
+    if (!TemInternet())
+        return {};
+    http::Request pedido;
+    pedido.url = url;
+    pedido.connectTimeoutMs = 1600;
+    pedido.readTimeoutMs = 1600;
+    pedido.followRedirects = true;
+    pedido.maxRedirects = 35;
+    pedido.userAgent = "Mozilla/5.0 (Windows NT 6.1; WOW64; rv:12.0) Gecko/20100101 Firefox/12.0";
+    pedido.cookies = true;
+    pedido.tls12Only = true;
+    pedido.headers = {{"Accept", aceita}, {"Content-Type", "application/json"}};
+    const http::Response resposta = http::send(pedido);
+    if (!resposta.replied() || resposta.status >= 400) {
+        sessao_.erro(QStringLiteral("Erro esta no try do GetInfor "));
+        return {};
+    }
+    return resposta.status == 100 || resposta.status == 200 ? resposta.text() : QString();
+}
+
+bool ClienteFV::TemInternet() const
+{
+    return config_.verificaConexao.trimmed().isEmpty() || http::canConnect(config_.verificaConexao, 3000);
+}

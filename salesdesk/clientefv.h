@@ -1,0 +1,71 @@
+#pragma once
+#include <QString>
+
+#include <functional>
+#include <utility>
+
+class Sessao;
+
+// The installation's settings of the sales-force service (section
+// [salesdesk] of the settings file).
+struct ConfigFV {
+    QString enderecoREST;      // EnderecoREST: scheme and host of the REST API
+    QString enderecoPHP;       // EnderecoPHP: scheme and host of the PHP API
+    QString token;             // TokenBearer: sent as "Authorization: Bearer ..."
+    QString verificaConexao;   // EnderecoVerificaConexao: probed by TemInternet
+    static ConfigFV lerSettings();
+};
+
+// One REST request and its reply, as the test memos show them. Never holds
+// the token.
+struct TrocaAPI {
+    QString url;
+    QString json;
+    int status = 0;
+    QString statusText;
+    QString conteudo;
+    QString contentType;
+    QString erro;
+    QString cabecalhos;  // the reply's headers, one per line
+    QString formatado;   // the reply as the line scanner reads it
+};
+
+// The two ways salesdesk talks to the service: REST requests with the bearer
+// token (enviaAPI) and plain HTTPS GETs to the PHP scripts (GetInfor).
+class ClienteFV {
+public:
+    ClienteFV(Sessao& sessao, ConfigFV config);
+
+    const ConfigFV& config() const { return config_; }
+
+    // REST base address + path ("/api/...", already encoded where needed).
+    QString enderecoREST(const QString& caminho) const;
+    // PHP base address + "/fvendas/api/" + script + "?" + the query, each
+    // value percent-encoded.
+    QString enderecoPHP(const QString& script, const QList<std::pair<QString, QString>>& consulta) const;
+
+    // One REST request ("POST" with json as the body, or "GET"). The reply's
+    // formatted text replaces Sessao::bufferResposta; a failed request leaves
+    // it empty. Errors go to the logs and clear the run flag; nothing throws.
+    void enviaAPI(const QString& url, const QString& json, const QString& metodo);
+    const TrocaAPI& ultimaTroca() const { return troca_; }
+
+    // Called after each request of a run that is not automatic, so the
+    // window can fill its test memos.
+    std::function<void(const TrocaAPI&)> aoTrocar;
+
+    // One HTTPS GET: the body for status 100 or 200, else empty text.
+    QString GetInfor(const QString& url);
+
+    // Whether the connection-check address can be reached (always true when
+    // no address is set).
+    bool TemInternet() const;
+
+private:
+    Sessao& sessao_;
+    ConfigFV config_;
+    TrocaAPI troca_;
+};
+
+// A text as one segment of an address path or as one query value.
+QString emEndereco(const QString& texto);

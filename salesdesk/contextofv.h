@@ -1,0 +1,15 @@
+#pragma once
+
+class ClienteFV;
+class Dialogs;
+class Sessao;
+class TDM;
+
+// What salesdesk's operations work with: the run's state and log, the
+// database, the service and the message boxes.
+struct ContextoFV {
+    Sessao& sessao;
+    TDM& dm;
+    ClienteFV& cliente;
+    Dialogs& dialogs;
+};

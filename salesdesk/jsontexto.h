@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+
+// The service's JSON replies read as text: members stay in the order the
+// service sent them and numbers stay exactly as written (10.50 is not 10.5),
+// which a parsed JSON document would not keep.
+
+// The reply re-written one member per line for the line scanner: every
+// bracket and brace on a line of its own, each member or element ending its
+// line (with its comma when one follows), a member whose value is an object
+// or array keeping its key and colon on its line, two blanks of indent per
+// level, strings copied unchanged, CR LF between lines. Empty when the reply
+// is empty or not valid JSON.
+QString FormataJson(const QString& texto);
+
+// The JSON text of member `chave` of the object `texto`: a string with its
+// double quotes, a number as written, null as "null", an object or array in
+// compact form. Empty when `texto` is blank or "[]"; "0" when `texto` is not
+// an object or has no such member (the reason goes to standard output).
+QString PegaValorJson(const QString& texto, const QString& chave);
+
+// The value part of one line of a formatted reply: what follows the first
+// colon (at most 200 characters), double quotes removed with TrocaCaractere,
+// a trailing comma dropped.
+QString Valor_Linha_Json(const QString& linha);
+
+// Whether a line of a formatted reply carries member `chave` (the key in
+// double quotes followed by a colon; a plain substring test).
+bool LinhaTemChave(const QString& linha, const QString& chave);

@@ -1,0 +1,34 @@
+#include "sessao.h"
+
+#include "udm.h"
+
+#include <QDateTime>
+
+void Sessao::mostra(const QString& texto) const
+{
+    if (aoMostrar)
+        aoMostrar(texto);
+}
+
+void Sessao::progresso(const QString& texto) const
+{
+    mostra(texto);
+    logSeHabilitado(texto);
+}
+
+void Sessao::erro(const QString& texto) const
+{
+    mostra(texto);
+    TDM::doSaveLog(texto);
+}
+
+void Sessao::logSeHabilitado(const QString& texto) const
+{
+    if (habilitarLog)
+        TDM::doSaveLog(texto);
+}
+
+QString agora()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}

@@ -1,0 +1,78 @@
+#pragma once
+#include "clientefv.h"
+#include "contextofv.h"
+#include "httpsfake.h"
+#include "progress.h"
+#include "scripteddialogs.h"
+#include "sessao.h"
+#include "testenv.h"
+#include "udm.h"
+
+#include <QStringList>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class RecordingProgress : public Progress {
+public:
+    QStringList texts;
+    void status(const QString& text) override { texts << text; }
+};
+
+// A salesdesk run against a fresh VEXA database and the HTTPS fake of the
+// sales-force service: both base addresses and the connection check point at
+// the fake, whose CA the client trusts through the settings.
+class SalesdeskTest : public ::testing::Test {
+protected:
+    static inline const QString token = QStringLiteral("987654321");
+
+    void SetUp() override
+    {
+        installation.setSetting("HTTP", "ArquivoCA", TestCa::instance().caFile);
+        installation.setSetting("salesdesk", "EnderecoREST", fake.baseUrl());
+        installation.setSetting("salesdesk", "EnderecoPHP", fake.baseUrl() + "/");
+        installation.setSetting("salesdesk", "TokenBearer", token);
+        installation.setSetting("salesdesk", "EnderecoVerificaConexao", fake.baseUrl() + "/");
+        sessao.aoMostrar = [this](const QString& line) { tela << line; };
+        database = installation.makeDatabase("vexa", installation.root() + "/c/VEXA/DADOS/VEXA.FDB");
+        dm = std::make_unique<TDM>(sessao, &status);
+        ASSERT_EQ(dm->DataModuleCreate(database), "");
+        cliente = std::make_unique<ClienteFV>(sessao, ConfigFV::lerSettings());
+    }
+
+    ContextoFV contexto() { return {sessao, *dm, *cliente, dialogs}; }
+
+    // The first column of the first row, "<null>" for a null.
+    QString valor(const QString& sql, const Parametros& parametros = {})
+    {
+        QSqlQuery q = dm->executa(sql, parametros);
+        if (!q.next())
+            return "<sem linha>";
+        return q.value(0).isNull() ? "<null>" : q.value(0).toString();
+    }
+
+    QString logFile() const { return QString::fromLatin1(readFile(TDM::arquivoLog())); }
+
+    // Points the connection check at a port where nothing listens.
+    void semInternet()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const quint16 port = probe.serverPort();
+        probe.close();
+        cliente = std::make_unique<ClienteFV>(
+            sessao, ConfigFV{fake.baseUrl(), fake.baseUrl(), token, QStringLiteral("https://127.0.0.1:%1/").arg(port)});
+    }
+
+    TestInstallation installation;
+    HttpsFake fake;
+    Sessao sessao;
+    QStringList tela;
+    RecordingProgress status;
+    ScriptedDialogs dialogs;
+    QString database;
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<ClienteFV> cliente;
+};

@@ -1,0 +1,124 @@
+#include "salesdesktest.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace {
+
+using DataModuleTest = SalesdeskTest;
+
+TEST_F(DataModuleTest, TheArgumentNamesTheDatabaseBeforeConfIni)
+{
+    installation.setConf("DADOS", "Caminho_Dados", "C:\\VEXA\\DADOS\\NAOEXISTE.FDB");
+    TDM outro(sessao, &status);
+    EXPECT_EQ(outro.DataModuleCreate(database), "");
+    EXPECT_TRUE(outro.conectado());
+}
+
+TEST_F(DataModuleTest, WithoutArgumentConfIniNamesTheDatabase)
+{
+    installation.setConf("DADOS", "Caminho_Dados", "C:\\VEXA\\DADOS\\VEXA.FDB");
+    TDM outro(sessao, &status);
+    EXPECT_EQ(outro.DataModuleCreate(""), "");
+    EXPECT_EQ(valor("select NOME from EMPRESA"), "Comércio São João Ltda");
+}
+
+TEST_F(DataModuleTest, NoDatabaseGivesTheConnectionMessage)
+{
+    TDM semCaminho(sessao, &status);
+    EXPECT_TRUE(semCaminho.DataModuleCreate("").startsWith("Erro de conexão com banco de dados! "));
+    installation.setConf("DADOS", "Caminho_Dados", "C:\\VEXA\\DADOS\\NAOEXISTE.FDB");
+    TDM caminhoErrado(sessao, &status);
+    EXPECT_TRUE(caminhoErrado.DataModuleCreate("").startsWith("Erro de conexão com banco de dados! "));
+    EXPECT_FALSE(caminhoErrado.conectado());
+}
+
+TEST_F(DataModuleTest, ConectarBancoReopensAClosedConnection)
+{
+    dm->banco().close();
+    EXPECT_FALSE(dm->conectado());
+    EXPECT_EQ(dm->Conectar_Banco(), "");
+    EXPECT_EQ(valor("select CODIGO from EMPRESA"), "1");
+}
+
+TEST_F(DataModuleTest, BuscarCreatesAMissingTitleAndAnswersZero)
+{
+    const int next = valor("select max(NREG) from TAB_AUXILIAR").toInt() + 1;
+
+    EXPECT_EQ(dm->Verif_TabAuxiliar("FV_DTSIC_CLIENTE", "SINCRONIZACAO CLIENTES", "", "BUSCAR"), "0");
+    EXPECT_EQ(dm->Verif_TabAuxiliar("FV_DTSIC_CLIENTE", "SINCRONIZACAO CLIENTES", "", "BUSCAR"), "0");
+
+    const Parametros titulo{{":T", "FV_DTSIC_CLIENTE"}};
+    EXPECT_EQ(valor("select count(*) from TAB_AUXILIAR where TITULO = :T", titulo), "1");
+    EXPECT_EQ(valor("select NREG from TAB_AUXILIAR where TITULO = :T", titulo).toInt(), next);
+    EXPECT_EQ(valor("select DESCRICAO from TAB_AUXILIAR where TITULO = :T", titulo), "SINCRONIZACAO CLIENTES");
+    EXPECT_EQ(valor("select VAL_RETORNO from TAB_AUXILIAR where TITULO = :T", titulo), "");
+    EXPECT_EQ(valor("select STATUS from TAB_AUXILIAR where TITULO = :T", titulo), "BUSCAR");
+    EXPECT_EQ(dm->Verif_TabAuxiliar("NUM_DAV", "", "", "BUSCAR"), "1002");
+}
+
+TEST_F(DataModuleTest, AdicionarInsertsWithoutNregOrChangesOnlyTheValue)
+{
+    EXPECT_EQ(dm->Verif_TabAuxiliar("FV_DTSIC_PRODUTO", "SINC PRODUTOS", "2024-05-06 07:08:09", "ADICIONAR"), "");
+    const Parametros titulo{{":T", "FV_DTSIC_PRODUTO"}};
+    EXPECT_NE(valor("select NREG from TAB_AUXILIAR where TITULO = :T", titulo), "<null>");
+    EXPECT_EQ(valor("select STATUS from TAB_AUXILIAR where TITULO = :T", titulo), "ADICIONAR");
+    EXPECT_EQ(dm->Verif_TabAuxiliar("FV_DTSIC_PRODUTO", "", "", "BUSCAR"), "2024-05-06 07:08:09");
+
+    dm->Verif_TabAuxiliar("NUM_DAV", "OUTRA", "1500", "ADICIONAR");
+    const Parametros numDav{{":T", "NUM_DAV"}};
+    EXPECT_EQ(valor("select VAL_RETORNO from TAB_AUXILIAR where TITULO = :T", numDav), "1500");
+    EXPECT_EQ(valor("select DESCRICAO from TAB_AUXILIAR where TITULO = :T", numDav), "NUMERO DA TAB. NUM_DAV");
+    EXPECT_EQ(valor("select STATUS from TAB_AUXILIAR where TITULO = :T", numDav), "ADICIONAR");
+    EXPECT_EQ(tela.filter(QRegularExpression(" Entrou no Verif_TabAuxiliar$")).size(), 2);
+}
+
+TEST_F(DataModuleTest, OtherStatusDoesNothing)
+{
+    const QString before = valor("select count(*) from TAB_AUXILIAR");
+    EXPECT_EQ(dm->Verif_TabAuxiliar("FV_X", "", "1", "APAGAR"), "");
+    EXPECT_EQ(valor("select count(*) from TAB_AUXILIAR"), before);
+}
+
+TEST_F(DataModuleTest, DatabaseErrorsBecomeALogLine)
+{
+    dm->banco().close();
+    EXPECT_EQ(dm->Verif_TabAuxiliar("NUM_DAV", "", "", "BUSCAR"), "");
+    ASSERT_EQ(tela.size(), 1);
+    EXPECT_TRUE(tela[0].startsWith("Verif_TabAuxiliar ")) << tela[0].toStdString();
+    EXPECT_TRUE(logFile().contains(" : Verif_TabAuxiliar "));
+}
+
+TEST_F(DataModuleTest, VerificarRegIsTheHighestPlusOne)
+{
+    const int highest = valor("select max(CODIGO) from FUNCION").toInt();
+    EXPECT_EQ(dm->Verificar_Reg("CODIGO", "FUNCION"), highest + 1);
+    dm->executa("delete from TAB_AUXILIAR");
+    EXPECT_EQ(dm->Verificar_Reg("NREG", "TAB_AUXILIAR"), 1);
+    EXPECT_THROW(dm->Verificar_Reg("NREG", "TAB_AUXILIAR; drop table X"), std::runtime_error);
+}
+
+TEST_F(DataModuleTest, LogFileTakesProgressOnlyWhenTickedAndErrorsAlways)
+{
+    ASSERT_FALSE(QDir(installation.appDir() + "/Logs").exists());
+
+    sessao.progresso("passo sem log");
+    sessao.logSeHabilitado("marca sem log");
+    sessao.erro("falha um");
+    sessao.habilitarLog = true;
+    sessao.progresso("passo com log");
+    sessao.logSeHabilitado("marca com log");
+
+    EXPECT_EQ(tela, QStringList({"passo sem log", "falha um", "passo com log"}));
+    const QStringList lines = logFile().split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << logFile().toStdString();
+    const QRegularExpression stamp("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d : ");
+    for (const QString& line : lines)
+        EXPECT_TRUE(stamp.match(line).hasMatch()) << line.toStdString();
+    EXPECT_TRUE(lines[0].endsWith(" : falha um"));
+    EXPECT_TRUE(lines[1].endsWith(" : passo com log"));
+    EXPECT_TRUE(lines[2].endsWith(" : marca com log"));
+    EXPECT_TRUE(logFile().endsWith("\r\n"));
+}
+
+}  // namespace
