@@ -31,6 +31,7 @@ void Tipo75::verifica(bool ok) const
 void Tipo75::prepara(const QString& pasta)
 {
     tabela_.close();
+    codigos_.clear();
     tabela_.setFolder(pasta);
     tabela_.setTableName(QStringLiteral("tipo75"));
     verifica(tabela_.exists() ? tabela_.empty() : tabela_.create(TDM::tipo75Layout()));
@@ -40,9 +41,7 @@ void Tipo75::prepara(const QString& pasta)
 
 bool Tipo75::contem(const QString& codigo)
 {
-    const bool achou = tabela_.findKey({codigo});
-    verifica(achou || tabela_.error().isEmpty());
-    return achou;
+    return codigos_.contains(codigo.left(14).toUpper());
 }
 
 void Tipo75::inclui(const LinhaTipo75& linha)
@@ -55,6 +54,7 @@ void Tipo75::inclui(const LinhaTipo75& linha)
     verifica(tabela_.setValue(QStringLiteral("IPI"), moeda(linha.ipi)));
     verifica(tabela_.setValue(QStringLiteral("ALIQ"), moeda(linha.aliq)));
     verifica(tabela_.post());
+    codigos_.insert(linha.codigo.left(14).toUpper());
 }
 
 void Tipo75::percorre(const std::function<void(const LinhaTipo75&)>& fazer)

@@ -2,6 +2,7 @@
 #include "currency.h"
 #include "localtable.h"
 
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -36,4 +37,5 @@ public:
 private:
     void verifica(bool ok) const;
     LocalTable tabela_;
+    QSet<QString> codigos_;  // the codes in the table, upper case, so a look-up reads no row
 };
