@@ -181,7 +181,7 @@ public:
     void terminal(const QSqlRecord& terminal);
 
 private:
-    ConfImp leConfImp(int codTerminal);
+    ConfImp leConfImp(int codTerminal, const QString& serie);
     void registro60M(const Reducao& r);
     void Tipo60D(const Reducao& r);
     void Tipo60i(const Reducao& r);
@@ -198,13 +198,22 @@ private:
     Consultas60 consultas_;
 };
 
-ConfImp Secao60::leConfImp(int codTerminal)
+// The printer configuration of a reduction: the terminal's CONFIMP row of
+// the reduction's printer, else its first row (a terminal with one row for
+// all its printers).
+ConfImp Secao60::leConfImp(int codTerminal, const QString& serie)
 {
     QSqlQuery& q = consultas_.confImp.run({codTerminal});
     ConfImp c;
-    if (q.next()) {
+    bool primeira = true;
+    while (q.next()) {
         const QSqlRecord l = q.record();
-        c = ConfImp{texto(l, "NSERIEMAQ"), texto(l, "MODELODOCF"), texto(l, "ISSSEQUENCIA")};
+        const bool daImpressora = texto(l, "NSERIEECF").trimmed() == serie;
+        if (primeira || daImpressora)
+            c = ConfImp{texto(l, "NSERIEMAQ"), texto(l, "MODELODOCF"), texto(l, "ISSSEQUENCIA")};
+        primeira = false;
+        if (daImpressora)
+            break;
     }
     q.finish();
     return c;
@@ -217,7 +226,6 @@ void Secao60::terminal(const QSqlRecord& terminal)
     r.nomeTerminal = texto(terminal, "NOME_TERMINAL").trimmed();
     r.codTerminal = terminal.value(QStringLiteral("COD_TERMINAL")).toInt();
     g_.monitor.tipo(r.nomeTerminal + QStringLiteral(" Tipo 60 Analítico"));
-    r.confImp = leConfImp(r.codTerminal);
 
     QSqlQuery& reducoes = consultas_.reducoes.run({g_.inicio, g_.fim, r.codTerminal});
     g_.monitor.tipo(r.nomeTerminal + QStringLiteral(" Tipo 60 Mestre"));
@@ -227,6 +235,7 @@ void Secao60::terminal(const QSqlRecord& terminal)
         r.linha = linha;
         r.dia = linha.value(QStringLiteral("DATA_MOV")).toDate();
         r.serie = texto(linha, "NSERIEECF").trimmed();
+        r.confImp = leConfImp(r.codTerminal, r.serie);
         g_.monitor.tipo(QStringLiteral("ECF: %1 Tipo 60 Mestre %2").arg(r.serie, dia(r.dia)));
         g_.monitor.contador(dia(r.dia));
         registro60M(r);

@@ -206,7 +206,7 @@ void registros61R(Geracao& g, const QSqlDatabase& db)
                        "= V.COD_VEN) INNER JOIN PRODUTO P ON (I.COD_PRO = P.COD_PRO) INNER JOIN GRUPO_ICMS G ON "
                        "(P.ICMS_CF_EST = G.COD_GRP) WHERE V.DATA_VEN BETWEEN ? AND ? AND I.COD_EMP = ? AND "
                        "(V.CODIFICACAO_FISCAL = '02' or V.CODIFICACAO_FISCAL = '2D') AND I.CANCELADO = 0 GROUP BY "
-                       "I.COD_PRO, G.TIPO_GRP, G.ALIQUOTA_GRP, V.DATA_VEN, P.CODIGO_BARRA_PRO ORDER BY I.COD_PRO"),
+                       "I.COD_PRO, G.TIPO_GRP, G.ALIQUOTA_GRP, V.DATA_VEN, P.CODIGO_BARRA_PRO ORDER BY I.COD_PRO, V.DATA_VEN"),
         {g.inicio, g.fim, 1});
     Statement produto(g.conexoes.vexa, QStringLiteral("Select descricao, ref from produto where codigobarra = ?"));
     while (vendas.next()) {
