@@ -133,6 +133,20 @@ Currency Currency::operator*(Currency other) const
     return Currency(checked(divideHalfEven(product, kScale), toString() + QLatin1Char('*') + other.toString()));
 }
 
+Currency Currency::operator/(Currency other) const
+{
+    if (other.raw_ == 0)
+        throw ConversionError(QStringLiteral("Divisão por zero: %1 / %2").arg(toString(), other.toString()));
+    const __int128 scaled = static_cast<__int128>(raw_) * kScale;
+    __int128 n = scaled;
+    __int128 d = other.raw_;
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    return Currency(checked(divideHalfEven(n, d), toString() + QLatin1Char('/') + other.toString()));
+}
+
 QString Currency::toString() const
 {
     const qint64 magnitude = raw_ < 0 ? -raw_ : raw_;

@@ -33,6 +33,9 @@ public:
     Currency operator-(Currency other) const { return Currency(raw_ - other.raw_); }
     // Product rounded back to four decimals, halfway to even.
     Currency operator*(Currency other) const;
+    // Quotient rounded to four decimals, halfway to even. A zero divisor
+    // raises ConversionError.
+    Currency operator/(Currency other) const;
 
     friend constexpr auto operator<=>(Currency, Currency) = default;
 

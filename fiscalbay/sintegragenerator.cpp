@@ -51,7 +51,8 @@ Empresa leEmpresa(const QSqlDatabase& vexa)
     const QSqlRecord r = query.record();
     return Empresa{texto(r, "CPF_CGC"),  texto(r, "IE"),        texto(r, "NOME"),     texto(r, "CIDADE"),
                    texto(r, "Estado"),   texto(r, "TELEFONE1"), texto(r, "Endereco"), texto(r, "EndNumero"),
-                   texto(r, "BAIRRO"),   texto(r, "CEP"),       texto(r, "Contato"),  texto(r, "Caminho_Sintegra")};
+                   texto(r, "BAIRRO"),   texto(r, "CEP"),       texto(r, "Contato"),  texto(r, "Caminho_Sintegra"),
+                   r.value(QStringLiteral("NFCE_SERIE")).toInt()};
 }
 
 void Geracao::escreve(int tipo, const Registro& registro)
@@ -60,6 +61,21 @@ void Geracao::escreve(int tipo, const Registro& registro)
     arquivo.escreve(linha);
     linha.limpaLinha();
     totais.soma(tipo);
+}
+
+void Geracao::escreveLinha(int tipo, const QString& texto)
+{
+    linha.limpaLinha();
+    linha.MontaLinha(1, texto);
+    arquivo.escreve(linha);
+    linha.limpaLinha();
+    totais.soma(tipo);
+}
+
+void Geracao::avisa(const QString& mensagem)
+{
+    mensagens << mensagem;
+    monitor.mensagem(mensagem);
 }
 
 void SetarCampoZero(const QSqlDatabase& vexa, Progress& progress)
@@ -132,6 +148,20 @@ void secao(Geracao& g, const QString& status, bool marcada, void (*escreve)(Gera
         escreve(g);
 }
 
+// The terminals' sections: an error that none of their rules expects stops
+// the run and says in which record it happened, rather than leaving out the
+// rest of the section while the run reports success.
+void secaoTerminais(Geracao& g, const QString& status, bool marcada, void (*escreve)(Geracao&))
+{
+    try {
+        secao(g, status, marcada, escreve);
+    } catch (const AbortoSintegra&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw AbortoSintegra(QStringLiteral("Erro ao gerar o registro %1 - %2").arg(g.RegistroAtual, QString::fromUtf8(e.what())));
+    }
+}
+
 void escreveSecoes(Geracao& g)
 {
     const PedidoSintegra& p = g.pedido;
@@ -141,11 +171,10 @@ void escreveSecoes(Geracao& g)
     preparaTipo75(g);
     secao(g, QStringLiteral("SINTEGRA TIPO 50"), p.registro50, registros50);
     secao(g, QStringLiteral("SINTEGRA TIPO 54"), p.registro54, registros54);
-    // Records 60 and 61 are not written by this version: their boxes add nothing.
-    g.progress.status(QStringLiteral("SINTEGRA TIPO 60"));
+    secaoTerminais(g, QStringLiteral("SINTEGRA TIPO 60"), p.registro60, registros60);
     g.arquivo.descarrega();
-    g.progress.status(QStringLiteral("SINTEGRA TIPO 61"));
     g.monitor.tipo(QStringLiteral("Tipo 61  "));
+    secaoTerminais(g, QStringLiteral("SINTEGRA TIPO 61"), p.registro61, registros61);
     g.monitor.tipo(QStringLiteral("Tipo 70  "));
     secao(g, QStringLiteral("SINTEGRA TIPO 70"), p.registro70, registros70);
     g.monitor.tipo(QStringLiteral("Tipo 74  "));
@@ -219,7 +248,9 @@ ResultadoSintegra generateSintegra(const PedidoSintegra& pedidoDialogo, const Co
         const TransacaoDeLeitura leituraSintegra(conexoes.sintegra);
         try {
             escreveSecoes(g);
+            resultado.mensagens = g.mensagens;
         } catch (const AbortoSintegra& aborto) {
+            resultado.mensagens = g.mensagens;
             progress.status(QString());
             if (aborto.caixa == AbortoSintegra::Caixa::Informacao)
                 dialogs.information(aborto.mensagem);

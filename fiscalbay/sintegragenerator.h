@@ -3,6 +3,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 class Dialogs;
 class Progress;
@@ -39,6 +40,7 @@ public:
     virtual void inicioSecao(int) {}           // progress bar: rows of the section
     virtual void passo() {}                    // one row done
     virtual void arquivo(const QString&) {}    // full path of the file being written
+    virtual void mensagem(const QString&) {}   // a line of the "Mensagens:" list
 };
 
 struct ResultadoSintegra {
@@ -54,13 +56,28 @@ struct ResultadoSintegra {
     enum class Foco { Nenhum, DataInicial, DataFinal } foco = Foco::Nenhum;
     bool registro75Desmarcado = false;  // step 4 unticked "Tipo 75"
     TotaisRegistro totais;
+    QStringList mensagens;     // what the run put in the "Mensagens:" list
 };
 
-// The connections the run reads: VEXA's database (DB_DAT) and the SINTEGRA
-// database (DB_SINT, may be closed).
+// DBFiscal: the database of one cash terminal at a time, named by the
+// terminal's ENDERECO.
+class ConexaoTerminal {
+public:
+    virtual ~ConexaoTerminal() = default;
+    // Closes the previous terminal's database and opens this one; an empty
+    // text on success, else the reason.
+    virtual QString conecta(const QString& endereco) = 0;
+    virtual QSqlDatabase banco() = 0;
+    virtual void desconecta() = 0;
+};
+
+// The connections the run reads: VEXA's database (DB_DAT), the SINTEGRA
+// database (DB_SINT, may be closed) and the terminals' databases (DBFiscal;
+// without one the run opens the terminals through a connection of its own).
 struct ConexoesSintegra {
     QSqlDatabase vexa;
     QSqlDatabase sintegra;
+    ConexaoTerminal* fiscal = nullptr;
 };
 
 // SetarCampoZero: empty amounts of VEXA's invoice items become 0, one

@@ -73,6 +73,20 @@ QString Registro::linha() const
     return linha.text();
 }
 
+QString Registro::junta() const
+{
+    QString texto;
+    for (std::size_t i = 0; i < leiaute_.size(); ++i) {
+        const Campo& c = leiaute_[i];
+        const bool vazio = c.formato != Formato::Fixo && std::holds_alternative<std::monostate>(valores_[i]);
+        const QString parte = vazio ? QString() : formata(c, valores_[i]);
+        const bool numero = c.formato == Formato::Inteiro || c.formato == Formato::Valor || c.formato == Formato::Quantidade;
+        texto += numero ? PreencheEsquerda(parte, c.largura, QStringLiteral("0"))
+                        : PreencheDireita(parte, c.largura, QStringLiteral(" "));
+    }
+    return texto;
+}
+
 QString campo(const QString& linha, Leiaute leiaute, const char* nome)
 {
     const Campo& c = leiaute[indexOf(leiaute, nome)];

@@ -47,6 +47,10 @@ public:
     // Blanks the line and places every field in layout order.
     void monta(LinhaSintegra& linha) const;
     QString linha() const;
+    // The fields one after the other in layout order, each filled to its
+    // width (numbers with zeros in front, texts with blanks after) and never
+    // cut: a longer field moves the following ones to the right.
+    QString junta() const;
 
 private:
     Leiaute leiaute_;

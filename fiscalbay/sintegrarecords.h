@@ -71,6 +71,92 @@ inline constexpr std::array<Campo, 16> kRegistro54{{
     {"aliquota", 123, 4, Formato::Valor},
 }};
 
+// Type 60, the fiscal printers' records: master (60M) and analytical (60A)
+// per daily reduction, daily summary per product (60D), coupon items (60I).
+inline constexpr std::array<Campo, 12> kRegistro60M{{
+    {"tipo", 1, 2, Formato::Fixo, "60"},
+    {"subtipo", 3, 1, Formato::Fixo, "M"},
+    {"data", 4, 8, Formato::Data},
+    {"serie", 12, 20, Formato::Texto},
+    {"ordem", 32, 3, Formato::Inteiro},
+    {"modelo", 35, 2, Formato::Fixo, "2D"},
+    {"cooInicial", 37, 6, Formato::Inteiro},
+    {"cooFinal", 43, 6, Formato::Inteiro},
+    {"reducoes", 49, 6, Formato::Inteiro},
+    {"reinicio", 55, 3, Formato::Texto},
+    {"vendaBruta", 58, 16, Formato::Valor},
+    {"totalGeral", 74, 16, Formato::Valor},
+}};
+
+inline constexpr std::array<Campo, 6> kRegistro60A{{
+    {"tipo", 1, 2, Formato::Fixo, "60"},
+    {"subtipo", 3, 1, Formato::Fixo, "A"},
+    {"data", 4, 8, Formato::Data},
+    {"serie", 12, 20, Formato::Texto},
+    {"totalizador", 32, 4, Formato::Corta},
+    {"valor", 36, 12, Formato::Valor},
+}};
+
+inline constexpr std::array<Campo, 10> kRegistro60D{{
+    {"tipo", 1, 2, Formato::Fixo, "60"},
+    {"subtipo", 3, 1, Formato::Fixo, "D"},
+    {"data", 4, 8, Formato::Data},
+    {"serie", 12, 20, Formato::Texto},
+    {"produto", 32, 14, Formato::Texto},
+    {"quantidade", 46, 13, Formato::Texto},
+    {"valor", 59, 16, Formato::Valor},
+    {"baseIcms", 75, 16, Formato::Valor},
+    {"aliquota", 91, 4, Formato::Texto},
+    {"icms", 95, 13, Formato::Valor},
+}};
+
+inline constexpr std::array<Campo, 13> kRegistro60I{{
+    {"tipo", 1, 2, Formato::Fixo, "60"},
+    {"subtipo", 3, 1, Formato::Fixo, "I"},
+    {"data", 4, 8, Formato::Data},
+    {"serie", 12, 20, Formato::Texto},
+    {"modelo", 32, 2, Formato::Texto},
+    {"coo", 34, 6, Formato::Inteiro},
+    {"item", 40, 3, Formato::Inteiro},
+    {"produto", 43, 14, Formato::Texto},
+    {"quantidade", 57, 13, Formato::Texto},
+    {"valor", 70, 13, Formato::Valor},
+    {"baseIcms", 83, 12, Formato::Valor},
+    {"aliquota", 95, 4, Formato::Texto},
+    {"icms", 99, 12, Formato::Valor},
+}};
+
+// Record 61: documents without the recipient's registration (series D notes
+// and the terminals' NFC-e, one line per terminal and day).
+inline constexpr std::array<Campo, 13> kRegistro61{{
+    {"tipo", 1, 2, Formato::Fixo, "61"},
+    {"data", 31, 8, Formato::Data},
+    {"modelo", 39, 2, Formato::Inteiro},
+    {"serie", 41, 3, Formato::Texto},
+    {"subserie", 44, 2, Formato::Corta},
+    {"numeroInicial", 46, 6, Formato::Inteiro},
+    {"numeroFinal", 52, 6, Formato::Inteiro},
+    {"total", 58, 13, Formato::Valor},
+    {"baseIcms", 71, 13, Formato::Valor},
+    {"icms", 84, 12, Formato::Valor},
+    {"isenta", 96, 13, Formato::Valor},
+    {"outras", 109, 13, Formato::Valor},
+    {"aliquota", 122, 4, Formato::Valor},
+}};
+
+// Record 61R: the month's NFC-e sales per product, rate and day. Its parts
+// are joined one after the other (Registro::junta), not placed.
+inline constexpr std::array<Campo, 8> kRegistro61R{{
+    {"tipo", 1, 3, Formato::Fixo, "61R"},
+    {"mesAno", 4, 6, Formato::Texto},
+    {"produto", 10, 14, Formato::Texto},
+    {"quantidade", 24, 13, Formato::Inteiro},
+    {"valor", 37, 16, Formato::Inteiro},
+    {"baseIcms", 53, 16, Formato::Inteiro},
+    {"aliquota", 69, 4, Formato::Inteiro},
+    {"brancos", 73, 54, Formato::Texto},
+}};
+
 inline constexpr std::array<Campo, 17> kRegistro70{{
     {"tipo", 1, 2, Formato::Fixo, "70"},
     {"cnpj", 3, 14, Formato::Texto},

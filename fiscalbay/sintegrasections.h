@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QSqlRecord>
 
+#include <optional>
 #include <stdexcept>
 
 // The company row of VEXA (the first row of EMPRESA).
@@ -24,6 +25,7 @@ struct Empresa {
     QString cep;
     QString contato;
     QString caminhoSintegra;
+    int nfceSerie = 0;
 };
 
 Empresa leEmpresa(const QSqlDatabase& vexa);
@@ -54,9 +56,14 @@ struct Geracao {
     QDate fim;
     QString RegistroAtual;
     LinhaSintegra linha;
+    QStringList mensagens;
 
     // Builds the record on the line, writes it, blanks the line and counts it.
     void escreve(int tipo, const Registro& registro);
+    // Writes a line built whole (placed from column 1) and counts it.
+    void escreveLinha(int tipo, const QString& texto);
+    // Adds a line to the dialog's message list.
+    void avisa(const QString& mensagem);
 };
 
 // Text of a column of the current row, by name (the first column of that
@@ -75,6 +82,17 @@ void registro10(Geracao& g);
 void registro11(Geracao& g);
 void registros50(Geracao& g);
 void registros54(Geracao& g);
+void registros60(Geracao& g);
+// The rules of the 60A records, for a reduction row of RESUMOD.
+Currency Vericar_Diferenca(const QSqlRecord& reducao);
+std::optional<QString> codigoTotalizador60A(const QString& codigo);
+Currency valor60A(const QSqlRecord& reducao, int n, Currency diferenca);
+void registros61(Geracao& g);
+// A terminal database of kind ZELVOR: its file name is FISCAL.FDB.
+bool terminalZelvor(const QString& endereco);
+// The whole 61R line: the parts joined, never cut.
+QString MontaLinha61R(const QDate& dia, const QString& codigo, Currency quantidade, Currency valor, Currency base,
+                      Currency aliquota);
 void registros70(Geracao& g);
 void registros74(Geracao& g);
 void registros75(Geracao& g);

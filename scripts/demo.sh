@@ -6,7 +6,7 @@
 #                                      (the demo database path is the last argument VEXA passes)
 #
 # The installation: demo/root is the mapped C: drive (CONF.INI, VEXA's and the
-# SINTEGRA database), demo/vexa the programs' folder (logs, Sintegra files),
+# SINTEGRA database, the cash terminals' databases), demo/vexa the programs' folder (logs, Sintegra files),
 # demo/settings.ini the installation's settings. Without a display the program
 # runs under xvfb-run.
 set -euo pipefail
@@ -38,6 +38,10 @@ vexa_db="$VEXA_ROOT/c/VEXA/DADOS/VEXA.FDB"
 sint_db="$VEXA_ROOT/c/VEXA/DADOS/SINTEGRA.FDB"
 make_db tests/fixtures/vexa "$vexa_db"
 make_db tests/fixtures/sintegra "$sint_db"
+# The cash terminals' databases where VEXA's TERMINAL rows name them.
+mkdir -p "$VEXA_ROOT/c/VEXAFRENTE/DADOS" "$VEXA_ROOT/c/ZELVOR/DADOS"
+make_db tests/fixtures/terminal-vexa "$VEXA_ROOT/c/VEXAFRENTE/DADOS/FRENTE.FDB"
+make_db tests/fixtures/terminal-zelvor "$VEXA_ROOT/c/ZELVOR/DADOS/FISCAL.FDB"
 echo "UPDATE EMPRESA SET CAMINHO_SINTEGRA = 'C:\\VEXA\\DADOS\\SINTEGRA.FDB'; COMMIT;" |
   isql-fb -q -user SYSDBA "$vexa_db"
 

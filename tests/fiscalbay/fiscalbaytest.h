@@ -1,5 +1,6 @@
 #pragma once
 #include "TDtm04.h"
+#include "cp1252.h"
 #include "firebird.h"
 #include "scripteddialogs.h"
 #include "testenv.h"
@@ -15,6 +16,27 @@
 inline void PrintTo(const QString& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';
+}
+
+// The lines of a SINTEGRA file (CR LF taken off), decoded from Windows-1252.
+inline QStringList linhas(const QString& path)
+{
+    QStringList result;
+    for (const QByteArray& line : readFile(path).split('\n')) {
+        if (!line.isEmpty())
+            result << cp1252::decode(line.endsWith('\r') ? line.chopped(1) : line);
+    }
+    return result;
+}
+
+// The lines of one record type (those that begin with it).
+inline QStringList doTipo(const QStringList& todas, const QString& tipo)
+{
+    QStringList r;
+    for (const QString& l : todas)
+        if (l.startsWith(tipo))
+            r << l;
+    return r;
 }
 
 // A VEXA installation with fiscalbay's two databases at their Windows places:

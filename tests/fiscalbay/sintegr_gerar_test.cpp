@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -43,6 +44,9 @@ protected:
 
 TEST_F(GerarTest, WritesTheMonthAndLetsTheDialogClose)
 {
+    // The terminals' databases where VEXA's TERMINAL rows name them.
+    inst.makeDatabase("terminal-vexa", local("C:\\VEXAFRENTE\\DADOS\\FRENTE.FDB"));
+    inst.makeDatabase("terminal-zelvor", local("C:\\ZELVOR\\DADOS\\FISCAL.FDB"));
     TFrSintegr dialog(dtm, status);
     dialog.show();
     dialog.txtMes->setText("03");
@@ -60,6 +64,11 @@ TEST_F(GerarTest, WritesTheMonthAndLetsTheDialogClose)
     EXPECT_TRUE(dialog.BTCancelar->isEnabled());
     EXPECT_FALSE(dialog.Label3->isVisible());
     EXPECT_FALSE(readFile(file).contains("\n74"));
+    // Records 61 through DBFiscal; the 61R product codes made from COD_PRO are listed.
+    EXPECT_TRUE(readFile(file).contains("\r\n61R032026"));
+    EXPECT_TRUE(readFile(file).contains("\r\n61                            2026030565002"));
+    ASSERT_EQ(dialog.ListBox1->count(), 2);
+    EXPECT_TRUE(dialog.ListBox1->item(0)->text().startsWith("61R - Verifique codigo=9  "));
 }
 
 TEST_F(GerarTest, RefusalFocusesTheEmptyDateAndUntickedTypesUntick75)

@@ -67,25 +67,6 @@ protected:
         return inst.appDir() + "/Sintegra/" + nomeArquivoSintegra(QDate(2026, 3, 1), QString::fromUtf8("Comércio"), "12.345.678/0001-95");
     }
 
-    // The file's lines (CR LF taken off), decoded from Windows-1252.
-    static QStringList linhas(const QString& path)
-    {
-        const QByteArray bytes = readFile(path);
-        QStringList result;
-        for (const QByteArray& line : bytes.split('\n')) {
-            if (!line.isEmpty())
-                result << cp1252::decode(line.endsWith('\r') ? line.chopped(1) : line);
-        }
-        return result;
-    }
-    static QStringList doTipo(const QStringList& todas, const QString& tipo)
-    {
-        QStringList r;
-        for (const QString& l : todas)
-            if (l.startsWith(tipo))
-                r << l;
-        return r;
-    }
 };
 
 TEST_F(Generator, MonthFileEqualsTheCheckedInFileByteForByte)
@@ -401,7 +382,9 @@ TEST(SintegraLayouts, FieldsLieWithinTheLineWithoutOverlapping)
 {
     const std::pair<const char*, Leiaute> leiautes[] = {{"10", kRegistro10}, {"11", kRegistro11}, {"50", kRegistro50},
                                                        {"54", kRegistro54}, {"70", kRegistro70}, {"74", kRegistro74},
-                                                       {"75", kRegistro75}, {"90", kRegistro90}};
+                                                       {"75", kRegistro75}, {"90", kRegistro90},
+                                                       {"60M", kRegistro60M}, {"60A", kRegistro60A}, {"60D", kRegistro60D},
+                                                       {"60I", kRegistro60I}, {"61", kRegistro61}, {"61R", kRegistro61R}};
     for (const auto& [tipo, leiaute] : leiautes) {
         int proxima = 1;
         for (const Campo& c : leiaute) {

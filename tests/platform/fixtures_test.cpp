@@ -100,8 +100,9 @@ TEST_F(FixtureTest, VexaRowsReadBackWithTheirAccentsAndAgree)
 TEST_F(FixtureTest, SintegraTipo60TriggersNumberRowsLeftWithoutNlanc)
 {
     QSqlDatabase db = open("sintegra");
+    const int importadas = one(db, "SELECT COUNT(*) FROM TIPO60D").toInt();  // all numbered by the generator
     exec(db, "INSERT INTO TIPO60D (DATAEMISSAO, NSERIEECF, CODIGOPRODUTO) VALUES ('2026-01-15', 'BE091010100011201234', '07891000100028')");
-    EXPECT_EQ(one(db, "SELECT NLANC FROM TIPO60D WHERE CODIGOPRODUTO = '07891000100028'").toInt(), 3);
+    EXPECT_EQ(one(db, "SELECT NLANC FROM TIPO60D WHERE CODIGOPRODUTO = '07891000100028'").toInt(), importadas + 1);
     exec(db, "INSERT INTO TIPO60D (NLANC, CODIGOPRODUTO) VALUES (50, '07891000100066')");
     EXPECT_EQ(one(db, "SELECT NLANC FROM TIPO60D WHERE CODIGOPRODUTO = '07891000100066'").toInt(), 50);
     for (const char* table : {"TIPO60I", "TIPO60R", "TIPO75"}) {
@@ -116,7 +117,9 @@ TEST_F(FixtureTest, SintegraReductionsAddUpToTheirGrossSale)
     QSqlQuery q(db);
     ASSERT_TRUE(q.exec("SELECT DATA_MOV, VLVENDAB - (COALESCE(V1,0) + COALESCE(V2,0) + COALESCE(V3,0) + COALESCE(V4,0) "
                        "+ COALESCE(V5,0) + COALESCE(V6,0) + COALESCE(V7,0) + COALESCE(V8,0) + COALESCE(V9,0) + COALESCE(V10,0) "
-                       "+ COALESCE(V11,0) + COALESCE(V12,0) + COALESCE(V13,0) + COALESCE(V14,0) + COALESCE(V15,0)) FROM RESUMOD"));
+                       "+ COALESCE(V11,0) + COALESCE(V12,0) + COALESCE(V13,0) + COALESCE(V14,0) + COALESCE(V15,0)) FROM RESUMOD "
+                       // March, the SINTEGRA test month, holds unbalanced reductions on purpose.
+                       "WHERE DATA_MOV < '2026-02-01'"));
     int rows = 0;
     for (; q.next(); ++rows)
         EXPECT_NEAR(q.value(1).toDouble(), 0.0, 0.005) << q.value(0).toString().toStdString();
