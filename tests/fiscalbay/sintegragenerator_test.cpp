@@ -177,10 +177,10 @@ TEST_F(Generator, Record54TakesTheAcquirersCstWhenTheSwitchIsOn)
 TEST_F(Generator, OnlyThePanelRecordsWriteThreeLines)
 {
     PedidoSintegra p = soPainel();
-    p.registro60 = p.registro60D = p.registro60I = p.registro61 = true;  // not written by this version
+    p.registro60 = p.registro60D = p.registro60I = p.registro61 = false;
     const ResultadoSintegra r = gera(p);
     ASSERT_EQ(r.estado, ResultadoSintegra::Estado::Concluido);
-    EXPECT_FALSE(r.registro75Desmarcado);  // 60D and 60I keep it
+    EXPECT_TRUE(r.registro75Desmarcado);  // nothing left that names products
     const QStringList todas = linhas(r.caminho);
     ASSERT_EQ(todas.size(), 3);
     EXPECT_EQ(todas[2].mid(30, 10), "9900000003");
