@@ -1,0 +1,45 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// Checks a SINTEGRA file against the published layout of its records
+// (Convênio ICMS 57/95): lines of 126 characters ending in CR LF, known
+// record types in the order of the layout, every field's form at its
+// columns, dates inside the period of record 10, the type-60 records under
+// their 60M, every product code backed by one record 75, and record 90's
+// counts. The layouts are written here from the published format, apart from
+// the program's record tables, so a mistake in those tables shows up here.
+namespace sintegracheck {
+
+enum class Gravidade {
+    Erro,    // the file breaks the layout
+    Aceita,  // a form this program writes on purpose; `motivo` says why
+    Dado,    // well formed, but the value the database holds looks wrong (check digits)
+};
+
+struct Achado {
+    int linha = 0;     // 1-based; 0 for the file as a whole
+    QString registro;  // "50", "60M", "61R", ...
+    QString campo;     // the field's name, or what was checked
+    QString texto;     // what is wrong, with the columns' content
+    Gravidade gravidade = Gravidade::Erro;
+    QString motivo;    // for Aceita: the rule of the program that writes it
+};
+
+struct Relatorio {
+    QList<Achado> achados;
+
+    QList<Achado> de(Gravidade gravidade) const;
+    // One line per finding of that kind, for test output and the tool.
+    QString lista(Gravidade gravidade) const;
+};
+
+// The file's bytes as written (8-bit text, CR LF).
+Relatorio verifica(const QByteArray& arquivo);
+
+// The record type of a line as the layout names it: "10", "60M", "61R", ...;
+// empty when the line starts with no known type.
+QString tipoDaLinha(const QString& linha);
+
+}  // namespace sintegracheck
