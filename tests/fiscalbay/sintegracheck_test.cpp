@@ -188,8 +188,6 @@ TEST_F(Demonstracao, EveryMonthWithDataGivesAFileThatAgreesWithTheLayout)
             tipos << tipoDaLinha(l);
         EXPECT_EQ(tipos, m.tipos) << m.inicio;
         std::cout << m.inicio << ": " << relatorio.lista(Gravidade::Aceita).toStdString();
-        if (qEnvironmentVariableIsSet("SINTEGRA_DEMO_OUT"))
-            writeFile(qEnvironmentVariable("SINTEGRA_DEMO_OUT") + QStringLiteral("/") + QString::fromLatin1(m.inicio).mid(3, 2) + ".TXT", arquivo);
     }
 }
 
