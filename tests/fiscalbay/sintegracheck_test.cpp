@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QSet>
 
+#include <algorithm>
 #include <iostream>
 
 using namespace sintegracheck;
@@ -121,12 +122,22 @@ TEST(SintegraCheck, FindsEachKindOfFault)
 TEST(SintegraCheck, CheckDigitsOfTheDocumentsAreReportedAsData)
 {
     const QByteArray arquivo = readFile(kExpectedDir + "/F032026.TXT");
-    const Relatorio r = verifica(arquivo);
-    QSet<QString> documentos;
+    const Relatorio certo = verifica(arquivo);
+    EXPECT_TRUE(certo.de(Gravidade::Dado).isEmpty()) << certo.lista(Gravidade::Dado).toStdString();
+
+    // The last check digit of the first record 50's CNPJ changed: a data warning
+    // naming the document, not a layout error.
+    QList<QByteArray> linhas = arquivo.split('\n');
+    const auto l50 = std::find_if(linhas.begin(), linhas.end(), [](const QByteArray& l) { return l.startsWith("50"); });
+    ASSERT_NE(l50, linhas.end());
+    const QByteArray cnpj = l50->mid(2, 14);
+    (*l50)[15] = cnpj.endsWith('9') ? '0' : char(cnpj.back() + 1);
+    const Relatorio r = verifica(linhas.join('\n'));
+    EXPECT_TRUE(r.de(Gravidade::Erro).isEmpty()) << r.lista(Gravidade::Erro).toStdString();
+    QStringList documentos;
     for (const Achado& a : r.de(Gravidade::Dado))
-        documentos << a.texto.mid(1, 14);
-    // The fixture's made-up partners; the company's CNPJ and the CPFs are valid.
-    EXPECT_EQ(documentos, (QSet<QString>{"33444555000166", "23456789000106", "44555666000177", "22333444000155"}));
+        documentos << a.registro + QLatin1Char(' ') + a.texto.mid(1, 14);
+    EXPECT_EQ(documentos, QStringList{"50 " + QString::fromLatin1(l50->mid(2, 14))});
 }
 
 // The demo installation (scripts/demo.sh): VEXA's and the SINTEGRA database
