@@ -9,16 +9,16 @@ using report::Band;
 using report::Field;
 using report::Font;
 
-const QList<DavLayoutSpec>& specs()
+const QList<DavLayoutKind>& kinds()
 {
-    static const QList<DavLayoutSpec> all = [] {
-        QList<DavLayoutSpec> list;
-        const auto add = [&list](const char* name, const char* engine, Sheet sheet) -> DavLayoutSpec& {
-            DavLayoutSpec spec;
-            spec.name = QString::fromLatin1(name);
-            spec.engine = QString::fromLatin1(engine);
-            spec.sheet = sheet;
-            list << spec;
+    static const QList<DavLayoutKind> all = [] {
+        QList<DavLayoutKind> list;
+        const auto add = [&list](const char* name, const char* engine, Sheet sheet) -> DavLayoutKind& {
+            DavLayoutKind kind;
+            kind.name = QString::fromLatin1(name);
+            kind.engine = QString::fromLatin1(engine);
+            kind.sheet = sheet;
+            list << kind;
             return list.last();
         };
         add("RvProjectDavSimples", "RvSystemDavSimples", Sheet::Half);
@@ -30,23 +30,23 @@ const QList<DavLayoutSpec>& specs()
         add("WhatsApp_1_Via", "RvSystemLogo1", Sheet::Half).whatsapp = true;
         add("WhatsApp_2_Via", "RvSystem_Inteira_LOGO", Sheet::TwoCopies).whatsapp = true;
         {
-            DavLayoutSpec& s = add("WhatsApp_Inteira_Via", "RvSystem2", Sheet::Full);
+            DavLayoutKind& s = add("WhatsApp_Inteira_Via", "RvSystem2", Sheet::Full);
             s.whatsapp = s.receipt = true;
         }
         add("RvProject_Simples_Logo", "RvSystemLogo1", Sheet::Half).logo = true;
         {
-            DavLayoutSpec& s = add("RvProject_Duplo_Logo", "RvSystem2", Sheet::TwoCopies);
+            DavLayoutKind& s = add("RvProject_Duplo_Logo", "RvSystem2", Sheet::TwoCopies);
             s.logo = s.deliverer = true;
         }
         {
-            DavLayoutSpec& s = add("RvPaginaInteira_LOGO", "RvSystem_Inteira_LOGO", Sheet::Full);
+            DavLayoutKind& s = add("RvPaginaInteira_LOGO", "RvSystem_Inteira_LOGO", Sheet::Full);
             s.logo = s.entregar = s.receipt = true;
         }
         for (const auto& [name, engine, sheet] :
              {std::tuple{"Simples_via_hdr", "RvSystemLogo1", Sheet::Half},
               std::tuple{"dupla_via_hdr", "RvSystem_Inteira_LOGO", Sheet::TwoCopies},
               std::tuple{"Inteira_via_hdr", "RvSystem2", Sheet::Full}}) {
-            DavLayoutSpec& s = add(name, engine, sheet);
+            DavLayoutKind& s = add(name, engine, sheet);
             s.logo = s.deliveryHeader = true;
         }
         add("RVPEntrega", "RV_Entrega", Sheet::Full).deliverySheet = true;
@@ -97,16 +97,16 @@ report::PageSetup pageOf(Sheet sheet)
     return report::PageSetup::custom(210, 148.5).withMargins(10, 6, 10, 6);
 }
 
-Band pageHeader(const DavLayoutSpec& spec, double width)
+Band pageHeader(const DavLayoutKind& kind, double width)
 {
     Band band;
     BandWriter w(band);
     double x = 0;
-    if (spec.logo) {
+    if (kind.logo) {
         band.pictures << report::Picture{.box = QRectF(0, 0, 30, 16), .file = QStringLiteral("{LOGO}")};
         x = 33;
     }
-    const QString phoneLabel = spec.whatsapp ? QStringLiteral("WhatsApp: ") : QStringLiteral("Telefone: ");
+    const QString phoneLabel = kind.whatsapp ? QStringLiteral("WhatsApp: ") : QStringLiteral("Telefone: ");
     w.line(5).at(x, QStringLiteral("{CABECALHO}"), kTitle, width - x - 55)
         .at(width - 55, QStringLiteral("DAV Nº {NUMERO}"), kTitle, 55, Align::Right);
     w.line().at(x, QStringLiteral("CNPJ: {EMP_CPF_CGC}   I.E.: {EMP_IE}"), kNormal, width - x - 55)
@@ -115,13 +115,13 @@ Band pageHeader(const DavLayoutSpec& spec, double width)
         .at(width - 55, QStringLiteral("Página {page} de {pages}"), kSmall, 55, Align::Right);
     w.line().at(x, QStringLiteral("{EMP_CIDADE} - {EMP_ESTADO}   ") + phoneLabel + QStringLiteral("{EMP_TELEFONE1}"),
                 kNormal, width - x);
-    if (spec.logo && band.height < 17)
+    if (kind.logo && band.height < 17)
         band.height = 17;
     w.line(2).rule(width);
     return band;
 }
 
-Band customerBlock(const DavLayoutSpec& spec, double width)
+Band customerBlock(const DavLayoutKind& kind, double width)
 {
     // Three columns: the customer's name and street, short codes, and the
     // longer details on the right.
@@ -130,7 +130,7 @@ Band customerBlock(const DavLayoutSpec& spec, double width)
     Band band;
     BandWriter w(band);
     w.line().at(0, QStringLiteral("Cliente: {CODC} - {NOME}"), kBold, wa)
-        .at(b, spec.deliveryHeader ? QStringLiteral("Nome Fant: {RAZSOCIAL}") : QStringLiteral("Apelido: {APELIDO}"),
+        .at(b, kind.deliveryHeader ? QStringLiteral("Nome Fant: {RAZSOCIAL}") : QStringLiteral("Apelido: {APELIDO}"),
             kNormal, width - b);
     w.line().at(0, QStringLiteral("Endereço: {ENDERECO}"), kNormal, wa)
         .at(b, QStringLiteral("Num: {NUM_END}"), kNormal, wb)
@@ -139,27 +139,27 @@ Band customerBlock(const DavLayoutSpec& spec, double width)
         .at(b, QStringLiteral("CEP: {CEP}"), kNormal, wb)
         .at(c, QStringLiteral("Telefone: {TELEFONE} {CELULAR}"), kNormal, wc);
     w.line().at(0, QStringLiteral("CPF CNPJ: {CPF}"), kNormal, wa);
-    if (spec.deliveryHeader)
+    if (kind.deliveryHeader)
         w.at(b, QStringLiteral("Entregar: {ENTREGAR}"), kNormal, wb).at(c, QStringLiteral("Volumes: {VOLUME}"), kNormal, wc);
     else
         w.at(b, QStringLiteral("Insc. Est.: {RG}"), kNormal, wb).at(c, QStringLiteral("Ref.Resid: {REFRESID}"), kNormal, wc);
-    if (spec.deliverySheet) {  // the sheet names salesperson and payment itself
+    if (kind.deliverySheet) {  // the sheet names salesperson and payment itself
         w.line(2).rule(width);
         return band;
     }
     w.line().at(0, QStringLiteral("Vend.: {CODFUNC} - {NOMEFUNC}"), kNormal, wa)
         .at(b, QStringLiteral("Cond Venda: {CONDPGTP}"), kNormal, wb);
-    if (spec.deliverer)
+    if (kind.deliverer)
         w.at(c, QStringLiteral("Entreg.: {ENTREGADOR}"), kNormal, wc);
-    else if (spec.deliveryHeader)
+    else if (kind.deliveryHeader)
         w.at(c, QStringLiteral("Entregador: {ENTREGADOR}"), kNormal, wc);
-    else if (spec.entregar)
+    else if (kind.entregar)
         w.at(c, QStringLiteral("Entregar: {ENTREGAR}"), kNormal, wc);
     w.line(2).rule(width);
     return band;
 }
 
-report::Section itemsSection(const DavLayoutSpec& spec, double width)
+report::Section itemsSection(const DavLayoutKind& kind, double width)
 {
     report::Section section;
     section.dataset = QStringLiteral("itens");
@@ -174,7 +174,7 @@ report::Section itemsSection(const DavLayoutSpec& spec, double width)
         .at(cDisc, QStringLiteral("Desc.%"), kBold, 13, Align::Right)
         .at(cTotal, QStringLiteral("Vlr Total"), kBold, 25, Align::Right);
     BandWriter r(section.row);
-    const QString product = spec.deliveryHeader ? QStringLiteral("{DESCRICAO}")
+    const QString product = kind.deliveryHeader ? QStringLiteral("{DESCRICAO}")
                                                 : QStringLiteral("{DESCRICAO}  Ref.: {REF}  Lote: {LOTE}");
     r.line().at(cCode, QStringLiteral("{CODP}"), kNormal, cProduct - 1)
         .at(cProduct, product, kNormal, cQty - cProduct)
@@ -236,7 +236,7 @@ report::Section paymentsSection(double width)
     return section;
 }
 
-Band summary(const DavLayoutSpec& spec, double width)
+Band summary(const DavLayoutKind& kind, double width)
 {
     Band band;
     BandWriter w(band);
@@ -244,16 +244,16 @@ Band summary(const DavLayoutSpec& spec, double width)
     w.line().at(0, QStringLiteral("Tot. Produto: {VALORVENDA}"), kNormal, 60)
         .at(62, QStringLiteral("Desc/Ac.: {DESCONTO} {ACRECDESCONT}"), kNormal, 60)
         .at(width - 60, QStringLiteral("Total da DAV: {VTOTAL_LIQ}"), kBold, 60, Align::Right);
-    if (spec.receipt)
+    if (kind.receipt)
         w.line().at(0, QStringLiteral("Entrada/A Vista/Cartão: {DEUPOCONTA}"), kNormal, width);
     w.line().at(0, QStringLiteral("Obs: {OBS} {OBS1}"), kNormal, width);
     w.line().at(0, QStringLiteral("{EMP_DAV_OBS1_RAV}"), kSmall, width);
     w.line().at(0, QStringLiteral("{EMP_DAV_OBS2_RAV}"), kSmall, width);
-    if (spec.term) {
+    if (kind.term) {
         w.line().at(0, QStringLiteral("{EMP_DAV_TERMO_L1}"), kSmall, width);
         w.line().at(0, QStringLiteral("{EMP_DAV_TERMO_L2}"), kSmall, width);
     }
-    if (spec.deliveryHeader) {
+    if (kind.deliveryHeader) {
         w.line();
         double x = 0;
         for (const char* check : {"Acrilico", "Caixa", "Perfil", "Sacola", "Vinil"}) {
@@ -261,7 +261,7 @@ Band summary(const DavLayoutSpec& spec, double width)
             x += 30;
         }
     }
-    if (spec.receipt)
+    if (kind.receipt)
         w.line().at(0, QStringLiteral("Declaro que recebi a mercadoria relacionada acima, em perfeito estado."),
                     kNormal, width);
     w.line(6).line().at(width / 2 - 50, QStringLiteral("________________________________________________"), kNormal,
@@ -289,41 +289,41 @@ Band deliverySheetBody(double width)
 
 }  // namespace
 
-const DavLayoutSpec* davLayoutSpec(const QString& name)
+const DavLayoutKind* davLayoutKind(const QString& name)
 {
-    for (const DavLayoutSpec& spec : specs()) {
-        if (spec.name == name)
-            return &spec;
+    for (const DavLayoutKind& kind : kinds()) {
+        if (kind.name == name)
+            return &kind;
     }
     return nullptr;
 }
 
-report::Layout davLayout(const DavLayoutSpec& spec)
+report::Layout davLayout(const DavLayoutKind& kind)
 {
     report::Layout layout;
-    layout.page = pageOf(spec.sheet);
+    layout.page = pageOf(kind.sheet);
     const double width = layout.page.contentRect().width();
-    layout.pageHeader = pageHeader(spec, width);
-    layout.title = customerBlock(spec, width);
-    if (spec.deliverySheet) {
+    layout.pageHeader = pageHeader(kind, width);
+    layout.title = customerBlock(kind, width);
+    if (kind.deliverySheet) {
         layout.summary = deliverySheetBody(width);
         return layout;
     }
-    layout.sections = {itemsSection(spec, width), installmentsSection(), paymentsSection(width)};
-    layout.summary = summary(spec, width);
+    layout.sections = {itemsSection(kind, width), installmentsSection(), paymentsSection(width)};
+    layout.summary = summary(kind, width);
     return layout;
 }
 
-report::Document davDocument(const DavLayoutSpec& spec, const report::Data& data)
+report::Document davDocument(const DavLayoutKind& kind, const report::Data& data)
 {
     report::Data lines = data;
     lines.datasets.insert(QStringLiteral("parcelas"), installmentLines(data.datasets.value(QStringLiteral("parcelas"))));
     // A DAV without installments or payment lines leaves their titles out.
-    report::Layout layout = davLayout(spec);
+    report::Layout layout = davLayout(kind);
     layout.sections.removeIf(
         [&lines](const report::Section& section) { return lines.datasets.value(section.dataset).isEmpty(); });
     const report::Document copy = report::layOut(layout, lines);
-    if (spec.sheet != Sheet::TwoCopies)
+    if (kind.sheet != Sheet::TwoCopies)
         return copy;
     return report::stackCopies(copy, report::PageSetup::a4(), 2);
 }

@@ -12,7 +12,7 @@ enum class Sheet {
     Full,       // a full A4 page
 };
 
-struct DavLayoutSpec {
+struct DavLayoutKind {
     QString name;
     QString engine;
     Sheet sheet = Sheet::Half;
@@ -27,13 +27,13 @@ struct DavLayoutSpec {
 };
 
 // The layout of that name; nothing for a name no layout has.
-const DavLayoutSpec* davLayoutSpec(const QString& name);
+const DavLayoutKind* davLayoutKind(const QString& name);
 
 // The band layout of one copy of the DAV, on a Half or Full page. Its header
 // prints the value CABECALHO (the company's name, empty when the logo file
 // LOGO stands in its place).
-report::Layout davLayout(const DavLayoutSpec& spec);
+report::Layout davLayout(const DavLayoutKind& kind);
 
 // The printed document: the layout filled with the DAV, and the two copies
 // put on one sheet where the layout has them.
-report::Document davDocument(const DavLayoutSpec& spec, const report::Data& data);
+report::Document davDocument(const DavLayoutKind& kind, const report::Data& data);

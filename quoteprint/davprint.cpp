@@ -33,7 +33,7 @@ private:
     bool printLayout(const QString& name, bool withImage);
     bool makePdf(const QString& name);
     bool promissoryNotes(qlonglong dav);
-    report::Data dataFor(const DavLayoutSpec& spec, bool withImage);
+    report::Data dataFor(const DavLayoutKind& kind, bool withImage);
 
     TDM& dm_;
     QString connection_;
@@ -106,16 +106,16 @@ PrintOutcome DavPrint::summaryPrint(const QString& davNumber)
     return PrintOutcome::Done;
 }
 
-report::Data DavPrint::dataFor(const DavLayoutSpec& spec, bool withImage)
+report::Data DavPrint::dataFor(const DavLayoutKind& kind, bool withImage)
 {
     report::Data data = dav_.data;
     const QString logo = data.values.value(QStringLiteral("EMP_NFE_LOGOMARCA"));
-    const QString logoFile = withImage && spec.logo && !logo.isEmpty() ? winpath::toLocal(logo) : QString();
+    const QString logoFile = withImage && kind.logo && !logo.isEmpty() ? winpath::toLocal(logo) : QString();
     const bool hasLogo = !logoFile.isEmpty() && !QImage(logoFile).isNull();
     data.values.insert(QStringLiteral("LOGO"), hasLogo ? logoFile : QString());
     // The RvSystem2 layouts print the company's legal name unless the shop
     // asks for trade names.
-    if (spec.engine == QLatin1String("RvSystem2") && !isOn(QStringLiteral("MULTEMP_DB"))
+    if (kind.engine == QLatin1String("RvSystem2") && !isOn(QStringLiteral("MULTEMP_DB"))
         && !isOn(QStringLiteral("DAV_NOME_FANTASIA")))
         data.values.insert(QStringLiteral("EMP_NOME"), data.values.value(QStringLiteral("EMP_NOME_LEGAL")));
     // The logo stands in place of the company's name; without a readable logo the name prints.
@@ -125,13 +125,13 @@ report::Data DavPrint::dataFor(const DavLayoutSpec& spec, bool withImage)
 
 bool DavPrint::printLayout(const QString& name, bool withImage)
 {
-    const DavLayoutSpec* spec = davLayoutSpec(name);
-    Q_ASSERT(spec);
+    const DavLayoutKind* kind = davLayoutKind(name);
+    Q_ASSERT(kind);
     std::optional<report::Job> job = s_.chooseOutput ? s_.chooseOutput(kTitle) : std::nullopt;
     if (!job)
         return true;  // the user cancelled the output options
     job->title = kTitle;
-    const QString failure = s_.output.send(davDocument(*spec, dataFor(*spec, withImage)), *job);
+    const QString failure = s_.output.send(davDocument(*kind, dataFor(*kind, withImage)), *job);
     if (!failure.isEmpty()) {
         s_.dialogs.error(failure);
         return false;
@@ -144,14 +144,14 @@ bool DavPrint::makePdf(const QString& name)
     const QString folder = s_.chooseFolder ? s_.chooseFolder() : QString();
     if (folder.isEmpty() || !QDir(folder).exists())
         return true;
-    const DavLayoutSpec* spec = davLayoutSpec(name);
-    Q_ASSERT(spec);
+    const DavLayoutKind* kind = davLayoutKind(name);
+    Q_ASSERT(kind);
     const QString file = davPdfFile(davNumber_);
     report::Job job;
     job.destination = report::Destination::Pdf;
     job.title = kTitle;
     job.pdfFile = file;
-    const QString failure = s_.output.send(davDocument(*spec, dataFor(*spec, true)), job);
+    const QString failure = s_.output.send(davDocument(*kind, dataFor(*kind, true)), job);
     if (!failure.isEmpty()) {
         s_.dialogs.error(QStringLiteral("Erro ao gerar arquivo PDF: \n\n") + failure);
         return false;
