@@ -5,6 +5,7 @@
 #include "scripteddialogs.h"
 #include "testenv.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -82,12 +83,16 @@ protected:
         firebird::close(name);
     }
 
-    // The first column of the first row of a query on a connection.
+    // The first column of the first row of a query on a connection (null
+    // when there is no row); a query that fails fails the test, so that a
+    // count of 0 read from a failed query cannot pass for a real one.
     static QVariant scalar(QSqlDatabase db, const QString& query)
     {
         QSqlQuery q(db);
-        if (!q.exec(query) || !q.next())
+        if (!q.exec(query)) {
+            ADD_FAILURE() << query.toStdString() << ": " << q.lastError().text().toStdString();
             return {};
-        return q.value(0);
+        }
+        return q.next() ? q.value(0) : QVariant();
     }
 };

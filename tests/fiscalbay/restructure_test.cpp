@@ -16,13 +16,14 @@ const QString kRestructured =
 QStringList structure(QSqlDatabase db)
 {
     QSqlQuery q(db);
-    q.exec("select trim(rf.RDB$RELATION_NAME) || '.' || trim(rf.RDB$FIELD_NAME) || ' ' || f.RDB$FIELD_TYPE || ' '"
+    const bool read = q.exec("select trim(rf.RDB$RELATION_NAME) || '.' || trim(rf.RDB$FIELD_NAME) || ' ' || f.RDB$FIELD_TYPE || ' '"
            " || coalesce(f.RDB$CHARACTER_LENGTH, 0) || ' ' || coalesce(rf.RDB$NULL_FLAG, 0)"
            " from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE"
            " where rf.RDB$RELATION_NAME in ('TIPO60I', 'TIPO60D', 'TIPO60R')"
            " or (rf.RDB$RELATION_NAME = 'CONFIMP' and rf.RDB$FIELD_NAME = 'MAX_DESC_PERC')"
            " or (rf.RDB$RELATION_NAME = 'RESUMOD' and rf.RDB$FIELD_NAME in ('IMPSINTEGRA', 'NEQUIPCUPOM', 'CRO', 'MODELODOCF'))"
            " order by 1");
+    EXPECT_TRUE(read) << q.lastError().text().toStdString();
     QStringList columns;
     while (q.next())
         columns << q.value(0).toString();
@@ -48,9 +49,13 @@ protected:
         EXPECT_TRUE(dtm.connected(TDtm04::Database::DB_SINT));
         TPrinc princ(dtm, shell, dialogs);
         princ.show();
+        int triggered = 0;
         for (QAction* a : princ.findChildren<QAction*>())
-            if (a->text() == "Restruturar ")
+            if (a->text() == "Restruturar ") {
                 a->trigger();
+                ++triggered;
+            }
+        EXPECT_EQ(triggered, 1) << "the menu item \"Restruturar \"";
         return princ.isVisible();
     }
 };

@@ -50,9 +50,9 @@ QStringList columns(QSqlDatabase db)
 {
     QStringList all;
     QSqlQuery q(db);
-    q.exec("SELECT TRIM(f.RDB$RELATION_NAME) || '.' || TRIM(f.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS f "
+    EXPECT_TRUE(q.exec("SELECT TRIM(f.RDB$RELATION_NAME) || '.' || TRIM(f.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS f "
            "JOIN RDB$RELATIONS r ON r.RDB$RELATION_NAME = f.RDB$RELATION_NAME "
-           "WHERE COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1");
+           "WHERE COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"));
     while (q.next())
         all << q.value(0).toString();
     return all;

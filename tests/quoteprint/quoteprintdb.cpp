@@ -6,6 +6,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <gtest/gtest.h>
+
 namespace {
 const QString kTest = QStringLiteral("quoteprint-test");
 }
@@ -27,7 +29,12 @@ QString QuoteprintInstallation::sql(const QString& statement, const QVariantList
     query.prepare(statement);
     for (const QVariant& value : values)
         query.addBindValue(value);
-    return query.exec() ? QString() : query.lastError().text();
+    if (query.exec())
+        return {};
+    // A failing statement fails the test, so that it cannot pass on rows it
+    // never got; callers that check the result still receive the error.
+    ADD_FAILURE() << statement.toStdString() << ": " << query.lastError().text().toStdString();
+    return query.lastError().text();
 }
 
 QVariant QuoteprintInstallation::scalar(const QString& statement, const QVariantList& values)
@@ -36,7 +43,11 @@ QVariant QuoteprintInstallation::scalar(const QString& statement, const QVariant
     query.prepare(statement);
     for (const QVariant& value : values)
         query.addBindValue(value);
-    return query.exec() && query.next() ? query.value(0) : QVariant();
+    if (!query.exec()) {
+        ADD_FAILURE() << statement.toStdString() << ": " << query.lastError().text().toStdString();
+        return {};
+    }
+    return query.next() ? query.value(0) : QVariant();
 }
 
 void QuoteprintInstallation::setSwitch(const QString& sigla, const QString& status)
