@@ -10,6 +10,7 @@
 
 #include <QStringList>
 #include <QTcpServer>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,9 @@ public:
 // the fake, whose CA the client trusts through the settings.
 class SalesdeskTest : public ::testing::Test {
 protected:
-    static inline const QString token = QStringLiteral("987654321");
+    // A token made for this run: the tests look for it where it must never
+    // appear (log, screen, reply headers).
+    static inline const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
 
     void SetUp() override
     {
