@@ -166,6 +166,8 @@ public:
                     d.descricao = s.value(0).toString();
                 s.finish();
             } catch (const EDatabaseError&) {
+                // Ignored on purpose: the SINTEGRA database's descriptions
+                // are a last resort, and the line is written without one.
             }
         }
         return d;

@@ -470,7 +470,8 @@ void TFormPrincipal::ConectaLocal()
         if (Painel[3]->text().isEmpty())
             Painel[3]->setText(param3_);
     } catch (const Falha&) {
-        // the caption and the company panel keep what they showed
+        // A failed read of EMPRESA is ignored on purpose: the connection is
+        // open, and the caption and the company panel keep what they showed.
     }
 }
 
