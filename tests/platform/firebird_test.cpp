@@ -42,10 +42,8 @@ TEST_F(FirebirdTest, AccentedTextRoundTripsAndLeavesAsCp1252)
     QSqlQuery q(db);
     ASSERT_TRUE(q.exec("SELECT NOME FROM EMPRESA WHERE CODIGO = 1") && q.next());
     EXPECT_EQ(q.value(0).toString(), name);
-    QSqlQuery seed(db);
-    ASSERT_TRUE(seed.exec("SELECT NOME FROM EMPRESA WHERE CODIGO = 1") && seed.next());
-    // The fixture's accented row and the one just written both reach a file as Windows-1252 bytes.
-    const QString file = writeFile(inst.dir() + "/out.txt", cp1252::encode(seed.value(0).toString()));
+    // What was read back reaches a file as Windows-1252 bytes.
+    const QString file = writeFile(inst.dir() + "/out.txt", cp1252::encode(q.value(0).toString()));
     EXPECT_EQ(readFile(file), QByteArray("Padaria A\xe7" "a\xed & P\xe3" "es Ltda \x96 R\xe9"));
 }
 
