@@ -96,11 +96,15 @@ void SetarCampoZero(const QSqlDatabase& vexa, Progress& progress)
         zeros << QStringLiteral("%1 = coalesce(%1, 0)").arg(coluna);
         vazias << QStringLiteral("%1 is null").arg(coluna);
     }
-    QSqlQuery todas(vexa);
-    if (!todas.exec(QStringLiteral("update LANCNF2 set %1 where %2").arg(zeros.join(QStringLiteral(", ")), vazias.join(QStringLiteral(" or "))))) {
+    try {
+        runQuery(vexa, QStringLiteral("update LANCNF2 set %1 where %2").arg(zeros.join(QStringLiteral(", ")), vazias.join(QStringLiteral(" or "))));
+    } catch (const EDatabaseError&) {
         for (const QString& coluna : colunas) {
-            QSqlQuery update(vexa);
-            update.exec(QStringLiteral("update LANCNF2 set %1 = 0 where %1 is null").arg(coluna));
+            try {
+                runQuery(vexa, QStringLiteral("update LANCNF2 set %1 = 0 where %1 is null").arg(coluna));
+            } catch (const EDatabaseError&) {
+                // skipped, as any failing column
+            }
         }
     }
     progress.status(QString());
