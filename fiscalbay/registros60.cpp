@@ -186,9 +186,9 @@ private:
     void Tipo60D(const Reducao& r);
     void Tipo60i(const Reducao& r);
     void Monta_Tipo60A(const Reducao& r);
-    void tipo60DDasLinhas(const Reducao& r, QSqlQuery& linhas);
+    void tipo60DDasLinhas(const Reducao& r, Statement& linhas);
     void tipo60DDosCupons(const Reducao& r);
-    void tipo60IDasLinhas(const Reducao& r, QSqlQuery& linhas);
+    void tipo60IDasLinhas(const Reducao& r, Statement& linhas);
     void tipo60IDosCupons(const Reducao& r);
     std::optional<QString> codigoDaLinha(const QString& origem, const QString& onde);
     void registraTipo75(const QString& codigo, const std::optional<Produto>& produto,
@@ -207,7 +207,7 @@ ConfImp Secao60::leConfImp(int codTerminal, const QString& serie)
     ConfImp c;
     bool primeira = true;
     while (q.next()) {
-        const QSqlRecord l = q.record();
+        const QSqlRecord& l = consultas_.confImp.linha();
         const bool daImpressora = texto(l, "NSERIEECF").trimmed() == serie;
         if (primeira || daImpressora)
             c = ConfImp{texto(l, "NSERIEMAQ"), texto(l, "MODELODOCF"), texto(l, "ISSSEQUENCIA")};
@@ -230,7 +230,7 @@ void Secao60::terminal(const QSqlRecord& terminal)
     QSqlQuery& reducoes = consultas_.reducoes.run({g_.inicio, g_.fim, r.codTerminal});
     g_.monitor.tipo(r.nomeTerminal + QStringLiteral(" Tipo 60 Mestre"));
     while (reducoes.next()) {
-        const QSqlRecord linha = reducoes.record();
+        const QSqlRecord linha = consultas_.reducoes.linha();
         g_.monitor.passo();
         r.linha = linha;
         r.dia = linha.value(QStringLiteral("DATA_MOV")).toDate();
@@ -423,7 +423,7 @@ void Secao60::Tipo60D(const Reducao& r)
     g_.RegistroAtual = QStringLiteral("TIPO60D");
     QSqlQuery& linhas = consultas_.tipo60d.run({r.serie, r.dia, r.dia});
     if (linhas.next()) {
-        tipo60DDasLinhas(r, linhas);
+        tipo60DDasLinhas(r, consultas_.tipo60d);
     } else {
         linhas.finish();
         tipo60DDosCupons(r);
@@ -431,10 +431,10 @@ void Secao60::Tipo60D(const Reducao& r)
 }
 
 // From the rows imported from the terminal's file, as they were imported.
-void Secao60::tipo60DDasLinhas(const Reducao& r, QSqlQuery& linhas)
+void Secao60::tipo60DDasLinhas(const Reducao& r, Statement& linhas)
 {
     do {
-        const QSqlRecord l = linhas.record();
+        const QSqlRecord& l = linhas.linha();
         const std::optional<QString> codigo =
             codigoDaLinha(texto(l, "CODIGOPRODUTO"), QStringLiteral("%1 ECF %2").arg(dia(r.dia), r.serie));
         if (!codigo)
@@ -455,7 +455,7 @@ void Secao60::tipo60DDasLinhas(const Reducao& r, QSqlQuery& linhas)
             .set("icms", !umDe(situacao, {"F", "I", "CANC"}) && icms == QStringLiteral("0000000000000") ? kIcmsMinimo
                                                                                                       : icms);
         g_.escreve(60, d);
-    } while (linhas.next());
+    } while (linhas.query().next());
 }
 
 // From the coupons of the reduction's printer and day, per barcode and rate code.
@@ -463,7 +463,7 @@ void Secao60::tipo60DDosCupons(const Reducao& r)
 {
     QSqlQuery& grupos = consultas_.resumoCupons.run({r.dia, r.dia, r.codTerminal, r.serie});
     while (grupos.next()) {
-        const QSqlRecord l = grupos.record();
+        const QSqlRecord& l = consultas_.resumoCupons.linha();
         const QString barra = texto(l, "CODBARRA").trimmed();
         const std::optional<QString> codigo =
             codigoDaLinha(barra, QStringLiteral("cupons de %1 ECF %2").arg(dia(r.dia), r.serie));
@@ -526,7 +526,7 @@ void Secao60::Tipo60i(const Reducao& r)
     g_.RegistroAtual = QStringLiteral("TIPO60I");
     QSqlQuery& linhas = consultas_.tipo60i.run({r.dia, r.dia, r.serie});
     if (linhas.next()) {
-        tipo60IDasLinhas(r, linhas);
+        tipo60IDasLinhas(r, consultas_.tipo60i);
     } else {
         linhas.finish();
         tipo60IDosCupons(r);
@@ -554,10 +554,10 @@ QString valor60I(Geracao& g, const QString& valorTexto, const QString& quantidad
     return texto == QStringLiteral("0000000000000") ? kIcmsMinimo : texto;
 }
 
-void Secao60::tipo60IDasLinhas(const Reducao& r, QSqlQuery& linhas)
+void Secao60::tipo60IDasLinhas(const Reducao& r, Statement& linhas)
 {
     do {
-        const QSqlRecord l = linhas.record();
+        const QSqlRecord& l = linhas.linha();
         const QString qual = QStringLiteral("%1 ECF %2 cupom %3 item %4")
                                  .arg(dia(r.dia), r.serie, texto(l, "NUMEROORDEM"), texto(l, "NUMEROITEM"));
         const std::optional<QString> codigo = codigoDaLinha(texto(l, "CODIGOPRODUTO"), qual);
@@ -577,14 +577,14 @@ void Secao60::tipo60IDasLinhas(const Reducao& r, QSqlQuery& linhas)
             .set("aliquota", texto(l, "SIT_TRIB_ALIQ"))
             .set("icms", texto(l, "VALORICMS"));
         g_.escreve(60, i);
-    } while (linhas.next());
+    } while (linhas.query().next());
 }
 
 void Secao60::tipo60IDosCupons(const Reducao& r)
 {
     QSqlQuery& itens = consultas_.itensCupons.run({r.dia, r.dia, r.codTerminal, r.serie});
     while (itens.next()) {
-        const QSqlRecord l = itens.record();
+        const QSqlRecord& l = consultas_.itensCupons.linha();
         const std::optional<QString> codigo = codigoDaLinha(
             texto(l, "CODBARRA"), QStringLiteral("cupom %1 de %2 ECF %3").arg(texto(l, "CUPOM"), dia(r.dia), r.serie));
         if (!codigo)
@@ -642,8 +642,9 @@ void registros60(Geracao& g)
     QList<QSqlRecord> terminais;
     QSqlQuery q = runQuery(g.conexoes.sintegra,
                            QStringLiteral("SELECT * FROM TERMINAL where (DESATIVAR = 'NAO' OR DESATIVAR IS NULL)"));
-    while (q.next())
-        terminais << q.record();
+    Linhas linhas(q);
+    while (linhas.next())
+        terminais << linhas.atual();
     q.finish();
     for (const QSqlRecord& t : terminais)
         secao.terminal(t);

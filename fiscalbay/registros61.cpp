@@ -23,8 +23,9 @@ void serieD(Geracao& g)
                                QStringLiteral("select * from NF_SERIE_D where Dataemissao >= ? and DataEmissao <= ?"),
                                {g.inicio, g.fim});
     g.arquivo.descarrega();
-    while (notas.next()) {
-        const QSqlRecord n = notas.record();
+    Linhas linhas(notas);
+    while (linhas.next()) {
+        const QSqlRecord& n = linhas.atual();
         g.monitor.passo();
         g.monitor.contador(texto(n, "NUMERONOTA"));
         const qint64 numero = StrToInt(texto(n, "NUMERONOTA").trimmed());
@@ -209,8 +210,9 @@ void registros61R(Geracao& g, const QSqlDatabase& db)
                        "I.COD_PRO, G.TIPO_GRP, G.ALIQUOTA_GRP, V.DATA_VEN, P.CODIGO_BARRA_PRO ORDER BY I.COD_PRO, V.DATA_VEN"),
         {g.inicio, g.fim, 1});
     Statement produto(g.conexoes.vexa, QStringLiteral("Select descricao, ref from produto where codigobarra = ?"));
-    while (vendas.next()) {
-        const QSqlRecord v = vendas.record();
+    Linhas linhas(vendas);
+    while (linhas.next()) {
+        const QSqlRecord& v = linhas.atual();
         g.monitor.passo();
         const QString barra = texto(v, "CODIGO_BARRA_PRO");
         g.progress.status(QStringLiteral("SINTEGRA TIPO 61R - CODBARRA ") + barra);
@@ -279,8 +281,9 @@ void registros61(Geracao& g)
     ConexaoTerminal& fiscal = g.conexoes.fiscal ? *g.conexoes.fiscal : proprio;
     QList<QSqlRecord> terminais;
     QSqlQuery q = runQuery(g.conexoes.vexa, QStringLiteral("SELECT * FROM TERMINAL where (DESATIVAR = 'NAO' OR DESATIVAR IS NULL)"));
-    while (q.next())
-        terminais << q.record();
+    Linhas linhas(q);
+    while (linhas.next())
+        terminais << linhas.atual();
     q.finish();
     for (const QSqlRecord& t : terminais)
         terminalNFCe(g, fiscal, t);

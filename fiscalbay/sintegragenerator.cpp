@@ -80,15 +80,32 @@ void Geracao::avisa(const QString& mensagem)
 
 void SetarCampoZero(const QSqlDatabase& vexa, Progress& progress)
 {
-    static const char* const colunas[] = {
-        "VICMSDESON",   "VFCPST",      "frete_it",    "frete",         "IPI",          "desconto",
-        "RATEIO_OUTDESP", "RATEIO_SEGURO", "vipidevol", "VALOR_ICMSUB",  "DESCONTO_VALOR", "ipi_it",
-        "BCI_IT",       "VRICMS_IT",   "BASE_ICMSUB", "icms",          "DESCONTO_VALOR", "RATEIO_ISENTO"};
+    static const QStringList colunas = {
+        QStringLiteral("VICMSDESON"),     QStringLiteral("VFCPST"),        QStringLiteral("frete_it"),
+        QStringLiteral("frete"),          QStringLiteral("IPI"),           QStringLiteral("desconto"),
+        QStringLiteral("RATEIO_OUTDESP"), QStringLiteral("RATEIO_SEGURO"), QStringLiteral("vipidevol"),
+        QStringLiteral("VALOR_ICMSUB"),   QStringLiteral("DESCONTO_VALOR"), QStringLiteral("ipi_it"),
+        QStringLiteral("BCI_IT"),         QStringLiteral("VRICMS_IT"),     QStringLiteral("BASE_ICMSUB"),
+        QStringLiteral("icms"),           QStringLiteral("RATEIO_ISENTO")};
     progress.status(QStringLiteral("Aguarde Processando..."));
-    for (const char* coluna : colunas) {
-        QSqlQuery update(vexa);
-        // A column missing from an older database is skipped like any failure.
-        update.exec(QStringLiteral("update LANCNF2 set %1 = 0 where %1 is null").arg(QString::fromLatin1(coluna)));
+    // Every column in one pass over the items; a database that lacks one of
+    // them gets one statement per column, and the missing column's fails.
+    QStringList zeros;
+    QStringList vazias;
+    for (const QString& coluna : colunas) {
+        zeros << QStringLiteral("%1 = coalesce(%1, 0)").arg(coluna);
+        vazias << QStringLiteral("%1 is null").arg(coluna);
+    }
+    try {
+        runQuery(vexa, QStringLiteral("update LANCNF2 set %1 where %2").arg(zeros.join(QStringLiteral(", ")), vazias.join(QStringLiteral(" or "))));
+    } catch (const EDatabaseError&) {
+        for (const QString& coluna : colunas) {
+            try {
+                runQuery(vexa, QStringLiteral("update LANCNF2 set %1 = 0 where %1 is null").arg(coluna));
+            } catch (const EDatabaseError&) {
+                // skipped, as any failing column
+            }
+        }
     }
     progress.status(QString());
 }

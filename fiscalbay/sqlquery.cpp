@@ -17,8 +17,16 @@ void prepare(QSqlQuery& query, const QString& sql)
         throw failure(query, sql);
 }
 
-void execute(QSqlQuery& query, const QString& sql, const QVariantList& values)
+ObservadorSql& observador()
 {
+    static ObservadorSql o;
+    return o;
+}
+
+void execute(const QSqlDatabase& db, QSqlQuery& query, const QString& sql, const QVariantList& values)
+{
+    if (observador())
+        observador()(db, sql, values);
     for (qsizetype i = 0; i < values.size(); ++i)
         query.bindValue(static_cast<int>(i), values[i]);
     if (!query.exec())
@@ -46,14 +54,14 @@ const QSqlRecord& Statement::linha()
     return preenche(query_, molde_);
 }
 
-Statement::Statement(const QSqlDatabase& db, const QString& sql) : query_(db), sql_(sql)
+Statement::Statement(const QSqlDatabase& db, const QString& sql) : db_(db), query_(db), sql_(sql)
 {
     prepare(query_, sql);
 }
 
 QSqlQuery& Statement::run(const QVariantList& values)
 {
-    execute(query_, sql_, values);
+    execute(db_, query_, sql_, values);
     return query_;
 }
 
@@ -61,6 +69,11 @@ QSqlQuery runQuery(const QSqlDatabase& db, const QString& sql, const QVariantLis
 {
     QSqlQuery query(db);
     prepare(query, sql);
-    execute(query, sql, values);
+    execute(db, query, sql, values);
     return query;
+}
+
+void observaSql(ObservadorSql o)
+{
+    observador() = std::move(o);
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 #include "TDtm04.h"
 
 // Prepares a statement once (decimal columns arrive as exact text) and runs it
@@ -20,6 +22,7 @@ public:
     const QSqlRecord& linha();
 
 private:
+    QSqlDatabase db_;
     QSqlQuery query_;
     QString sql_;
     QSqlRecord molde_;
@@ -42,3 +45,9 @@ private:
 // One-off reading statement (forward only, decimals as exact text), unlike
 // execSql whose rows are read back and forth.
 QSqlQuery runQuery(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+
+// Sees every statement that Statement and runQuery run (its database, text
+// and values) before it runs; none by default. The benchmark uses it to
+// replay a generation's reading without the generation.
+using ObservadorSql = std::function<void(const QSqlDatabase& db, const QString& sql, const QVariantList& values)>;
+void observaSql(ObservadorSql observador);

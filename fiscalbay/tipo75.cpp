@@ -37,6 +37,8 @@ void Tipo75::prepara(const QString& pasta)
     verifica(tabela_.exists() ? tabela_.empty() : tabela_.create(TDM::tipo75Layout()));
     verifica(tabela_.open());
     verifica(tabela_.setIndexName(QStringLiteral("CODIGO")));
+    // The sections add thousands of codes: written in one go, not one by one.
+    verifica(tabela_.beginBulk());
 }
 
 bool Tipo75::contem(const QString& codigo)
@@ -59,6 +61,7 @@ void Tipo75::inclui(const LinhaTipo75& linha)
 
 void Tipo75::percorre(const std::function<void(const LinhaTipo75&)>& fazer)
 {
+    verifica(tabela_.endBulk());
     for (verifica(tabela_.first()); !tabela_.eof(); verifica(tabela_.next())) {
         fazer(LinhaTipo75{tabela_.value(QStringLiteral("GRUPO")).toInt(), tabela_.text(QStringLiteral("CODIGO")),
                           tabela_.text(QStringLiteral("DESCRICAO")), tabela_.text(QStringLiteral("REF")),

@@ -23,7 +23,8 @@ struct LinhaTipo75 {
 class Tipo75 {
 public:
     // Closes the table, points it at the folder, empties it (creating it
-    // when the folder has none) and opens it on its CODIGO index.
+    // when the folder has none) and opens it on its CODIGO index, in bulk
+    // writing until the rows are read (percorre) or the table is closed.
     // Raises std::runtime_error with the engine's message on failure.
     void prepara(const QString& pasta);
     // Whether a row has this code (compared without regard to case).

@@ -406,6 +406,8 @@ void LocalTable::disconnect()
 {
     if (connection_.isEmpty())
         return;
+    statements_.clear();
+    bulk_ = false;
     db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(connection_);
@@ -610,6 +612,7 @@ bool LocalTable::empty()
         return done;
     }
     order_.clear();
+    unsorted_ = false;
     position_ = -1;
     eof_ = true;
     current_.clear();
@@ -637,8 +640,10 @@ bool LocalTable::open()
 void LocalTable::close()
 {
     cancel();
+    endBulk();
     disconnect();
     order_.clear();
+    unsorted_ = false;
     position_ = -1;
     eof_ = true;
     current_.clear();
@@ -729,6 +734,7 @@ bool LocalTable::loadOrder()
             order_.push_back(std::move(entry));
     }
     std::sort(order_.begin(), order_.end(), [this](const Entry& a, const Entry& b) { return before(a, b); });
+    unsorted_ = false;
     position_ = -1;
     eof_ = order_.empty();
     current_.clear();
@@ -816,8 +822,7 @@ bool LocalTable::loadCurrent()
     QStringList columns;
     for (const Field& f : layout_.fields)
         columns << quoted(f.name);
-    QSqlQuery q(db_);
-    q.prepare(QStringLiteral("SELECT %1 FROM vexa_rows WHERE rowid = ?").arg(columns.join(QStringLiteral(", "))));
+    QSqlQuery& q = prepared(QStringLiteral("SELECT %1 FROM vexa_rows WHERE rowid = ?").arg(columns.join(QStringLiteral(", "))));
     q.addBindValue(order_[position_].rowid);
     if (!q.exec())
         return failSql(QStringLiteral("Não foi possível ler o registro"), q.lastError().text());
@@ -825,6 +830,7 @@ bool LocalTable::loadCurrent()
         return failSql(QStringLiteral("Registro não encontrado"), QString::number(order_[position_].rowid));
     for (size_t i = 0; i < layout_.fields.size(); ++i)
         current_.push_back(normalised(layout_.fields[i], q.value(int(i))));
+    q.finish();
     return true;
 }
 
@@ -838,6 +844,7 @@ bool LocalTable::first()
 {
     if (!requireOpen() || !checkBrowse())
         return false;
+    sortPending();
     if (order_.empty()) {
         position_ = -1;
         eof_ = true;
@@ -852,6 +859,7 @@ bool LocalTable::next()
 {
     if (!requireOpen() || !checkBrowse())
         return false;
+    sortPending();
     if (position_ + 1 >= qsizetype(order_.size())) {
         eof_ = true;
         return true;
@@ -869,6 +877,7 @@ bool LocalTable::findKey(const QVariantList& values)
     const QVariantList key = keyOfValues(values);
     if (key.size() != values.size())
         return false;  // a value that no row of this type can hold
+    sortPending();
     const auto found = std::lower_bound(order_.begin(), order_.end(), key,
                                         [this](const Entry& e, const QVariantList& k) { return compareKeys(e.key, k) < 0; });
     if (found == order_.end() || compareKeys(found->key, key) != 0)
@@ -969,26 +978,28 @@ bool LocalTable::post()
         columns << quoted(layout_.fields[i].name);
         values << buffer_[i];
     }
-    QSqlQuery q(db_);
+    QString sql;
     if (state_ == State::Append) {
         QStringList marks;
         for (qsizetype i = 0; i < columns.size(); ++i)
             marks << QStringLiteral("?");
-        q.prepare(columns.isEmpty() ? QStringLiteral("INSERT INTO vexa_rows DEFAULT VALUES")
-                                    : QStringLiteral("INSERT INTO vexa_rows (%1) VALUES (%2)")
-                                          .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        sql = columns.isEmpty() ? QStringLiteral("INSERT INTO vexa_rows DEFAULT VALUES")
+                                : QStringLiteral("INSERT INTO vexa_rows (%1) VALUES (%2)")
+                                      .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     } else {
         QStringList sets;
         for (const QString& c : columns)
             sets << c + QStringLiteral(" = ?");
-        q.prepare(QStringLiteral("UPDATE vexa_rows SET %1 WHERE rowid = ?").arg(sets.join(QStringLiteral(", "))));
+        sql = QStringLiteral("UPDATE vexa_rows SET %1 WHERE rowid = ?").arg(sets.join(QStringLiteral(", ")));
         values << editedRowid_;
     }
+    QSqlQuery& q = prepared(sql);
     for (const QVariant& v : values)
         q.addBindValue(v);
     if (!q.exec())
         return failSql(QStringLiteral("Não foi possível gravar o registro"), q.lastError().text());
     qint64 rowid = state_ == State::Append ? q.lastInsertId().toLongLong() : editedRowid_;
+    q.finish();
     if (autoInc >= 0) {
         if (!buffer_[autoInc].isValid())
             buffer_[autoInc] = rowid;
@@ -1002,14 +1013,77 @@ bool LocalTable::post()
         order_.erase(std::remove_if(order_.begin(), order_.end(), [oldRowid](const Entry& e) { return e.rowid == oldRowid; }),
                      order_.end());
     Entry entry{rowid, keyOf(buffer_)};
-    buffer_.clear();
-    if (!inRange(entry.key))
+    if (!inRange(entry.key)) {
+        buffer_.clear();
         return first();
+    }
+    // The row posted is the current one, as it was written.
+    current_ = std::move(buffer_);
+    buffer_.clear();
+    if (bulk_) {
+        unsorted_ = unsorted_ || (!order_.empty() && before(entry, order_.back()));
+        order_.push_back(std::move(entry));
+        setPosition(qsizetype(order_.size()) - 1);
+        return true;
+    }
+    sortPending();
     const auto place = std::upper_bound(order_.begin(), order_.end(), entry,
                                         [this](const Entry& a, const Entry& b) { return before(a, b); });
     const auto inserted = order_.insert(place, std::move(entry));
     setPosition(inserted - order_.begin());
-    return loadCurrent();
+    return true;
+}
+
+bool LocalTable::beginBulk()
+{
+    if (!requireOpen() || !checkBrowse())
+        return false;
+    if (bulk_)
+        return true;
+    if (!db_.transaction())
+        return failSql(QStringLiteral("Não foi possível iniciar a gravação em bloco"), db_.lastError().text());
+    bulk_ = true;
+    return true;
+}
+
+bool LocalTable::endBulk()
+{
+    if (!bulk_)
+        return true;
+    if (!checkBrowse())
+        return false;
+    bulk_ = false;
+    sortPending();
+    if (!db_.commit())
+        return failSql(QStringLiteral("Não foi possível concluir a gravação em bloco"), db_.lastError().text());
+    return true;
+}
+
+// Puts the rows posted in bulk in their places; the current row stays current.
+void LocalTable::sortPending()
+{
+    if (!unsorted_)
+        return;
+    const bool positioned = position_ >= 0 && position_ < qsizetype(order_.size());
+    const qint64 rowid = positioned ? order_[position_].rowid : 0;
+    std::sort(order_.begin(), order_.end(), [this](const Entry& a, const Entry& b) { return before(a, b); });
+    unsorted_ = false;
+    if (positioned) {
+        const auto at = std::find_if(order_.begin(), order_.end(), [rowid](const Entry& e) { return e.rowid == rowid; });
+        position_ = at - order_.begin();
+    }
+}
+
+QSqlQuery& LocalTable::prepared(const QString& sql)
+{
+    auto found = statements_.find(sql);
+    if (found == statements_.end()) {
+        QSqlQuery q(db_);
+        q.setForwardOnly(true);
+        q.prepare(sql);
+        found = statements_.insert(sql, q);
+    }
+    return *found;
 }
 
 void LocalTable::cancel()

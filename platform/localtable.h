@@ -1,5 +1,7 @@
 #pragma once
+#include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -22,7 +24,8 @@
 // ordered by the current index (named index or a list of fields), with
 // case-insensitive comparison of text where the index says so; without an
 // index they come in the primary index's order, else in the order appended.
-// A post is written at once (no transaction to commit). Moving or finding
+// A post is written at once (no transaction to commit; see beginBulk for
+// filling a table with many rows). Moving or finding
 // while a row is being appended or edited posts it first. Every operation
 // reports failure through its return value and error(), never by throwing.
 namespace localtable {
@@ -127,6 +130,13 @@ public:
     void cancel();
     bool isEditing() const { return state_ != State::Browse; }
 
+    // Bulk writing: from beginBulk until endBulk (or close) the posts go to
+    // the file in one transaction, and a row posted out of order takes its
+    // place in the order when the table is next moved or searched, not at
+    // each post. Meant for filling a table with many rows at once.
+    bool beginBulk();
+    bool endBulk();
+
 private:
     enum class State { Browse, Append, Edit };
     struct Entry {
@@ -155,6 +165,8 @@ private:
     bool inRange(const QVariantList& key) const;
     bool loadCurrent();
     void setPosition(qsizetype position);
+    void sortPending();
+    QSqlQuery& prepared(const QString& sql);
 
     QString folder_;
     QString name_;
@@ -172,6 +184,9 @@ private:
     QVariantList rangeHigh_;
 
     std::vector<Entry> order_;
+    bool unsorted_ = false;  // rows posted in bulk wait at the end of order_
+    bool bulk_ = false;
+    QHash<QString, QSqlQuery> statements_;  // prepared once per connection
     qsizetype position_ = -1;
     bool eof_ = true;
     std::vector<QVariant> current_;  // storage form of the current row

@@ -396,3 +396,30 @@ TEST(SintegraLayouts, FieldsLieWithinTheLineWithoutOverlapping)
 }
 
 }  // namespace
+
+// SetarCampoZero turns every empty amount of the items into 0 and leaves the
+// others alone, also in a database that lacks one of its columns.
+TEST_F(Generator, SetarCampoZeroFillsEmptyAmountsEvenWithoutAColumn)
+{
+    const auto vazios = [this](const char* coluna) {
+        QSqlQuery q(conexoes.vexa);
+        q.exec(QStringLiteral("select count(*) from LANCNF2 where %1 is null").arg(QString::fromLatin1(coluna)));
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    exec("update LANCNF2 set ICMS = null, FRETE_IT = null, VFCPST = null");
+    exec("update LANCNF2 set VALORTOTAL = 12.5 where NLANC = (select min(NLANC) from LANCNF2)");
+    ASSERT_GT(vazios("ICMS"), 0);
+    SetarCampoZero(conexoes.vexa, progress);
+    for (const char* coluna : {"ICMS", "FRETE_IT", "VFCPST", "VICMSDESON", "RATEIO_ISENTO"})
+        EXPECT_EQ(vazios(coluna), 0) << coluna;
+
+    exec("update LANCNF2 set ICMS = null, FRETE_IT = null");
+    exec("alter table LANCNF2 drop VFCPST");
+    SetarCampoZero(conexoes.vexa, progress);
+    EXPECT_EQ(vazios("ICMS"), 0);
+    EXPECT_EQ(vazios("FRETE_IT"), 0);
+    QSqlQuery total(conexoes.vexa);
+    total.exec("select VALORTOTAL from LANCNF2 where NLANC = (select min(NLANC) from LANCNF2)");
+    ASSERT_TRUE(total.next());
+    EXPECT_EQ(total.value(0).toDouble(), 12.5);
+}

@@ -2,11 +2,19 @@
 //
 //   build/tests/fiscalbay/fiscalbay_sintegra_bench [scale]
 //
-// Builds an embedded VEXA database (fixture scripts plus, at scale 1, 5,000
-// invoices with 50,000 items over 20,000 products and an inventory of 20,000
-// lines), then times the whole generation and, for comparison, reading the
-// same rows with the same kind of statements and writing nothing. A quarter
-// month runs first, so the peak memory of both sizes can be compared.
+// At scale 1 the month (April 2026) holds, in VEXA's database, 5,000 invoices
+// with 50,000 items over 20,000 products and an inventory of 20,000 lines;
+// in the SINTEGRA database 30 terminals of 30 daily reductions with 200,000
+// coupon items; and three terminal databases (two of kind VEXA, one of kind
+// ZELVOR) with their NFC-e sales. A quarter of that month runs first, so the
+// figures of both sizes can be compared.
+//
+// Two runs are measured: the invoices' records (10 to 90 without 60 and 61)
+// and the terminals' records (60M/60A/60D/60I and 61/61R, with the record 75
+// they bring). Each is timed twice on identical copies of the databases:
+// the bare reading replays the statements a generation runs (recorded on a
+// third copy), with the same values, fetching every row they give and
+// writing nothing; the generation is the whole run, file included.
 #include "firebird.h"
 #include "inifile.h"
 #include "progress.h"
@@ -18,13 +26,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
-
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -48,6 +58,12 @@ void zeraPicoMemoria()
         refs.write("5");
 }
 
+void falha(const QString& texto)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(texto));
+    std::exit(1);
+}
+
 // Time per section: each section's status text ("SINTEGRA TIPO 54") starts it.
 class CronometroSecoes : public Progress {
 public:
@@ -62,7 +78,7 @@ public:
     }
     void fecha()
     {
-        if (!atual_.isEmpty())
+        if (!atual_.isEmpty() && relogio_.elapsed() >= 5)
             tempos_ += QStringLiteral("%1: %2 s  ").arg(atual_).arg(relogio_.elapsed() / 1000.0, 0, 'f', 2);
         atual_.clear();
     }
@@ -79,23 +95,29 @@ struct Tamanho {
     int itensPorNota;
     int produtos;
     int inventario;
+    int cuponsPorReducao;  // of 10 items each, in 30 terminals x 30 reductions
+    int vendasPorTerminal; // NFC-e sales of 5 items in each terminal database
 };
 
-void preenche(const QSqlDatabase& db, const Tamanho& t)
+const int kTerminais = 30;
+const int kDias = 30;
+
+QString codigoBarra(int codigo)
 {
-    // The look-ups by document number (records 50 and 54) and by barcode
-    // (record 75) want indexes on those columns.
-    for (const char* indice : {"create index LANCNF1_NDOC on LANCNF1 (NDOC)", "create index PRODUTO_CODIGOBARRA on PRODUTO (CODIGOBARRA)",
-                               "create index BARRA_CODBARRA on BARRA (CODBARRA)"})
-        runQuery(db, QString::fromLatin1(indice));
+    return QStringLiteral("789%1").arg(codigo, 10, 10, QLatin1Char('0'));
+}
+
+// ---- filling ----
+
+void preencheVexa(const QSqlDatabase& db, const Tamanho& t, const QStringList& terminais)
+{
     QSqlDatabase banco = db;
     banco.transaction();
     Statement produto(db, QStringLiteral("insert into PRODUTO (CODIGO, CODIGOBARRA, DESCRICAO, REF, NBM, SITTRIBUTARIA, "
                                          "ALIQ, ALIQ_ECF, IPI, DESATIVA) values (?, ?, ?, 'UN', '21069090', 'ICMS', '18', '18', 0, 'NAO')"));
     for (int i = 0; i < t.produtos; ++i) {
         const int codigo = 100000 + i;
-        produto.run({codigo, QStringLiteral("789%1").arg(codigo, 10, 10, QLatin1Char('0')),
-                     QStringLiteral("PRODUTO SINTETICO %1").arg(codigo)});
+        produto.run({codigo, codigoBarra(codigo), QStringLiteral("PRODUTO SINTETICO %1").arg(codigo)});
     }
     Statement nota(db, QStringLiteral("insert into LANCNF1 (NLANC, NDOC, MODELO, SERIE, DATAENTREGA, PROPRIO_TERCEIRO, "
                                       "PROD_SERVICO, SITUACAO_NFE, CNPJ_EMPRESA, CNPJ_DESTIN, INSCEST_DESTIN, NOME_DESTIN, "
@@ -121,110 +143,289 @@ void preenche(const QSqlDatabase& db, const Tamanho& t)
                                          "values (?, ?, 1, '2026-04-02', 3.5, 2.333)"));
     for (int i = 0; i < t.inventario; ++i)
         estoque.run({100000 + i, 100000 + i % t.produtos});
+    // The month's terminals replace the fixture's.
+    runQuery(db, QStringLiteral("update TERMINAL set DESATIVAR = 'SIM'"));
+    Statement terminal(db, QStringLiteral("insert into TERMINAL (NREG, TERMINAL, ENDERECO, DESATIVAR) values (?, ?, ?, 'NAO')"));
+    for (int i = 0; i < terminais.size(); ++i)
+        terminal.run({900 + i, QStringLiteral("Caixa %1").arg(90 + i), terminais[i]});
     banco.commit();
 }
 
-// The sections' reading alone: documents and their groups, items with their
-// product and model look-ups, inventory lines; nothing formatted or written.
-qint64 leitura(const QSqlDatabase& db)
+// 30 terminals with one printer each, a reduction per day and its coupons,
+// whose items sell VEXA's products by barcode.
+void preencheSintegra(const QSqlDatabase& db, const Tamanho& t)
 {
-    const QVariantList periodo{QDate(2026, 4, 1), QDate(2026, 4, 30)};
     QSqlDatabase banco = db;
-    banco.transaction();  // as the generation reads
-    qint64 linhas = 0;
-    Statement grupos(db, QStringLiteral(
-        "select ndoc, i.cfop, i.icms, sum(i.ValorTotal - i.DESCONTO_VALOR + i.frete_it + i.ipi_it) as Total, "
-        "sum(i.BCI_IT), sum(i.VRICMS_IT), sum(i.rateio_isento) from LancNF1 c, LancNF2 i where C.NLanc = I.NLanc "
-        "and ndoc = ? and CNPJ_Destin = ? and DataEntrega >= ? and DataEntrega <= ? group by ndoc, i.cfop, i.icms"));
-    QSqlQuery docs = runQuery(db, QStringLiteral("select * from LancNF1 c where c.dataentrega >= ? and c.dataentrega <= ? "
-                                                 "order by c.ndoc"), periodo);
-    Linhas documentos(docs);
-    while (documentos.next()) {
-        const QSqlRecord& doc = documentos.atual();
-        QSqlQuery& g = grupos.run({doc.value(QStringLiteral("NDOC")), doc.value(QStringLiteral("CNPJ_DESTIN")), periodo[0], periodo[1]});
-        while (g.next()) {
-            grupos.linha();
-            ++linhas;
+    banco.transaction();
+    Statement terminal(db, QStringLiteral("insert into TERMINAL (COD_TERMINAL, NOME_TERMINAL, DESATIVAR) values (?, ?, 'NAO')"));
+    Statement confImp(db, QStringLiteral("insert into CONFIMP (NSERIEECF, COD_EMPRESA, REGISTRO, ISSSEQUENCIA, NSERIEMAQ, "
+                                         "MODELODOCF, COD_TERMINAL) values (?, 1, 1, '05', ?, '2D', ?)"));
+    Statement reducao(db, QStringLiteral("insert into RESUMOD (COD_TERMINAL, NSERIEECF, COD_EMPRESA, DATA_MOV, SEQINI, SEQFIN, "
+                                         "NREDUCOES, VLVENDAB, VLTOTGERAL, CRO_MOV, CRO, T1, V1, T2, V2, T11, V11) "
+                                         "values (?, ?, 1, ?, ?, ?, ?, ?, 100000, 1, '1', '1800', ?, '1200', ?, 'F', ?)"));
+    Statement cupom(db, QStringLiteral("insert into CUPOM (COD_TERMINAL, REGISTRO, CUPOM, DATA, NSERIEECF, COD_EMPRESA) "
+                                       "values (?, ?, ?, ?, ?, 1)"));
+    Statement item(db, QStringLiteral("insert into CUPOM2 (COD_TERMINAL, CUPOM, ORDEM, NSERIEECF, COD_EMPRESA, NITEM, CODBARRA, "
+                                      "QUANTIDADE, ALIQUOTA_IT, TOTAL, DESCR_IT, PERC_DESC, RAT_DG, RAT_ACRES) "
+                                      "values (?, ?, ?, ?, 1, ?, ?, 1.5, ?, 12.3, 'ITEM DE CUPOM', 0, 0, 0)"));
+    const QStringList taxas{QStringLiteral("18"), QStringLiteral("12"), QStringLiteral("F")};
+    int numero = 0;
+    for (int tm = 0; tm < kTerminais; ++tm) {
+        const int cod = 100 + tm;
+        const QString serie = QStringLiteral("BN%1").arg(cod, 18, 10, QLatin1Char('0'));
+        terminal.run({cod, QStringLiteral("Caixa %1").arg(cod)});
+        confImp.run({serie, serie, cod});
+        for (int d = 0; d < kDias; ++d) {
+            const QDate dia(2026, 4, 1 + d);
+            const double venda = t.cuponsPorReducao * 10 * 12.3;
+            reducao.run({cod, serie, dia, numero + 1, numero + t.cuponsPorReducao, d + 1, venda, venda * 0.5, venda * 0.3,
+                         venda * 0.2});
+            for (int c = 0; c < t.cuponsPorReducao; ++c) {
+                ++numero;
+                cupom.run({cod, numero, numero, dia, serie});
+                for (int i = 0; i < 10; ++i)
+                    item.run({cod, numero, numero, serie, i + 1, codigoBarra(100000 + (numero * 10 + i) % t.produtos),
+                              taxas[i % 3]});
+            }
         }
     }
-    Statement produto(db, QStringLiteral("Select codigo,codigobarra,descricao,ref,aliq,ipi,nbm,grupo,aliq_ecf from produto where codigo = ?"));
-    Statement modelo(db, QStringLiteral("select serie,modelo from LancNF1 c WHERE c.ndoc = ? and c.CNPJ_DESTIN = ? and dataentrega = ?"));
-    QSqlQuery itens = runQuery(db, QStringLiteral("select c.NDOC, c.CNPJ_DESTIN, c.DATAENTREGA, i.* from LancNF1 c, LancNF2 i "
-                                                  "where C.NLanc = I.NLanc and DataEntrega >= ? and DataEntrega <= ? "
-                                                  "order by c.NDoc, cnpj_destin, i.icms"), periodo);
-    Linhas linhasItens(itens);
-    while (linhasItens.next()) {
-        const QSqlRecord& item = linhasItens.atual();
-        if (produto.run({item.value(QStringLiteral("CODP"))}).next())
-            produto.linha();
-        modelo.run({item.value(0), item.value(1), item.value(2)}).next();
-        ++linhas;
-    }
-    QSqlQuery inventario = runQuery(db, QStringLiteral("select distinct i.*, p.codigo, p.descricao from estoque_ini i "
-                                                       "inner join produto p on p.codigo = i.codigo where DATA_INV = '2026-04-02' "
-                                                       "order by p.descricao"));
-    Linhas linhasInventario(inventario);
-    while (linhasInventario.next()) {
-        linhasInventario.atual();
-        ++linhas;
-    }
-    inventario.finish();
     banco.commit();
-    return linhas;
 }
 
-void mede(const QSqlDatabase& db, const Tamanho& t);
-
-void constroiEMede(const QString& pasta, const Tamanho& t)
+// The NFC-e sales of a terminal database, authorised, five items each.
+void preencheTerminal(const QSqlDatabase& db, const Tamanho& t, bool zelvor)
 {
-    const QString banco = pasta + QStringLiteral("/VEXA%1.FDB").arg(t.notas);
-    const QString erro = firebird::buildDatabase(banco, QStringLiteral(VEXA_FIXTURES_DIR "/vexa"));
-    if (!erro.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(erro));
-        std::exit(1);
+    QSqlDatabase banco = db;
+    banco.transaction();
+    if (zelvor) {
+        Statement nota(db, QStringLiteral("insert into NFCE (COD_NFCE, NUM_NF, DATA_LANC, MODELO, SERIE, SITUACAO_NFCE) "
+                                          "values (?, ?, ?, '65', '2', 'Autorizada')"));
+        Statement item(db, QStringLiteral("insert into NFCE_ITEM (COD_NFCE, ITEM, VPROD, VDESC, VFRETE, VSEG, VOUTRO, "
+                                          "ICM_VBC, ICM_VICMS) values (?, ?, 10.5, 0.5, 0, 0, 0, 10, 1.8)"));
+        for (int v = 0; v < t.vendasPorTerminal; ++v) {
+            nota.run({900000 + v, 900000 + v, QDateTime(QDate(2026, 4, 1 + v % kDias), QTime(10, 0))});
+            for (int i = 0; i < 5; ++i)
+                item.run({900000 + v, i + 1});
+        }
+    } else {
+        runQuery(db, QStringLiteral("insert into GRUPO_ICMS (COD_GRP, TIPO_GRP, ALIQUOTA_GRP) values (900, 'TRI', 18)"));
+        Statement produto(db, QStringLiteral("insert into PRODUTO (COD_PRO, CODIGO_BARRA_PRO, NOME_PRO, ICMS_CF_EST) values (?, ?, ?, 900)"));
+        const int produtos = qMax(1, t.produtos / 10);
+        for (int p = 0; p < produtos; ++p)
+            produto.run({900000 + p, codigoBarra(100000 + p), QStringLiteral("PRODUTO DO CAIXA %1").arg(p)});
+        Statement venda(db, QStringLiteral("insert into VENDAS (COD_VEN, DATA_VEN, COD_EMP, TOTAL_VEN, CANCELADA_VEN, "
+                                           "CODIFICACAO_FISCAL, CHAVE_NFCE, OFFLINE, NFCE_NUM, NFCE_SERIE, NFCE_PROTOCOLO, "
+                                           "NFCE_CANCELADA, NFCE_STATUS, NFCE_DATA_AUT) values (?, ?, 1, 52.5, 0, '02', ?, 0, ?, "
+                                           "'001', '135260000000001', 'N', 'Autorizada', ?)"));
+        Statement item(db, QStringLiteral("insert into ITENS_VENDA (COD_VEN, ORDEM, COD_PRO, COD_EMP, QUANT, VALOR, DESCONTO, "
+                                          "RATEIO_VALORDESC, CANCELADO) values (?, ?, ?, 1, 1.5, 7, 0, 0, 0)"));
+        for (int v = 0; v < t.vendasPorTerminal; ++v) {
+            const QDate dia(2026, 4, 1 + v % kDias);
+            venda.run({900000 + v, dia, QStringLiteral("3526%1").arg(v, 40, 10, QLatin1Char('0')), 900000 + v,
+                       QDateTime(dia, QTime(10, 0))});
+            for (int i = 0; i < 5; ++i)
+                item.run({900000 + v, i + 1, 900000 + (v * 5 + i) % produtos});
+        }
     }
-    const QString conexao = QStringLiteral("bench%1").arg(t.notas);
-    firebird::open(conexao, banco);
-    mede(QSqlDatabase::database(conexao), t);
+    banco.commit();
+}
+
+QString constroi(const QString& caminho, const char* tipo)
+{
+    QDir().mkpath(QFileInfo(caminho).absolutePath());
+    const QString erro = firebird::buildDatabase(caminho, QStringLiteral(VEXA_FIXTURES_DIR "/") + QLatin1String(tipo));
+    if (!erro.isEmpty())
+        falha(erro);
+    return caminho;
+}
+
+// Opens a database for a moment to fill it.
+template <typename Preenche>
+void preencheBanco(const QString& caminho, Preenche preenche)
+{
+    const QString conexao = QStringLiteral("bench-preenche");
+    const QString erro = firebird::open(conexao, caminho);
+    if (!erro.isEmpty())
+        falha(erro);
+    preenche(QSqlDatabase::database(conexao));
     firebird::close(conexao);
 }
 
-void mede(const QSqlDatabase& db, const Tamanho& t)
+// ---- the bare reading: a generation's statements replayed ----
+
+struct Comando {
+    QString banco;  // database file
+    QString sql;
+    QVariantList valores;
+};
+
+class Replay {
+public:
+    // Runs the commands on the databases they name (VEXA's read through
+    // `vexa` instead), each database in one transaction, and returns the rows.
+    qint64 roda(const std::vector<Comando>& comandos, const QString& vexaGravado, const QString& vexa)
+    {
+        qint64 linhas = 0;
+        for (const Comando& c : comandos) {
+            Statement& s = statement(c.banco == vexaGravado ? vexa : c.banco, c.sql);
+            QSqlQuery& q = s.run(c.valores);
+            if (q.isSelect()) {
+                while (q.next()) {
+                    s.linha();
+                    ++linhas;
+                }
+            }
+            q.finish();
+        }
+        fecha();
+        return linhas;
+    }
+
+private:
+    Statement& statement(const QString& banco, const QString& sql)
+    {
+        auto& s = statements_[{banco, sql}];
+        if (!s) {
+            if (!conexoes_.contains(banco)) {
+                const QString nome = QStringLiteral("bench-replay-%1").arg(conexoes_.size());
+                const QString erro = firebird::open(nome, banco);
+                if (!erro.isEmpty())
+                    falha(erro);
+                QSqlDatabase db = QSqlDatabase::database(nome);
+                db.transaction();
+                conexoes_.insert(banco, nome);
+            }
+            s = std::make_unique<Statement>(QSqlDatabase::database(conexoes_.value(banco)), sql);
+        }
+        return *s;
+    }
+    void fecha()
+    {
+        statements_.clear();
+        for (const QString& nome : std::as_const(conexoes_)) {
+            QSqlDatabase::database(nome).commit();
+            firebird::close(nome);
+        }
+        conexoes_.clear();
+    }
+
+    std::map<std::pair<QString, QString>, std::unique_ptr<Statement>> statements_;
+    QHash<QString, QString> conexoes_;
+};
+
+// ---- measuring ----
+
+struct Bancos {
+    QString vexaGravacao;  // where the statements are recorded
+    QString vexaLeitura;   // read by the replay
+    QString vexaGeracao;   // generated from
+    QString sintegra;
+};
+
+struct Medida {
+    double segundos = 0;
+    long inicioKb = 0;
+    long picoKb = 0;
+};
+
+ResultadoSintegra gera(const PedidoSintegra& pedido, const QString& vexa, const QString& sintegra, Progress& progresso)
+{
+    firebird::open(QStringLiteral("bench-vexa"), vexa);
+    firebird::open(QStringLiteral("bench-sint"), sintegra);
+    ScriptedDialogs dialogos;
+    ResultadoSintegra r = generateSintegra(pedido, ConexoesSintegra{QSqlDatabase::database(QStringLiteral("bench-vexa")),
+                                                                    QSqlDatabase::database(QStringLiteral("bench-sint"))},
+                                           progresso, dialogos);
+    firebird::close(QStringLiteral("bench-vexa"));
+    firebird::close(QStringLiteral("bench-sint"));
+    if (r.estado != ResultadoSintegra::Estado::Concluido)
+        falha(QStringLiteral("generation failed: %1 %2").arg(r.mensagem, dialogos.shown.join(QLatin1Char('|'))));
+    return r;
+}
+
+template <typename Trabalho>
+Medida mede(Trabalho trabalho)
+{
+    Medida m;
+    zeraPicoMemoria();
+    m.inicioKb = picoMemoriaKb();
+    QElapsedTimer relogio;
+    relogio.start();
+    trabalho();
+    m.segundos = relogio.elapsed() / 1000.0;
+    m.picoKb = picoMemoriaKb();
+    return m;
+}
+
+void compara(const char* titulo, const PedidoSintegra& pedido, const Bancos& b)
+{
+    std::vector<Comando> comandos;
+    observaSql([&comandos](const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
+        comandos.push_back(Comando{db.databaseName(), sql, valores});
+    });
+    NoProgress nada;
+    gera(pedido, b.vexaGravacao, b.sintegra, nada);
+    observaSql(nullptr);
+
+    qint64 lidas = 0;
+    const Medida leitura = mede([&] { lidas = Replay().roda(comandos, b.vexaGravacao, b.vexaLeitura); });
+    const size_t executados = comandos.size();
+    comandos = {};
+    comandos.shrink_to_fit();
+
+    CronometroSecoes secoes;
+    ResultadoSintegra r;
+    const Medida geracao = mede([&] { r = gera(pedido, b.vexaGeracao, b.sintegra, secoes); });
+    secoes.fecha();
+    std::printf("  %s\n", titulo);
+    std::printf("    bare reading:  %7.2f s (%zu statements, %lld rows); memory %ld KB at the start, %ld KB at the peak\n",
+                leitura.segundos, executados, lidas, leitura.inicioKb, leitura.picoKb);
+    std::printf("    generation:    %7.2f s (%d lines); memory %ld KB at the start, %ld KB at the peak\n", geracao.segundos,
+                r.totais.total(), geracao.inicioKb, geracao.picoKb);
+    std::printf("    ratio:         %7.2f\n", geracao.segundos / leitura.segundos);
+    std::printf("    per section:   %s\n", qPrintable(secoes.tempos()));
+}
+
+PedidoSintegra pedidoAbril()
+{
+    PedidoSintegra p;
+    p.dataInicial = QStringLiteral("01/04/2026");
+    p.dataFinal = QStringLiteral("30/04/2026");
+    p.dataInventario = QStringLiteral("31/03/2026");
+    return p;
+}
+
+void mes(const QString& pasta, const Tamanho& t)
 {
     QElapsedTimer relogio;
     relogio.start();
-    preenche(db, t);
-    std::printf("month: %d invoices, %d items, %d products, %d inventory lines (filled in %.1f s)\n", t.notas,
-                t.notas * t.itensPorNota, t.produtos, t.inventario, relogio.elapsed() / 1000.0);
+    const QStringList terminais{constroi(pasta + QStringLiteral("/caixa1/VENDAS.FDB"), "terminal-vexa"),
+                                constroi(pasta + QStringLiteral("/caixa2/VENDAS.FDB"), "terminal-vexa"),
+                                constroi(pasta + QStringLiteral("/caixa3/FISCAL.FDB"), "terminal-zelvor")};
+    for (const QString& terminal : terminais)
+        preencheBanco(terminal, [&](const QSqlDatabase& db) { preencheTerminal(db, t, terminal.endsWith(QLatin1String("FISCAL.FDB"))); });
+    Bancos b;
+    b.sintegra = constroi(pasta + QStringLiteral("/SINTEGRA.FDB"), "sintegra");
+    preencheBanco(b.sintegra, [&](const QSqlDatabase& db) { preencheSintegra(db, t); });
+    b.vexaGravacao = constroi(pasta + QStringLiteral("/VEXA-gravacao.FDB"), "vexa");
+    preencheBanco(b.vexaGravacao, [&](const QSqlDatabase& db) { preencheVexa(db, t, terminais); });
+    b.vexaLeitura = pasta + QStringLiteral("/VEXA-leitura.FDB");
+    b.vexaGeracao = pasta + QStringLiteral("/VEXA-geracao.FDB");
+    if (!QFile::copy(b.vexaGravacao, b.vexaLeitura) || !QFile::copy(b.vexaGravacao, b.vexaGeracao))
+        falha(QStringLiteral("could not copy %1").arg(b.vexaGravacao));
+    std::printf("month: %d invoices, %d items, %d products, %d inventory lines; %d reductions, %d coupon items; "
+                "3 terminal databases of %d NFC-e (filled in %.1f s)\n",
+                t.notas, t.notas * t.itensPorNota, t.produtos, t.inventario, kTerminais * kDias,
+                kTerminais * kDias * t.cuponsPorReducao * 10, t.vendasPorTerminal, relogio.elapsed() / 1000.0);
 
-    relogio.restart();
-    const qint64 lidas = leitura(db);
-    const double leituraS = relogio.elapsed() / 1000.0;
+    PedidoSintegra notas = pedidoAbril();
+    notas.registro74 = true;
+    compara("invoices (records 10, 11, 50, 54, 70, 74, 75, 90)", notas, b);
 
-    PedidoSintegra pedido;
-    pedido.dataInicial = QStringLiteral("01/04/2026");
-    pedido.dataFinal = QStringLiteral("30/04/2026");
-    pedido.dataInventario = QStringLiteral("31/03/2026");
-    pedido.registro74 = true;
-    CronometroSecoes progresso;
-    ScriptedDialogs dialogos;
-    const long antes = picoMemoriaKb();
-    zeraPicoMemoria();
-    const long inicio = picoMemoriaKb();
-    relogio.restart();
-    const ResultadoSintegra r = generateSintegra(pedido, ConexoesSintegra{db, QSqlDatabase()}, progresso, dialogos);
-    const double geracaoS = relogio.elapsed() / 1000.0;
-    progresso.fecha();
-    if (r.estado != ResultadoSintegra::Estado::Concluido) {
-        std::fprintf(stderr, "generation failed: %s %s\n", qPrintable(r.mensagem), qPrintable(dialogos.shown.join('|')));
-        std::exit(1);
-    }
-    std::printf("  bare reading:  %8.2f s (%lld rows)\n", leituraS, lidas);
-    std::printf("  generation:    %8.2f s (%d lines)\n", geracaoS, r.totais.total());
-    std::printf("  ratio:         %8.2f\n", geracaoS / leituraS);
-    std::printf("  per section:   %s\n", qPrintable(progresso.tempos()));
-    std::printf("  memory:        %8ld KB at the start of the generation, %ld KB at its peak (%ld KB peak before)\n",
-                inicio, picoMemoriaKb(), antes);
+    PedidoSintegra terminaisPedido = pedidoAbril();
+    terminaisPedido.registro50 = terminaisPedido.registro54 = terminaisPedido.registro70 = false;
+    terminaisPedido.registro60 = terminaisPedido.registro60D = terminaisPedido.registro60I = terminaisPedido.registro61 = true;
+    compara("terminals (records 10, 11, 60, 61, 75, 90)", terminaisPedido, b);
 }
 
 }  // namespace
@@ -241,11 +442,11 @@ int main(int argc, char** argv)
     IniFile(pasta.path() + QStringLiteral("/settings.ini"))
         .writeString(QStringLiteral("Firebird"), QStringLiteral("SenhaSYSDBA"), QString::fromLocal8Bit(qgetenv("VEXA_TEST_DBA_PASSWORD")));
 
-    const auto tamanho = [escala](double fracao) {
+    for (const double fracao : {0.25, 1.0}) {
         const auto n = [&](int total) { return qMax(1, int(total * escala * fracao)); };
-        return Tamanho{n(5000), 10, n(20000), n(20000)};
-    };
-    constroiEMede(pasta.path(), tamanho(0.25));
-    constroiEMede(pasta.path(), tamanho(1.0));
+        // 200,000 coupon items: 30 x 30 reductions of 22 coupons of 10 items.
+        const Tamanho t{n(5000), 10, n(20000), n(20000), n(22), n(10000)};
+        mes(pasta.path() + QStringLiteral("/mes%1").arg(fracao), t);
+    }
     return 0;
 }
