@@ -88,10 +88,10 @@ public:
                                  "order by NLANC")),
           resumoCupons(g.conexoes.sintegra, QString::fromLatin1(kResumoCupons)),
           itensCupons(g.conexoes.sintegra, QString::fromLatin1(kItensCupons)),
-          descricaoItem(g.conexoes.sintegra, QStringLiteral("Select first 1 descr_it from cupom2 where codbarra = ?")),
           barra_(g.conexoes.vexa, QStringLiteral("Select first 1 codpro from barra where codbarra = ?")),
           produto_(g.conexoes.vexa, QStringLiteral("Select descricao, ref, aliq_ecf from produto where codigo = ?")),
-          vexa_(g.conexoes.vexa)
+          vexa_(g.conexoes.vexa),
+          sintegra_(g.conexoes.sintegra)
     {
     }
 
@@ -115,6 +115,28 @@ public:
         return p;
     }
 
+    // The description a coupon item gives a barcode ("first 1 descr_it from
+    // cupom2 where codbarra = ?"). The coupon items are read once, on the
+    // first call, in the order the database keeps them, and the first
+    // description of each barcode is kept: one pass instead of a scan of all
+    // items for every barcode.
+    QString descricaoDoCupom(const QString& codbarra)
+    {
+        if (!descricoesCupom_) {
+            descricoesCupom_.emplace();
+            Statement todos(sintegra_, QStringLiteral("Select codbarra, descr_it from cupom2"));
+            QSqlQuery& q = todos.run();
+            while (q.next()) {
+                QString chave = q.value(0).toString();
+                while (chave.endsWith(QLatin1Char(' ')))
+                    chave.chop(1);
+                if (!descricoesCupom_->contains(chave))
+                    descricoesCupom_->insert(chave, q.value(1).toString());
+            }
+        }
+        return descricoesCupom_->value(codbarra);
+    }
+
     // CONFTELA SINT_60I_VR: 60I of the imported rows with the unit value.
     bool valorUnitario60I()
     {
@@ -131,7 +153,6 @@ public:
     Statement tipo60i;
     Statement resumoCupons;
     Statement itensCupons;
-    Statement descricaoItem;
 
 private:
     // The coupons of one day of one printer (terminal, serial), joined to
@@ -153,6 +174,8 @@ private:
     Statement barra_;
     Statement produto_;
     QSqlDatabase vexa_;
+    QSqlDatabase sintegra_;
+    std::optional<QHash<QString, QString>> descricoesCupom_;
     QHash<QString, std::optional<Produto>> produtos_;
     std::optional<bool> valorUnitario_;
 };
@@ -470,12 +493,7 @@ void Secao60::tipo60DDosCupons(const Reducao& r)
         if (!codigo)
             continue;
         const std::optional<Produto> produto = consultas_.produto(barra);
-        registraTipo75(*codigo, produto, [&] {
-            QSqlQuery& q = consultas_.descricaoItem.run({barra});
-            const QString descricao = q.next() ? q.value(0).toString() : QString();
-            q.finish();
-            return descricao;
-        });
+        registraTipo75(*codigo, produto, [&] { return consultas_.descricaoDoCupom(barra); });
 
         const Currency quantidade = valor(l, "SOMAQTDE");
         const Currency soma = valor(l, "SOMARAT");
