@@ -14,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <QSqlQuery>
 
 namespace {
@@ -246,17 +247,46 @@ void registros50(Geracao& g)
 
 namespace {
 
+// Series and model of a document's header.
+struct SerieModelo {
+    QString serie;
+    QString modelo;
+};
+
 // The statements record 54 runs for every item, prepared once per run.
-struct Consultas54 {
-    Statement modelo;
-    Statement produto;
+class Consultas54 {
+public:
     explicit Consultas54(const QSqlDatabase& db)
-        : modelo(db, QStringLiteral("select serie,modelo from LancNF1 c WHERE c.ndoc = ? and c.CNPJ_DESTIN = ? "
-                                    "AND MODELO <> 'NULL' and dataentrega = ?")),
-          produto(db, QStringLiteral("Select codigo,codigobarra,descricao,ref,aliq,ipi,nbm,grupo,aliq_ecf "
-                                     "from produto where codigo = ?"))
+        : produto(db, QStringLiteral("Select codigo,codigobarra,descricao,ref,aliq,ipi,nbm,grupo,aliq_ecf "
+                                     "from produto where codigo = ?")),
+          modelo_(db, QStringLiteral("select serie,modelo from LancNF1 c WHERE c.ndoc = ? and c.CNPJ_DESTIN = ? "
+                                     "AND MODELO <> 'NULL' and dataentrega = ?"))
     {
     }
+
+    Statement produto;
+
+    // Series and model of the item's document, if its header has a model.
+    // The items come grouped by document, so they are looked up again only
+    // when the document changes.
+    const std::optional<SerieModelo>& serieModelo(const QSqlRecord& item)
+    {
+        const QVariantList documento{texto(item, "NDOC"), texto(item, "CNPJ_DESTIN"),
+                                     item.value(QStringLiteral("DATAENTREGA"))};
+        if (documento != documento_) {
+            QSqlQuery& m = modelo_.run(documento);
+            serieModelo_ = m.next() ? std::optional(SerieModelo{m.value(0).toString(), m.value(1).toString()})
+                                    : std::nullopt;
+            m.finish();
+            documento_ = documento;
+        }
+        return serieModelo_;
+    }
+
+private:
+    Statement modelo_;
+    QVariantList documento_;  // the document of serieModelo_
+    std::optional<SerieModelo> serieModelo_;
 };
 
 struct Estado54 {
@@ -347,13 +377,10 @@ void item54(Geracao& g, const QSqlRecord& item, Consultas54& consultas, Estado54
 
     Registro r(kRegistro54);
     r.set("cnpj", campoCnpj(texto(item, "CNPJ_DESTIN")));
-    QSqlQuery& m = consultas.modelo.run({ndoc, texto(item, "CNPJ_DESTIN"), item.value(QStringLiteral("DATAENTREGA"))});
-    if (m.next()) {
-        r.set("modelo", qint64(StrToInt(m.value(1).toString()))).set("serie", m.value(0).toString());
-    } else {
+    if (const std::optional<SerieModelo>& documento = consultas.serieModelo(item))
+        r.set("modelo", qint64(StrToInt(documento->modelo))).set("serie", documento->serie);
+    else
         r.set("modelo", QStringLiteral("00"));
-    }
-    m.finish();
     g.progress.status(QStringLiteral("SINTEGRA TIPO 54 NOTA..:  ") + notaNove(ndoc));
     r.set("numero", numeroDocumento(ndoc)).set("cfop", qint64(StrToInt(texto(item, "CFOP").trimmed())));
     r.set("cst", cst54(g, item, estado));

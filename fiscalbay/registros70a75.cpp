@@ -114,9 +114,7 @@ public:
     Consultas75(const Geracao& g)
         : porCodigoBarra_(g.conexoes.vexa, QStringLiteral("select descricao,ref,aliq,ipi,nbm from produto where codigobarra = ?")),
           barra_(g.conexoes.vexa, QStringLiteral("select first 1 codpro from barra where codbarra = ?")),
-          porCodigo_(g.conexoes.vexa, QStringLiteral("select DESCRICAO,ref,ipi,aliq from produto where codigo = ?")),
-          porCodigoBarraIgual_(g.conexoes.vexa,
-                               QStringLiteral("select DESCRICAO,p.codigobarra,ref,aliq,ipi from produto p where codigobarra = ?"))
+          porCodigo_(g.conexoes.vexa, QStringLiteral("select DESCRICAO,ref,ipi,aliq from produto where codigo = ?"))
     {
         if (g.pedido.registro60 && !g.empresa.caminhoSintegra.trimmed().isEmpty() && g.conexoes.sintegra.isOpen()) {
             try {
@@ -129,16 +127,17 @@ public:
 
     Descricao75 descreve(const LinhaTipo75& linha, const QString& codigo)
     {
+        // The first product with the code as its barcode; its description
+        // and unit serve again below when nothing else gave a description.
+        const std::optional<Produto75> doCodigoBarra = primeiro(porCodigoBarra_, codigo);
         Descricao75 d;
         d.descricao = linha.descricao.trimmed();
-        QSqlQuery& p = porCodigoBarra_.run({codigo});
-        const bool achou = p.next();
-        if (d.descricao.isEmpty() && achou)
-            d.descricao = p.value(0).toString();
-        d.unidade = !linha.ref.trimmed().isEmpty() ? linha.ref.trimmed() : (achou ? p.value(1).toString() : QString());
-        if (achou && !p.value(4).toString().trimmed().isEmpty())
-            d.ncm = p.value(4).toString().trimmed().left(8);
-        p.finish();
+        if (d.descricao.isEmpty() && doCodigoBarra)
+            d.descricao = doCodigoBarra->descricao;
+        d.unidade = !linha.ref.trimmed().isEmpty() ? linha.ref.trimmed()
+                                                   : (doCodigoBarra ? doCodigoBarra->unidade : QString());
+        if (doCodigoBarra && !doCodigoBarra->ncm.trimmed().isEmpty())
+            d.ncm = doCodigoBarra->ncm.trimmed().left(8);
 
         const QString semZeros = semZerosAEsquerda(codigo);
         if (d.descricao.trimmed().isEmpty()) {
@@ -153,12 +152,12 @@ public:
                 b1.finish();
             }
             if (temBarra)
-                doProduto(porCodigo_, codpro, d);
+                usa(primeiro(porCodigo_, codpro), d);
         }
         if (d.descricao.trimmed().isEmpty())
-            doProduto(porCodigoBarraIgual_, codigo, d);
+            usa(doCodigoBarra, d);
         if (d.descricao.trimmed().isEmpty() && semZeros.size() < 8)
-            doProduto(porCodigo_, semZeros, d);
+            usa(primeiro(porCodigo_, semZeros), d);
         if (d.descricao.trimmed().isEmpty() && sintegra_) {
             try {
                 QSqlQuery& s = sintegra_->run({semZeros});
@@ -174,6 +173,14 @@ public:
     }
 
 private:
+    // What a product statement gives: its first product's description,
+    // unit (REF) and, where the statement reads it, NCM (NBM).
+    struct Produto75 {
+        QString descricao;
+        QString unidade;
+        QString ncm;
+    };
+
     static QString semZerosAEsquerda(const QString& codigo)
     {
         qsizetype i = 0;
@@ -182,22 +189,30 @@ private:
         return codigo.mid(i);
     }
 
-    // Description and unit from the first product the statement finds
-    // (both columns come first in each of these statements' lists).
-    static void doProduto(Statement& consulta, const QVariant& chave, Descricao75& d)
+    static std::optional<Produto75> primeiro(Statement& consulta, const QVariant& chave)
     {
         QSqlQuery& q = consulta.run({chave});
+        std::optional<Produto75> produto;
         if (q.next()) {
-            d.descricao = q.value(0).toString();
-            d.unidade = texto(consulta.linha(), "REF");
+            const QSqlRecord& p = consulta.linha();
+            produto = Produto75{texto(p, "DESCRICAO"), texto(p, "REF"), texto(p, "NBM")};
         }
         q.finish();
+        return produto;
+    }
+
+    // Description and unit from the product found, if any.
+    static void usa(const std::optional<Produto75>& produto, Descricao75& d)
+    {
+        if (produto) {
+            d.descricao = produto->descricao;
+            d.unidade = produto->unidade;
+        }
     }
 
     Statement porCodigoBarra_;
     Statement barra_;
     Statement porCodigo_;
-    Statement porCodigoBarraIgual_;
     std::optional<Statement> sintegra_;
 };
 

@@ -337,6 +337,7 @@ TEST_F(Generator, Record75DescriptionCascade)
     exec("insert into PRODUTO (CODIGO, CODIGOBARRA, DESCRICAO, REF, NBM) values (702, '', 'BARRA COM UM NA FRENTE', 'B1', '')");
     exec("insert into BARRA (NREG, CODPRO, CODBARRA) values (702, 702, '100000000077002')");
     exec("insert into PRODUTO (CODIGO, CODIGOBARRA, DESCRICAO, REF, NBM) values (703, '', 'CODIGO INTERNO', 'CI', '')");
+    exec("insert into PRODUTO (CODIGO, CODIGOBARRA, DESCRICAO, REF, NBM) values (704, '00000000077004', '', 'PB', '')");
 
     ArquivoSintegra arquivo(inst.dir() + "/75.txt");
     arquivo.abre();
@@ -346,6 +347,7 @@ TEST_F(Generator, Record75DescriptionCascade)
     tipo75.inclui({1, "00000000000001", longa, "SV", std::nullopt, Currency()});
     tipo75.inclui({1, "00000000077001", "", "", std::nullopt, std::nullopt});
     tipo75.inclui({1, "00000000077002", "", "", std::nullopt, std::nullopt});
+    tipo75.inclui({1, "00000000077004", "", "WT", std::nullopt, std::nullopt});
     tipo75.inclui({1, "00000000000703", "", "XY", std::nullopt, std::nullopt});
     tipo75.inclui({1, "00000000099999", "", "", std::nullopt, std::nullopt});
     const Empresa empresa;
@@ -364,18 +366,19 @@ TEST_F(Generator, Record75DescriptionCascade)
         {"CODIGO INTERNO", "CI    "},                              // internal code; the unit follows that product
         {"PRODUTO DA BARRA", "BR    "},                            // BARRA like the code
         {"BARRA COM UM NA FRENTE", "B1    "},                      // BARRA like "1" + the code
+        {"Produto", "PB    "},                                     // barcode product without a description: its unit
         {"Produto", "UND   "},                                     // nothing found
     };
     const QStringList todas = linhas(inst.dir() + "/75.txt");
-    ASSERT_EQ(todas.size(), 5);
-    for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(todas.size(), 6);
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(campo(todas[i], kRegistro75, "descricao").trimmed(), casos[i].descricao);
         EXPECT_EQ(campo(todas[i], kRegistro75, "unidade"), casos[i].unidade) << casos[i].descricao;
         EXPECT_EQ(campo(todas[i], kRegistro75, "ncm"), "00000000");
         EXPECT_EQ(todas[i].size(), 126);
     }
     EXPECT_EQ(campo(todas[0], kRegistro75, "icms"), "0000");
-    EXPECT_EQ(totais.contagem(75), 5);
+    EXPECT_EQ(totais.contagem(75), 6);
 }
 
 TEST(SintegraLayouts, FieldsLieWithinTheLineWithoutOverlapping)
