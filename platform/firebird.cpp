@@ -47,6 +47,12 @@ QString open(const QString& connectionName, const QString& databaseName)
     return QStringLiteral("Não foi possível abrir o banco de dados %1: %2").arg(databaseName, reason);
 }
 
+bool isPlainName(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    return plain.match(name).hasMatch();
+}
+
 void close(const QString& connectionName)
 {
     if (!QSqlDatabase::contains(connectionName))

@@ -29,6 +29,11 @@ QString open(const QString& connectionName, const QString& databaseName);
 // Closes and forgets the named connection.
 void close(const QString& connectionName);
 
+// True for a plain table or column name (letters, digits, "_" and "$", not
+// starting with a digit): the only kind of name the programs put into a
+// statement's text; values are always bound.
+bool isPlainName(const QString& name);
+
 // Creates an empty database file (dialect 3, WIN1252 by default); an empty
 // text on success, else the reason.
 QString createDatabase(const QString& path, const QString& charset = QStringLiteral("WIN1252"));

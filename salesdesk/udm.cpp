@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSqlError>
 
 #include <stdexcept>
@@ -127,8 +126,7 @@ int TDM::Verificar_Reg(const QString& campo, const QString& tabela) const
 {
     // Column and table are the program's own names; anything else is refused
     // rather than put into the statement.
-    static const QRegularExpression nome(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
-    if (!nome.match(campo).hasMatch() || !nome.match(tabela).hasMatch())
+    if (!firebird::isPlainName(campo) || !firebird::isPlainName(tabela))
         throw std::runtime_error("Verificar_Reg: nome inválido");
     QSqlQuery q = executa(QStringLiteral("select MAX(%1) from %2").arg(campo, tabela));
     return (q.next() ? q.value(0).toInt() : 0) + 1;

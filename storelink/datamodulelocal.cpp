@@ -3,7 +3,6 @@
 #include "falha.h"
 #include "firebird.h"
 
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -24,8 +23,7 @@ QString nomeNovo()
 // Column and table names go into the SQL text; only plain names are taken.
 void exigeNome(const QString& nome)
 {
-    static const QRegularExpression simples(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
-    if (!simples.match(nome).hasMatch())
+    if (!firebird::isPlainName(nome))
         throw Falha(QStringLiteral("Nome de coluna ou tabela inválido: %1").arg(nome));
 }
 
