@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "firebird.h"
+#include "firebird_qt.h"
 #include "inifile.h"
 #include "winpath.h"
 

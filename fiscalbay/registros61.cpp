@@ -5,6 +5,7 @@
 #include "conversionerror.h"
 #include "convert.h"
 #include "firebird.h"
+#include "firebird_qt.h"
 #include "cps.h"
 #include "progress.h"
 #include "sintegrarecords.h"

@@ -1,18 +1,31 @@
 #include "firebird.h"
 
+#include "cp1252.h"
 #include "settings.h"
 #include "winpath.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <ibase.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <thread>
+#include <type_traits>
+
+static_assert(std::is_same_v<FB_API_HANDLE, unsigned int>, "handles are kept as unsigned int");
+
 namespace firebird {
+
+// ---------------------------------------------------------------- names
 
 Location locate(const QString& databaseName)
 {
@@ -25,44 +38,20 @@ Location locate(const QString& databaseName)
     return {QString(), name};
 }
 
-QString open(const QString& connectionName, const QString& databaseName)
-{
-    close(connectionName);
-    const Location where = locate(databaseName);
-    if (where.path.isEmpty())
-        return QStringLiteral("Caminho do banco de dados não informado.");
-    if (where.host.isEmpty() && !QFileInfo::exists(where.path))
-        return QStringLiteral("Banco de dados não encontrado: %1").arg(where.path);
-
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName);
-    db.setHostName(where.host);
-    db.setDatabaseName(where.path);
-    db.setUserName(QStringLiteral("SYSDBA"));
-    db.setPassword(settings::dbaPassword());
-    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-    if (db.open())
-        return {};
-    const QString reason = db.lastError().text();
-    close(connectionName);
-    return QStringLiteral("Não foi possível abrir o banco de dados %1: %2").arg(databaseName, reason);
-}
-
 bool isPlainName(const QString& name)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
     return plain.match(name).hasMatch();
 }
 
-void close(const QString& connectionName)
+// ---------------------------------------------------------------- errors
+
+Error::Error(Kind kind, const QString& message, const QString& statement)
+    : std::runtime_error((statement.isEmpty() ? message : message + QLatin1Char('\n') + statement.simplified()).toStdString()),
+      kind_(kind),
+      message_(message),
+      statement_(statement)
 {
-    if (!QSqlDatabase::contains(connectionName))
-        return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-        if (db.isOpen())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(connectionName);
 }
 
 namespace {
@@ -70,15 +59,968 @@ namespace {
 QString statusText(const ISC_STATUS* status)
 {
     QString text;
-    char buf[512];
+    char buf[1024];
     const ISC_STATUS* p = status;
-    while (fb_interpret(buf, sizeof buf, &p)) {
+    while (fb_interpret(buf, sizeof buf, &p) > 0) {
         if (!text.isEmpty())
             text += QLatin1String(" - ");
         text += QString::fromUtf8(buf);
     }
     return text;
 }
+
+// The error codes of a status vector, in order.
+QList<ISC_STATUS> codesOf(const ISC_STATUS* status)
+{
+    QList<ISC_STATUS> codes;
+    for (const ISC_STATUS* p = status; *p != isc_arg_end;) {
+        const ISC_STATUS type = *p++;
+        if (type == isc_arg_cstring) {
+            p += 2;
+        } else {
+            if (type == isc_arg_gds)
+                codes << *p;
+            ++p;
+        }
+    }
+    return codes;
+}
+
+bool isConflict(const ISC_STATUS* status)
+{
+    for (ISC_STATUS code : codesOf(status)) {
+        switch (code) {
+        case isc_lock_conflict:
+        case isc_update_conflict:
+        case isc_deadlock:
+        case isc_lock_timeout:
+        case isc_concurrent_transaction:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+// The table a statement writes to (or locks), to name it in a conflict.
+QString tableOf(const QString& sql)
+{
+    static const QRegularExpression target(
+        QStringLiteral("^\\s*(?:update\\s+or\\s+insert\\s+into|insert\\s+into|update|delete\\s+from|merge\\s+into)\\s+\"?([A-Za-z0-9_$]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression from(QStringLiteral("\\bfrom\\s+\"?([A-Za-z0-9_$]+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QRegularExpressionMatch m = target.match(sql);
+    if (!m.hasMatch())
+        m = from.match(sql);
+    return m.hasMatch() ? m.captured(1).toUpper() : QString();
+}
+
+[[noreturn]] void fail(const ISC_STATUS* status, const QString& sql = {})
+{
+    if (isConflict(status)) {
+        const QString table = tableOf(sql);
+        const QString what = table.isEmpty() ? QStringLiteral("banco de dados") : QStringLiteral("tabela ") + table;
+        throw Error(Error::Kind::LockConflict,
+                    QStringLiteral("Registro em uso por outro usuário (%1). Aguarde alguns instantes e tente novamente.")
+                        .arg(what),
+                    sql);
+    }
+    throw Error(Error::Kind::Other, QStringLiteral("Erro no banco de dados: %1").arg(statusText(status)), sql);
+}
+
+bool failed(const ISC_STATUS* status)
+{
+    return status[0] == 1 && status[1] != 0;
+}
+
+QByteArray clumplet(char tag, const QByteArray& value)
+{
+    QByteArray b;
+    b += tag;
+    b += static_cast<char>(value.size());
+    b += value;
+    return b;
+}
+
+QByteArray transactionParameters(const TransactionOptions& o)
+{
+    QByteArray tpb;
+    tpb += static_cast<char>(isc_tpb_version3);
+    tpb += static_cast<char>(o.readOnly ? isc_tpb_read : isc_tpb_write);
+    tpb += static_cast<char>(isc_tpb_read_committed);
+    tpb += static_cast<char>(isc_tpb_rec_version);
+    if (o.lockTimeout > 0) {
+        tpb += static_cast<char>(isc_tpb_wait);
+        const qint32 seconds = o.lockTimeout;
+        QByteArray value(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            value[i] = static_cast<char>((seconds >> (8 * i)) & 0xff);
+        tpb += clumplet(static_cast<char>(isc_tpb_lock_timeout), value);
+    } else {
+        tpb += static_cast<char>(isc_tpb_nowait);
+    }
+    return tpb;
+}
+
+}  // namespace
+
+namespace detail {
+void pauseBeforeRetry(int attempt)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(50 * attempt));
+}
+}  // namespace detail
+
+// ---------------------------------------------------------------- attachment
+
+Attachment::~Attachment()
+{
+    close();
+}
+
+void Attachment::open(const QString& databaseName)
+{
+    close();
+    const Location where = locate(databaseName);
+    if (where.path.isEmpty())
+        throw Error(Error::Kind::Connection, QStringLiteral("Caminho do banco de dados não informado."));
+    if (where.host.isEmpty() && !QFileInfo::exists(where.path))
+        throw Error(Error::Kind::Connection, QStringLiteral("Banco de dados não encontrado: %1").arg(where.path));
+
+    QByteArray dpb;
+    dpb += static_cast<char>(isc_dpb_version1);
+    dpb += clumplet(static_cast<char>(isc_dpb_user_name), QByteArrayLiteral("SYSDBA"));
+    dpb += clumplet(static_cast<char>(isc_dpb_password), settings::dbaPassword().toUtf8());
+    dpb += clumplet(static_cast<char>(isc_dpb_lc_ctype), QByteArrayLiteral("UTF8"));
+    const QByteArray target = (where.host.isEmpty() ? where.path : where.host + QLatin1Char(':') + where.path).toUtf8();
+
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle handle = 0;
+    if (isc_attach_database(status, 0, target.constData(), &handle, static_cast<short>(dpb.size()), dpb.constData())) {
+        throw Error(Error::Kind::Connection,
+                    QStringLiteral("Não foi possível abrir o banco de dados %1: %2").arg(databaseName, statusText(status)));
+    }
+    handle_ = handle;
+    name_ = databaseName;
+}
+
+void Attachment::close()
+{
+    while (!transactions_.empty())
+        transactions_.back()->rollback();
+    if (handle_ == 0)
+        return;
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle handle = handle_;
+    isc_detach_database(status, &handle);
+    handle_ = 0;
+}
+
+// ---------------------------------------------------------------- transaction
+
+Transaction::Transaction(Attachment& attachment, const TransactionOptions& options)
+    : attachment_(attachment), options_(options)
+{
+    if (!attachment.isOpen())
+        throw Error(Error::Kind::Connection, QStringLiteral("Banco de dados não conectado."));
+    const QByteArray tpb = transactionParameters(options);
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = attachment.handle_;
+    isc_tr_handle tr = 0;
+    if (isc_start_transaction(status, &tr, 1, &db, static_cast<unsigned short>(tpb.size()), tpb.constData()))
+        fail(status);
+    handle_ = tr;
+    attachment.transactions_.push_back(this);
+}
+
+Transaction::~Transaction()
+{
+    rollback();
+}
+
+void Transaction::forget()
+{
+    handle_ = 0;
+    std::erase(attachment_.transactions_, this);
+}
+
+void Transaction::commit()
+{
+    if (!isActive())
+        throw Error(Error::Kind::Other, QStringLiteral("Erro no banco de dados: transação encerrada."));
+    ISC_STATUS_ARRAY status{};
+    isc_tr_handle tr = handle_;
+    if (isc_commit_transaction(status, &tr))
+        fail(status);
+    forget();
+}
+
+void Transaction::commitRetaining()
+{
+    if (!isActive())
+        throw Error(Error::Kind::Other, QStringLiteral("Erro no banco de dados: transação encerrada."));
+    ISC_STATUS_ARRAY status{};
+    isc_tr_handle tr = handle_;
+    if (isc_commit_retaining(status, &tr))
+        fail(status);
+}
+
+void Transaction::rollback()
+{
+    if (!isActive())
+        return;
+    ISC_STATUS_ARRAY status{};
+    isc_tr_handle tr = handle_;
+    isc_rollback_transaction(status, &tr);
+    forget();
+}
+
+Statement Transaction::exec(const QString& sql, const Params& params)
+{
+    Statement statement(*this, sql);
+    statement.execute(params);
+    return statement;
+}
+
+// ---------------------------------------------------------------- rows
+
+struct Row::Columns {
+    QStringList names;
+    QHash<QString, int> index;  // upper-case name -> first column of that name
+};
+
+QString Row::name(int i) const
+{
+    return columns_ && i >= 0 && i < columns_->names.size() ? columns_->names[i] : QString();
+}
+
+bool Row::contains(const QString& column) const
+{
+    return columns_ && columns_->index.contains(column.toUpper());
+}
+
+QVariant Row::value(int i) const
+{
+    if (i < 0 || i >= count())
+        throw Error(Error::Kind::Other, QStringLiteral("Erro no banco de dados: coluna %1 fora do resultado.").arg(i));
+    return values_[static_cast<size_t>(i)];
+}
+
+QVariant Row::value(const QString& column) const
+{
+    const auto it = columns_ ? columns_->index.constFind(column.toUpper()) : QHash<QString, int>::const_iterator();
+    if (!columns_ || it == columns_->index.constEnd())
+        throw Error(Error::Kind::Other, QStringLiteral("Erro no banco de dados: a coluna %1 não existe no resultado.").arg(column));
+    return values_[static_cast<size_t>(*it)];
+}
+
+QString Row::text(const QString& column) const
+{
+    return value(column).toString().trimmed();
+}
+
+// ---------------------------------------------------------------- statements
+
+namespace {
+
+constexpr int kUtf8 = 4;
+constexpr int kOctets = 1;
+constexpr int kNone = 0;
+
+struct Sqlda {
+    XSQLDA* p = nullptr;
+    explicit Sqlda(int n) { resize(n); }
+    ~Sqlda() { std::free(p); }
+    Sqlda(const Sqlda&) = delete;
+    Sqlda& operator=(const Sqlda&) = delete;
+    void resize(int n)
+    {
+        std::free(p);
+        const int count = n < 1 ? 1 : n;
+        p = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(count)));
+        p->version = SQLDA_VERSION1;
+        p->sqln = static_cast<short>(count);
+    }
+};
+
+// Buffers of one XSQLVAR: data and null indicator.
+struct Slot {
+    QByteArray data;
+    short indicator = 0;
+};
+
+const QDate kBaseDate(1858, 11, 17);
+
+qint64 power10(int n)
+{
+    qint64 p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+QString scaledText(qint64 value, int scale)
+{
+    if (scale >= 0)
+        return QString::number(value * power10(scale));
+    const int decimals = -scale;
+    const bool negative = value < 0;
+    const quint64 magnitude = negative ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
+    QString digits = QString::number(magnitude).rightJustified(decimals + 1, QLatin1Char('0'));
+    digits.insert(digits.size() - decimals, QLatin1Char('.'));
+    return negative ? QLatin1Char('-') + digits : digits;
+}
+
+// Exact decimal text ("-12.5", "3", "0.125") to a count of 10^scale units,
+// rounding half away from zero beyond the scale.
+std::optional<qint64> parseScaled(const QString& text, int scale)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?)(\\d*)(?:\\.(\\d*))?\\s*$"));
+    const QRegularExpressionMatch m = number.match(text);
+    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
+        return std::nullopt;
+    const int decimals = -scale;
+    QString whole = m.captured(2);
+    QString fraction = m.captured(3);
+    bool roundUp = fraction.size() > decimals && fraction[decimals] >= QLatin1Char('5');
+    fraction = fraction.left(decimals).leftJustified(decimals, QLatin1Char('0'));
+    bool ok = false;
+    const QString all = (whole + fraction).isEmpty() ? QStringLiteral("0") : whole + fraction;
+    qint64 v = all.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    if (roundUp)
+        ++v;
+    return m.captured(1) == QLatin1String("-") ? -v : v;
+}
+
+qint64 readInt(const XSQLVAR& v)
+{
+    switch (v.sqltype & ~1) {
+    case SQL_SHORT: {
+        qint16 x;
+        std::memcpy(&x, v.sqldata, sizeof x);
+        return x;
+    }
+    case SQL_LONG: {
+        qint32 x;
+        std::memcpy(&x, v.sqldata, sizeof x);
+        return x;
+    }
+    default: {
+        qint64 x;
+        std::memcpy(&x, v.sqldata, sizeof x);
+        return x;
+    }
+    }
+}
+
+QString decodeText(const char* bytes, int size, int charset)
+{
+    if (charset == kNone)
+        return cp1252::decode(QByteArray(bytes, size));
+    return QString::fromUtf8(bytes, size);
+}
+
+QDate toDate(ISC_DATE d)
+{
+    return kBaseDate.addDays(d);
+}
+
+QTime toTime(ISC_TIME t)
+{
+    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(t / 10));
+}
+
+ISC_DATE fromDate(const QDate& d)
+{
+    return static_cast<ISC_DATE>(kBaseDate.daysTo(d));
+}
+
+ISC_TIME fromTime(const QTime& t)
+{
+    return static_cast<ISC_TIME>(t.msecsSinceStartOfDay()) * 10;
+}
+
+enum class Translation { Named, Verbatim };
+
+// Statements whose text may hold procedure language (":var") go as written.
+Translation translationOf(const QString& sql)
+{
+    static const QRegularExpression verbatim(QStringLiteral("^\\s*(create|alter|recreate|execute\\s+block|set\\s+term)\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    return verbatim.match(sql).hasMatch() ? Translation::Verbatim : Translation::Named;
+}
+
+// The text with each ":NAME" mark made a "?" mark, and the names in order.
+struct Marks {
+    QString sql;
+    QStringList names;
+    bool positional = false;  // a "?" was written
+};
+
+Marks translate(const QString& sql)
+{
+    Marks out;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    const auto isNameStart = [](QChar c) { return c.isLetter() || c == QLatin1Char('_'); };
+    const auto isNamePart = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); };
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out.sql += sql.mid(i, j - i + 1);
+            i = j + 1;
+        } else if (sql.mid(i, 2) == QLatin1String("--")) {
+            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
+            const qsizetype stop = end < 0 ? n : end;
+            out.sql += sql.mid(i, stop - i);
+            i = stop;
+        } else if (sql.mid(i, 2) == QLatin1String("/*")) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            const qsizetype stop = end < 0 ? n : end + 2;
+            out.sql += sql.mid(i, stop - i);
+            i = stop;
+        } else if (c == QLatin1Char(':') && i + 1 < n && isNameStart(sql[i + 1])) {
+            qsizetype j = i + 1;
+            while (j < n && isNamePart(sql[j]))
+                ++j;
+            out.names << sql.mid(i + 1, j - i - 1).toUpper();
+            out.sql += QLatin1Char('?');
+            i = j;
+        } else {
+            if (c == QLatin1Char('?'))
+                out.positional = true;
+            out.sql += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+struct Statement::Impl {
+    Transaction* transaction = nullptr;
+    QString sql;
+    QStringList names;  // the ":NAME" of each input position
+    isc_stmt_handle handle = 0;
+    int type = 0;
+    Sqlda in{1};
+    Sqlda out{1};
+    std::vector<Slot> inSlots;
+    std::vector<Slot> outSlots;
+    Row row;
+    bool cursorOpen = false;
+    bool pendingSingleton = false;  // execute2 left one row in the buffers
+    bool haveRow = false;
+
+    isc_db_handle db() const { return transaction->attachment().handle_; }
+    isc_tr_handle* tr() const { return &transaction->handle_; }
+
+    void prepare();
+    void describeOutput();
+    void bind(const Params& params);
+    void bindValue(XSQLVAR& var, Slot& slot, const QVariant& value);
+    void readRow();
+    QVariant readValue(const XSQLVAR& var) const;
+    QByteArray readBlob(const XSQLVAR& var) const;
+    ISC_QUAD writeBlob(const QByteArray& bytes);
+    void closeCursor();
+    [[noreturn]] void failWith(const ISC_STATUS* status) const { fail(status, sql); }
+};
+
+void Statement::Impl::prepare()
+{
+    const Translation translation = translationOf(sql);
+    QString text = sql;
+    if (translation == Translation::Named) {
+        Marks marks = translate(sql);
+        if (marks.positional)
+            throw Error(Error::Kind::Other,
+                        QStringLiteral("Erro no banco de dados: parâmetro sem nome (use :NOME)."), sql);
+        text = marks.sql;
+        names = marks.names;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle dbh = db();
+    if (isc_dsql_allocate_statement(status, &dbh, &handle))
+        failWith(status);
+    if (isc_dsql_prepare(status, tr(), &handle, 0, utf8.constData(), SQL_DIALECT_V6, out.p))
+        failWith(status);
+
+    const char items[] = {isc_info_sql_stmt_type};
+    char buffer[16] = {};
+    if (isc_dsql_sql_info(status, &handle, sizeof items, items, sizeof buffer, buffer))
+        failWith(status);
+    if (buffer[0] == isc_info_sql_stmt_type) {
+        const short len = static_cast<short>(isc_vax_integer(buffer + 1, 2));
+        type = static_cast<int>(isc_vax_integer(buffer + 3, len));
+    }
+    describeOutput();
+
+    if (isc_dsql_describe_bind(status, &handle, SQLDA_VERSION1, in.p))
+        failWith(status);
+    if (in.p->sqld > in.p->sqln) {
+        in.resize(in.p->sqld);
+        if (isc_dsql_describe_bind(status, &handle, SQLDA_VERSION1, in.p))
+            failWith(status);
+    }
+    if (in.p->sqld != names.size())
+        throw Error(Error::Kind::Other, QStringLiteral("Erro no banco de dados: parâmetros do comando não conferem."), sql);
+    inSlots.resize(static_cast<size_t>(in.p->sqld));
+}
+
+void Statement::Impl::describeOutput()
+{
+    ISC_STATUS_ARRAY status{};
+    if (out.p->sqld > out.p->sqln) {
+        out.resize(out.p->sqld);
+        if (isc_dsql_describe(status, &handle, SQLDA_VERSION1, out.p))
+            failWith(status);
+    }
+    const int n = out.p->sqld;
+    outSlots.resize(static_cast<size_t>(n));
+    auto columns = std::make_shared<Row::Columns>();
+    for (int i = 0; i < n; ++i) {
+        XSQLVAR& var = out.p->sqlvar[i];
+        Slot& slot = outSlots[static_cast<size_t>(i)];
+        const int size = (var.sqltype & ~1) == SQL_VARYING ? var.sqllen + 2 : var.sqllen;
+        slot.data = QByteArray(size + 8, '\0');
+        var.sqldata = slot.data.data();
+        var.sqlind = &slot.indicator;
+        var.sqltype |= 1;  // always ask for the null indicator
+        const QString name = QString::fromUtf8(var.aliasname, var.aliasname_length);
+        columns->names << name;
+        columns->index.insert(name.toUpper(), columns->index.value(name.toUpper(), i));
+    }
+    row.columns_ = std::move(columns);
+    row.values_.assign(static_cast<size_t>(n), QVariant());
+}
+
+void Statement::Impl::bind(const Params& params)
+{
+    QList<bool> used(params.size(), false);
+    for (int i = 0; i < names.size(); ++i) {
+        qsizetype found = -1;
+        for (qsizetype p = 0; p < params.size(); ++p) {
+            if (params[p].name.compare(names[i], Qt::CaseInsensitive) == 0) {
+                found = p;
+                break;
+            }
+        }
+        if (found < 0)
+            throw Error(Error::Kind::Other, QStringLiteral("Erro no banco de dados: falta o valor de :%1.").arg(names[i]), sql);
+        used[found] = true;
+        bindValue(in.p->sqlvar[i], inSlots[static_cast<size_t>(i)], params[found].value);
+    }
+    for (qsizetype p = 0; p < params.size(); ++p) {
+        if (!used[p])
+            throw Error(Error::Kind::Other,
+                        QStringLiteral("Erro no banco de dados: o comando não tem o parâmetro :%1.").arg(params[p].name), sql);
+    }
+}
+
+namespace {
+
+bool isNullValue(const QVariant& v)
+{
+    return !v.isValid() || v.isNull() || v.typeId() == QMetaType::Nullptr;
+}
+
+bool isTextual(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray || v.typeId() == QMetaType::QChar;
+}
+
+}  // namespace
+
+void Statement::Impl::bindValue(XSQLVAR& var, Slot& slot, const QVariant& value)
+{
+    const int base = var.sqltype & ~1;
+    const int scale = var.sqlscale;
+    var.sqlind = &slot.indicator;
+    const auto put = [&](int type, const void* bytes, int size) {
+        slot.data = QByteArray(static_cast<const char*>(bytes), size);
+        var.sqltype = static_cast<short>(type | 1);
+        var.sqllen = static_cast<short>(size);
+        var.sqldata = slot.data.data();
+        slot.indicator = 0;
+    };
+    const auto putText = [&](const QByteArray& bytes, int charset) {
+        if (bytes.size() > std::numeric_limits<short>::max())
+            throw Error(Error::Kind::Other, QStringLiteral("Erro no banco de dados: texto longo demais."), sql);
+        put(SQL_TEXT, bytes.constData(), static_cast<int>(bytes.size()));
+        var.sqlsubtype = static_cast<short>(charset);
+    };
+    const auto bad = [&]() -> Error {
+        return Error(Error::Kind::Other,
+                     QStringLiteral("Erro no banco de dados: valor inválido para :%1 (%2).")
+                         .arg(names.value(static_cast<int>(&var - in.p->sqlvar)), value.toString()),
+                     sql);
+    };
+
+    if (isNullValue(value)) {
+        slot.data = QByteArray(8, '\0');
+        var.sqldata = slot.data.data();
+        var.sqltype = static_cast<short>((base == SQL_NULL ? SQL_TEXT : base) | 1);
+        if (base == SQL_NULL)
+            var.sqllen = 0;
+        slot.indicator = -1;
+        return;
+    }
+
+    switch (base) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: {
+        qint64 scaled = 0;
+        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+            const double v = value.toDouble() * static_cast<double>(power10(-scale));
+            if (!std::isfinite(v))
+                throw bad();
+            scaled = std::llround(v);
+        } else if (value.typeId() == QMetaType::Bool) {
+            scaled = (value.toBool() ? 1 : 0) * power10(-scale);
+        } else if (isTextual(value)) {
+            const std::optional<qint64> v = parseScaled(value.toString(), scale);
+            if (!v)
+                throw bad();
+            scaled = *v;
+        } else {
+            bool ok = false;
+            const qint64 v = value.toLongLong(&ok);
+            if (!ok)
+                throw bad();
+            scaled = v * power10(-scale);
+        }
+        put(SQL_INT64, &scaled, sizeof scaled);
+        var.sqlscale = static_cast<short>(scale);
+        return;
+    }
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+        bool ok = false;
+        const double v = value.toDouble(&ok);
+        if (!ok)
+            throw bad();
+        put(SQL_DOUBLE, &v, sizeof v);
+        return;
+    }
+    case SQL_TYPE_DATE:
+        if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime) {
+            const ISC_DATE d = fromDate(value.toDate());
+            put(SQL_TYPE_DATE, &d, sizeof d);
+        } else {
+            putText(value.toString().toUtf8(), kNone);
+        }
+        return;
+    case SQL_TYPE_TIME:
+        if (value.typeId() == QMetaType::QTime || value.typeId() == QMetaType::QDateTime) {
+            const ISC_TIME t = fromTime(value.toTime());
+            put(SQL_TYPE_TIME, &t, sizeof t);
+        } else {
+            putText(value.toString().toUtf8(), kNone);
+        }
+        return;
+    case SQL_TIMESTAMP:
+        if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime) {
+            const QDateTime when = value.toDateTime();
+            ISC_TIMESTAMP ts{fromDate(when.date()), fromTime(when.time())};
+            put(SQL_TIMESTAMP, &ts, sizeof ts);
+        } else {
+            putText(value.toString().toUtf8(), kNone);
+        }
+        return;
+    case SQL_BOOLEAN: {
+        const FB_BOOLEAN b = value.toBool() ? FB_TRUE : FB_FALSE;
+        put(SQL_BOOLEAN, &b, sizeof b);
+        return;
+    }
+    case SQL_BLOB: {
+        const QByteArray bytes = value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
+        const ISC_QUAD id = writeBlob(bytes);
+        put(SQL_BLOB, &id, sizeof id);
+        return;
+    }
+    default:  // text, and anything the server converts from text
+        if (value.typeId() == QMetaType::QByteArray && (var.sqlsubtype & 0xff) == kOctets)
+            putText(value.toByteArray(), kOctets);
+        else if (value.typeId() == QMetaType::QDate)
+            putText(value.toDate().toString(Qt::ISODate).toUtf8(), kUtf8);
+        else
+            putText(value.toString().toUtf8(), kUtf8);
+        return;
+    }
+}
+
+ISC_QUAD Statement::Impl::writeBlob(const QByteArray& bytes)
+{
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle dbh = db();
+    isc_blob_handle blob = 0;
+    ISC_QUAD id{};
+    if (isc_create_blob2(status, &dbh, tr(), &blob, &id, 0, nullptr))
+        failWith(status);
+    for (qsizetype at = 0; at < bytes.size(); at += 32768) {
+        const QByteArray part = bytes.mid(at, 32768);
+        if (isc_put_segment(status, &blob, static_cast<unsigned short>(part.size()), part.constData())) {
+            ISC_STATUS_ARRAY ignored{};
+            isc_cancel_blob(ignored, &blob);
+            failWith(status);
+        }
+    }
+    if (isc_close_blob(status, &blob))
+        failWith(status);
+    return id;
+}
+
+QByteArray Statement::Impl::readBlob(const XSQLVAR& var) const
+{
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle dbh = db();
+    isc_blob_handle blob = 0;
+    ISC_QUAD id;
+    std::memcpy(&id, var.sqldata, sizeof id);
+    if (isc_open_blob2(status, &dbh, tr(), &blob, &id, 0, nullptr))
+        failWith(status);
+    QByteArray bytes;
+    char buffer[32768];
+    for (;;) {
+        unsigned short got = 0;
+        const ISC_STATUS rc = isc_get_segment(status, &blob, &got, sizeof buffer, buffer);
+        if (rc != 0 && rc != isc_segment)
+            break;
+        bytes.append(buffer, got);
+    }
+    const bool broken = status[1] != 0 && status[1] != isc_segstr_eof && status[1] != isc_segment;
+    ISC_STATUS_ARRAY closing{};
+    isc_close_blob(closing, &blob);
+    if (broken)
+        failWith(status);
+    return bytes;
+}
+
+QVariant Statement::Impl::readValue(const XSQLVAR& var) const
+{
+    if (*var.sqlind < 0)
+        return QVariant();
+    const int charset = var.sqlsubtype & 0xff;
+    switch (var.sqltype & ~1) {
+    case SQL_TEXT: {
+        if (charset == kOctets)
+            return QByteArray(var.sqldata, var.sqllen);
+        QString text = decodeText(var.sqldata, var.sqllen, charset);
+        if (charset == kUtf8)
+            text.truncate(var.sqllen / 4);  // the blanks that pad bytes, not characters
+        return text;
+    }
+    case SQL_VARYING: {
+        const int size = static_cast<int>(isc_vax_integer(var.sqldata, 2));
+        if (charset == kOctets)
+            return QByteArray(var.sqldata + 2, size);
+        return decodeText(var.sqldata + 2, size, charset);
+    }
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: {
+        const qint64 v = readInt(var);
+        if (var.sqlscale < 0)
+            return scaledText(v, var.sqlscale);
+        if ((var.sqltype & ~1) == SQL_INT64)
+            return QVariant::fromValue<qlonglong>(v);
+        return QVariant(static_cast<int>(v));
+    }
+    case SQL_FLOAT: {
+        float f;
+        std::memcpy(&f, var.sqldata, sizeof f);
+        return static_cast<double>(f);
+    }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+        double d;
+        std::memcpy(&d, var.sqldata, sizeof d);
+        return d;
+    }
+    case SQL_TYPE_DATE: {
+        ISC_DATE d;
+        std::memcpy(&d, var.sqldata, sizeof d);
+        return toDate(d);
+    }
+    case SQL_TYPE_TIME: {
+        ISC_TIME t;
+        std::memcpy(&t, var.sqldata, sizeof t);
+        return toTime(t);
+    }
+    case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP ts;
+        std::memcpy(&ts, var.sqldata, sizeof ts);
+        return QDateTime(toDate(ts.timestamp_date), toTime(ts.timestamp_time));
+    }
+    case SQL_BOOLEAN:
+        return *reinterpret_cast<const FB_BOOLEAN*>(var.sqldata) != FB_FALSE;
+    case SQL_BLOB: {
+        const QByteArray bytes = readBlob(var);
+        if (var.sqlsubtype == 1)
+            return QString::fromUtf8(bytes);
+        return bytes;
+    }
+    default:
+        return QVariant();
+    }
+}
+
+void Statement::Impl::readRow()
+{
+    for (int i = 0; i < out.p->sqld; ++i)
+        row.values_[static_cast<size_t>(i)] = readValue(out.p->sqlvar[i]);
+    haveRow = true;
+}
+
+void Statement::Impl::closeCursor()
+{
+    if (!cursorOpen)
+        return;
+    ISC_STATUS_ARRAY status{};
+    isc_dsql_free_statement(status, &handle, DSQL_close);
+    cursorOpen = false;
+}
+
+Statement::Statement(Transaction& transaction, const QString& sql) : d(std::make_unique<Impl>())
+{
+    d->transaction = &transaction;
+    d->sql = sql;
+    if (!transaction.isActive())
+        throw Error(Error::Kind::Other, QStringLiteral("Erro no banco de dados: transação encerrada."), sql);
+    try {
+        d->prepare();
+    } catch (...) {
+        ISC_STATUS_ARRAY status{};
+        if (d->handle)
+            isc_dsql_free_statement(status, &d->handle, DSQL_drop);
+        throw;
+    }
+}
+
+Statement::~Statement()
+{
+    if (!d || !d->handle)
+        return;
+    ISC_STATUS_ARRAY status{};
+    isc_dsql_free_statement(status, &d->handle, DSQL_drop);
+}
+
+Statement::Statement(Statement&&) noexcept = default;
+Statement& Statement::operator=(Statement&&) noexcept = default;
+
+Statement& Statement::execute(const Params& params)
+{
+    d->closeCursor();
+    d->pendingSingleton = false;
+    d->haveRow = false;
+    if (!d->transaction->isActive())
+        throw Error(Error::Kind::Other, QStringLiteral("Erro no banco de dados: transação encerrada."), d->sql);
+    d->bind(params);
+    ISC_STATUS_ARRAY status{};
+    XSQLDA* in = d->names.isEmpty() ? nullptr : d->in.p;
+    if (d->type == isc_info_sql_stmt_select || d->type == isc_info_sql_stmt_select_for_upd) {
+        if (isc_dsql_execute(status, d->tr(), &d->handle, SQLDA_VERSION1, in))
+            d->failWith(status);
+        d->cursorOpen = true;
+    } else if (d->out.p->sqld > 0) {
+        if (isc_dsql_execute2(status, d->tr(), &d->handle, SQLDA_VERSION1, in, d->out.p))
+            d->failWith(status);
+        d->pendingSingleton = true;
+    } else {
+        if (isc_dsql_execute(status, d->tr(), &d->handle, SQLDA_VERSION1, in))
+            d->failWith(status);
+    }
+    return *this;
+}
+
+bool Statement::next()
+{
+    if (d->pendingSingleton) {
+        d->pendingSingleton = false;
+        d->readRow();
+        return true;
+    }
+    d->haveRow = false;
+    if (!d->cursorOpen)
+        return false;
+    ISC_STATUS_ARRAY status{};
+    const ISC_STATUS rc = isc_dsql_fetch(status, &d->handle, SQLDA_VERSION1, d->out.p);
+    if (rc == 100) {
+        d->closeCursor();
+        return false;
+    }
+    if (rc != 0 || failed(status)) {
+        d->closeCursor();
+        d->failWith(status);
+    }
+    d->readRow();
+    return true;
+}
+
+const Row& Statement::row() const
+{
+    if (!d->haveRow)
+        throw Error(Error::Kind::Other, QStringLiteral("Erro no banco de dados: nenhuma linha lida."), d->sql);
+    return d->row;
+}
+
+qint64 Statement::rowsAffected() const
+{
+    const char items[] = {isc_info_sql_records};
+    char buffer[64] = {};
+    ISC_STATUS_ARRAY status{};
+    if (isc_dsql_sql_info(status, &d->handle, sizeof items, items, sizeof buffer, buffer))
+        d->failWith(status);
+    if (buffer[0] != isc_info_sql_records)
+        return 0;
+    qint64 total = 0;
+    const char* p = buffer + 3;
+    while (*p != isc_info_end && p < buffer + sizeof buffer - 7) {
+        const char item = *p++;
+        const short len = static_cast<short>(isc_vax_integer(p, 2));
+        p += 2;
+        const qint64 count = isc_vax_integer(p, len);
+        p += len;
+        if (item == isc_info_req_insert_count || item == isc_info_req_update_count || item == isc_info_req_delete_count)
+            total += count;
+    }
+    return total;
+}
+
+void Statement::close()
+{
+    d->closeCursor();
+    d->pendingSingleton = false;
+}
+
+const QString& Statement::sql() const
+{
+    return d->sql;
+}
+
+// ---------------------------------------------------------------- scripts
+
+namespace {
 
 QString quoted(const QString& text)
 {
@@ -89,21 +1031,21 @@ QString quoted(const QString& text)
 
 }  // namespace
 
-QString createDatabase(const QString& path, const QString& charset)
+void createDatabase(const QString& path, const QString& charset)
 {
     static const QRegularExpression charsetName(QStringLiteral("^[A-Za-z0-9_]+$"));
     if (!charsetName.match(charset).hasMatch())
-        return QStringLiteral("Conjunto de caracteres inválido: %1").arg(charset);
+        throw Error(Error::Kind::Other, QStringLiteral("Conjunto de caracteres inválido: %1").arg(charset));
     const QByteArray sql = QStringLiteral("CREATE DATABASE %1 USER 'SYSDBA' PASSWORD %2 PAGE_SIZE 8192 DEFAULT CHARACTER SET %3")
                                .arg(quoted(path), quoted(settings::dbaPassword()), charset)
                                .toUtf8();
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
-    if (isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), 3, nullptr))
-        return QStringLiteral("Não foi possível criar o banco de dados %1: %2").arg(path, statusText(status));
+    if (isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), SQL_DIALECT_V6, nullptr))
+        throw Error(Error::Kind::Connection,
+                    QStringLiteral("Não foi possível criar o banco de dados %1: %2").arg(path, statusText(status)));
     isc_detach_database(status, &db);
-    return {};
 }
 
 QStringList splitScript(const QString& script)
@@ -165,43 +1107,36 @@ QStringList splitScript(const QString& script)
     return statements;
 }
 
-QString runScript(QSqlDatabase& db, const QString& script)
+void runScript(Attachment& attachment, const QString& script)
 {
     for (const QString& statement : splitScript(script)) {
-        QSqlQuery q(db);
-        if (!q.exec(statement))
-            return QStringLiteral("%1\n%2").arg(statement, q.lastError().text());
-    }
-    return {};
-}
-
-QString buildDatabase(const QString& path, const QString& scriptsDir)
-{
-    QFile::remove(path);
-    if (QString err = createDatabase(path); !err.isEmpty())
-        return err;
-    const QString name = QStringLiteral("build-") + path;
-    if (QString err = open(name, path); !err.isEmpty())
-        return err;
-    QString failure;
-    {
-        QSqlDatabase db = QSqlDatabase::database(name);
-        const QDir dir(scriptsDir);
-        for (const QString& file : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
-            QFile f(dir.filePath(file));
-            if (!f.open(QIODevice::ReadOnly)) {
-                failure = QStringLiteral("Não foi possível ler ") + f.fileName();
-                break;
-            }
-            failure = runScript(db, QString::fromUtf8(f.readAll()));
-            if (!failure.isEmpty()) {
-                failure = file + QStringLiteral(": ") + failure;
-                break;
-            }
+        try {
+            Transaction t(attachment, kReadCommittedNoWait);
+            t.exec(statement);
+            t.commit();
+        } catch (const Error& e) {
+            throw Error(e.kind(), e.message(), statement);
         }
     }
-    close(name);
-    return failure;
+}
+
+void buildDatabase(const QString& path, const QString& scriptsDir)
+{
+    QFile::remove(path);
+    createDatabase(path);
+    Attachment db;
+    db.open(path);
+    const QDir dir(scriptsDir);
+    for (const QString& file : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(file));
+        if (!f.open(QIODevice::ReadOnly))
+            throw Error(Error::Kind::Other, QStringLiteral("Não foi possível ler ") + f.fileName());
+        try {
+            runScript(db, QString::fromUtf8(f.readAll()));
+        } catch (const Error& e) {
+            throw Error(e.kind(), file + QStringLiteral(": ") + e.message(), e.statement());
+        }
+    }
 }
 
 }  // namespace firebird

@@ -1,17 +1,41 @@
 #pragma once
-#include <QSqlDatabase>
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
-// Firebird databases named the way VEXA names them.
+#include <memory>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+// Firebird databases named the way VEXA names them, reached through Firebird's
+// own client library.
 //
 // A plain path (or a Windows path, mapped through winpath) opens the file
 // embedded, inside this process. "host:path" (also "host/port:path") goes
 // through the Firebird server on that host; a Windows path after the host is
 // mapped too, since the server here runs on this machine's file system.
 //
-// Connections use the user SYSDBA with the password of the settings, and the
+// Attachments use the user SYSDBA with the password of the settings, and the
 // UTF8 character set on the wire: Firebird converts VEXA's WIN1252 columns,
 // so accented text arrives intact whatever the database's own character set.
+//
+// The pieces:
+//   Attachment   one open database
+//   Transaction  started with explicit parameters; rolled back when it goes
+//                away uncommitted
+//   Statement    prepared once, its columns described once, run as often as
+//                needed with values bound by name (":NAME" marks)
+//   Row          the current row: values by position or by column name
+//   Error        the one error type; lock conflicts are told apart
+//
+// Values come back as: SMALLINT/INTEGER -> int; BIGINT -> qlonglong;
+// NUMERIC/DECIMAL with decimals -> QString with the exact digits ("12.5000",
+// read it with toDouble() or as currency text, never toInt()); FLOAT/DOUBLE
+// -> double; DATE -> QDate; TIME -> QTime; TIMESTAMP -> QDateTime; text and
+// text blobs -> QString (CHAR keeps its blanks); binary blobs and OCTETS ->
+// QByteArray; BOOLEAN -> bool; NULL -> a null QVariant.
 namespace firebird {
 
 struct Location {
@@ -21,34 +45,221 @@ struct Location {
 
 Location locate(const QString& databaseName);
 
-// Opens the named Qt connection on the database (closing it first when open).
-// Returns an empty text on success, otherwise a Portuguese description of why
-// the database could not be opened.
-QString open(const QString& connectionName, const QString& databaseName);
-
-// Closes and forgets the named connection.
-void close(const QString& connectionName);
-
 // True for a plain table or column name (letters, digits, "_" and "$", not
 // starting with a digit): the only kind of name the programs put into a
 // statement's text; values are always bound.
 bool isPlainName(const QString& name);
 
-// Creates an empty database file (dialect 3, WIN1252 by default); an empty
-// text on success, else the reason.
-QString createDatabase(const QString& path, const QString& charset = QStringLiteral("WIN1252"));
+// Anything the database refused: a connection, a statement, a commit.
+class Error : public std::runtime_error {
+public:
+    enum class Kind {
+        Other,
+        LockConflict,  // a row another transaction holds, or changed meanwhile
+        Connection,    // the database could not be opened or was lost
+    };
+    Error(Kind kind, const QString& message, const QString& statement = {});
 
-// Runs a script of statements separated by ';' (SET TERM changes the
-// separator, as isql does); comments and COMMIT statements are skipped.
-// Each statement commits on its own. Returns an empty text on success, else
-// the failing statement and the reason.
-QString runScript(QSqlDatabase& db, const QString& script);
+    Kind kind() const { return kind_; }
+    bool isLockConflict() const { return kind_ == Kind::LockConflict; }
+    // Portuguese text for the user.
+    QString message() const { return message_; }
+    QString statement() const { return statement_; }
+
+private:
+    Kind kind_;
+    QString message_;
+    QString statement_;
+};
+
+// How a transaction runs. Every transaction of these programs is
+// read_committed with rec_version: it sees what others committed, and reading
+// never waits for a writer. What is chosen per transaction:
+struct TransactionOptions {
+    bool readOnly = false;
+    // Seconds an update waits for a row that another transaction holds; 0 is
+    // nowait (fails at once). Never unlimited.
+    int lockTimeout = 0;
+
+    friend bool operator==(const TransactionOptions&, const TransactionOptions&) = default;
+};
+
+// The parameter sets the data modules choose from.
+// read_committed, rec_version, nowait: the set VEXA's own modules name.
+inline constexpr TransactionOptions kReadCommittedNoWait{false, 0};
+// Only reads: read-only transactions hold back no garbage collection, so one
+// may stay open while a program runs all day.
+inline constexpr TransactionOptions kReadOnly{true, 0};
+// Short writes beside a live ERP (counters, headers, items): waits a few
+// seconds for a row another program holds, then reports the conflict.
+inline constexpr TransactionOptions kShortWrite{false, 5};
+
+class Attachment;
+class Statement;
+
+// A value bound to a ":NAME" mark of a statement. Names match without regard
+// to case; every mark needs a value and every value a mark.
+struct Param {
+    QString name;
+    QVariant value;
+};
+using Params = QList<Param>;
+
+// One row of a statement's result.
+class Row {
+public:
+    int count() const { return static_cast<int>(values_.size()); }
+    QString name(int i) const;
+    bool contains(const QString& column) const;
+    // A column that does not exist raises Error.
+    QVariant value(int i) const;
+    QVariant value(const QString& column) const;
+    // Text of a column, trimmed of blanks at both ends ("" for NULL).
+    QString text(const QString& column) const;
+
+private:
+    friend class Statement;
+    struct Columns;
+    std::shared_ptr<const Columns> columns_;
+    std::vector<QVariant> values_;
+};
+
+// A statement prepared on a transaction. The text keeps its ":NAME" marks;
+// "?" marks are refused (one way of binding). Statements that define
+// procedures or triggers (CREATE, ALTER, RECREATE, EXECUTE BLOCK) are taken
+// as they are and bind nothing.
+class Statement {
+public:
+    Statement(class Transaction& transaction, const QString& sql);
+    ~Statement();
+    Statement(Statement&&) noexcept;
+    Statement& operator=(Statement&&) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Runs the statement with the values (closing a cursor still open from
+    // the last run); a select is then positioned before its first row.
+    Statement& execute(const Params& params = {});
+    // Moves to the next row; false after the last (the cursor is then closed).
+    bool next();
+    const Row& row() const;
+    QVariant value(int i) const { return row().value(i); }
+    QVariant value(const QString& column) const { return row().value(column); }
+    // Rows changed by the last insert, update or delete.
+    qint64 rowsAffected() const;
+    // Closes the cursor of a select that was not read to the end.
+    void close();
+    const QString& sql() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// A transaction on one attachment; several may run on one attachment at
+// once. It starts when constructed, with the parameters given, and is rolled
+// back when it goes away uncommitted.
+class Transaction {
+public:
+    Transaction(Attachment& attachment, const TransactionOptions& options);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+    // Commits and goes on with the same transaction: open cursors stay open.
+    void commitRetaining();
+    void rollback();
+    bool isActive() const { return handle_ != 0; }
+    const TransactionOptions& options() const { return options_; }
+    Attachment& attachment() const { return attachment_; }
+
+    // Prepares and runs one statement; read its rows from the result.
+    Statement exec(const QString& sql, const Params& params = {});
+
+private:
+    friend class Attachment;
+    friend class Statement;
+    void forget();
+    Attachment& attachment_;
+    TransactionOptions options_;
+    unsigned int handle_ = 0;
+};
+
+// One open database.
+class Attachment {
+public:
+    Attachment() = default;
+    ~Attachment();
+    Attachment(const Attachment&) = delete;
+    Attachment& operator=(const Attachment&) = delete;
+
+    // Opens the database (closing whatever was open). Raises Error (Kind
+    // Connection) with a Portuguese reason.
+    void open(const QString& databaseName);
+    // Rolls back the transactions still running on it, then closes it.
+    void close();
+    bool isOpen() const { return handle_ != 0; }
+    // The name as it was given (as VEXA spells it).
+    const QString& databaseName() const { return name_; }
+
+private:
+    friend class Transaction;
+    friend class Statement;
+    unsigned int handle_ = 0;
+    QString name_;
+    std::vector<Transaction*> transactions_;
+};
+
+// Runs work in a short transaction of its own and commits it once. A lock
+// conflict rolls the whole work back and tries again, up to `tries` times in
+// all, a little later each time; then the conflict is raised. Work must be
+// safe to run again: it starts from scratch in every try.
+template <class Work>
+auto runShort(Attachment& attachment, const TransactionOptions& options, int tries, Work&& work)
+    -> decltype(work(std::declval<Transaction&>()));
+
+// Creates an empty database file (dialect 3, WIN1252 by default). Raises Error.
+void createDatabase(const QString& path, const QString& charset = QStringLiteral("WIN1252"));
+
+// The statements of a script: separated by ';' (SET TERM changes the
+// separator, as isql does); comments and COMMIT statements are dropped.
+QStringList splitScript(const QString& script);
+
+// Runs a script's statements, each in a transaction of its own that commits
+// after it. Raises Error naming the failing statement.
+void runScript(Attachment& attachment, const QString& script);
 
 // Creates a database at path (replacing any file there) and runs the *.sql
-// scripts of a folder in name order; empty text on success, else the reason.
-QString buildDatabase(const QString& path, const QString& scriptsDir);
+// scripts of a folder in name order. Raises Error.
+void buildDatabase(const QString& path, const QString& scriptsDir);
 
-// The statements of a script, as runScript splits them.
-QStringList splitScript(const QString& script);
+namespace detail {
+void pauseBeforeRetry(int attempt);
+}
+
+template <class Work>
+auto runShort(Attachment& attachment, const TransactionOptions& options, int tries, Work&& work)
+    -> decltype(work(std::declval<Transaction&>()))
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction transaction(attachment, options);
+            if constexpr (std::is_void_v<decltype(work(transaction))>) {
+                work(transaction);
+                transaction.commit();
+                return;
+            } else {
+                auto result = work(transaction);
+                transaction.commit();
+                return result;
+            }
+        } catch (const Error& e) {
+            if (!e.isLockConflict() || attempt >= tries)
+                throw;
+        }
+        detail::pauseBeforeRetry(attempt);
+    }
+}
 
 }  // namespace firebird

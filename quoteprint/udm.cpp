@@ -3,6 +3,7 @@
 #include "cps.h"
 #include "dialogs.h"
 #include "firebird.h"
+#include "firebird_qt.h"
 #include "inifile.h"
 #include "cp1252.h"
 #include "winpath.h"

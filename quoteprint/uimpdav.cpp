@@ -4,6 +4,7 @@
 #include "davprint.h"
 #include "dialogs.h"
 #include "firebird.h"
+#include "firebird_qt.h"
 #include "outputoptions.h"
 #include "udm.h"
 #include "winpath.h"

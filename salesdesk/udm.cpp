@@ -2,6 +2,7 @@
 
 #include "cp1252.h"
 #include "firebird.h"
+#include "firebird_qt.h"
 #include "inifile.h"
 #include "progress.h"
 #include "sessao.h"

@@ -2,6 +2,7 @@
 
 #include "falha.h"
 #include "firebird.h"
+#include "firebird_qt.h"
 
 #include <QSqlError>
 #include <QSqlRecord>

@@ -2,6 +2,7 @@
 #include "TDtm04.h"
 #include "cp1252.h"
 #include "firebird.h"
+#include "firebird_qt.h"
 #include "scripteddialogs.h"
 #include "testenv.h"
 

@@ -1,5 +1,6 @@
 #include "conversionerror.h"
 #include "firebird.h"
+#include "firebird_qt.h"
 #include "productlookup.h"
 #include "fiscalbaytest.h"
 #include "testenv.h"
@@ -20,7 +21,7 @@ struct ProductLookup : ::testing::Test {
     void SetUp() override
     {
         const QString path = inst.dir() + "/produtos.fdb";
-        ASSERT_EQ(firebird::createDatabase(path), "");
+        ASSERT_NO_THROW(firebird::createDatabase(path));
         ASSERT_EQ(firebird::open("lookup", path), "");
         db = QSqlDatabase::database("lookup");
         ASSERT_EQ(firebird::runScript(db, R"(

@@ -2,15 +2,48 @@
 #include "firebird.h"
 #include "testenv.h"
 
-#include <QSqlQuery>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+using firebird::Attachment;
+using firebird::Error;
+using firebird::Statement;
+using firebird::Transaction;
 
 namespace {
 
 struct FirebirdTest : ::testing::Test {
     TestInstallation inst;
-    void TearDown() override { firebird::close("t"); }
+
+    QString vexa(const QString& name = "VEXA.FDB") { return inst.makeDatabase("vexa", inst.dir() + "/" + name); }
+
+    // A database of one small table, for the transaction tests.
+    QString scratch()
+    {
+        const QString path = inst.dir() + "/scratch.fdb";
+        firebird::createDatabase(path);
+        Attachment db;
+        db.open(path);
+        firebird::runScript(db, R"(
+            CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40), VALOR NUMERIC(15,4));
+            INSERT INTO T VALUES (1, 'um', 1.5);
+            INSERT INTO T VALUES (2, 'dois', 2.25);
+            INSERT INTO T VALUES (3, 'tres', 3);
+        )");
+        return path;
+    }
+
+    static QVariant one(Transaction& t, const QString& sql, const firebird::Params& params = {})
+    {
+        Statement s = t.exec(sql, params);
+        return s.next() ? s.value(0) : QVariant();
+    }
 };
 
 TEST_F(FirebirdTest, LocatesEmbeddedAndServerDatabases)
@@ -31,39 +64,45 @@ TEST_F(FirebirdTest, LocatesEmbeddedAndServerDatabases)
 
 TEST_F(FirebirdTest, AccentedTextRoundTripsAndLeavesAsCp1252)
 {
-    const QString path = inst.makeDatabase("vexa", inst.dir() + "/VEXA.FDB");
-    ASSERT_EQ(firebird::open("t", path), "");
-    QSqlDatabase db = QSqlDatabase::database("t");
+    Attachment db;
+    db.open(vexa());
     const QString name = QString::fromUtf8("Padaria Açaí & Pães Ltda – Ré");
-    QSqlQuery upd(db);
-    upd.prepare("UPDATE EMPRESA SET NOME = ? WHERE CODIGO = 1");
-    upd.addBindValue(name);
-    ASSERT_TRUE(upd.exec());
-    QSqlQuery q(db);
-    ASSERT_TRUE(q.exec("SELECT NOME FROM EMPRESA WHERE CODIGO = 1") && q.next());
-    EXPECT_EQ(q.value(0).toString(), name);
+    Transaction t(db, firebird::kShortWrite);
+    t.exec("UPDATE EMPRESA SET NOME = :NOME WHERE CODIGO = 1", {{"NOME", name}});
+    const QString back = one(t, "SELECT NOME FROM EMPRESA WHERE CODIGO = 1").toString();
+    EXPECT_EQ(back, name);
     // What was read back reaches a file as Windows-1252 bytes.
-    const QString file = writeFile(inst.dir() + "/out.txt", cp1252::encode(q.value(0).toString()));
+    const QString file = writeFile(inst.dir() + "/out.txt", cp1252::encode(back));
     EXPECT_EQ(readFile(file), QByteArray("Padaria A\xe7" "a\xed & P\xe3" "es Ltda \x96 R\xe9"));
 }
 
 TEST_F(FirebirdTest, FixtureTextStoredByVexaReadsBack)
 {
-    const QString path = inst.makeDatabase("vexa", inst.dir() + "/VEXA.FDB");
-    ASSERT_EQ(firebird::open("t", path), "");
-    QSqlQuery q(QSqlDatabase::database("t"));
-    ASSERT_TRUE(q.exec("SELECT NOME FROM EMPRESA ORDER BY CODIGO") && q.next());
-    EXPECT_EQ(cp1252::encode(q.value(0).toString()).left(12), QByteArray("Com\xe9rcio S\xe3o"));
+    Attachment db;
+    db.open(vexa());
+    Transaction t(db, firebird::kReadOnly);
+    EXPECT_EQ(cp1252::encode(one(t, "SELECT NOME FROM EMPRESA ORDER BY CODIGO").toString()).left(12),
+              QByteArray("Com\xe9rcio S\xe3o"));
 }
 
 TEST_F(FirebirdTest, BadDatabasesGivePortugueseErrors)
 {
-    EXPECT_NE(firebird::open("t", inst.dir() + "/nao-existe.fdb").indexOf("Banco de dados não encontrado"), -1);
+    Attachment db;
+    const auto reason = [&](const QString& name) {
+        try {
+            db.open(name);
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), Error::Kind::Connection);
+            return e.message();
+        }
+        return QString("aberto");
+    };
+    EXPECT_TRUE(reason(inst.dir() + "/nao-existe.fdb").startsWith("Banco de dados não encontrado"));
     const QString junk = writeFile(inst.dir() + "/lixo.fdb", QByteArray(4096, 'x'));
-    const QString err = firebird::open("t", junk);
-    EXPECT_TRUE(err.startsWith("Não foi possível abrir o banco de dados")) << err.toStdString();
-    EXPECT_FALSE(QSqlDatabase::contains("t"));
-    EXPECT_NE(firebird::open("t", "").indexOf("não informado"), -1);
+    EXPECT_TRUE(reason(junk).startsWith("Não foi possível abrir o banco de dados")) << reason(junk).toStdString();
+    EXPECT_TRUE(reason("").contains("não informado"));
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_THROW(Transaction(db, firebird::kReadOnly), Error);
 }
 
 TEST_F(FirebirdTest, OpensThroughTheServer)
@@ -71,13 +110,219 @@ TEST_F(FirebirdTest, OpensThroughTheServer)
     const QString server = testFirebirdServer();
     if (server.isEmpty())
         GTEST_SKIP() << "VEXA_TEST_FB_SERVER not set: the test command starts the server";
-    const QString path = inst.makeDatabase("vexa", inst.dir() + "/SERVIDOR.FDB");
+    const QString path = vexa("SERVIDOR.FDB");
     QFile::setPermissions(path, QFileDevice::Permissions(0x6666));
     QFile::setPermissions(inst.dir(), QFileDevice::Permissions(0x7777));
-    ASSERT_EQ(firebird::open("t", server + ":" + path), "");
-    QSqlQuery q(QSqlDatabase::database("t"));
-    ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM EMPRESA") && q.next());
-    EXPECT_EQ(q.value(0).toInt(), 1);
+    Attachment db;
+    db.open(server + ":" + path);
+    Transaction t(db, firebird::kReadOnly);
+    EXPECT_EQ(one(t, "SELECT COUNT(*) FROM EMPRESA").toInt(), 1);
+}
+
+TEST_F(FirebirdTest, ValuesComeBackInTheirTypesAndExact)
+{
+    const QString path = inst.dir() + "/tipos.fdb";
+    firebird::createDatabase(path);
+    Attachment db;
+    db.open(path);
+    firebird::runScript(db, R"(
+        CREATE TABLE V (I INTEGER, B BIGINT, N NUMERIC(15,4), N2 NUMERIC(9,2), D DOUBLE PRECISION, DT DATE,
+                        HR TIME, TS TIMESTAMP, C CHAR(5), VC VARCHAR(10), MEMO BLOB SUB_TYPE TEXT,
+                        BIN BLOB SUB_TYPE 0, OK BOOLEAN)
+    )");
+    Transaction t(db, firebird::kShortWrite);
+    const QString memo = QString::fromUtf8("Observação ção ") + QString(40000, 'x');
+    const QByteArray bin("\x00\xff\x10", 3);
+    t.exec("INSERT INTO V VALUES (:I, :B, :N, :N2, :D, :DT, :HR, :TS, :C, :VC, :MEMO, :BIN, :OK)",
+           {{"I", 42}, {"B", Q_INT64_C(9000000000)}, {"N", "12345678901.2345"}, {"N2", -0.125}, {"D", 0.5},
+            {"DT", QDate(2026, 3, 31)}, {"HR", QTime(13, 45, 30, 250)}, {"TS", QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))},
+            {"C", "ab"}, {"VC", QString::fromUtf8("Pão")}, {"MEMO", memo}, {"BIN", bin}, {"OK", true}});
+    t.exec("INSERT INTO V (I, N) VALUES (:I, :N)", {{"I", QVariant()}, {"N", -3}});
+
+    Statement s = t.exec("SELECT * FROM V ORDER BY I NULLS LAST");
+    ASSERT_TRUE(s.next());
+    const firebird::Row& r = s.row();
+    EXPECT_EQ(r.value("I"), QVariant(42));
+    EXPECT_EQ(r.value("b").toLongLong(), Q_INT64_C(9000000000));
+    EXPECT_EQ(r.value("N").toString(), "12345678901.2345");
+    EXPECT_EQ(r.value("N2").toString(), "-0.13");  // half away from zero
+    EXPECT_EQ(r.value("D").toDouble(), 0.5);
+    EXPECT_EQ(r.value("DT").toDate(), QDate(2026, 3, 31));
+    EXPECT_EQ(r.value("HR").toTime(), QTime(13, 45, 30, 250));
+    EXPECT_EQ(r.value("TS").toDateTime(), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+    EXPECT_EQ(r.value("C").toString(), "ab   ");
+    EXPECT_EQ(r.text("C"), "ab");
+    EXPECT_EQ(r.value("VC").toString(), QString::fromUtf8("Pão"));
+    EXPECT_EQ(r.value("MEMO").toString(), memo);
+    EXPECT_EQ(r.value("BIN").toByteArray(), bin);
+    EXPECT_EQ(r.value("OK"), QVariant(true));
+    EXPECT_THROW(r.value("NAO_EXISTE"), Error);
+    ASSERT_TRUE(s.next());
+    EXPECT_TRUE(s.value("I").isNull());
+    EXPECT_EQ(s.value("N").toString(), "-3.0000");
+    EXPECT_TRUE(s.value("DT").isNull());
+    EXPECT_FALSE(s.next());
+}
+
+TEST_F(FirebirdTest, NamedMarksAreTheOneWayToBind)
+{
+    Attachment db;
+    db.open(scratch());
+    Transaction t(db, firebird::kShortWrite);
+    // One name used twice takes one value; marks inside quotes are text.
+    EXPECT_EQ(one(t, "SELECT COUNT(*) FROM T WHERE ID = :ID OR ID = :id + 1 OR NOME = ':ID'", {{"ID", 1}}).toInt(), 2);
+
+    struct Case { const char* sql; firebird::Params params; const char* says; };
+    const Case cases[] = {
+        {"SELECT * FROM T WHERE ID = ?", {{"ID", 1}}, "parâmetro sem nome"},
+        {"SELECT * FROM T WHERE ID = :ID", {}, "falta o valor de :ID"},
+        {"SELECT * FROM T WHERE ID = :ID", {{"ID", 1}, {"NOME", "x"}}, "não tem o parâmetro :NOME"},
+        {"SELECT * FROM T WHERE ID = :ID", {{"ID", "um"}}, "valor inválido para :ID"},
+        {"SELECT * FROM NAO_EXISTE", {}, "Erro no banco de dados"},
+    };
+    for (const Case& c : cases) {
+        try {
+            t.exec(c.sql, c.params);
+            ADD_FAILURE() << c.sql << " ran";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.says))) << e.what();
+            EXPECT_EQ(e.statement(), c.sql);
+        }
+    }
+}
+
+TEST_F(FirebirdTest, PreparedStatementRunsAgainWithNewValues)
+{
+    Attachment db;
+    db.open(scratch());
+    Transaction t(db, firebird::kShortWrite);
+    Statement s(t, "UPDATE T SET VALOR = VALOR + :MAIS WHERE ID >= :DESDE");
+    EXPECT_EQ(s.execute({{"MAIS", 1}, {"DESDE", 2}}).rowsAffected(), 2);
+    EXPECT_EQ(s.execute({{"MAIS", "0.5"}, {"DESDE", 3}}).rowsAffected(), 1);
+    Statement select(t, "SELECT VALOR FROM T WHERE ID = :ID");
+    for (const auto& [id, valor] : {std::pair{1, "1.5000"}, {2, "3.2500"}, {3, "4.5000"}}) {
+        ASSERT_TRUE(select.execute({{"ID", id}}).next());
+        EXPECT_EQ(select.value(0).toString(), valor);
+    }
+    // A select left unread is closed by the next run.
+    select.execute({{"ID", 1}});
+    EXPECT_TRUE(select.execute({{"ID", 2}}).next());
+}
+
+TEST_F(FirebirdTest, UncommittedWorkIsRolledBack)
+{
+    Attachment db;
+    db.open(scratch());
+    {
+        Transaction t(db, firebird::kShortWrite);
+        t.exec("DELETE FROM T");
+    }
+    {
+        Transaction t(db, firebird::kShortWrite);
+        t.exec("DELETE FROM T WHERE ID = 1");
+        db.close();  // closing rolls back what is still running
+        EXPECT_FALSE(t.isActive());
+    }
+    db.open(db.databaseName());
+    Transaction check(db, firebird::kReadOnly);
+    EXPECT_EQ(one(check, "SELECT COUNT(*) FROM T").toInt(), 3);
+}
+
+TEST_F(FirebirdTest, ARunningTransactionSeesWhatAnotherCommitted)
+{
+    Attachment db;
+    db.open(scratch());
+    Transaction reader(db, firebird::kReadCommittedNoWait);
+    EXPECT_EQ(one(reader, "SELECT COUNT(*) FROM T").toInt(), 3);
+    {
+        Transaction writer(db, firebird::kShortWrite);  // another transaction of the same attachment
+        writer.exec("INSERT INTO T (ID, NOME) VALUES (4, 'quatro')");
+        EXPECT_EQ(one(reader, "SELECT COUNT(*) FROM T").toInt(), 3);  // not yet committed
+        writer.commit();
+    }
+    EXPECT_EQ(one(reader, "SELECT NOME FROM T WHERE ID = 4").toString(), "quatro");
+}
+
+TEST_F(FirebirdTest, ARowHeldElsewhereFailsAtOnceOrAfterTheTimeOut)
+{
+    const QString path = scratch();
+    Attachment holder;
+    holder.open(path);
+    Transaction holding(holder, firebird::kShortWrite);
+    holding.exec("UPDATE T SET NOME = 'preso' WHERE ID = 1");
+
+    Attachment other;
+    other.open(path);
+    for (int timeout : {0, 1}) {
+        Transaction t(other, firebird::TransactionOptions{false, timeout});
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            t.exec("update T set NOME = 'outro' where ID = 1");
+            ADD_FAILURE() << "the held row was written";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.isLockConflict()) << e.what();
+            EXPECT_EQ(e.message(), QString::fromUtf8("Registro em uso por outro usuário (tabela T). "
+                                                     "Aguarde alguns instantes e tente novamente."));
+        }
+        EXPECT_GE(clock.elapsed(), timeout * 1000 - 100);
+        EXPECT_LT(clock.elapsed(), timeout * 1000 + 3000);
+        // Reading the held row does not wait: it shows the committed version.
+        EXPECT_EQ(one(t, "SELECT NOME FROM T WHERE ID = 1").toString(), "um");
+    }
+}
+
+TEST_F(FirebirdTest, CommitRetainingKeepsTheCursorOpen)
+{
+    Attachment db;
+    db.open(scratch());
+    Transaction t(db, firebird::kShortWrite);
+    Statement rows = t.exec("SELECT ID FROM T ORDER BY ID");
+    Statement mark(t, "UPDATE T SET NOME = 'visto' WHERE ID = :ID");
+    QList<int> seen;
+    while (rows.next()) {
+        seen << rows.value(0).toInt();
+        mark.execute({{"ID", seen.back()}});
+        t.commitRetaining();
+    }
+    EXPECT_EQ(seen, QList<int>({1, 2, 3}));
+    t.rollback();  // what was committed on the way stays
+    Transaction check(db, firebird::kReadOnly);
+    EXPECT_EQ(one(check, "SELECT COUNT(*) FROM T WHERE NOME = 'visto'").toInt(), 3);
+}
+
+TEST_F(FirebirdTest, ShortWorkIsTriedAgainAfterALockConflict)
+{
+    const QString path = scratch();
+    Attachment holder;
+    holder.open(path);
+    Transaction holding(holder, firebird::kShortWrite);
+    holding.exec("UPDATE T SET NOME = 'preso' WHERE ID = 1");
+
+    // Given up after its tries while the row stays held.
+    Attachment db;
+    db.open(path);
+    int runs = 0;
+    EXPECT_THROW(firebird::runShort(db, firebird::kReadCommittedNoWait, 3,
+                                    [&](Transaction& t) {
+                                        ++runs;
+                                        t.exec("UPDATE T SET NOME = 'meu' WHERE ID = 1");
+                                    }),
+                 Error);
+    EXPECT_EQ(runs, 3);
+
+    // Goes through once the holder lets go.
+    auto release = std::async(std::launch::async, [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        holding.rollback();
+    });
+    const qint64 changed = firebird::runShort(db, firebird::kReadCommittedNoWait, 10, [&](Transaction& t) {
+        return t.exec("UPDATE T SET NOME = 'meu' WHERE ID = 1").rowsAffected();
+    });
+    release.get();
+    EXPECT_EQ(changed, 1);
+    Transaction check(db, firebird::kReadOnly);
+    EXPECT_EQ(one(check, "SELECT NOME FROM T WHERE ID = 1").toString(), "meu");
 }
 
 TEST(FirebirdScript, SplitsLikeIsql)
@@ -91,6 +336,19 @@ TEST(FirebirdScript, SplitsLikeIsql)
     EXPECT_EQ(s[0], "CREATE TABLE A (X VARCHAR(5) DEFAULT 'a;b')");
     EXPECT_EQ(s[1], "CREATE TRIGGER T FOR A BEFORE INSERT AS BEGIN NEW.X = 'q'; END");
     EXPECT_EQ(s[2], "INSERT INTO A VALUES ('it''s')");
+}
+
+TEST_F(FirebirdTest, ScriptsRunProcedureLanguageAsWritten)
+{
+    Attachment db;
+    db.open(scratch());
+    firebird::runScript(db, "SET TERM ^ ;\n"
+                            "CREATE TRIGGER T_NOME FOR T BEFORE INSERT AS DECLARE VARIABLE V VARCHAR(10) = 'auto';\n"
+                            "BEGIN IF (NEW.NOME IS NULL) THEN NEW.NOME = :V; END^\n"
+                            "SET TERM ; ^\n");
+    Transaction t(db, firebird::kShortWrite);
+    t.exec("INSERT INTO T (ID) VALUES (:ID)", {{"ID", 9}});
+    EXPECT_EQ(one(t, "SELECT NOME FROM T WHERE ID = 9").toString(), "auto");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "cp1252.h"
 #include "firebird.h"
+#include "firebird_qt.h"
 #include "fixtures.h"
 #include "testenv.h"
 

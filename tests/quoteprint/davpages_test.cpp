@@ -4,6 +4,7 @@
 // PDF, to look at the layouts (pdftoppm -png turns the pages into pictures).
 #include "davprint.h"
 #include "firebird.h"
+#include "firebird_qt.h"
 #include "quoteprintdb.h"
 #include "reportoutput.h"
 #include "scripteddialogs.h"

@@ -1,6 +1,7 @@
 #include "davdata.h"
 #include "davprint.h"
 #include "firebird.h"
+#include "firebird_qt.h"
 #include "promissoria.h"
 #include "quoteprintdb.h"
 #include "reportoutput.h"

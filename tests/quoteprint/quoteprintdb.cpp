@@ -1,6 +1,7 @@
 #include "quoteprintdb.h"
 
 #include "firebird.h"
+#include "firebird_qt.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

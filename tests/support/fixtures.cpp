@@ -19,7 +19,12 @@ QString scriptsDir(const QString& kind)
 
 QString buildDatabase(const QString& kind, const QString& path)
 {
-    return firebird::buildDatabase(path, scriptsDir(kind));
+    try {
+        firebird::buildDatabase(path, scriptsDir(kind));
+        return {};
+    } catch (const firebird::Error& e) {
+        return QString::fromStdString(e.what());
+    }
 }
 
 namespace {

@@ -16,6 +16,7 @@
 // third copy), with the same values, fetching every row they give and
 // writing nothing; the generation is the whole run, file included.
 #include "firebird.h"
+#include "firebird_qt.h"
 #include "inifile.h"
 #include "progress.h"
 #include "scripteddialogs.h"
@@ -233,9 +234,11 @@ void preencheTerminal(const QSqlDatabase& db, const Tamanho& t, bool zelvor)
 QString constroi(const QString& caminho, const char* tipo)
 {
     QDir().mkpath(QFileInfo(caminho).absolutePath());
-    const QString erro = firebird::buildDatabase(caminho, QStringLiteral(VEXA_FIXTURES_DIR "/") + QLatin1String(tipo));
-    if (!erro.isEmpty())
-        falha(erro);
+    try {
+        firebird::buildDatabase(caminho, QStringLiteral(VEXA_FIXTURES_DIR "/") + QLatin1String(tipo));
+    } catch (const firebird::Error& e) {
+        falha(QString::fromStdString(e.what()));
+    }
     return caminho;
 }
 
