@@ -82,7 +82,8 @@ QString Buscar_IdForPgto(ContextoFV& c, const QString& empresa)
 QString Buscar_IdServidor_Func(ContextoFV& c, int codigo, const QString& empresa)
 {
     const QList<firebird::Row> funcionario = c.dm.executa(
-        QStringLiteral("select ID_SERVER_FV from FUNCION where CODIGO = :CODIGO"), {{QStringLiteral("CODIGO"), codigo}});
+        QStringLiteral("select ID_SERVER_FV from FUNCION where CODIGO = :CODIGO"),
+        {{QStringLiteral("CODIGO"), codigo}});
     const QString guardado = funcionario.isEmpty() ? QString() : funcionario.first().value(0).toString();
     if (!guardado.isEmpty())
         return guardado;
@@ -96,6 +97,7 @@ QString Buscar_IdServidor_Func(ContextoFV& c, int codigo, const QString& empresa
     if (id.isEmpty())
         return {};
     c.dm.executa(QStringLiteral("update FUNCION set ID_SERVER_FV = :ID_SERVER_FV where CODIGO = :CODIGO"),
-                 {{QStringLiteral("ID_SERVER_FV"), id}, {QStringLiteral("CODIGO"), codigo}}, TDM::Transacao::TransUpdate);
+                 {{QStringLiteral("ID_SERVER_FV"), id}, {QStringLiteral("CODIGO"), codigo}},
+                 TDM::Transacao::TransUpdate);
     return id;
 }

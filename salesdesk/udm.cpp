@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QFile>
 
-#include <algorithm>
+#include <cstddef>
 #include <iterator>
 
 namespace {
@@ -36,6 +36,15 @@ constexpr TransacaoNomeada transacoes[] = {
     {TDM::Transacao::TransSCript, firebird::kShortWrite},
 };
 
+constexpr bool umaLinhaPorTransacao()
+{
+    for (std::size_t i = 0; i < std::size(transacoes); ++i)
+        if (static_cast<std::size_t>(transacoes[i].nome) != i)
+            return false;
+    return std::size(transacoes) == static_cast<std::size_t>(TDM::Transacao::TransSCript) + 1;
+}
+static_assert(umaLinhaPorTransacao(), "one row per transaction of TDM, in the order of TDM::Transacao");
+
 // Every row a statement read (none for other statements).
 QList<firebird::Row> linhas(firebird::Statement& statement)
 {
@@ -49,9 +58,7 @@ QList<firebird::Row> linhas(firebird::Statement& statement)
 
 const firebird::TransactionOptions& TDM::parametros(Transacao nome)
 {
-    const auto* t = std::find_if(std::begin(transacoes), std::end(transacoes),
-                                 [nome](const TransacaoNomeada& t) { return t.nome == nome; });
-    return t->parametros;
+    return transacoes[static_cast<std::size_t>(nome)].parametros;
 }
 
 TDM::TDM(Sessao& sessao, Progress* status) : sessao_(sessao), status_(status)
@@ -139,13 +146,15 @@ void TDM::Buscar_TabAuxiliar(const QString& titulo, const QString& descricao, co
         executa(QStringLiteral("select VAL_RETORNO from TAB_AUXILIAR where TITULO = :TITULO"), porTitulo);
     const QString valor = busca.isEmpty() ? QString() : busca.first().value(0).toString();
     resultado = valor.isEmpty() ? QStringLiteral("0") : valor;
-    if (busca.isEmpty())
+    if (busca.isEmpty()) {
+        const int nreg = Verificar_Reg(QStringLiteral("NREG"), QStringLiteral("TAB_AUXILIAR"));
         executa(QStringLiteral("insert into TAB_AUXILIAR (NREG, TITULO, DESCRICAO, VAL_RETORNO, STATUS) "
                                "values (:NREG, :TITULO, :DESCRICAO, :VAL_RETORNO, :STATUS)"),
-                porTitulo + firebird::Params{{QStringLiteral("NREG"), Verificar_Reg(QStringLiteral("NREG"), QStringLiteral("TAB_AUXILIAR"))},
+                porTitulo + firebird::Params{{QStringLiteral("NREG"), nreg},
                                              {QStringLiteral("DESCRICAO"), descricao},
                                              {QStringLiteral("VAL_RETORNO"), val_retorno},
                                              {QStringLiteral("STATUS"), status}});
+    }
     sessao_.logSeHabilitado(QStringLiteral("Entrou Verif_TabAuxiliar"));
 }
 
