@@ -8,8 +8,6 @@
 #include "sessao.h"
 #include "udm.h"
 
-#include <QSqlQuery>
-
 namespace {
 
 const QString naoEncontrada = QStringLiteral("Empresa não encontrada no servidor.");
@@ -39,10 +37,10 @@ QString semAspas(const QString& texto)
 
 void Buscar_IdEmpresa(ContextoFV& c)
 {
-    QSqlQuery empresa = c.dm.executa(QStringLiteral("select FV_IDEMPRESA, CPF_CGC from EMPRESA"));
-    if (!empresa.next() || !empresa.value(0).toString().isEmpty())
+    const QList<firebird::Row> empresa = c.dm.executa(QStringLiteral("select FV_IDEMPRESA, CPF_CGC from EMPRESA"));
+    if (empresa.isEmpty() || !empresa.first().value(0).toString().isEmpty())
         return;
-    const QString cnpj = empresa.value(1).toString();
+    const QString cnpj = empresa.first().value(1).toString();
     try {
         const QString id = semAspas(idDaResposta(
             c.cliente.GetInfor(c.cliente.enderecoREST(QStringLiteral("/api/empresacnpj/") + emEndereco(cnpj)))));
@@ -56,7 +54,7 @@ void Buscar_IdEmpresa(ContextoFV& c)
             c.dialogs.message(naoCadastrada);
         } else {
             c.dm.executa(QStringLiteral("update EMPRESA set FV_IDEMPRESA = :FV_IDEMPRESA"),
-                         {{QStringLiteral(":FV_IDEMPRESA"), id}});
+                         {{QStringLiteral("FV_IDEMPRESA"), id}}, TDM::Transacao::TransUpdate);
             if (c.sessao.idEmpresa.isEmpty())
                 c.sessao.idEmpresa = id;
         }
@@ -83,9 +81,10 @@ QString Buscar_IdForPgto(ContextoFV& c, const QString& empresa)
 
 QString Buscar_IdServidor_Func(ContextoFV& c, int codigo, const QString& empresa)
 {
-    QSqlQuery funcionario = c.dm.executa(QStringLiteral("select ID_SERVER_FV from FUNCION where CODIGO = :CODIGO"),
-                                         {{QStringLiteral(":CODIGO"), codigo}});
-    const QString guardado = funcionario.next() ? funcionario.value(0).toString() : QString();
+    const QList<firebird::Row> funcionario = c.dm.executa(
+        QStringLiteral("select ID_SERVER_FV from FUNCION where CODIGO = :CODIGO"),
+        {{QStringLiteral("CODIGO"), codigo}});
+    const QString guardado = funcionario.isEmpty() ? QString() : funcionario.first().value(0).toString();
     if (!guardado.isEmpty())
         return guardado;
     const QString resposta = c.cliente.GetInfor(c.cliente.enderecoPHP(
@@ -98,6 +97,7 @@ QString Buscar_IdServidor_Func(ContextoFV& c, int codigo, const QString& empresa
     if (id.isEmpty())
         return {};
     c.dm.executa(QStringLiteral("update FUNCION set ID_SERVER_FV = :ID_SERVER_FV where CODIGO = :CODIGO"),
-                 {{QStringLiteral(":ID_SERVER_FV"), id}, {QStringLiteral(":CODIGO"), codigo}});
+                 {{QStringLiteral("ID_SERVER_FV"), id}, {QStringLiteral("CODIGO"), codigo}},
+                 TDM::Transacao::TransUpdate);
     return id;
 }

@@ -9,12 +9,13 @@ struct ContextoFV;
 // while empty; the price table's is asked once per run.
 
 // Fills EMPRESA.FV_IDEMPRESA and the run's company id when the company has
-// none yet. Throws when EMPRESA cannot be read.
+// none yet. Raises firebird::Error when EMPRESA cannot be read.
 void Buscar_IdEmpresa(ContextoFV& c);
 
 // The id of the company's price table; empty when it is not found.
 QString Buscar_IdForPgto(ContextoFV& c, const QString& empresa);
 
 // The service's id of salesperson `codigo`, stored in FUNCION.ID_SERVER_FV;
-// empty when the service does not know the person. Throws on database errors.
+// empty when the service does not know the person. Raises firebird::Error on
+// database errors.
 QString Buscar_IdServidor_Func(ContextoFV& c, int codigo, const QString& empresa);

@@ -1,8 +1,6 @@
 #include "udm.h"
 
 #include "cp1252.h"
-#include "firebird.h"
-#include "firebird_qt.h"
 #include "inifile.h"
 #include "progress.h"
 #include "sessao.h"
@@ -10,18 +8,62 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlError>
 
-#include <stdexcept>
+#include <cstddef>
+#include <iterator>
+
+namespace {
+
+struct TransacaoNomeada {
+    TDM::Transacao nome;
+    firebird::TransactionOptions parametros;
+};
+
+// IBTransaction, TransUpdate and TransFunc: read committed, record versions,
+// no wait, as VEXA's own modules start them; each statement through them
+// commits as soon as it is done.
+// IBTransSelecNew, TransTabAux and TransSCript are started with no particular
+// parameters and committed by the routine that uses them, after the few
+// statements of one step. They write rows that VEXA and the other programs
+// may hold for a moment (the counters, a DAV's header), so they wait a few
+// seconds for such a row before reporting the conflict.
+constexpr TransacaoNomeada transacoes[] = {
+    {TDM::Transacao::IBTransaction, firebird::kReadCommittedNoWait},
+    {TDM::Transacao::TransUpdate, firebird::kReadCommittedNoWait},
+    {TDM::Transacao::TransFunc, firebird::kReadCommittedNoWait},
+    {TDM::Transacao::IBTransSelecNew, firebird::kShortWrite},
+    {TDM::Transacao::TransTabAux, firebird::kShortWrite},
+    {TDM::Transacao::TransSCript, firebird::kShortWrite},
+};
+
+constexpr bool umaLinhaPorTransacao()
+{
+    for (std::size_t i = 0; i < std::size(transacoes); ++i)
+        if (static_cast<std::size_t>(transacoes[i].nome) != i)
+            return false;
+    return std::size(transacoes) == static_cast<std::size_t>(TDM::Transacao::TransSCript) + 1;
+}
+static_assert(umaLinhaPorTransacao(), "one row per transaction of TDM, in the order of TDM::Transacao");
+
+// Every row a statement read (none for other statements).
+QList<firebird::Row> linhas(firebird::Statement& statement)
+{
+    QList<firebird::Row> lidas;
+    while (statement.next())
+        lidas << statement.row();
+    return lidas;
+}
+
+}  // namespace
+
+const firebird::TransactionOptions& TDM::parametros(Transacao nome)
+{
+    return transacoes[static_cast<std::size_t>(nome)].parametros;
+}
 
 TDM::TDM(Sessao& sessao, Progress* status) : sessao_(sessao), status_(status)
 {
     sessao_.cacheIdForPgto.clear();
-}
-
-TDM::~TDM()
-{
-    firebird::close(conexao);
 }
 
 QString TDM::DataModuleCreate(const QString& argumento)
@@ -29,35 +71,26 @@ QString TDM::DataModuleCreate(const QString& argumento)
     caminho_ = argumento;
     if (caminho_.isEmpty())
         caminho_ = IniFile(winpath::confIni()).readString(QStringLiteral("DADOS"), QStringLiteral("Caminho_Dados"));
-    const QString erro = firebird::open(conexao, caminho_);
-    return erro.isEmpty() ? QString() : QStringLiteral("Erro de conexão com banco de dados! ") + erro;
+    try {
+        IBDatabaseVexa_.open(caminho_);
+    } catch (const firebird::Error& e) {
+        return QStringLiteral("Erro de conexão com banco de dados! ") + e.message();
+    }
+    return {};
 }
 
-QString TDM::Conectar_Banco()
+void TDM::Conectar_Banco()
 {
-    return conectado() ? QString() : firebird::open(conexao, caminho_);
+    if (!conectado())
+        IBDatabaseVexa_.open(caminho_);
 }
 
-bool TDM::conectado() const
+QList<firebird::Row> TDM::executa(const QString& sql, const firebird::Params& params, Transacao nome)
 {
-    return QSqlDatabase::contains(conexao) && banco().isOpen();
-}
-
-QSqlDatabase TDM::banco() const
-{
-    return QSqlDatabase::database(conexao, false);
-}
-
-QSqlQuery TDM::executa(const QString& sql, const Parametros& parametros) const
-{
-    QSqlQuery q(banco());
-    if (!q.prepare(sql))
-        throw std::runtime_error(q.lastError().text().toStdString());
-    for (const auto& [nome, valor] : parametros)
-        q.bindValue(nome, valor);
-    if (!q.exec())
-        throw std::runtime_error(q.lastError().text().toStdString());
-    return q;
+    return emTransacao(nome, [&](firebird::Transaction& transacao) {
+        firebird::Statement statement = transacao.exec(sql, params);
+        return linhas(statement);
+    });
 }
 
 QString TDM::arquivoLog()
@@ -83,8 +116,8 @@ QString TDM::Verif_TabAuxiliar(const QString& titulo, const QString& descricao, 
             Adicionar_TabAuxiliar(titulo, descricao, val_retorno, status);
         else if (status == QLatin1String("BUSCAR"))
             Buscar_TabAuxiliar(titulo, descricao, val_retorno, status, resultado);
-    } catch (const std::exception& e) {
-        sessao_.erro(QStringLiteral("Verif_TabAuxiliar ") + QString::fromStdString(e.what()));
+    } catch (const firebird::Error& e) {
+        sessao_.erro(QStringLiteral("Verif_TabAuxiliar ") + e.message());
     }
     return resultado;
 }
@@ -93,44 +126,46 @@ void TDM::Adicionar_TabAuxiliar(const QString& titulo, const QString& descricao,
                                 const QString& status)
 {
     sessao_.mostra(agora() + QStringLiteral(" Entrou no Verif_TabAuxiliar"));
-    const Parametros porTitulo{{QStringLiteral(":TITULO"), titulo}};
-    if (executa(QStringLiteral("select NREG from TAB_AUXILIAR where TITULO = :TITULO"), porTitulo).next())
+    const firebird::Params porTitulo{{QStringLiteral("TITULO"), titulo}};
+    if (!executa(QStringLiteral("select NREG from TAB_AUXILIAR where TITULO = :TITULO"), porTitulo).isEmpty())
         executa(QStringLiteral("update TAB_AUXILIAR set VAL_RETORNO = :VAL_RETORNO where TITULO = :TITULO"),
-                porTitulo + Parametros{{QStringLiteral(":VAL_RETORNO"), val_retorno}});
+                porTitulo + firebird::Params{{QStringLiteral("VAL_RETORNO"), val_retorno}});
     else
         executa(QStringLiteral("insert into TAB_AUXILIAR (TITULO, DESCRICAO, VAL_RETORNO, STATUS) "
                                "values (:TITULO, :DESCRICAO, :VAL_RETORNO, :STATUS)"),
-                porTitulo + Parametros{{QStringLiteral(":DESCRICAO"), descricao},
-                                       {QStringLiteral(":VAL_RETORNO"), val_retorno},
-                                       {QStringLiteral(":STATUS"), status}});
+                porTitulo + firebird::Params{{QStringLiteral("DESCRICAO"), descricao},
+                                             {QStringLiteral("VAL_RETORNO"), val_retorno},
+                                             {QStringLiteral("STATUS"), status}});
 }
 
 void TDM::Buscar_TabAuxiliar(const QString& titulo, const QString& descricao, const QString& val_retorno,
                              const QString& status, QString& resultado)
 {
-    const Parametros porTitulo{{QStringLiteral(":TITULO"), titulo}};
-    QSqlQuery busca = executa(QStringLiteral("select VAL_RETORNO from TAB_AUXILIAR where TITULO = :TITULO"), porTitulo);
-    const bool achou = busca.next();
-    const QString valor = achou ? busca.value(0).toString() : QString();
+    const firebird::Params porTitulo{{QStringLiteral("TITULO"), titulo}};
+    const QList<firebird::Row> busca =
+        executa(QStringLiteral("select VAL_RETORNO from TAB_AUXILIAR where TITULO = :TITULO"), porTitulo);
+    const QString valor = busca.isEmpty() ? QString() : busca.first().value(0).toString();
     resultado = valor.isEmpty() ? QStringLiteral("0") : valor;
-    if (!achou)
+    if (busca.isEmpty()) {
+        const int nreg = Verificar_Reg(QStringLiteral("NREG"), QStringLiteral("TAB_AUXILIAR"));
         executa(QStringLiteral("insert into TAB_AUXILIAR (NREG, TITULO, DESCRICAO, VAL_RETORNO, STATUS) "
                                "values (:NREG, :TITULO, :DESCRICAO, :VAL_RETORNO, :STATUS)"),
-                porTitulo + Parametros{{QStringLiteral(":NREG"), Verificar_Reg(QStringLiteral("NREG"), QStringLiteral("TAB_AUXILIAR"))},
-                                       {QStringLiteral(":DESCRICAO"), descricao},
-                                       {QStringLiteral(":VAL_RETORNO"), val_retorno},
-                                       {QStringLiteral(":STATUS"), status}});
+                porTitulo + firebird::Params{{QStringLiteral("NREG"), nreg},
+                                             {QStringLiteral("DESCRICAO"), descricao},
+                                             {QStringLiteral("VAL_RETORNO"), val_retorno},
+                                             {QStringLiteral("STATUS"), status}});
+    }
     sessao_.logSeHabilitado(QStringLiteral("Entrou Verif_TabAuxiliar"));
 }
 
-int TDM::Verificar_Reg(const QString& campo, const QString& tabela) const
+int TDM::Verificar_Reg(const QString& campo, const QString& tabela)
 {
     // Column and table are the program's own names; anything else is refused
     // rather than put into the statement.
     if (!firebird::isPlainName(campo) || !firebird::isPlainName(tabela))
-        throw std::runtime_error("Verificar_Reg: nome inválido");
-    QSqlQuery q = executa(QStringLiteral("select MAX(%1) from %2").arg(campo, tabela));
-    return (q.next() ? q.value(0).toInt() : 0) + 1;
+        throw firebird::Error(firebird::Error::Kind::Other, QStringLiteral("Verificar_Reg: nome inválido"));
+    const QList<firebird::Row> maximo = executa(QStringLiteral("select MAX(%1) from %2").arg(campo, tabela));
+    return (maximo.isEmpty() ? 0 : maximo.first().value(0).toInt()) + 1;
 }
 
 void TDM::Status(const QString& texto)

@@ -1,31 +1,42 @@
 #pragma once
+#include "firebird.h"
+
 #include <QList>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
-#include <QVariant>
 
 #include <utility>
 
 class Progress;
 class Sessao;
 
-using Parametros = QList<std::pair<QString, QVariant>>;  // ":NOME", value
-
-// salesdesk's data module: the connection to VEXA's database, the log file,
-// the named values of TAB_AUXILIAR and the status window.
+// salesdesk's data module: the connection to VEXA's database with its named
+// transactions, the log file, the named values of TAB_AUXILIAR and the status
+// window.
 //
-// The connection commits each statement by itself, as the data module's
-// auto-committing transactions do.
+// Nothing here keeps a transaction open between operations: salesdesk runs
+// all day beside VEXA, and a snapshot left open would hold back the
+// database's garbage collection.
 class TDM {
 public:
-    static inline const QString conexao = QStringLiteral("salesdesk_IBDatabaseVexa");
+    // The data module's transactions. Code outside the data module names one
+    // of these and never chooses transaction parameters itself.
+    enum class Transacao {
+        IBTransaction,    // the default one: reads and small writes
+        TransUpdate,      // single updates and inserts
+        TransFunc,        // salespeople
+        IBTransSelecNew,  // DAV headers
+        TransTabAux,      // TAB_AUXILIAR counters
+        TransSCript,      // generator scripts
+    };
+
+    // The parameters each transaction starts with.
+    static const firebird::TransactionOptions& parametros(Transacao nome);
 
     // The status window is created after the data module; until it is
     // given, Status shows nothing.
     explicit TDM(Sessao& sessao, Progress* status = nullptr);
     void definirStatus(Progress* status) { status_ = status; }
-    ~TDM();
+    ~TDM() = default;
     TDM(const TDM&) = delete;
     TDM& operator=(const TDM&) = delete;
 
@@ -34,14 +45,28 @@ public:
     // show before the program ends.
     QString DataModuleCreate(const QString& argumento);
 
-    // Connects again when the connection was closed; empty text or the reason.
-    QString Conectar_Banco();
-    bool conectado() const;
-    QSqlDatabase banco() const;
+    // Connects again when the connection was closed; raises firebird::Error
+    // when it cannot.
+    void Conectar_Banco();
+    bool conectado() const { return IBDatabaseVexa_.isOpen(); }
+    // Closes the connection (Conectar_Banco opens it again).
+    void desconectar() { IBDatabaseVexa_.close(); }
 
-    // Runs a statement with its bound values; throws std::runtime_error with
-    // the database's message when it fails.
-    QSqlQuery executa(const QString& sql, const Parametros& parametros = {}) const;
+    // Runs one statement, with its ":NAME" values, in a transaction of its own
+    // that commits as soon as the statement is done, and returns the rows it
+    // read. Raises firebird::Error.
+    QList<firebird::Row> executa(const QString& sql, const firebird::Params& params = {},
+                                 Transacao nome = Transacao::IBTransaction);
+
+    // Runs work(firebird::Transaction&) in a transaction of its own, started
+    // with the parameters of `nome`, and commits it once; a lock conflict
+    // runs the whole work again, up to `tentativas` times in all, and is then
+    // raised. Raises firebird::Error.
+    template <class Work>
+    auto emTransacao(Transacao nome, Work&& work, int tentativas = 1)
+    {
+        return firebird::runShort(IBDatabaseVexa_, parametros(nome), tentativas, std::forward<Work>(work));
+    }
 
     // Appends "date time : msg" to Logs/fvenda.log beside the executable,
     // creating the folder when missing; never fails.
@@ -50,12 +75,14 @@ public:
 
     // "ADICIONAR" stores val_retorno under the title (creating the row) and
     // returns empty text; "BUSCAR" returns the title's value, "0" when empty
-    // or missing, creating a missing row. Never throws.
+    // or missing, creating a missing row. Never throws: an error becomes the
+    // line "Verif_TabAuxiliar " + its text.
     QString Verif_TabAuxiliar(const QString& titulo, const QString& descricao, const QString& val_retorno,
                               const QString& status);
 
     // The highest value of the column plus one (1 for an empty table).
-    int Verificar_Reg(const QString& campo, const QString& tabela) const;
+    // Raises firebird::Error.
+    int Verificar_Reg(const QString& campo, const QString& tabela);
 
     // Shows the text in the status window; an empty text hides it.
     void Status(const QString& texto);
@@ -71,4 +98,5 @@ private:
     Sessao& sessao_;
     Progress* status_;
     QString caminho_;
+    firebird::Attachment IBDatabaseVexa_;
 };

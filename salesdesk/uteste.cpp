@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -261,19 +260,20 @@ void TFrPrincipal::FormShow()
 // is shown and leaves the window up with an empty company id.
 void TFrPrincipal::carregaEmpresa()
 {
+    const QString prefixo = QStringLiteral("Erro ao ler os dados da empresa: ");
+    if (!dm_) {
+        dialogs_.error(prefixo + QStringLiteral("módulo de dados não criado"));
+        return;
+    }
     try {
-        if (!dm_)
-            throw std::runtime_error("módulo de dados não criado");
-        const QString erro = dm_->Conectar_Banco();
-        if (!erro.isEmpty())
-            throw std::runtime_error(erro.toStdString());
-        QSqlQuery q = dm_->executa(QStringLiteral("select FV_IDEMPRESA, NOME from EMPRESA"));
-        if (q.next()) {
-            sessao_.idEmpresa = q.value(0).toString();
-            StatusBarEmpresa->setText(q.value(1).toString());
+        dm_->Conectar_Banco();
+        const QList<firebird::Row> empresa = dm_->executa(QStringLiteral("select FV_IDEMPRESA, NOME from EMPRESA"));
+        if (!empresa.isEmpty()) {
+            sessao_.idEmpresa = empresa.first().value(0).toString();
+            StatusBarEmpresa->setText(empresa.first().value(1).toString());
         }
-    } catch (const std::exception& e) {
-        dialogs_.error(QStringLiteral("Erro ao ler os dados da empresa: ") + QString::fromStdString(e.what()));
+    } catch (const firebird::Error& e) {
+        dialogs_.error(prefixo + e.message());
     }
 }
 

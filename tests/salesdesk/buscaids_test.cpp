@@ -145,7 +145,7 @@ protected:
     }
     QString guardado(int codigo)
     {
-        return valor("select ID_SERVER_FV from FUNCION where CODIGO = :C", {{":C", codigo}});
+        return valor("select ID_SERVER_FV from FUNCION where CODIGO = :C", {{"C", codigo}});
     }
 };
 
@@ -203,8 +203,8 @@ TEST_F(BuscarIdFuncTest, ServiceDownGivesNoId)
 
 TEST_F(BuscarIdFuncTest, DatabaseErrorsReachTheCaller)
 {
-    dm->banco().close();
-    EXPECT_THROW(busca(2), std::runtime_error);
+    dm->desconectar();
+    EXPECT_THROW(busca(2), firebird::Error);
 }
 
 }  // namespace

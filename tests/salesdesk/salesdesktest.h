@@ -48,12 +48,12 @@ protected:
     ContextoFV contexto() { return {sessao, *dm, *cliente, dialogs}; }
 
     // The first column of the first row, "<null>" for a null.
-    QString valor(const QString& sql, const Parametros& parametros = {})
+    QString valor(const QString& sql, const firebird::Params& params = {})
     {
-        QSqlQuery q = dm->executa(sql, parametros);
-        if (!q.next())
+        const QList<firebird::Row> linhas = dm->executa(sql, params);
+        if (linhas.isEmpty())
             return "<sem linha>";
-        return q.value(0).isNull() ? "<null>" : q.value(0).toString();
+        return linhas.first().value(0).isNull() ? "<null>" : linhas.first().value(0).toString();
     }
 
     QString logFile() const { return QString::fromLatin1(readFile(TDM::arquivoLog())); }

@@ -31,13 +31,15 @@ TEST_F(DataModuleTest, NoDatabaseGivesTheConnectionMessage)
     TDM caminhoErrado(sessao, &status);
     EXPECT_TRUE(caminhoErrado.DataModuleCreate("").startsWith("Erro de conexão com banco de dados! "));
     EXPECT_FALSE(caminhoErrado.conectado());
+    EXPECT_THROW(caminhoErrado.Conectar_Banco(), firebird::Error);
 }
 
 TEST_F(DataModuleTest, ConectarBancoReopensAClosedConnection)
 {
-    dm->banco().close();
+    dm->desconectar();
     EXPECT_FALSE(dm->conectado());
-    EXPECT_EQ(dm->Conectar_Banco(), "");
+    ASSERT_NO_THROW(dm->Conectar_Banco());
+    EXPECT_TRUE(dm->conectado());
     EXPECT_EQ(valor("select CODIGO from EMPRESA"), "1");
 }
 
@@ -48,7 +50,7 @@ TEST_F(DataModuleTest, BuscarCreatesAMissingTitleAndAnswersZero)
     EXPECT_EQ(dm->Verif_TabAuxiliar("FV_DTSIC_CLIENTE", "SINCRONIZACAO CLIENTES", "", "BUSCAR"), "0");
     EXPECT_EQ(dm->Verif_TabAuxiliar("FV_DTSIC_CLIENTE", "SINCRONIZACAO CLIENTES", "", "BUSCAR"), "0");
 
-    const Parametros titulo{{":T", "FV_DTSIC_CLIENTE"}};
+    const firebird::Params titulo{{"T", "FV_DTSIC_CLIENTE"}};
     EXPECT_EQ(valor("select count(*) from TAB_AUXILIAR where TITULO = :T", titulo), "1");
     EXPECT_EQ(valor("select NREG from TAB_AUXILIAR where TITULO = :T", titulo).toInt(), next);
     EXPECT_EQ(valor("select DESCRICAO from TAB_AUXILIAR where TITULO = :T", titulo), "SINCRONIZACAO CLIENTES");
@@ -60,13 +62,13 @@ TEST_F(DataModuleTest, BuscarCreatesAMissingTitleAndAnswersZero)
 TEST_F(DataModuleTest, AdicionarInsertsWithoutNregOrChangesOnlyTheValue)
 {
     EXPECT_EQ(dm->Verif_TabAuxiliar("FV_DTSIC_PRODUTO", "SINC PRODUTOS", "2024-05-06 07:08:09", "ADICIONAR"), "");
-    const Parametros titulo{{":T", "FV_DTSIC_PRODUTO"}};
+    const firebird::Params titulo{{"T", "FV_DTSIC_PRODUTO"}};
     EXPECT_NE(valor("select NREG from TAB_AUXILIAR where TITULO = :T", titulo), "<null>");
     EXPECT_EQ(valor("select STATUS from TAB_AUXILIAR where TITULO = :T", titulo), "ADICIONAR");
     EXPECT_EQ(dm->Verif_TabAuxiliar("FV_DTSIC_PRODUTO", "", "", "BUSCAR"), "2024-05-06 07:08:09");
 
     dm->Verif_TabAuxiliar("NUM_DAV", "OUTRA", "1500", "ADICIONAR");
-    const Parametros numDav{{":T", "NUM_DAV"}};
+    const firebird::Params numDav{{"T", "NUM_DAV"}};
     EXPECT_EQ(valor("select VAL_RETORNO from TAB_AUXILIAR where TITULO = :T", numDav), "1500");
     EXPECT_EQ(valor("select DESCRICAO from TAB_AUXILIAR where TITULO = :T", numDav), "NUMERO DA TAB. NUM_DAV");
     EXPECT_EQ(valor("select STATUS from TAB_AUXILIAR where TITULO = :T", numDav), "ADICIONAR");
@@ -82,11 +84,41 @@ TEST_F(DataModuleTest, OtherStatusDoesNothing)
 
 TEST_F(DataModuleTest, DatabaseErrorsBecomeALogLine)
 {
-    dm->banco().close();
+    dm->desconectar();
     EXPECT_EQ(dm->Verif_TabAuxiliar("NUM_DAV", "", "", "BUSCAR"), "");
     ASSERT_EQ(tela.size(), 1);
     EXPECT_TRUE(tela[0].startsWith("Verif_TabAuxiliar ")) << tela[0].toStdString();
     EXPECT_TRUE(logFile().contains(" : Verif_TabAuxiliar "));
+}
+
+// VEXA, on a connection of its own, holds NUM_DAV's row in a transaction it
+// has not finished.
+TEST_F(DataModuleTest, ARowHeldElsewhereIsReadAtOnceAndItsUpdateReportsTheConflict)
+{
+    const firebird::Params numDav{{"T", "NUM_DAV"}};
+    const QString antes = valor("select VAL_RETORNO from TAB_AUXILIAR where TITULO = :T", numDav);
+    firebird::Attachment vexa;
+    vexa.open(database);
+    firebird::Transaction vexaEscrevendo(vexa, firebird::kReadCommittedNoWait);
+    vexaEscrevendo.exec("update TAB_AUXILIAR set STATUS = STATUS where TITULO = :T", numDav);
+
+    EXPECT_EQ(dm->Verif_TabAuxiliar("NUM_DAV", "", "", "BUSCAR"), antes);
+    EXPECT_EQ(dm->Verif_TabAuxiliar("NUM_DAV", "", "1500", "ADICIONAR"), "");
+    const QString conflito = "Verif_TabAuxiliar Registro em uso por outro usuário (tabela TAB_AUXILIAR). "
+                             "Aguarde alguns instantes e tente novamente.";
+    EXPECT_EQ(tela.filter(QRegularExpression("^Verif_TabAuxiliar ")), QStringList({conflito}));
+    EXPECT_TRUE(logFile().contains(" : " + conflito + "\r\n"));
+    EXPECT_EQ(valor("select VAL_RETORNO from TAB_AUXILIAR where TITULO = :T", numDav), antes);
+
+    vexaEscrevendo.rollback();
+    tela.clear();
+    EXPECT_EQ(dm->Verif_TabAuxiliar("NUM_DAV", "", "1500", "ADICIONAR"), "");
+    EXPECT_TRUE(tela.filter(QRegularExpression("^Verif_TabAuxiliar ")).isEmpty()) << tela.join('\n').toStdString();
+    // Committed at once: VEXA sees the value.
+    firebird::Transaction vexaLendo(vexa, firebird::kReadOnly);
+    firebird::Statement lido = vexaLendo.exec("select VAL_RETORNO from TAB_AUXILIAR where TITULO = :T", numDav);
+    ASSERT_TRUE(lido.next());
+    EXPECT_EQ(lido.row().text("VAL_RETORNO"), "1500");
 }
 
 TEST_F(DataModuleTest, VerificarRegIsTheHighestPlusOne)
@@ -95,7 +127,7 @@ TEST_F(DataModuleTest, VerificarRegIsTheHighestPlusOne)
     EXPECT_EQ(dm->Verificar_Reg("CODIGO", "FUNCION"), highest + 1);
     dm->executa("delete from TAB_AUXILIAR");
     EXPECT_EQ(dm->Verificar_Reg("NREG", "TAB_AUXILIAR"), 1);
-    EXPECT_THROW(dm->Verificar_Reg("NREG", "TAB_AUXILIAR; drop table X"), std::runtime_error);
+    EXPECT_THROW(dm->Verificar_Reg("NREG", "TAB_AUXILIAR; drop table X"), firebird::Error);
 }
 
 TEST_F(DataModuleTest, LogFileTakesProgressOnlyWhenTickedAndErrorsAlways)
