@@ -5,10 +5,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlQuery>
 #include <QTime>
 
 #include <stdexcept>
@@ -19,35 +15,6 @@ const QLocale& brazil()
 {
     static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
     return locale;
-}
-
-}  // namespace
-
-QSqlQuery runQuery(const QString& connection, const QString& sql, const QVariantList& values)
-{
-    QSqlQuery query(QSqlDatabase::database(connection, false));
-    if (!query.prepare(sql))
-        throw std::runtime_error(query.lastError().text().toStdString());
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw std::runtime_error(query.lastError().text().toStdString());
-    return query;
-}
-
-QList<report::Row> rowsOf(QSqlQuery& query)
-{
-    QList<report::Row> rows;
-    while (query.next())
-        rows << rowOf(query.record());
-    return rows;
-}
-
-namespace {
-
-QSqlQuery run(const QString& connection, const QString& sql, const QVariantList& values = {})
-{
-    return runQuery(connection, sql, values);
 }
 
 void addValues(report::Row& values, const report::Row& row, const QString& prefix = {})
@@ -63,13 +30,21 @@ void guarded(Dialogs& dialogs, Block&& block)
     try {
         block();
     } catch (const std::exception& e) {
-        dialogs.information(QStringLiteral("Erro: ") + QString::fromUtf8(e.what()));
+        dialogs.information(QStringLiteral("Erro: ") + errorMessage(e));
     }
 }
 
 const QString kCompanyColumns = QStringLiteral("select e.nome NOME_LEGAL, (e.nomefantasia) nome, e.* from ");
 
+firebird::Param param(const char* name, const QVariant& value) { return {QString::fromLatin1(name), value}; }
+
 }  // namespace
+
+QString errorMessage(const std::exception& e)
+{
+    const auto* database = dynamic_cast<const firebird::Error*>(&e);
+    return database ? database->message() : QString::fromUtf8(e.what());
+}
 
 QString formatAmount(double value) { return brazil().toString(value, 'f', 2); }
 
@@ -92,15 +67,38 @@ QString formatValue(const QVariant& value)
     }
 }
 
-report::Row rowOf(const QSqlRecord& record)
+QSet<QString> decimalColumns(firebird::Transaction& transaction, const QString& table)
 {
-    report::Row row;
-    for (int i = 0; i < record.count(); ++i) {
-        const QString name = record.fieldName(i).toUpper();
-        if (!row.contains(name))  // the first column of a name wins, as in the query's own look-ups
-            row.insert(name, formatValue(record.value(i)));
+    firebird::Statement columns = transaction.exec(
+        QStringLiteral("select r.RDB$FIELD_NAME from RDB$RELATION_FIELDS r join RDB$FIELDS f on f.RDB$FIELD_NAME = "
+                       "r.RDB$FIELD_SOURCE where r.RDB$RELATION_NAME = :TABELA and f.RDB$FIELD_SCALE < 0"),
+        {param("TABELA", table.toUpper())});
+    QSet<QString> names;
+    while (columns.next())
+        names.insert(columns.row().text(QStringLiteral("RDB$FIELD_NAME")));
+    return names;
+}
+
+report::Row rowOf(const firebird::Row& row, const QSet<QString>& decimals)
+{
+    report::Row values;
+    for (int i = 0; i < row.count(); ++i) {
+        const QString name = row.name(i).toUpper();
+        if (values.contains(name))
+            continue;  // the first column of a name wins, as in the query's own look-ups
+        const QVariant value = row.value(i);
+        values.insert(name, decimals.contains(name) && !value.isNull() ? formatAmount(value.toDouble())
+                                                                       : formatValue(value));
     }
-    return row;
+    return values;
+}
+
+QList<report::Row> rowsOf(firebird::Statement& statement, const QSet<QString>& decimals)
+{
+    QList<report::Row> rows;
+    while (statement.next())
+        rows << rowOf(statement.row(), decimals);
+    return rows;
 }
 
 std::optional<HeaderTotals> headerTotals(const QString& adjustmentKind, const QString& condPgto)
@@ -129,40 +127,53 @@ QString headerSql(const HeaderTotals& totals, bool customerRequired)
                           "c.estado, f.nome NomeFunc, m.ENTREGAR, m.*, "
                           "(select sum(%2) from movprod p where p.numero = m.numero) v_Liq "
                           "from mov m %3 join clientes c on c.codigo = m.codc "
-                          "inner join funcion f on f.codigo = m.codfunc where m.numero = ?")
+                          "inner join funcion f on f.codigo = m.codfunc where m.numero = :NUMERO")
         .arg(totals.vtotalLiq, totals.vLiq, customerRequired ? QStringLiteral("inner") : QStringLiteral("left"));
 }
 
-DavLoader::DavLoader(QString connection, Dialogs& dialogs, Marker marker, Switch isOn)
-    : connection_(std::move(connection)), dialogs_(dialogs), marker_(std::move(marker)), isOn_(std::move(isOn))
+QSet<QString> headerDecimals(firebird::Transaction& transaction)
+{
+    return decimalColumns(transaction, QStringLiteral("MOV")) << QStringLiteral("VTOTAL_LIQ") << QStringLiteral("V_LIQ");
+}
+
+DavLoader::DavLoader(firebird::Transaction& transaction, Dialogs& dialogs, Marker marker, Switch isOn)
+    : transaction_(transaction), dialogs_(dialogs), marker_(std::move(marker)), isOn_(std::move(isOn))
 {
 }
 
-QSqlRecord DavLoader::companyFor(const QString& codFunc)
+const QSet<QString>& DavLoader::decimalsOf(const QString& table)
 {
-    const bool multi = isOn_(QStringLiteral("MULTEMP_DB"));
-    if (multi) {
-        QSqlQuery code = run(connection_,
-                             QStringLiteral("select m.codigo from funcion f left join multiemp m on m.codigo = "
-                                            "f.id_multemp where f.codigo = ?"),
-                             {codFunc.toLongLong()});
+    auto it = decimals_.find(table);
+    if (it == decimals_.end())
+        it = decimals_.insert(table, decimalColumns(transaction_, table));
+    return *it;
+}
+
+report::Row DavLoader::companyFor(const QString& codFunc)
+{
+    if (isOn_(QStringLiteral("MULTEMP_DB"))) {
+        firebird::Statement code =
+            transaction_.exec(QStringLiteral("select m.codigo from funcion f left join multiemp m on m.codigo = "
+                                             "f.id_multemp where f.codigo = :CODIGO"),
+                              {param("CODIGO", codFunc.toLongLong())});
         if (code.next() && !code.value(0).isNull()) {
-            QSqlQuery company =
-                run(connection_, kCompanyColumns + QStringLiteral("multiemp e where e.codigo = ?"), {code.value(0)});
+            firebird::Statement company = transaction_.exec(
+                kCompanyColumns + QStringLiteral("multiemp e where e.codigo = :CODIGO"), {param("CODIGO", code.value(0))});
             if (company.next())
-                return company.record();
+                return rowOf(company.row(), decimalsOf(QStringLiteral("MULTIEMP")));
         }
     }
-    QSqlQuery company = run(connection_, kCompanyColumns + QStringLiteral("empresa e"));
-    return company.next() ? company.record() : QSqlRecord();
+    firebird::Statement company = transaction_.exec(kCompanyColumns + QStringLiteral("empresa e"));
+    return company.next() ? rowOf(company.row(), decimalsOf(QStringLiteral("EMPRESA"))) : report::Row();
 }
 
 void DavLoader::loadHeader(qlonglong dav, DavData& out)
 {
     marker_(QStringLiteral("545"));
     guarded(dialogs_, [&] {
-        QSqlQuery mov = run(connection_,
-                            QStringLiteral("select ACRECDESCONT, CONDPGTP, codfunc from MOV where numero = ?"), {dav});
+        const firebird::Param numero = param("NUMERO", dav);
+        firebird::Statement mov = transaction_.exec(
+            QStringLiteral("select ACRECDESCONT, CONDPGTP, codfunc from MOV where numero = :NUMERO"), {numero});
         if (!mov.next())
             return;  // the caller reports an unknown DAV
         out.headerFound = true;
@@ -170,7 +181,7 @@ void DavLoader::loadHeader(qlonglong dav, DavData& out)
         const QString condPgto = mov.value(1).toString().trimmed();
         const QString codFunc = mov.value(2).toString();
 
-        const report::Row company = rowOf(companyFor(codFunc));
+        const report::Row company = companyFor(codFunc);
         addValues(out.data.values, company, QStringLiteral("EMP_"));
         // A multi-company header names the company by its trade name only
         // when the shop asks for trade names.
@@ -187,10 +198,10 @@ void DavLoader::loadHeader(qlonglong dav, DavData& out)
         if (!totals)
             throw std::runtime_error("Tipo de acréscimo/desconto desconhecido: " + kind.toStdString());
         marker_(QStringLiteral("569"));
-        QSqlQuery header = run(connection_, headerSql(*totals, false), {dav});
+        firebird::Statement header = transaction_.exec(headerSql(*totals, false), {numero});
         marker_(QStringLiteral("575"));
         if (header.next()) {
-            const report::Row row = rowOf(header.record());
+            const report::Row row = rowOf(header.row(), headerDecimals(transaction_));
             addValues(out.data.values, row);
             out.entregar = row.value(QStringLiteral("ENTREGAR"));
             const QString deliverer = row.value(QStringLiteral("COD_ENTREGADOR"));
@@ -202,16 +213,17 @@ void DavLoader::loadHeader(qlonglong dav, DavData& out)
 void DavLoader::loadDetail(qlonglong dav, DavData& out)
 {
     guarded(dialogs_, [&] {
+        const firebird::Param numero = param("NUMERO", dav);
         marker_(QStringLiteral("595"));
         const QString order = out.data.values.value(QStringLiteral("ORDEM_ITENS")) == QLatin1String("DESCRICAO")
                                   ? QStringLiteral("m.DESCRICAO")
                                   : QStringLiteral("m.CODLANC");
-        QSqlQuery items = run(connection_,
-                              QStringLiteral("select p.ref, m.* from movprod m inner join produto p on p.codigo = "
-                                             "m.codp where m.numero = ? order by ")
+        firebird::Statement items =
+            transaction_.exec(QStringLiteral("select p.ref, m.* from movprod m inner join produto p on p.codigo = "
+                                             "m.codp where m.numero = :NUMERO order by ")
                                   + order,
-                              {dav});
-        out.data.datasets.insert(QStringLiteral("itens"), rowsOf(items));
+                              {numero});
+        out.data.datasets.insert(QStringLiteral("itens"), rowsOf(items, decimalsOf(QStringLiteral("MOVPROD"))));
 
         marker_(QStringLiteral("605"));
         loadDeliverer(out);
@@ -219,38 +231,40 @@ void DavLoader::loadDetail(qlonglong dav, DavData& out)
         // Every installment once, in due-date order; the layouts run them
         // over as many lines and pages as they need.
         marker_(QStringLiteral("614"));
-        QSqlQuery installments =
-            run(connection_, QStringLiteral("select distinct * from parcelas where ndav = ? order by data"), {dav});
-        QList<report::Row> parcelas = rowsOf(installments);
+        firebird::Statement installments = transaction_.exec(
+            QStringLiteral("select distinct * from parcelas where ndav = :NDAV order by data"), {param("NDAV", dav)});
+        QList<report::Row> parcelas = rowsOf(installments, decimalsOf(QStringLiteral("PARCELAS")));
         for (int i = 0; i < parcelas.size(); ++i)
             parcelas[i].insert(QStringLiteral("PARCELA"), QStringLiteral("%1/%2").arg(i + 1).arg(parcelas.size()));
         marker_(QStringLiteral("622"));
         out.data.datasets.insert(QStringLiteral("parcelas"), parcelas);
 
         marker_(QStringLiteral("630"));
-        QSqlQuery payments = run(connection_,
-                                 QStringLiteral("select f.DESCRICAO_CONTROLE, f.valor, c.descricao from forpgto f "
-                                                "left join form_codicao c on c.id = f.id_condpgto where f.dav = ?"),
-                                 {dav});
-        out.data.datasets.insert(QStringLiteral("pagamentos"), rowsOf(payments));
+        firebird::Statement payments =
+            transaction_.exec(QStringLiteral("select f.DESCRICAO_CONTROLE, f.valor, c.descricao from forpgto f "
+                                             "left join form_codicao c on c.id = f.id_condpgto where f.dav = :DAV"),
+                              {param("DAV", dav)});
+        out.data.datasets.insert(QStringLiteral("pagamentos"), rowsOf(payments, decimalsOf(QStringLiteral("FORPGTO"))));
 
         marker_(QStringLiteral("646"));
-        QSqlQuery count = run(connection_, QStringLiteral("select count(*) from movprod where numero = ?"), {dav});
-        out.itemCount = count.next() ? count.value(0).toInt() : 0;
+        firebird::Statement count =
+            transaction_.exec(QStringLiteral("select count(*) from movprod where numero = :NUMERO"), {numero});
+        out.itemCount = count.next() ? static_cast<int>(count.value(0).toLongLong()) : 0;
     });
 }
 
 void DavLoader::loadDeliverer(DavData& out)
 {
-    QSqlQuery deliverer = run(connection_, QStringLiteral("select VEN_APELIDO entregador from funcion where codigo = ?"),
-                              {out.codEntregador.isEmpty() ? 0LL : out.codEntregador.toLongLong()});
+    firebird::Statement deliverer =
+        transaction_.exec(QStringLiteral("select VEN_APELIDO entregador from funcion where codigo = :CODIGO"),
+                          {param("CODIGO", out.codEntregador.isEmpty() ? 0LL : out.codEntregador.toLongLong())});
     out.data.values.insert(QStringLiteral("ENTREGADOR"),
                            deliverer.next() ? formatValue(deliverer.value(0)) : QString());
 }
 
 void DavLoader::loadLogoColumns(DavData& out)
 {
-    QSqlQuery logo = run(connection_, QStringLiteral("select IMP_DESC_DAV, NFE_LOGOMARCA from EMPRESA"));
+    firebird::Statement logo = transaction_.exec(QStringLiteral("select IMP_DESC_DAV, NFE_LOGOMARCA from EMPRESA"));
     if (logo.next())
-        addValues(out.data.values, rowOf(logo.record()), QStringLiteral("EMP_"));
+        addValues(out.data.values, rowOf(logo.row(), decimalsOf(QStringLiteral("EMPRESA"))), QStringLiteral("EMP_"));
 }

@@ -1,8 +1,9 @@
 #pragma once
+#include "firebird.h"
 #include "report.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -15,13 +16,21 @@ class Dialogs;
 // "05/03/2024" in the Brazilian way whatever the machine's locale.
 QString formatAmount(double value);
 QString formatValue(const QVariant& value);
-// Every column of a record, upper-case names, formatted as above.
-report::Row rowOf(const QSqlRecord& record);
 
-// Runs a query with bound values; throws std::runtime_error with the
-// database's message on failure.
-QSqlQuery runQuery(const QString& connection, const QString& sql, const QVariantList& values = {});
-QList<report::Row> rowsOf(QSqlQuery& query);
+// The text of an error for the user: the database's own message, or what()
+// of any other error.
+QString errorMessage(const std::exception& e);
+
+// The columns of a table that hold numbers with decimals (NUMERIC or DECIMAL
+// with a scale). The database hands their values over as exact text
+// ("1234.5000"); the prints show them as amounts ("1.234,50").
+QSet<QString> decimalColumns(firebird::Transaction& transaction, const QString& table);
+
+// Every column of a row, upper-case names, formatted as above; the columns
+// named in decimals as amounts.
+report::Row rowOf(const firebird::Row& row, const QSet<QString>& decimals = {});
+// The remaining rows of an executed statement.
+QList<report::Row> rowsOf(firebird::Statement& statement, const QSet<QString>& decimals = {});
 
 // The two totals of the DAV header by the adjustment kind (ACRECDESCONT,
 // trimmed, "0" counting as empty) and the sale condition; nothing for an
@@ -31,10 +40,12 @@ struct HeaderTotals {
     QString vLiq;       // SQL expression over MOVPROD p, summed
 };
 std::optional<HeaderTotals> headerTotals(const QString& adjustmentKind, const QString& condPgto);
-// The DAV header query (one bound value, the DAV number): the totals, the
+// The DAV header query (one bound value, :NUMERO the DAV number): the totals, the
 // customer's columns (outer join unless customerRequired), the
 // salesperson's name as NomeFunc and every MOV column.
 QString headerSql(const HeaderTotals& totals, bool customerRequired);
+// The decimal columns of the header query: MOV's and the two totals.
+QSet<QString> headerDecimals(firebird::Transaction& transaction);
 
 // The DAV as the layouts read it: report values (company, header, customer,
 // totals) and the datasets "itens", "parcelas" and "pagamentos".
@@ -46,15 +57,15 @@ struct DavData {
     std::optional<int> itemCount;  // none when the count could not be read
 };
 
-// Loads the DAV through the main form's connection. Each step reports the
-// marker it reaches; a failing block shows "Erro: " + message and the load
-// goes on with what it has, as the printed DAV always did.
+// Loads the DAV in a transaction of the main form's connection. Each step
+// reports the marker it reaches; a failing block shows "Erro: " + message
+// and the load goes on with what it has, as the printed DAV always did.
 class DavLoader {
 public:
     using Marker = std::function<void(const QString&)>;
     using Switch = std::function<bool(const QString&)>;
 
-    DavLoader(QString connection, Dialogs& dialogs, Marker marker, Switch isOn);
+    DavLoader(firebird::Transaction& transaction, Dialogs& dialogs, Marker marker, Switch isOn);
 
     // Header block: adjustment, company, item order, header query.
     void loadHeader(qlonglong dav, DavData& out);
@@ -65,8 +76,12 @@ public:
     void loadLogoColumns(DavData& out);
 
 private:
-    QSqlRecord companyFor(const QString& codFunc);
-    QString connection_;
+    // The company heading: the salesperson's company of MULTIEMP when the
+    // shop has several, else EMPRESA's row.
+    report::Row companyFor(const QString& codFunc);
+    const QSet<QString>& decimalsOf(const QString& table);
+    firebird::Transaction& transaction_;
+    QHash<QString, QSet<QString>> decimals_;
     Dialogs& dialogs_;
     Marker marker_;
     Switch isOn_;

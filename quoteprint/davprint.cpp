@@ -20,8 +20,8 @@ const QString kTitle = QStringLiteral("Impressão da DAV");
 
 class DavPrint {
 public:
-    DavPrint(TDM& dm, QString connection, PrintServices& services)
-        : dm_(dm), connection_(std::move(connection)), s_(services)
+    DavPrint(TDM& dm, firebird::Transaction& transaction, PrintServices& services)
+        : dm_(dm), transaction_(transaction), s_(services)
     {
     }
 
@@ -36,7 +36,7 @@ private:
     report::Data dataFor(const DavLayoutKind& kind, bool withImage);
 
     TDM& dm_;
-    QString connection_;
+    firebird::Transaction& transaction_;
     PrintServices& s_;
     DavData dav_;
     QString davNumber_;
@@ -50,7 +50,7 @@ PrintOutcome DavPrint::run(const PrintRequest& request)
 
     const auto isOnFn = [this](const QString& name) { return isOn(name); };
     const auto marker = [this](const QString& m) { dm_.setMarker(m); };
-    DavLoader loader(connection_, s_.dialogs, marker, isOnFn);
+    DavLoader loader(transaction_, s_.dialogs, marker, isOnFn);
 
     bool isNumber = false;
     const qlonglong dav = request.davNumber.trimmed().toLongLong(&isNumber);
@@ -85,7 +85,7 @@ PrintOutcome DavPrint::run(const PrintRequest& request)
             && !printLayout(QStringLiteral("RVPEntrega"), false))
             return PrintOutcome::KeepOpen;
     } catch (const std::exception& e) {
-        s_.dialogs.error(QString::fromUtf8(e.what()));
+        s_.dialogs.error(errorMessage(e));
         return PrintOutcome::KeepOpen;
     }
     return PrintOutcome::Done;
@@ -93,7 +93,7 @@ PrintOutcome DavPrint::run(const PrintRequest& request)
 
 PrintOutcome DavPrint::summaryPrint(const QString& davNumber)
 {
-    TFrQRep summary(connection_, s_.dialogs, [this](const QString& name) { return isOn(name); });
+    TFrQRep summary(transaction_, s_.dialogs, [this](const QString& name) { return isOn(name); });
     summary.BuscarDAV(davNumber);
     report::Job job;
     job.destination = report::Destination::Printer;
@@ -179,11 +179,12 @@ bool DavPrint::makePdf(const QString& name)
 
 bool DavPrint::promissoryNotes(qlonglong dav)
 {
-    QSqlQuery setting = runQuery(connection_, QStringLiteral("select ImprimirCupomParcelas from empresa"));
+    firebird::Statement setting = transaction_.exec(QStringLiteral("select ImprimirCupomParcelas from empresa"));
     if (!setting.next() || setting.value(0).toString() != QLatin1String("SIM"))
         return true;
-    QSqlQuery count = runQuery(connection_, QStringLiteral("select count(*) from parcelas where ndav = ?"), {dav});
-    if (!count.next() || count.value(0).toInt() < 1)
+    firebird::Statement count = transaction_.exec(QStringLiteral("select count(*) from parcelas where ndav = :NDAV"),
+                                                  {{QStringLiteral("NDAV"), dav}});
+    if (!count.next() || count.value(0).toLongLong() < 1)
         return true;
     report::TextReport rdprint(promissoriaSetup());
     Parcelas_MeiaFolha(rdprint, dav_.data, dm_.company());
@@ -205,7 +206,14 @@ QString davPdfFile(const QString& davNumber)
     return winpath::inAppDir(QStringLiteral("DAV_PDF")) + QStringLiteral("/DAV ") + davNumber + QStringLiteral(".PDF");
 }
 
-PrintOutcome printDav(TDM& dm, const QString& connection, const PrintRequest& request, PrintServices& services)
+PrintOutcome printDav(TDM& dm, const PrintRequest& request, PrintServices& services)
 {
-    return DavPrint(dm, connection, services).run(request);
+    try {
+        // Only reads: the transaction is rolled back when the print is over.
+        firebird::Transaction transaction = dm.start(TDM::Trans::TransactionVEXA);
+        return DavPrint(dm, transaction, services).run(request);
+    } catch (const firebird::Error& e) {
+        services.dialogs.error(e.message());
+        return PrintOutcome::KeepOpen;
+    }
 }

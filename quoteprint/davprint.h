@@ -35,10 +35,11 @@ enum class PrintOutcome {
     KeepOpen,  // stopped early (unknown DAV, PDF failure, print error): the form stays
 };
 
-// The "Imprimir" button: loads the DAV through the main form's connection,
-// prints or writes it in the layout the switches choose, then the
-// promissory notes and the delivery sheet.
-PrintOutcome printDav(TDM& dm, const QString& connection, const PrintRequest& request, PrintServices& services);
+// The "Imprimir" button: loads the DAV through the main form's connection
+// (in a TransactionVEXA of the data module), prints or writes it in the
+// layout the switches choose, then the promissory notes and the delivery
+// sheet.
+PrintOutcome printDav(TDM& dm, const PrintRequest& request, PrintServices& services);
 
 // The file the PDF of a DAV is written to in VEXA's DAV_PDF folder.
 QString davPdfFile(const QString& davNumber);

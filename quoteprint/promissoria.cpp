@@ -11,6 +11,13 @@ namespace {
 
 QString value(const report::Row& row, const char* name) { return row.value(QString::fromLatin1(name)); }
 
+// A column of the company row as it reads; "" when the row lacks it.
+QString value(const firebird::Row& row, const char* name)
+{
+    const QString column = QString::fromLatin1(name);
+    return row.contains(column) ? row.value(column).toString() : QString();
+}
+
 }  // namespace
 
 report::TextPageSetup promissoriaSetup()
@@ -25,12 +32,12 @@ report::TextPageSetup promissoriaSetup()
     return setup;
 }
 
-void Parcelas_MeiaFolha(report::TextReport& rd, const report::Data& dav, const QSqlRecord& payee)
+void Parcelas_MeiaFolha(report::TextReport& rd, const report::Data& dav, const firebird::Row& payee)
 {
     const report::Row& v = dav.values;
     const QList<report::Row> parcelas = dav.datasets.value(QStringLiteral("parcelas"));
-    const QString payeeName = payee.value(QStringLiteral("NOME")).toString();
-    const QString payeeCnpj = payee.value(QStringLiteral("CPF_CGC")).toString();
+    const QString payeeName = value(payee, "NOME");
+    const QString payeeCnpj = value(payee, "CPF_CGC");
 
     rd.open();
     for (int k = 1; k <= parcelas.size(); ++k) {

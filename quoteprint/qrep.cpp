@@ -22,8 +22,8 @@ Field at(double x, double y, const QString& text, const Font& font = kArial, dou
 
 }  // namespace
 
-TFrQRep::TFrQRep(QString connection, Dialogs& dialogs, std::function<bool(const QString&)> isOn)
-    : connection_(std::move(connection)), dialogs_(dialogs), isOn_(std::move(isOn))
+TFrQRep::TFrQRep(firebird::Transaction& transaction, Dialogs& dialogs, std::function<bool(const QString&)> isOn)
+    : transaction_(transaction), dialogs_(dialogs), isOn_(std::move(isOn))
 {
 }
 
@@ -35,49 +35,52 @@ void TFrQRep::BuscarDAV(const QString& davNumber)
         const qlonglong dav = davNumber.trimmed().toLongLong(&isNumber);
         if (!isNumber)
             throw std::runtime_error("Número de DAV inválido: " + davNumber.toStdString());
+        const firebird::Param numero{QStringLiteral("NUMERO"), dav};
 
-        QSqlQuery company = runQuery(connection_, isOn_(QStringLiteral("DAV_NOME_FANTASIA"))
-                                                      ? QStringLiteral("select (nomefantasia)nome, e.* from empresa e")
-                                                      : QStringLiteral("select * from empresa"));
+        firebird::Statement company =
+            transaction_.exec(isOn_(QStringLiteral("DAV_NOME_FANTASIA"))
+                                  ? QStringLiteral("select (nomefantasia)nome, e.* from empresa e")
+                                  : QStringLiteral("select * from empresa"));
         if (company.next())
-            data_.values.insert(QStringLiteral("EMPRESA"), rowOf(company.record()).value(QStringLiteral("NOME")));
+            data_.values.insert(QStringLiteral("EMPRESA"), rowOf(company.row()).value(QStringLiteral("NOME")));
 
-        QSqlQuery mov = runQuery(connection_, QStringLiteral("select ACRECDESCONT, CONDPGTP from MOV where numero = ?"),
-                                 {dav});
+        firebird::Statement mov =
+            transaction_.exec(QStringLiteral("select ACRECDESCONT, CONDPGTP from MOV where numero = :NUMERO"), {numero});
         if (mov.next()) {
             const std::optional<HeaderTotals> totals =
                 headerTotals(mov.value(0).toString(), mov.value(1).toString().trimmed());
             if (!totals)
                 throw std::runtime_error("Tipo de acréscimo/desconto desconhecido: " + mov.value(0).toString().toStdString());
-            QSqlQuery header = runQuery(connection_, headerSql(*totals, true), {dav});
+            firebird::Statement header = transaction_.exec(headerSql(*totals, true), {numero});
             if (header.next())
-                data_.values.insert(rowOf(header.record()));
+                data_.values.insert(rowOf(header.row(), headerDecimals(transaction_)));
         }
 
-        QSqlQuery items = runQuery(connection_,
-                                   QStringLiteral("select p.ref, m.* from movprod m inner join produto p on "
-                                                  "p.codigo = m.codp where m.numero = ?"),
-                                   {dav});
-        data_.datasets.insert(QStringLiteral("itens"), rowsOf(items));
+        firebird::Statement items =
+            transaction_.exec(QStringLiteral("select p.ref, m.* from movprod m inner join produto p on "
+                                             "p.codigo = m.codp where m.numero = :NUMERO"),
+                              {numero});
+        data_.datasets.insert(QStringLiteral("itens"), rowsOf(items, decimalColumns(transaction_, QStringLiteral("MOVPROD"))));
 
+        const firebird::Param ndav{QStringLiteral("NDAV"), dav};
         QStringList parcelas;
-        QSqlQuery installments = runQuery(connection_, QStringLiteral("select data, valor from parcelas where ndav = ?"),
-                                          {dav});
+        firebird::Statement installments =
+            transaction_.exec(QStringLiteral("select data, valor from parcelas where ndav = :NDAV"), {ndav});
         while (installments.next())
             parcelas << formatValue(installments.value(0)) + QStringLiteral("   ")
                             + formatAmount(installments.value(1).toDouble());
         data_.values.insert(QStringLiteral("QRMEMO1"), parcelas.join(QLatin1Char('\n')));
 
         QStringList pagamentos;
-        QSqlQuery payments = runQuery(connection_,
-                                      QStringLiteral("select f.DESCRICAO_CONTROLE, f.valor, c.descricao from forpgto "
-                                                     "f left join form_codicao c on c.id = f.id_condpgto where f.dav = ?"),
-                                      {dav});
+        firebird::Statement payments =
+            transaction_.exec(QStringLiteral("select f.DESCRICAO_CONTROLE, f.valor, c.descricao from forpgto "
+                                             "f left join form_codicao c on c.id = f.id_condpgto where f.dav = :DAV"),
+                              {{QStringLiteral("DAV"), dav}});
         while (payments.next())
             pagamentos << payments.value(0).toString() + QStringLiteral(" - ") + payments.value(2).toString();
         data_.values.insert(QStringLiteral("QRMEMO2"), pagamentos.join(QLatin1Char('\n')));
     } catch (const std::exception& e) {
-        dialogs_.information(QStringLiteral("Erro: ") + QString::fromUtf8(e.what()));
+        dialogs_.information(QStringLiteral("Erro: ") + errorMessage(e));
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "firebird.h"
 #include "report.h"
 
 #include <QString>
@@ -11,7 +12,8 @@ class Dialogs;
 // preview, used instead of the page layouts when the shop asks for it.
 class TFrQRep {
 public:
-    TFrQRep(QString connection, Dialogs& dialogs, std::function<bool(const QString&)> isOn);
+    // Reads in a transaction of the main form's connection.
+    TFrQRep(firebird::Transaction& transaction, Dialogs& dialogs, std::function<bool(const QString&)> isOn);
 
     // Loads the company, header, items and the two memos of the DAV; an
     // error shows "Erro: " + message and the report keeps what loaded.
@@ -21,7 +23,7 @@ public:
     report::Document QRDAV() const;
 
 private:
-    QString connection_;
+    firebird::Transaction& transaction_;
     Dialogs& dialogs_;
     std::function<bool(const QString&)> isOn_;
     report::Data data_;

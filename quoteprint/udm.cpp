@@ -2,8 +2,6 @@
 
 #include "cps.h"
 #include "dialogs.h"
-#include "firebird.h"
-#include "firebird_qt.h"
 #include "inifile.h"
 #include "cp1252.h"
 #include "winpath.h"
@@ -12,11 +10,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -70,16 +65,42 @@ const std::vector<IniKey>& iniKeys()
 
 QString iniId(const QString& section, const QString& key) { return section.toUpper() + QLatin1Char('/') + key.toUpper(); }
 
-QSqlDatabase dbDat() { return QSqlDatabase::database(QString::fromLatin1(TDM::kConnection), false); }
+// The named transactions of the data module: their connection and parameters.
+struct NamedTransaction {
+    TDM::Trans name;
+    bool onVexa;  // on the main form's connection DB_VEXA, else on DB_DAT
+    firebird::TransactionOptions options;
+};
 
-// Runs a statement with bound values; the error text, empty on success.
-QString exec(QSqlQuery& query, const QString& sql, const QVariantList& values = {})
+const NamedTransaction kTransactions[] = {
+    // DB_DAT's default transaction: read committed, record versions, no wait.
+    {TDM::Trans::Transaction, false, firebird::kReadCommittedNoWait},
+    // VEXA names no parameters for these two. Both write beside a live ERP
+    // (the TAB_AUXILIAR rows, a column of MOV), so they wait a few seconds
+    // for what another program holds instead of failing at once.
+    {TDM::Trans::TransTQuery, false, firebird::kShortWrite},
+    {TDM::Trans::TransInsCampo, false, firebird::kShortWrite},
+    // The main form's transaction has the same parameters as DB_DAT's.
+    {TDM::Trans::TransactionVEXA, true, firebird::kReadCommittedNoWait},
+};
+
+const NamedTransaction& entryOf(TDM::Trans name)
 {
-    if (!query.prepare(sql))
-        return query.lastError().text();
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    return query.exec() ? QString() : query.lastError().text();
+    return *std::find_if(std::begin(kTransactions), std::end(kTransactions),
+                         [name](const NamedTransaction& t) { return t.name == name; });
+}
+
+// The text an error leaves in arquivo.log: the message and the statement.
+QString logText(const firebird::Error& e) { return QString::fromUtf8(e.what()); }
+
+// A count of decimal places as EMPRESA holds it: a SMALLINT in VEXA, read
+// through its number so that a NUMERIC ("2.0000") or text column reads the
+// same. NULL, empty or a missing column is 0; anything but a count from 0 to
+// 18 is none (-1).
+int decimalPlaces(const QVariant& value)
+{
+    const double number = value.toDouble();
+    return number >= 0 && number <= 18 && number == static_cast<int>(number) ? static_cast<int>(number) : -1;
 }
 
 QString formatForDecimals(int decimals, const QString& current)
@@ -95,17 +116,6 @@ QString formatForDecimals(int decimals, const QString& current)
     default:
         return current;
     }
-}
-
-bool columnExists(const QString& table, const QString& column)
-{
-    QSqlQuery query(dbDat());
-    return exec(query,
-                QStringLiteral("select 1 from RDB$RELATION_FIELDS where RDB$RELATION_NAME = ? and "
-                               "RDB$FIELD_NAME = ?"),
-                {table, column})
-               .isEmpty()
-           && query.next();
 }
 
 }  // namespace
@@ -146,7 +156,32 @@ QString multiCompanyMessage()
 
 TDM::TDM(Dialogs& dialogs, QObject* parent) : QObject(parent), dialogs_(dialogs) {}
 
-TDM::~TDM() { firebird::close(QString::fromLatin1(kConnection)); }
+TDM::~TDM() = default;
+
+const firebird::TransactionOptions& TDM::optionsOf(Trans name) { return entryOf(name).options; }
+
+firebird::Attachment& TDM::attachmentOf(Trans name) { return entryOf(name).onVexa ? DB_VEXA : DB_DAT; }
+
+firebird::Transaction TDM::start(Trans name) { return firebird::Transaction(attachmentOf(name), optionsOf(name)); }
+
+bool TDM::connectVexa(const QString& databaseName)
+{
+    try {
+        DB_VEXA.open(databaseName);
+        return true;
+    } catch (const firebird::Error&) {
+        return false;  // the form shows its connection message
+    }
+}
+
+std::optional<firebird::Row> TDM::firstRow(const QString& sql, const firebird::Params& params)
+{
+    firebird::Transaction transaction = start(Trans::Transaction);
+    firebird::Statement statement = transaction.exec(sql, params);
+    if (!statement.next())
+        return std::nullopt;
+    return statement.row();
+}
 
 TDM::Start TDM::create(const QStringList& arguments, const QString& executablePath)
 {
@@ -158,8 +193,9 @@ TDM::Start TDM::create(const QStringList& arguments, const QString& executablePa
     databasePath_ = resolveDavSource(arguments_).databasePath;
     readConfIni();
 
-    const QString failure = firebird::open(QString::fromLatin1(kConnection), databasePath_);
-    if (!failure.isEmpty()) {
+    try {
+        DB_DAT.open(databasePath_);
+    } catch (const firebird::Error&) {
         dialogs_.error(QStringLiteral("Erro de conexão BD: ") + databasePath_ + QStringLiteral(", VERIFIQUE!"));
         return Start::ConnectionFailed;
     }
@@ -201,13 +237,14 @@ void TDM::setMarker(const QString& marker)
 
 QString TDM::VerParamConfTela(const QString& sigla)
 {
-    QSqlQuery query(dbDat());
-    const QString failure = exec(query, QStringLiteral("Select STATUS from conftela where sigla = ?"), {sigla});
-    if (!failure.isEmpty()) {
-        LogError(failure);
+    try {
+        const std::optional<firebird::Row> row =
+            firstRow(QStringLiteral("Select STATUS from conftela where sigla = :SIGLA"), {{QStringLiteral("SIGLA"), sigla}});
+        return row ? row->value(0).toString() : QString();
+    } catch (const firebird::Error& e) {
+        LogError(logText(e));
         return {};
     }
-    return query.next() ? query.value(0).toString() : QString();
 }
 
 void TDM::LogError(const QString& message)
@@ -223,60 +260,63 @@ void TDM::LogError(const QString& message)
         log.write(cp1252::encode(line + QStringLiteral("\r\n")));
 }
 
+std::optional<QString> TDM::storedValue(const QString& titulo)
+{
+    try {
+        const std::optional<firebird::Row> row =
+            firstRow(QStringLiteral("select VAL_RETORNO from TAB_AUXILIAR where titulo = :TITULO"),
+                     {{QStringLiteral("TITULO"), titulo}});
+        return row ? row->value(0).toString() : QString();
+    } catch (const firebird::Error& e) {
+        LogError(logText(e));
+        return std::nullopt;
+    }
+}
+
 QString TDM::Verif_TabAuxiliar(const QString& titulo, const QString& descricao, const QString& status,
                                const QString& valor)
 {
-    QSqlDatabase db = dbDat();
-    QSqlQuery query(db);
     if (status == QLatin1String("BUSCAR")) {
-        const QString failure =
-            exec(query, QStringLiteral("select VAL_RETORNO from TAB_AUXILIAR where titulo = ?"), {titulo});
-        if (!failure.isEmpty()) {
-            LogError(failure);
+        const std::optional<QString> value = storedValue(titulo);
+        if (!value)
             return {};
-        }
-        const QString value = query.next() ? query.value(0).toString() : QString();
-        return value.isEmpty() ? QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) : value;
+        return value->isEmpty() ? QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) : *value;
     }
     if (status != QLatin1String("ADICIONAR"))
         return {};
 
-    db.transaction();
-    QString failure = exec(query, QStringLiteral("select max(nreg) as vNreg from TAB_AUXILIAR"));
-    const int nextNreg = failure.isEmpty() && query.next() ? query.value(0).toInt() + 1 : 1;
-    bool exists = false;
-    if (failure.isEmpty()) {
-        failure = exec(query, QStringLiteral("select * from TAB_AUXILIAR where titulo = ?"), {titulo});
-        exists = failure.isEmpty() && query.next();
-    }
-    if (failure.isEmpty())
-        failure = exists ? exec(query, QStringLiteral("update TAB_AUXILIAR set VAL_RETORNO = ? WHERE TITULO = ?"),
-                                {valor, titulo})
-                         : exec(query,
-                                QStringLiteral("insert into TAB_AUXILIAR(NREG,TITULO,DESCRICAO,VAL_RETORNO,STATUS) "
-                                               "values (?, ?, ?, ?, ?)"),
-                                {nextNreg, titulo, descricao, valor, status});
-    query.finish();
-    if (failure.isEmpty() && db.commit())
+    try {
+        run(Trans::TransTQuery, [&](firebird::Transaction& transaction) {
+            firebird::Statement last = transaction.exec(QStringLiteral("select max(nreg) as vNreg from TAB_AUXILIAR"));
+            // max() reads NULL on an empty table: the first NREG is then 1.
+            const int nextNreg = last.next() ? last.value(0).toInt() + 1 : 1;
+            const firebird::Param title{QStringLiteral("TITULO"), titulo};
+            const firebird::Param value{QStringLiteral("VAL_RETORNO"), valor};
+            const bool exists =
+                transaction.exec(QStringLiteral("select * from TAB_AUXILIAR where titulo = :TITULO"), {title}).next();
+            if (exists)
+                transaction.exec(QStringLiteral("update TAB_AUXILIAR set VAL_RETORNO=:VAL_RETORNO WHERE TITULO = :TITULO"),
+                                 {value, title});
+            else
+                transaction.exec(QStringLiteral("insert into TAB_AUXILIAR(NREG,TITULO,DESCRICAO,VAL_RETORNO,STATUS) "
+                                                "values (:NREG,:TITULO, :DESCRICAO,:VAL_RETORNO,:STATUS)"),
+                                 {{QStringLiteral("NREG"), nextNreg},
+                                  title,
+                                  {QStringLiteral("DESCRICAO"), descricao},
+                                  value,
+                                  {QStringLiteral("STATUS"), status}});
+        });
         return valor;
-    if (failure.isEmpty())
-        failure = db.lastError().text();
-    db.rollback();
-    LogError(failure);
-    dialogs_.error(QStringLiteral("Erro ao gravar ") + titulo + QStringLiteral(": ") + failure);
-    return {};
+    } catch (const firebird::Error& e) {
+        LogError(logText(e));
+        dialogs_.error(QStringLiteral("Erro ao gravar ") + titulo + QStringLiteral(": ") + e.message());
+        return {};
+    }
 }
 
 QString TDM::Verif_Versao(const QString& titulo)
 {
-    QSqlQuery query(dbDat());
-    const QString failure =
-        exec(query, QStringLiteral("select VAL_RETORNO from TAB_AUXILIAR where titulo = ?"), {titulo});
-    if (!failure.isEmpty()) {
-        LogError(failure);
-        return QStringLiteral("0");
-    }
-    const QString value = query.next() ? query.value(0).toString() : QString();
+    const QString value = storedValue(titulo).value_or(QString());
     return value.isEmpty() ? QStringLiteral("0") : value;
 }
 
@@ -290,16 +330,27 @@ bool TDM::AtualizaVersao(const QString& version)
 QString TDM::Inserir_Campo(const QString& statement)
 {
     ++ddlCount_;
-    QSqlDatabase db = dbDat();
-    db.transaction();
-    QSqlQuery query(db);
-    QString failure = query.exec(statement) ? QString() : query.lastError().text();
-    query.finish();
-    if (failure.isEmpty() && !db.commit())
-        failure = db.lastError().text();
-    if (!failure.isEmpty())
-        db.rollback();
-    return failure;
+    try {
+        firebird::Transaction transaction = start(Trans::TransInsCampo);
+        transaction.exec(statement);
+        transaction.commit();
+        return {};
+    } catch (const firebird::Error& e) {
+        return logText(e);
+    }
+}
+
+bool TDM::columnExists(const QString& table, const QString& column)
+{
+    try {
+        return firstRow(QStringLiteral("select 1 from RDB$RELATION_FIELDS where RDB$RELATION_NAME = :TABELA and "
+                                       "RDB$FIELD_NAME = :CAMPO"),
+                        {{QStringLiteral("TABELA"), table}, {QStringLiteral("CAMPO"), column}})
+            .has_value();
+    } catch (const firebird::Error& e) {
+        LogError(logText(e));
+        return false;
+    }
 }
 
 void TDM::restructure()
@@ -329,18 +380,23 @@ QString TDM::companyQuery()
 
 void TDM::mascaras()
 {
-    QSqlQuery query(dbDat());
-    const QString failure = exec(query, companyQuery());
-    if (!failure.isEmpty() || !query.next()) {
-        LogError(failure.isEmpty() ? QStringLiteral("EMPRESA sem registro") : failure);
+    try {
+        const std::optional<firebird::Row> row = firstRow(companyQuery());
+        if (!row) {
+            LogError(QStringLiteral("EMPRESA sem registro"));
+            return;
+        }
+        company_ = *row;
+    } catch (const firebird::Error& e) {
+        LogError(logText(e));
         return;
     }
-    company_ = query.record();
     const auto apply = [this](const char* column, std::initializer_list<const char*> fields) {
-        const int decimals = company_.value(QString::fromLatin1(column)).toInt();
+        const QString name = QString::fromLatin1(column);
+        const int decimals = decimalPlaces(company_.contains(name) ? company_.value(name) : QVariant());
         for (const char* field : fields) {
-            const QString name = QString::fromLatin1(field);
-            displayFormats_.insert(name, formatForDecimals(decimals, displayFormats_.value(name)));
+            const QString fieldName = QString::fromLatin1(field);
+            displayFormats_.insert(fieldName, formatForDecimals(decimals, displayFormats_.value(fieldName)));
         }
     };
     apply("CASAS_DEC_ESTMEDIO", {"ESTMEDIO"});

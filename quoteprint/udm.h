@@ -1,9 +1,12 @@
 #pragma once
+#include "firebird.h"
+
 #include <QMap>
 #include <QObject>
-#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class Dialogs;
 
@@ -30,18 +33,39 @@ DavSource resolveDavSource(const Arguments& arguments);
 bool isMultiCompanyInstallation();
 QString multiCompanyMessage();
 
-// The data module of quoteprint: the ERP connection DB_DAT, the CONFTELA
+// The data module of quoteprint: the ERP connection DB_DAT, the main form's
+// own connection DB_VEXA, the named transactions on them, the CONFTELA
 // switches, the error log arquivo.log, the TAB_AUXILIAR routines and the
 // progress marker that every error-log line carries.
 class TDM : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char* kConnection = "DB_DAT";
-
     enum class Start { Ready, Exit, ConnectionFailed };
+
+    // The named transactions; each has its connection and its parameters in
+    // the data module's table, so no caller picks parameters itself.
+    enum class Trans {
+        Transaction,      // DB_DAT's default: switches, company, look-ups
+        TransTQuery,      // the counter queries: TAB_AUXILIAR writes
+        TransInsCampo,    // one DDL statement of the schema check
+        TransactionVEXA,  // the main form's connection: the DAV print
+    };
 
     explicit TDM(Dialogs& dialogs, QObject* parent = nullptr);
     ~TDM() override;
+
+    // Starts a named transaction. Raises firebird::Error when its connection
+    // is closed or the database refuses.
+    firebird::Transaction start(Trans name);
+    // Runs work in a named transaction that commits once; a lock conflict
+    // runs the work again a few times before it is raised.
+    template <class Work>
+    auto run(Trans name, Work&& work);
+
+    // The main form's own connection to the database; false when it could
+    // not be opened (the form tells the user).
+    bool connectVexa(const QString& databaseName);
+    void disconnectVexa() { DB_VEXA.close(); }
 
     // The data module's creation: arguments, multi-company guard, CONF.INI
     // keys, connection, display formats, version and schema check.
@@ -76,8 +100,9 @@ public:
     // Display formats of the product query's fields, from EMPRESA.
     void mascaras();
     QMap<QString, QString> displayFormats() const { return displayFormats_; }
-    // The company row (TBEmpresa) read by mascaras.
-    const QSqlRecord& company() const { return company_; }
+    // The company row (TBEmpresa) read by mascaras; no columns when it
+    // could not be read.
+    const firebird::Row& company() const { return company_; }
 
     int executableVersion() const { return executableVersion_; }
 
@@ -88,16 +113,37 @@ signals:
     void markerChanged(const QString& marker);
 
 private:
+    static const firebird::TransactionOptions& optionsOf(Trans name);
+    firebird::Attachment& attachmentOf(Trans name);
+    // The first row of a read in the default transaction; nothing when there
+    // is none. Raises firebird::Error.
+    std::optional<firebird::Row> firstRow(const QString& sql, const firebird::Params& params = {});
+    // VAL_RETORNO of the title ("" when missing); nothing when the read failed
+    // (the error is logged).
+    std::optional<QString> storedValue(const QString& titulo);
+    bool columnExists(const QString& table, const QString& column);
     void readConfIni();
     QString companyQuery();
 
+    firebird::Attachment DB_DAT;
+    // The main form's connection has an attachment of its own, as VEXA's
+    // form has a connection of its own: it is opened when the form shows and
+    // a failure there is the form's to report.
+    firebird::Attachment DB_VEXA;
     Dialogs& dialogs_;
     Arguments arguments_;
     QString databasePath_;
     QMap<QString, QString> ini_;
     QString marker_;
     QMap<QString, QString> displayFormats_;
-    QSqlRecord company_;
+    firebird::Row company_;
     int executableVersion_ = 0;
     int ddlCount_ = 0;
 };
+
+template <class Work>
+auto TDM::run(Trans name, Work&& work)
+{
+    constexpr int kTries = 3;
+    return firebird::runShort(attachmentOf(name), optionsOf(name), kTries, std::forward<Work>(work));
+}

@@ -3,8 +3,6 @@
 #include "cps.h"
 #include "davprint.h"
 #include "dialogs.h"
-#include "firebird.h"
-#include "firebird_qt.h"
 #include "outputoptions.h"
 #include "udm.h"
 #include "winpath.h"
@@ -64,7 +62,7 @@ TFormPrincipal::TFormPrincipal(TDM& dm, Dialogs& dialogs, report::Output& output
         w->installEventFilter(this);
 }
 
-TFormPrincipal::~TFormPrincipal() { firebird::close(QString::fromLatin1(kConnection)); }
+TFormPrincipal::~TFormPrincipal() { dm_.disconnectVexa(); }
 
 bool TFormPrincipal::eventFilter(QObject* watched, QEvent* event)
 {
@@ -95,8 +93,7 @@ void TFormPrincipal::FormShow()
         RadioButtonDupla->setChecked(true);
 
     const DavSource source = resolveDavSource(dm_.arguments());
-    const QString failure = firebird::open(QString::fromLatin1(kConnection), source.databasePath);
-    if (!failure.isEmpty())
+    if (!dm_.connectVexa(source.databasePath))
         dialogs_.error(QStringLiteral("Erro de conexão BD: ") + source.databasePath + QStringLiteral(", VERIFIQUE!"));
     EditNumeroDav->setText(source.davNumber);
 }
@@ -112,7 +109,7 @@ void TFormPrincipal::Button1Click()
     };
     const PrintRequest request{EditNumeroDav->text(), RadioButtonSimples->isChecked(), CBPDF->isChecked()};
     Button1->setEnabled(false);
-    const PrintOutcome outcome = printDav(dm_, QString::fromLatin1(kConnection), request, services);
+    const PrintOutcome outcome = printDav(dm_, request, services);
     Button1->setEnabled(true);
     if (outcome == PrintOutcome::Done)
         close();

@@ -18,13 +18,12 @@ class Output;
 class TFormPrincipal : public QWidget {
     Q_OBJECT
 public:
-    static constexpr const char* kConnection = "DB_VEXA";
-
     TFormPrincipal(TDM& dm, Dialogs& dialogs, report::Output& output, Shell& shell, QWidget* parent = nullptr);
     ~TFormPrincipal() override;
 
-    // Caption, DAV_PDF folder, copies option, the form's own connection and
-    // the DAV number.
+    // Caption, DAV_PDF folder, copies option, the form's own connection
+    // (DB_VEXA, kept by the data module with its transaction) and the DAV
+    // number.
     void FormShow();
 
     QLineEdit* EditNumeroDav;

@@ -3,14 +3,11 @@
 // QUOTEPRINT_PDF_DIR set, each printed document is also written there as a
 // PDF, to look at the layouts (pdftoppm -png turns the pages into pictures).
 #include "davprint.h"
-#include "firebird.h"
-#include "firebird_qt.h"
 #include "quoteprintdb.h"
 #include "reportoutput.h"
 #include "scripteddialogs.h"
 #include "shell.h"
 #include "udm.h"
-#include "uimpdav.h"
 
 #include <gtest/gtest.h>
 
@@ -81,8 +78,7 @@ TEST_P(DavPages, PrintWithoutOverlapsInsideThePaper)
     RecordingShell shell;
     TDM dm(dialogs);
     ASSERT_EQ(dm.create({}, QStringLiteral("/nonexistent/quoteprint")), TDM::Start::Ready);
-    const QString connection = QString::fromLatin1(TFormPrincipal::kConnection);
-    ASSERT_EQ(firebird::open(connection, QuoteprintInstallation::windowsPath()), QString());
+    ASSERT_TRUE(dm.connectVexa(QuoteprintInstallation::windowsPath()));
     PrintServices services{
         .dialogs = dialogs,
         .output = output,
@@ -90,8 +86,8 @@ TEST_P(DavPages, PrintWithoutOverlapsInsideThePaper)
         .chooseFolder = [&inst] { return inst.dir(); },
         .chooseOutput = [](const QString& title) { return std::optional<report::Job>(report::Job{.destination = report::Destination::Preview, .title = title}); },
     };
-    const PrintOutcome outcome = printDav(dm, connection, {QString::fromLatin1(c.dav), c.simples, c.pdf}, services);
-    firebird::close(connection);
+    const PrintOutcome outcome = printDav(dm, {QString::fromLatin1(c.dav), c.simples, c.pdf}, services);
+    dm.disconnectVexa();
     EXPECT_EQ(outcome, PrintOutcome::Done);
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
 

@@ -1,14 +1,12 @@
 #include "davdata.h"
 #include "davprint.h"
 #include "firebird.h"
-#include "firebird_qt.h"
 #include "promissoria.h"
 #include "quoteprintdb.h"
 #include "reportoutput.h"
 #include "scripteddialogs.h"
 #include "shell.h"
 #include "udm.h"
-#include "uimpdav.h"
 #include "winpath.h"
 
 #include <gtest/gtest.h>
@@ -59,9 +57,35 @@ struct PrintRun {
                     return std::optional<report::Job>(job);
                 },
         };
-        return printDav(*dm, QString::fromLatin1(TFormPrincipal::kConnection), {dav, simples, pdf}, services);
+        return printDav(*dm, {dav, simples, pdf}, services);
     }
 };
+
+// Decimals arrive from the database as exact text; a row prints them as
+// amounts, and only them: text that looks like a number stays as it is.
+TEST(DavRows, DecimalColumnsPrintAsAmountsAndTextAsItIs)
+{
+    QuoteprintInstallation inst;
+    firebird::Transaction transaction(inst.attachment(), firebird::kReadOnly);
+    const QSet<QString> decimals = decimalColumns(transaction, QStringLiteral("mov"));
+    EXPECT_TRUE(decimals.contains(QStringLiteral("VALORVENDA")));
+    EXPECT_TRUE(decimals.contains(QStringLiteral("DESCONTO")));
+    EXPECT_FALSE(decimals.contains(QStringLiteral("NUMERO")));  // INTEGER
+    EXPECT_FALSE(decimals.contains(QStringLiteral("OBS")));     // text
+
+    firebird::Statement select = transaction.exec(QStringLiteral(
+        "select cast(1234.5 as numeric(15,4)) VALORVENDA, cast(0.5 as numeric(15,2)) desconto, "
+        "cast(null as numeric(15,4)) PESO, '12.5000' OBS, 7 NUMERO, 2.5e0 DOBRO, date '2026-03-12' DATAMOV, "
+        "'first' NOME, 'second' NOME from rdb$database"));
+    ASSERT_TRUE(select.next());
+    const report::Row row = rowOf(select.row(), decimals + QSet<QString>{QStringLiteral("PESO")});
+    const std::pair<const char*, const char*> cases[] = {
+        {"VALORVENDA", "1.234,50"}, {"DESCONTO", "0,50"}, {"PESO", ""},         {"OBS", "12.5000"},
+        {"NUMERO", "7"},            {"DOBRO", "2,50"},     {"DATAMOV", "12/03/2026"}, {"NOME", "first"},
+    };
+    for (const auto& [column, text] : cases)
+        EXPECT_EQ(row.value(QString::fromLatin1(column)), QString::fromUtf8(text)) << column;
+}
 
 class DavPrintTest : public ::testing::Test {
 protected:
@@ -69,10 +93,8 @@ protected:
     {
         run.start();
         // The main form's own connection, as FormShow opens it.
-        ASSERT_EQ(firebird::open(QString::fromLatin1(TFormPrincipal::kConnection), QuoteprintInstallation::windowsPath()),
-                  QString());
+        ASSERT_TRUE(run.dm->connectVexa(QuoteprintInstallation::windowsPath()));
     }
-    void TearDown() override { firebird::close(QString::fromLatin1(TFormPrincipal::kConnection)); }
     PrintRun run;
 };
 
@@ -169,8 +191,8 @@ TEST_F(DavPrintTest, PromissoryNotePageReadsBackCellByCell)
 {
     run.inst.sql(QStringLiteral("update EMPRESA set IMPRIMIRCUPOMPARCELAS = 'SIM'"));
     DavData dav;
-    DavLoader loader(QString::fromLatin1(TFormPrincipal::kConnection), run.dialogs, [](const QString&) {},
-                     [](const QString&) { return false; });
+    firebird::Transaction transaction = run.dm->start(TDM::Trans::TransactionVEXA);
+    DavLoader loader(transaction, run.dialogs, [](const QString&) {}, [](const QString&) { return false; });
     loader.loadHeader(5001, dav);
     loader.loadDetail(5001, dav);
     ASSERT_TRUE(run.dialogs.shown.isEmpty()) << run.dialogs.shown.join('\n').toStdString();

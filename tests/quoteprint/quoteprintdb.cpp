@@ -1,57 +1,49 @@
 #include "quoteprintdb.h"
 
-#include "firebird.h"
-#include "firebird_qt.h"
-
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-
 #include <gtest/gtest.h>
-
-namespace {
-const QString kTest = QStringLiteral("quoteprint-test");
-}
 
 QuoteprintInstallation::QuoteprintInstallation()
 {
     databaseFile_ = makeDatabase(QStringLiteral("vexa"), root() + QStringLiteral("/c/VEXA/DADOS/VEXA.GDB"));
     setConf(QStringLiteral("DADOS"), QStringLiteral("Caminho_Dados"), windowsPath());
-    const QString failure = firebird::open(kTest, databaseFile_);
-    if (!failure.isEmpty())
-        qFatal("%s", qPrintable(failure));
+    try {
+        test_.open(databaseFile_);
+    } catch (const firebird::Error& e) {
+        qFatal("%s", e.what());
+    }
 }
 
-QuoteprintInstallation::~QuoteprintInstallation() { firebird::close(kTest); }
+QuoteprintInstallation::~QuoteprintInstallation() = default;
 
-QString QuoteprintInstallation::sql(const QString& statement, const QVariantList& values)
+QString QuoteprintInstallation::sql(const QString& statement, const firebird::Params& params)
 {
-    QSqlQuery query(QSqlDatabase::database(kTest));
-    query.prepare(statement);
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (query.exec())
+    try {
+        firebird::Transaction transaction(test_, firebird::kShortWrite);
+        transaction.exec(statement, params);
+        transaction.commit();
         return {};
-    // A failing statement fails the test, so that it cannot pass on rows it
-    // never got; callers that check the result still receive the error.
-    ADD_FAILURE() << statement.toStdString() << ": " << query.lastError().text().toStdString();
-    return query.lastError().text();
+    } catch (const firebird::Error& e) {
+        // A failing statement fails the test, so that it cannot pass on rows
+        // it never got; callers that check the result still receive the error.
+        ADD_FAILURE() << e.what();
+        return e.message();
+    }
 }
 
-QVariant QuoteprintInstallation::scalar(const QString& statement, const QVariantList& values)
+QVariant QuoteprintInstallation::scalar(const QString& statement, const firebird::Params& params)
 {
-    QSqlQuery query(QSqlDatabase::database(kTest));
-    query.prepare(statement);
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (!query.exec()) {
-        ADD_FAILURE() << statement.toStdString() << ": " << query.lastError().text().toStdString();
+    try {
+        firebird::Transaction transaction(test_, firebird::kReadOnly);
+        firebird::Statement query = transaction.exec(statement, params);
+        return query.next() ? query.value(0) : QVariant();
+    } catch (const firebird::Error& e) {
+        ADD_FAILURE() << e.what();
         return {};
     }
-    return query.next() ? query.value(0) : QVariant();
 }
 
 void QuoteprintInstallation::setSwitch(const QString& sigla, const QString& status)
 {
-    sql(QStringLiteral("update or insert into CONFTELA (SIGLA, STATUS) values (?, ?) matching (SIGLA)"), {sigla, status});
+    sql(QStringLiteral("update or insert into CONFTELA (SIGLA, STATUS) values (:SIGLA, :STATUS) matching (SIGLA)"),
+        {{QStringLiteral("SIGLA"), sigla}, {QStringLiteral("STATUS"), status}});
 }

@@ -1,11 +1,12 @@
 #pragma once
+#include "firebird.h"
 #include "testenv.h"
 
 #include <QString>
 #include <QVariant>
 
 // A temporary installation with a fresh VEXA database at C:\VEXA\DADOS\VEXA.GDB
-// named in CONF.INI, and a test connection to it for setting rows up.
+// named in CONF.INI, and a test attachment to it for setting rows up.
 class QuoteprintInstallation : public TestInstallation {
 public:
     QuoteprintInstallation();
@@ -14,11 +15,14 @@ public:
     static QString windowsPath() { return QStringLiteral("C:\\VEXA\\DADOS\\VEXA.GDB"); }
     QString databaseFile() const { return databaseFile_; }
 
-    // Runs a statement on the test connection; an empty text or the error.
-    QString sql(const QString& statement, const QVariantList& values = {});
-    QVariant scalar(const QString& query, const QVariantList& values = {});
+    // Runs a statement in a transaction of its own that commits; an empty
+    // text or the error.
+    QString sql(const QString& statement, const firebird::Params& params = {});
+    QVariant scalar(const QString& query, const firebird::Params& params = {});
     void setSwitch(const QString& sigla, const QString& status);
+    firebird::Attachment& attachment() { return test_; }
 
 private:
     QString databaseFile_;
+    firebird::Attachment test_;
 };

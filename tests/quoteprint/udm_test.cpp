@@ -1,3 +1,4 @@
+#include "firebird.h"
 #include "inifile.h"
 #include "quoteprintdb.h"
 #include "reportoutput.h"
@@ -135,6 +136,47 @@ TEST(QuoteprintData, FailedSwitchReadIsLoggedUnderTheProgramName)
     EXPECT_TRUE(log.startsWith(QStringLiteral("ERRO: quoteprint-"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral(" Dia: ")) && log.trimmed().endsWith(QStringLiteral(" quoteprint")));
     EXPECT_EQ(dm.marker(), QStringLiteral("quoteprint"));
+}
+
+// The named transactions start with the parameters of the data module's
+// table, each on its own connection.
+TEST(QuoteprintData, NamedTransactionsRunWithTheirParametersOnTheirConnection)
+{
+    QuoteprintInstallation inst;
+    ScriptedDialogs dialogs;
+    TDM dm(dialogs);
+    ASSERT_EQ(dm.create({}, kNoExecutable), TDM::Start::Ready);
+    try {
+        dm.start(TDM::Trans::TransactionVEXA);
+        ADD_FAILURE() << "the main form's connection is not open yet";
+    } catch (const firebird::Error& e) {
+        EXPECT_EQ(e.kind(), firebird::Error::Kind::Connection);
+    }
+    ASSERT_TRUE(dm.connectVexa(QuoteprintInstallation::windowsPath()));
+
+    const struct {
+        TDM::Trans name;
+        firebird::TransactionOptions options;
+    } cases[] = {
+        {TDM::Trans::Transaction, firebird::kReadCommittedNoWait},
+        {TDM::Trans::TransTQuery, firebird::kShortWrite},
+        {TDM::Trans::TransInsCampo, firebird::kShortWrite},
+        {TDM::Trans::TransactionVEXA, firebird::kReadCommittedNoWait},
+    };
+    const QString connectionId = QStringLiteral("select current_connection from rdb$database");
+    QVariant datConnection;
+    for (const auto& c : cases) {
+        firebird::Transaction transaction = dm.start(c.name);
+        EXPECT_TRUE(transaction.options() == c.options) << static_cast<int>(c.name);
+        firebird::Statement id = transaction.exec(connectionId);
+        ASSERT_TRUE(id.next());
+        if (c.name == TDM::Trans::TransactionVEXA)
+            EXPECT_NE(id.value(0), datConnection);  // the main form's own connection
+        else if (datConnection.isValid())
+            EXPECT_EQ(id.value(0), datConnection);
+        else
+            datConnection = id.value(0);
+    }
 }
 
 // ---- The one-time restructure ----
