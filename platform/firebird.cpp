@@ -288,12 +288,18 @@ Statement Transaction::exec(const QString& sql, const Params& params)
 
 struct Row::Columns {
     QStringList names;
+    QList<int> decimals;
     QHash<QString, int> index;  // upper-case name -> first column of that name
 };
 
 QString Row::name(int i) const
 {
     return columns_ && i >= 0 && i < columns_->names.size() ? columns_->names[i] : QString();
+}
+
+int Row::decimals(int i) const
+{
+    return columns_ && i >= 0 && i < columns_->decimals.size() ? columns_->decimals[i] : 0;
 }
 
 bool Row::contains(const QString& column) const
@@ -606,6 +612,9 @@ void Statement::Impl::describeOutput()
         var.sqltype |= 1;  // always ask for the null indicator
         const QString name = QString::fromUtf8(var.aliasname, var.aliasname_length);
         columns->names << name;
+        const int type = var.sqltype & ~1;
+        const bool scaled = (type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64) && var.sqlscale < 0;
+        columns->decimals << (scaled ? -var.sqlscale : 0);
         columns->index.insert(name.toUpper(), columns->index.value(name.toUpper(), i));
     }
     row.columns_ = std::move(columns);

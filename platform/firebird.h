@@ -110,6 +110,9 @@ class Row {
 public:
     int count() const { return static_cast<int>(values_.size()); }
     QString name(int i) const;
+    // Digits after the point of a NUMERIC or DECIMAL column (whose values
+    // come as exact text); 0 for every other column.
+    int decimals(int i) const;
     bool contains(const QString& column) const;
     // A column that does not exist raises Error.
     QVariant value(int i) const;

@@ -67,19 +67,7 @@ QString formatValue(const QVariant& value)
     }
 }
 
-QSet<QString> decimalColumns(firebird::Transaction& transaction, const QString& table)
-{
-    firebird::Statement columns = transaction.exec(
-        QStringLiteral("select r.RDB$FIELD_NAME from RDB$RELATION_FIELDS r join RDB$FIELDS f on f.RDB$FIELD_NAME = "
-                       "r.RDB$FIELD_SOURCE where r.RDB$RELATION_NAME = :TABELA and f.RDB$FIELD_SCALE < 0"),
-        {param("TABELA", table.toUpper())});
-    QSet<QString> names;
-    while (columns.next())
-        names.insert(columns.row().text(QStringLiteral("RDB$FIELD_NAME")));
-    return names;
-}
-
-report::Row rowOf(const firebird::Row& row, const QSet<QString>& decimals)
+report::Row rowOf(const firebird::Row& row)
 {
     report::Row values;
     for (int i = 0; i < row.count(); ++i) {
@@ -87,17 +75,17 @@ report::Row rowOf(const firebird::Row& row, const QSet<QString>& decimals)
         if (values.contains(name))
             continue;  // the first column of a name wins, as in the query's own look-ups
         const QVariant value = row.value(i);
-        values.insert(name, decimals.contains(name) && !value.isNull() ? formatAmount(value.toDouble())
+        values.insert(name, row.decimals(i) > 0 && !value.isNull() ? formatAmount(value.toDouble())
                                                                        : formatValue(value));
     }
     return values;
 }
 
-QList<report::Row> rowsOf(firebird::Statement& statement, const QSet<QString>& decimals)
+QList<report::Row> rowsOf(firebird::Statement& statement)
 {
     QList<report::Row> rows;
     while (statement.next())
-        rows << rowOf(statement.row(), decimals);
+        rows << rowOf(statement.row());
     return rows;
 }
 
@@ -131,22 +119,9 @@ QString headerSql(const HeaderTotals& totals, bool customerRequired)
         .arg(totals.vtotalLiq, totals.vLiq, customerRequired ? QStringLiteral("inner") : QStringLiteral("left"));
 }
 
-QSet<QString> headerDecimals(firebird::Transaction& transaction)
-{
-    return decimalColumns(transaction, QStringLiteral("MOV")) << QStringLiteral("VTOTAL_LIQ") << QStringLiteral("V_LIQ");
-}
-
 DavLoader::DavLoader(firebird::Transaction& transaction, Dialogs& dialogs, Marker marker, Switch isOn)
     : transaction_(transaction), dialogs_(dialogs), marker_(std::move(marker)), isOn_(std::move(isOn))
 {
-}
-
-const QSet<QString>& DavLoader::decimalsOf(const QString& table)
-{
-    auto it = decimals_.find(table);
-    if (it == decimals_.end())
-        it = decimals_.insert(table, decimalColumns(transaction_, table));
-    return *it;
 }
 
 report::Row DavLoader::companyFor(const QString& codFunc)
@@ -160,11 +135,11 @@ report::Row DavLoader::companyFor(const QString& codFunc)
             firebird::Statement company = transaction_.exec(
                 kCompanyColumns + QStringLiteral("multiemp e where e.codigo = :CODIGO"), {param("CODIGO", code.value(0))});
             if (company.next())
-                return rowOf(company.row(), decimalsOf(QStringLiteral("MULTIEMP")));
+                return rowOf(company.row());
         }
     }
     firebird::Statement company = transaction_.exec(kCompanyColumns + QStringLiteral("empresa e"));
-    return company.next() ? rowOf(company.row(), decimalsOf(QStringLiteral("EMPRESA"))) : report::Row();
+    return company.next() ? rowOf(company.row()) : report::Row();
 }
 
 void DavLoader::loadHeader(qlonglong dav, DavData& out)
@@ -201,7 +176,7 @@ void DavLoader::loadHeader(qlonglong dav, DavData& out)
         firebird::Statement header = transaction_.exec(headerSql(*totals, false), {numero});
         marker_(QStringLiteral("575"));
         if (header.next()) {
-            const report::Row row = rowOf(header.row(), headerDecimals(transaction_));
+            const report::Row row = rowOf(header.row());
             addValues(out.data.values, row);
             out.entregar = row.value(QStringLiteral("ENTREGAR"));
             const QString deliverer = row.value(QStringLiteral("COD_ENTREGADOR"));
@@ -223,7 +198,7 @@ void DavLoader::loadDetail(qlonglong dav, DavData& out)
                                              "m.codp where m.numero = :NUMERO order by ")
                                   + order,
                               {numero});
-        out.data.datasets.insert(QStringLiteral("itens"), rowsOf(items, decimalsOf(QStringLiteral("MOVPROD"))));
+        out.data.datasets.insert(QStringLiteral("itens"), rowsOf(items));
 
         marker_(QStringLiteral("605"));
         loadDeliverer(out);
@@ -233,7 +208,7 @@ void DavLoader::loadDetail(qlonglong dav, DavData& out)
         marker_(QStringLiteral("614"));
         firebird::Statement installments = transaction_.exec(
             QStringLiteral("select distinct * from parcelas where ndav = :NDAV order by data"), {param("NDAV", dav)});
-        QList<report::Row> parcelas = rowsOf(installments, decimalsOf(QStringLiteral("PARCELAS")));
+        QList<report::Row> parcelas = rowsOf(installments);
         for (int i = 0; i < parcelas.size(); ++i)
             parcelas[i].insert(QStringLiteral("PARCELA"), QStringLiteral("%1/%2").arg(i + 1).arg(parcelas.size()));
         marker_(QStringLiteral("622"));
@@ -244,7 +219,7 @@ void DavLoader::loadDetail(qlonglong dav, DavData& out)
             transaction_.exec(QStringLiteral("select f.DESCRICAO_CONTROLE, f.valor, c.descricao from forpgto f "
                                              "left join form_codicao c on c.id = f.id_condpgto where f.dav = :DAV"),
                               {param("DAV", dav)});
-        out.data.datasets.insert(QStringLiteral("pagamentos"), rowsOf(payments, decimalsOf(QStringLiteral("FORPGTO"))));
+        out.data.datasets.insert(QStringLiteral("pagamentos"), rowsOf(payments));
 
         marker_(QStringLiteral("646"));
         firebird::Statement count =
@@ -266,5 +241,5 @@ void DavLoader::loadLogoColumns(DavData& out)
 {
     firebird::Statement logo = transaction_.exec(QStringLiteral("select IMP_DESC_DAV, NFE_LOGOMARCA from EMPRESA"));
     if (logo.next())
-        addValues(out.data.values, rowOf(logo.row(), decimalsOf(QStringLiteral("EMPRESA"))), QStringLiteral("EMP_"));
+        addValues(out.data.values, rowOf(logo.row()), QStringLiteral("EMP_"));
 }

@@ -21,16 +21,12 @@ QString formatValue(const QVariant& value);
 // of any other error.
 QString errorMessage(const std::exception& e);
 
-// The columns of a table that hold numbers with decimals (NUMERIC or DECIMAL
-// with a scale). The database hands their values over as exact text
-// ("1234.5000"); the prints show them as amounts ("1.234,50").
-QSet<QString> decimalColumns(firebird::Transaction& transaction, const QString& table);
-
-// Every column of a row, upper-case names, formatted as above; the columns
-// named in decimals as amounts.
-report::Row rowOf(const firebird::Row& row, const QSet<QString>& decimals = {});
+// Every column of a row, upper-case names, formatted as above; numbers with
+// decimals (NUMERIC or DECIMAL, which the database hands over as exact text
+// such as "1234.5000") as amounts ("1.234,50").
+report::Row rowOf(const firebird::Row& row);
 // The remaining rows of an executed statement.
-QList<report::Row> rowsOf(firebird::Statement& statement, const QSet<QString>& decimals = {});
+QList<report::Row> rowsOf(firebird::Statement& statement);
 
 // The two totals of the DAV header by the adjustment kind (ACRECDESCONT,
 // trimmed, "0" counting as empty) and the sale condition; nothing for an
@@ -44,8 +40,6 @@ std::optional<HeaderTotals> headerTotals(const QString& adjustmentKind, const QS
 // customer's columns (outer join unless customerRequired), the
 // salesperson's name as NomeFunc and every MOV column.
 QString headerSql(const HeaderTotals& totals, bool customerRequired);
-// The decimal columns of the header query: MOV's and the two totals.
-QSet<QString> headerDecimals(firebird::Transaction& transaction);
 
 // The DAV as the layouts read it: report values (company, header, customer,
 // totals) and the datasets "itens", "parcelas" and "pagamentos".
@@ -79,9 +73,7 @@ private:
     // The company heading: the salesperson's company of MULTIEMP when the
     // shop has several, else EMPRESA's row.
     report::Row companyFor(const QString& codFunc);
-    const QSet<QString>& decimalsOf(const QString& table);
     firebird::Transaction& transaction_;
-    QHash<QString, QSet<QString>> decimals_;
     Dialogs& dialogs_;
     Marker marker_;
     Switch isOn_;

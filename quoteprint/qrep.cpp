@@ -53,14 +53,14 @@ void TFrQRep::BuscarDAV(const QString& davNumber)
                 throw std::runtime_error("Tipo de acréscimo/desconto desconhecido: " + mov.value(0).toString().toStdString());
             firebird::Statement header = transaction_.exec(headerSql(*totals, true), {numero});
             if (header.next())
-                data_.values.insert(rowOf(header.row(), headerDecimals(transaction_)));
+                data_.values.insert(rowOf(header.row()));
         }
 
         firebird::Statement items =
             transaction_.exec(QStringLiteral("select p.ref, m.* from movprod m inner join produto p on "
                                              "p.codigo = m.codp where m.numero = :NUMERO"),
                               {numero});
-        data_.datasets.insert(QStringLiteral("itens"), rowsOf(items, decimalColumns(transaction_, QStringLiteral("MOVPROD"))));
+        data_.datasets.insert(QStringLiteral("itens"), rowsOf(items));
 
         const firebird::Param ndav{QStringLiteral("NDAV"), dav};
         QStringList parcelas;

@@ -146,6 +146,10 @@ TEST_F(FirebirdTest, ValuesComeBackInTheirTypesAndExact)
     EXPECT_EQ(r.value("b").toLongLong(), Q_INT64_C(9000000000));
     EXPECT_EQ(r.value("N").toString(), "12345678901.2345");
     EXPECT_EQ(r.value("N2").toString(), "-0.13");  // half away from zero
+    EXPECT_EQ(r.decimals(2), 4);
+    EXPECT_EQ(r.decimals(3), 2);
+    EXPECT_EQ(r.decimals(0), 0);
+    EXPECT_EQ(r.decimals(9), 0);
     EXPECT_EQ(r.value("D").toDouble(), 0.5);
     EXPECT_EQ(r.value("DT").toDate(), QDate(2026, 3, 31));
     EXPECT_EQ(r.value("HR").toTime(), QTime(13, 45, 30, 250));

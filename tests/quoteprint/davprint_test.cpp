@@ -67,18 +67,12 @@ TEST(DavRows, DecimalColumnsPrintAsAmountsAndTextAsItIs)
 {
     QuoteprintInstallation inst;
     firebird::Transaction transaction(inst.attachment(), firebird::kReadOnly);
-    const QSet<QString> decimals = decimalColumns(transaction, QStringLiteral("mov"));
-    EXPECT_TRUE(decimals.contains(QStringLiteral("VALORVENDA")));
-    EXPECT_TRUE(decimals.contains(QStringLiteral("DESCONTO")));
-    EXPECT_FALSE(decimals.contains(QStringLiteral("NUMERO")));  // INTEGER
-    EXPECT_FALSE(decimals.contains(QStringLiteral("OBS")));     // text
-
     firebird::Statement select = transaction.exec(QStringLiteral(
         "select cast(1234.5 as numeric(15,4)) VALORVENDA, cast(0.5 as numeric(15,2)) desconto, "
         "cast(null as numeric(15,4)) PESO, '12.5000' OBS, 7 NUMERO, 2.5e0 DOBRO, date '2026-03-12' DATAMOV, "
         "'first' NOME, 'second' NOME from rdb$database"));
     ASSERT_TRUE(select.next());
-    const report::Row row = rowOf(select.row(), decimals + QSet<QString>{QStringLiteral("PESO")});
+    const report::Row row = rowOf(select.row());
     const std::pair<const char*, const char*> cases[] = {
         {"VALORVENDA", "1.234,50"}, {"DESCONTO", "0,50"}, {"PESO", ""},         {"OBS", "12.5000"},
         {"NUMERO", "7"},            {"DOBRO", "2,50"},     {"DATAMOV", "12/03/2026"}, {"NOME", "first"},
