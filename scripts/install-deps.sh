@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the programs, the tests and the demo need.
-# Safe to run again: apt-get skips what is already there.
+# Only apt-get needs root (or sudo), and it runs only when a package is missing.
 set -euo pipefail
 
 packages=(
@@ -11,14 +11,22 @@ packages=(
   libcurl4-openssl-dev libssl-dev openssl
   libgtest-dev libgmock-dev googletest
   mariadb-server mariadb-client
-  vsftpd
+  python3 python3-pyftpdlib
   poppler-utils xvfb xauth fonts-dejavu-core
   qt6-translations-l10n
 )
+
+missing=()
+for p in "${packages[@]}"; do
+  if [ "$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null)" != installed ]; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${packages[@]}" >/dev/null
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

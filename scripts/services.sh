@@ -1,103 +1,195 @@
 #!/usr/bin/env bash
-# Starts the servers the tests talk to, on loopback only, and exports what the
-# tests need to reach them. Meant to be sourced: `source scripts/services.sh`.
-# Safe to source again: a server already running is left as it is.
+# Starts private instances of the servers the tests talk to and exports what
+# the tests need to reach them. Meant to be sourced: `source scripts/services.sh`.
+#
+# Nothing on the machine changes: both servers run as the calling user, listen
+# on 127.0.0.1 on ports picked when they start, and keep everything (their
+# configuration, passwords, databases, lock files and logs) in one temporary
+# folder, VEXA_TEST_DIR. `stop_services` stops them and removes that folder;
+# they also stop by themselves once the shell that sourced this file is gone.
+# Sourcing again in the same shell leaves servers that are running as they are.
+#
+# Exported for the tests:
+#   VEXA_TEST_FB_SERVER     "127.0.0.1/PORT", the private Firebird server
+#   VEXA_TEST_DBA_PASSWORD  SYSDBA's password on that server
+#   FIREBIRD, FIREBIRD_LOCK, FIREBIRD_TMP
+#                           the Firebird client library's and the embedded
+#                           engine's configuration, lock and temporary folders:
+#                           the private ones, so that "127.0.0.1:path" without
+#                           a port also reaches the private server
+#   VEXA_TEST_FTP_HOST, VEXA_TEST_FTP_PORT, VEXA_TEST_FTP_USER,
+#   VEXA_TEST_FTP_PASSWORD  the private FTP server's account
+#   VEXA_TEST_FTP_DIR       that account's folder on this machine
 
-VEXA_STATE_DIR=${VEXA_STATE_DIR:-/var/lib/vexa-test}
-mkdir -p "$VEXA_STATE_DIR"
-chmod 700 "$VEXA_STATE_DIR"
+VEXA_FIREBIRD_HOME=/usr/lib/x86_64-linux-gnu/firebird/3.0
+VEXA_FIREBIRD_SERVER=/usr/sbin/firebird
+VEXA_PYTHON=/usr/bin/python3  # Debian's, which has python3-pyftpdlib
+VEXA_SCRIPTS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-
-wait_port() {
-  for _ in $(seq 1 100); do
-    port_open "$1" && return 0
-    sleep 0.1
+# Stops the private servers and removes their folder.
+stop_services() {
+  case ${VEXA_TEST_DIR:-} in
+    */vexa-test.??????) [ -d "$VEXA_TEST_DIR" ] || return 0 ;;
+    *) return 0 ;;  # not a folder this file made
+  esac
+  local pidfile pid
+  local -a pids=()
+  for pidfile in "$VEXA_TEST_DIR"/*.pid; do
+    [ -s "$pidfile" ] || continue
+    pid=$(cat "$pidfile")
+    kill "$pid" 2>/dev/null && pids+=("$pid")
   done
-  echo "server on port $1 did not start" >&2
+  for pid in "${pids[@]}"; do
+    for _ in $(seq 1 100); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+  done
+  rm -rf "$VEXA_TEST_DIR"
+  unset VEXA_TEST_DIR VEXA_TEST_FB_SERVER VEXA_TEST_DBA_PASSWORD FIREBIRD FIREBIRD_LOCK FIREBIRD_TMP \
+    VEXA_TEST_FTP_HOST VEXA_TEST_FTP_PORT VEXA_TEST_FTP_USER VEXA_TEST_FTP_PASSWORD VEXA_TEST_FTP_DIR
+}
+
+vexa_services_running() {
+  [ -n "${VEXA_TEST_DIR:-}" ] && [ -d "$VEXA_TEST_DIR" ] || return 1
+  local pidfile
+  for pidfile in "$VEXA_TEST_DIR"/firebird.pid "$VEXA_TEST_DIR"/ftp.pid; do
+    [ -s "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null || return 1
+  done
+}
+
+vexa_secret() { openssl rand -hex 16; }
+
+vexa_free_port() {
+  "$VEXA_PYTHON" -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+# Runs a command in the background, out of the caller's job table, with its
+# output in NAME.log and its process id in NAME.pid.
+vexa_spawn() {
+  local name=$1
+  shift
+  ("$@" </dev/null >"$VEXA_TEST_DIR/$name.log" 2>&1 & echo $! >"$VEXA_TEST_DIR/$name.pid")
+}
+
+vexa_alive() { kill -0 "$(cat "$VEXA_TEST_DIR/$1.pid")" 2>/dev/null; }
+
+# A Firebird 3 server of its own: its root folder holds its firebird.conf and
+# links to the installed files looked up beside it (messages, character sets,
+# plugins); SYSDBA is a user of its own security database only. The embedded
+# engine in the tests takes the same root and lock folder, as engines on one
+# machine should; a database file is opened by one engine at a time (each
+# locks the file), so a test reaches a given file either embedded or through
+# the server.
+start_firebird() {
+  local root="$VEXA_TEST_DIR/firebird" entry
+  mkdir -p "$root/lock" "$root/tmp"
+  for entry in "$VEXA_FIREBIRD_HOME"/*; do
+    case ${entry##*/} in
+      firebird.conf | databases.conf) ;;
+      intl)
+        # The character sets' library is not taken through a link: a copy.
+        mkdir "$root/intl"
+        cp "$entry"/*.so "$root/intl/"
+        ln -s "$entry"/*.conf "$root/intl/"
+        ;;
+      *) ln -s "$entry" "$root/" ;;
+    esac
+  done
+  : >"$root/databases.conf"
+  export FIREBIRD="$root" FIREBIRD_LOCK="$root/lock" FIREBIRD_TMP="$root/tmp"
+  export VEXA_TEST_DBA_PASSWORD
+  VEXA_TEST_DBA_PASSWORD=$(vexa_secret)
+
+  # The port is picked just before the server takes it; should another
+  # program take it first, the server stops and another port is tried.
+  local port
+  for _ in 1 2 3; do
+    port=$(vexa_free_port) || return 1
+    cat >"$root/firebird.conf" <<CONF
+RemoteServicePort = $port
+RemoteBindAddress = 127.0.0.1
+SecurityDatabase = $root/security3.fdb
+UdfAccess = None
+CONF
+    if [ ! -f "$root/security3.fdb" ]; then
+      # Made with the embedded engine, which takes this configuration.
+      if ! isql-fb -q -b -user SYSDBA >"$VEXA_TEST_DIR/firebird-setup.log" 2>&1 <<SQL; then
+CREATE DATABASE '$root/security3.fdb';
+CREATE USER SYSDBA PASSWORD '$VEXA_TEST_DBA_PASSWORD' USING PLUGIN Srp;
+COMMIT;
+SQL
+        echo "could not create the test Firebird server's security database (see $VEXA_TEST_DIR/firebird-setup.log)" >&2
+        return 1
+      fi
+    fi
+    vexa_spawn firebird "$VEXA_FIREBIRD_SERVER"
+    for _ in $(seq 1 100); do
+      # Ready once it answers SYSDBA with this password: then it is ours.
+      if ISC_USER=SYSDBA ISC_PASSWORD=$VEXA_TEST_DBA_PASSWORD \
+        fbsvcmgr "127.0.0.1/$port:service_mgr" info_server_version >/dev/null 2>&1; then
+        export VEXA_TEST_FB_SERVER="127.0.0.1/$port"
+        return 0
+      fi
+      vexa_alive firebird || break
+      sleep 0.1
+    done
+    kill "$(cat "$VEXA_TEST_DIR/firebird.pid")" 2>/dev/null || true
+    rm -f "$VEXA_TEST_DIR/firebird.pid"
+  done
+  echo "the test Firebird server did not start (see $VEXA_TEST_DIR/firebird.log)" >&2
   return 1
 }
 
-# A random password made once for this machine's test servers; never committed.
-test_secret() {
-  local file="$VEXA_STATE_DIR/$1"
-  if [ ! -s "$file" ]; then
-    (umask 077; openssl rand -hex 16 > "$file")
-  fi
-  cat "$file"
-}
-
-start_firebird() {
-  export VEXA_TEST_DBA_PASSWORD
-  VEXA_TEST_DBA_PASSWORD=$(test_secret firebird_sysdba)
-  export VEXA_TEST_FB_SERVER=127.0.0.1
-  port_open 3050 && return 0
-  # The server is down, so its security database can be opened embedded.
-  echo "create or alter user SYSDBA password '$VEXA_TEST_DBA_PASSWORD' using plugin Srp; commit;" |
-    isql-fb -q -user SYSDBA /var/lib/firebird/3.0/system/security3.fdb
-  /usr/sbin/fbguard -daemon -forever
-  wait_port 3050
-}
-
-# vsftpd on 127.0.0.1 with a private configuration, for the picture uploads.
-# One local account (a system user without a shell) whose home is the FTP
-# folder the tests look into; its password is a test secret.
+# An FTP server of its own with one account, for the picture uploads.
 start_ftp() {
   export VEXA_TEST_FTP_HOST=127.0.0.1
-  export VEXA_TEST_FTP_PORT=${VEXA_TEST_FTP_PORT:-2121}
-  export VEXA_TEST_FTP_USER=vexaftp
-  export VEXA_TEST_FTP_DIR=/var/lib/vexa-ftp
+  export VEXA_TEST_FTP_USER=vexa
+  export VEXA_TEST_FTP_DIR="$VEXA_TEST_DIR/ftp"
   export VEXA_TEST_FTP_PASSWORD
-  VEXA_TEST_FTP_PASSWORD=$(test_secret ftp_password)
-
-  if ! id "$VEXA_TEST_FTP_USER" >/dev/null 2>&1; then
-    useradd --system --home-dir "$VEXA_TEST_FTP_DIR" --shell /usr/sbin/nologin "$VEXA_TEST_FTP_USER"
-  fi
-  echo "$VEXA_TEST_FTP_USER:$VEXA_TEST_FTP_PASSWORD" | chpasswd
+  VEXA_TEST_FTP_PASSWORD=$(vexa_secret)
   mkdir -p "$VEXA_TEST_FTP_DIR"
-  chown "$VEXA_TEST_FTP_USER:" "$VEXA_TEST_FTP_DIR"
-  chmod 755 "$VEXA_TEST_FTP_DIR"
-
-  # Its own PAM service checks the password alone: the account has no login shell.
-  local pam=/etc/pam.d/vexa-test-ftp
-  printf 'auth required pam_unix.so nodelay\naccount required pam_unix.so\n' > "$pam"
-  mkdir -p /var/run/vsftpd/empty
-
-  local conf="$VEXA_STATE_DIR/vsftpd.conf"
-  echo "$VEXA_TEST_FTP_USER" > "$VEXA_STATE_DIR/ftp_users"
-  cat > "$conf" <<CONF
-listen=YES
-listen_ipv6=NO
-listen_address=127.0.0.1
-listen_port=$VEXA_TEST_FTP_PORT
-background=YES
-anonymous_enable=NO
-local_enable=YES
-write_enable=YES
-local_umask=022
-chroot_local_user=YES
-allow_writeable_chroot=YES
-pasv_enable=YES
-pasv_address=127.0.0.1
-pasv_min_port=40100
-pasv_max_port=40199
-port_enable=NO
-userlist_enable=YES
-userlist_deny=NO
-userlist_file=$VEXA_STATE_DIR/ftp_users
-pam_service_name=vexa-test-ftp
-secure_chroot_dir=/var/run/vsftpd/empty
-seccomp_sandbox=NO
-isolate=NO
-isolate_network=NO
-xferlog_enable=NO
-delay_failed_login=0
-vsftpd_log_file=$VEXA_STATE_DIR/vsftpd.log
-CONF
-  port_open "$VEXA_TEST_FTP_PORT" && return 0
-  /usr/sbin/vsftpd "$conf"
-  wait_port "$VEXA_TEST_FTP_PORT"
+  local portfile="$VEXA_TEST_DIR/ftp.port"
+  vexa_spawn ftp "$VEXA_PYTHON" "$VEXA_SCRIPTS/ftpserver.py" \
+    "$VEXA_TEST_FTP_USER" "$VEXA_TEST_FTP_DIR" "$portfile"
+  for _ in $(seq 1 100); do
+    if [ -s "$portfile" ]; then
+      export VEXA_TEST_FTP_PORT
+      VEXA_TEST_FTP_PORT=$(cat "$portfile")
+      return 0
+    fi
+    vexa_alive ftp || break
+    sleep 0.1
+  done
+  echo "the test FTP server did not start (see $VEXA_TEST_DIR/ftp.log)" >&2
+  return 1
 }
 
-start_firebird
-start_ftp
+# Stops the servers once the shell that started them has ended, for a shell
+# that sourced this file and never called stop_services.
+vexa_watch_owner() {
+  local owner=$1
+  trap '' INT TERM HUP
+  while kill -0 "$owner" 2>/dev/null && [ -d "$VEXA_TEST_DIR" ]; do
+    sleep 1
+  done
+  stop_services
+}
+
+if vexa_services_running; then
+  echo "test servers already running in $VEXA_TEST_DIR (stop_services stops them)"
+else
+  stop_services
+  export VEXA_TEST_DIR
+  VEXA_TEST_DIR=$(mktemp -d "${TMPDIR:-/tmp}/vexa-test.XXXXXX") || return 1
+  vexa_owner=$BASHPID
+  (vexa_watch_owner "$vexa_owner" </dev/null >/dev/null 2>&1 &)
+  unset vexa_owner
+  if start_firebird && start_ftp; then
+    echo "test servers in $VEXA_TEST_DIR: Firebird $VEXA_TEST_FB_SERVER, FTP $VEXA_TEST_FTP_HOST:$VEXA_TEST_FTP_PORT (stop_services stops them)"
+  else
+    stop_services
+    false
+  fi
+fi

@@ -107,13 +107,11 @@ TEST_F(StartupTest, LoopbackPathWithItsFileConnectsThroughTheServer)
 {
     if (testFirebirdServer().isEmpty())
         GTEST_SKIP() << "VEXA_TEST_FB_SERVER not set: the test command starts the server";
+    // Without a port: the test command's client configuration (FIREBIRD)
+    // sends it to the private server's port.
     const QString value = "127.0.0.1:" + sintegraWindowsPath();
     makeVexa(value);
-    const QString file = makeSintegra();
-    // The server runs as its own user: let it reach the file.
-    for (QString dir = QFileInfo(file).absolutePath(); dir.startsWith(inst.dir()); dir = QFileInfo(dir).absolutePath())
-        QFile::setPermissions(dir, QFileDevice::Permissions(0x7777));
-    QFile::setPermissions(file, QFileDevice::Permissions(0x6666));
+    makeSintegra();
     start();
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('|').toStdString();
     EXPECT_TRUE(dtm.connected(Database::DB_SINT));

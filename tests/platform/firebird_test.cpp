@@ -110,11 +110,8 @@ TEST_F(FirebirdTest, OpensThroughTheServer)
     const QString server = testFirebirdServer();
     if (server.isEmpty())
         GTEST_SKIP() << "VEXA_TEST_FB_SERVER not set: the test command starts the server";
-    const QString path = vexa("SERVIDOR.FDB");
-    QFile::setPermissions(path, QFileDevice::Permissions(0x6666));
-    QFile::setPermissions(inst.dir(), QFileDevice::Permissions(0x7777));
     Attachment db;
-    db.open(server + ":" + path);
+    db.open(server + ":" + vexa("SERVIDOR.FDB"));
     Transaction t(db, firebird::kReadOnly);
     EXPECT_EQ(one(t, "SELECT COUNT(*) FROM EMPRESA").toInt(), 1);
 }

@@ -42,5 +42,6 @@ private:
 QString writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 
-// The Firebird server the test command started ("127.0.0.1/3050"), or empty.
+// The private Firebird server the test command started ("127.0.0.1/PORT"),
+// or empty.
 QString testFirebirdServer();
