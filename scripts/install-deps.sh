@@ -13,6 +13,8 @@ packages=(
   mariadb-server mariadb-client
   vsftpd
   poppler-utils xvfb xauth fonts-dejavu-core
+  # Reports draw Arial, Times New Roman and Courier New with these.
+  fonts-liberation2
   qt6-translations-l10n
 )
 
