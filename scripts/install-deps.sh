@@ -15,6 +15,7 @@ packages=(
   poppler-utils xvfb xauth fonts-dejavu-core
   # Reports draw Arial, Times New Roman and Courier New with these.
   fonts-liberation2
+  libsqlite3-dev
   qt6-translations-l10n
 )
 
