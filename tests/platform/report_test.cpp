@@ -111,15 +111,19 @@ QStringList fontObservations()
     return observed;
 }
 
-// The report tests run again in a child process, with the fonts settings of
-// environment (the child writes its font observations to a file given in
-// VEXA_FONT_PROBE); returns the child's observations, or its output when it
-// wrote none.
+// fontObservations() in a child process of this test program started with
+// environment (it runs SameFamiliesAndLinesWhateverTheApplicationFont, which
+// writes them to the file VEXA_FONT_PROBE names); the child's output instead
+// when it wrote none.
 QStringList observeInChild(const QProcessEnvironment& environment)
 {
     QTemporaryDir dir;
     const QString probe = dir.filePath("fontes.txt");
     QProcessEnvironment env = environment;
+    for (const QString& name : env.keys()) {
+        if (name.startsWith("GTEST_"))  // no sharding, filter or report file of this run
+            env.remove(name);
+    }
     env.insert("VEXA_FONT_PROBE", probe);
     env.insert("QT_QPA_PLATFORM", "offscreen");
     QProcess child;
