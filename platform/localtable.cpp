@@ -5,8 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
@@ -252,12 +255,33 @@ QString textOf(const Field& field, const QVariant& value)
     }
 }
 
+// Texts compare as the indexes order them: without regard to case, by
+// Unicode case folding ("É" equals "é"), where the index says so. The file's
+// unique indexes compare with the same function (caseFoldedCollation).
+int compareText(QStringView a, QStringView b, bool caseInsensitive)
+{
+    return a.compare(b, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+}
+
+// The collation of the case-insensitive unique indexes. SQLite's own NOCASE
+// folds only A to Z, so the file would take "É" beside "é" while the table
+// finds and orders them as one.
+const char* const caseFoldedCollation = "VEXA_NOCASE";
+
+int compareCaseFolded(void*, int lengthA, const void* a, int lengthB, const void* b)
+{
+    // Native UTF-16 at even addresses (SQLITE_UTF16_ALIGNED); lengths in bytes.
+    const int c = compareText(QStringView(static_cast<const char16_t*>(a), lengthA / 2),
+                              QStringView(static_cast<const char16_t*>(b), lengthB / 2), true);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
 int compareStored(const QVariant& a, const QVariant& b, bool caseInsensitive)
 {
     if (!a.isValid() || !b.isValid())
         return int(a.isValid()) - int(b.isValid());
     if (a.metaType().id() == QMetaType::QString)
-        return QString::compare(a.toString(), b.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        return compareText(a.toString(), b.toString(), caseInsensitive);
     const double x = a.toDouble();
     const double y = b.toDouble();
     return x < y ? -1 : (x > y ? 1 : 0);
@@ -290,6 +314,23 @@ QString validate(const Layout& layout)
     if (primaries > 1)
         return QStringLiteral("A estrutura tem mais de um índice primário.");
     return {};
+}
+
+// The statement that makes the unique index of the layout's index at
+// position (which must be unique or primary) on table.
+QString uniqueIndexSql(const Layout& layout, size_t position, const QString& table)
+{
+    const Index& index = layout.indexes[position];
+    QStringList parts;
+    for (const QString& name : index.fields) {
+        const Field& f = layout.fields[findField(layout, name)];
+        parts << quoted(f.name.trimmed())
+                + (index.caseInsensitive && isText(f.type) ? QStringLiteral(" COLLATE ") + QLatin1String(caseFoldedCollation)
+                                                           : QString());
+    }
+    return QStringLiteral("CREATE UNIQUE INDEX vexa_unique_%1 ON %2 (%3)")
+        .arg(position)
+        .arg(quoted(table), parts.join(QStringLiteral(", ")));
 }
 
 }  // namespace
@@ -390,16 +431,72 @@ bool LocalTable::connect(const QString& path)
     // A table another program holds is waited for a moment, as the file
     // tables' session retried its locks (15 times, 100 ms apart).
     db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=1500"));
-    if (db_.open()) {
+    QString reason;
+    if (!db_.open()) {
+        reason = db_.lastError().text();
+    } else if (!registerCollation()) {
+        reason = QStringLiteral("não foi possível registrar a comparação %1").arg(QLatin1String(caseFoldedCollation));
+    } else {
         // Writes reach the file at each post but are not forced to the disk
         // one by one, as the file tables never did: a post stays a matter of
         // microseconds, and a program that stops loses nothing it posted.
         QSqlQuery(db_).exec(QStringLiteral("PRAGMA synchronous = OFF"));
         return true;
     }
-    const QString reason = db_.lastError().text();
     disconnect();
     return failSql(QStringLiteral("Não foi possível abrir a tabela"), reason);
+}
+
+// Gives the connection the comparison of the case-insensitive indexes, which
+// every statement touching them needs.
+bool LocalTable::registerCollation()
+{
+    const QVariant handle = db_.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+    return connection
+        && sqlite3_create_collation_v2(connection, caseFoldedCollation, SQLITE_UTF16_ALIGNED, nullptr, compareCaseFolded,
+                                       nullptr)
+               == SQLITE_OK;
+}
+
+// Files written before the unique indexes compared with caseFoldedCollation
+// have them on SQLite's NOCASE: they are made again as the layout makes them
+// now. When that cannot be done (the file is read-only or held by another
+// program, or it already holds rows that differ only in the case of accented
+// letters) the file keeps its indexes and opens as before; a later open
+// tries again.
+void LocalTable::upgradeIndexes()
+{
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'vexa_rows'")))
+        return;
+    QHash<QString, QString> stored;
+    while (q.next())
+        stored.insert(q.value(0).toString(), q.value(1).toString());
+    q.finish();
+    QStringList statements;
+    for (size_t i = 0; i < layout_.indexes.size(); ++i) {
+        const Index& index = layout_.indexes[i];
+        const QString name = QStringLiteral("vexa_unique_%1").arg(i);
+        if (!(index.unique || index.primary) || !stored.contains(name))
+            continue;
+        const QString current = uniqueIndexSql(layout_, i, rowsTable);
+        if (stored.value(name) != current)
+            statements << QStringLiteral("DROP INDEX %1").arg(name) << current;
+    }
+    if (statements.isEmpty())
+        return;
+    bool done = db_.transaction();
+    for (const QString& statement : statements)
+        done = done && q.exec(statement);
+    done = done && db_.commit();
+    if (!done) {
+        qWarning("localtable: %s keeps its old indexes: %s", qUtf8Printable(filePath()),
+                 qUtf8Printable(q.lastError().isValid() ? q.lastError().text() : db_.lastError().text()));
+        db_.rollback();
+    }
 }
 
 void LocalTable::disconnect()
@@ -490,14 +587,7 @@ bool LocalTable::createStorage(const Layout& layout, const QString& table)
         return failSql(QStringLiteral("Não foi possível criar a tabela"), q.lastError().text());
     for (size_t i = 0; i < layout.indexes.size(); ++i) {
         const Index& index = layout.indexes[i];
-        if (!index.unique && !index.primary)
-            continue;
-        QStringList parts;
-        for (const QString& name : index.fields) {
-            const Field& f = layout.fields[findField(layout, name)];
-            parts << quoted(f.name.trimmed()) + (index.caseInsensitive && isText(f.type) ? QStringLiteral(" COLLATE NOCASE") : QString());
-        }
-        if (!q.exec(QStringLiteral("CREATE UNIQUE INDEX vexa_unique_%1 ON %2 (%3)").arg(i).arg(quoted(table), parts.join(QStringLiteral(", ")))))
+        if ((index.unique || index.primary) && !q.exec(uniqueIndexSql(layout, i, table)))
             return failSql(QStringLiteral("Não foi possível criar o índice %1").arg(index.name), q.lastError().text());
     }
     return true;
@@ -630,8 +720,11 @@ bool LocalTable::open()
         return fail(QStringLiteral("Tabela não encontrada: %1").arg(filePath()));
     if (!connect(resolvedFile()))
         return false;
-    if (readLayout() && applyIndex())
-        return true;
+    if (readLayout()) {
+        upgradeIndexes();
+        if (applyIndex())
+            return true;
+    }
     const QString reason = error_;
     close();
     return fail(reason);

@@ -18,6 +18,10 @@
 // live in table "vexa_rows" and the layout in "vexa_fields" and
 // "vexa_indexes", so field sizes, types and case-insensitive indexes survive
 // a reopen. A Windows folder ("C:\...") is mapped through winpath.
+// Case-insensitive unique indexes compare texts in the file as the table
+// orders and finds them, by Unicode case folding ("É" equals "é"), through the
+// collation VEXA_NOCASE that every connection of the table registers; files
+// whose indexes used SQLite's ASCII-only NOCASE get them remade at open.
 //
 // Use is cursor-like: open, move with first/next until eof, find by the
 // values of the current index, append or edit, set values and post. Rows are
@@ -151,6 +155,8 @@ private:
     bool checkBrowse();
     QString resolvedFile() const;
     bool connect(const QString& path);
+    bool registerCollation();
+    void upgradeIndexes();
     void disconnect();
     bool readLayout();
     bool writeLayout(const localtable::Layout& layout);

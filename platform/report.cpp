@@ -1,12 +1,69 @@
 #include "report.h"
 
+#include <QDir>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QRegularExpression>
 
 namespace report {
 
 namespace {
+
+// The Windows fonts the layouts name and the metric-compatible families that
+// stand for them, with the stem of their files.
+struct Substitute {
+    QLatin1StringView named;
+    QLatin1StringView family;
+    QLatin1StringView fileStem;
+};
+
+constexpr Substitute kSubstitutes[] = {
+    {QLatin1StringView("Arial"), QLatin1StringView("Liberation Sans"), QLatin1StringView("LiberationSans")},
+    {QLatin1StringView("Times New Roman"), QLatin1StringView("Liberation Serif"), QLatin1StringView("LiberationSerif")},
+    {QLatin1StringView("Courier New"), QLatin1StringView("Liberation Mono"), QLatin1StringView("LiberationMono")},
+};
+
+// The folders with the font files: VEXA_FONTS_DIR when set, else where
+// Debian puts them (fonts-liberation2, or the older fonts-liberation).
+QStringList fontFolders()
+{
+    const QString chosen = qEnvironmentVariable("VEXA_FONTS_DIR");
+    if (!chosen.isEmpty())
+        return {chosen};
+    return {QStringLiteral("/usr/share/fonts/truetype/liberation2"), QStringLiteral("/usr/share/fonts/truetype/liberation")};
+}
+
+// Loads the files of a family from the first folder that has them; true
+// when the font database then knows the family by its name (also when the
+// machine's fonts had it already).
+bool loadFamily(const Substitute& substitute)
+{
+    for (const QString& folder : fontFolders()) {
+        const QDir dir(folder);
+        const QStringList files = dir.entryList({QString(substitute.fileStem) + QStringLiteral("-*.ttf")}, QDir::Files);
+        bool loaded = false;
+        for (const QString& file : files) {
+            const int id = QFontDatabase::addApplicationFont(dir.filePath(file));
+            loaded = loaded || QFontDatabase::applicationFontFamilies(id).contains(substitute.family);
+        }
+        if (loaded)
+            break;
+    }
+    return QFontDatabase::families().contains(substitute.family);
+}
+
+// The families found, loaded once for the whole program.
+const QList<bool>& familiesFound()
+{
+    static const QList<bool> found = [] {
+        QList<bool> list;
+        for (const Substitute& substitute : kSubstitutes)
+            list << loadFamily(substitute);
+        return list;
+    }();
+    return found;
+}
 
 // Texts are measured on a fine grid so that the layout does not depend on
 // the screen or the printer it ends up on.
@@ -194,9 +251,28 @@ Document stackCopies(const Document& document, const PageSetup& sheet, int copie
     return stacked;
 }
 
+QString resolvedFamily(const QString& family)
+{
+    const QString name = family.trimmed();
+    for (qsizetype i = 0; i < std::size(kSubstitutes); ++i) {
+        const Substitute& substitute = kSubstitutes[i];
+        if (name.compare(substitute.named, Qt::CaseInsensitive) != 0
+            && name.compare(substitute.family, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!familiesFound()[i])
+            throw FontError(QStringLiteral("Fonte %1 (para %2) não encontrada: instale o pacote fonts-liberation2.")
+                                .arg(substitute.family, substitute.named)
+                                .toStdString());
+        return substitute.family;
+    }
+    throw FontError(QStringLiteral("Fonte sem equivalente para impressão: %1 (use Arial, Times New Roman ou Courier New).")
+                        .arg(family)
+                        .toStdString());
+}
+
 QFont qtFont(const Font& font)
 {
-    QFont qt(font.family);
+    QFont qt(resolvedFamily(font.family));
     qt.setPointSizeF(font.size);
     qt.setBold(font.bold);
     qt.setItalic(font.italic);

@@ -71,6 +71,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <stdexcept>
 #include <variant>
 
 class QFont;
@@ -145,6 +146,22 @@ struct Document {
 // setup (two half-page copies of a page on one sheet).
 Document stackCopies(const Document& document, const PageSetup& sheet, int copies);
 
+// Fonts. Layouts name the Windows fonts "Arial", "Times New Roman" and
+// "Courier New" (without regard to case); reports draw them with Liberation
+// Sans, Liberation Serif and Liberation Mono, whose characters are exactly as
+// wide, so lines break at the same places on every machine whatever fonts it
+// has or substitutes. The Liberation names may be given too. The font files
+// (Debian's fonts-liberation2, or those in the folder VEXA_FONTS_DIR names)
+// are loaded at first use. A family that is not
+// one of these, or whose Liberation font cannot be found, raises FontError
+// from everything that measures or draws text: a report never falls back to
+// whatever font the machine would pick.
+class FontError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+// The family a report draws a font family named in a layout with.
+QString resolvedFamily(const QString& family);
 // The Qt font of a report font.
 QFont qtFont(const Font& font);
 // Measures in millimetres, the same on every output.

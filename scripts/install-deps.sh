@@ -13,6 +13,9 @@ packages=(
   mariadb-server mariadb-client
   python3 python3-pyftpdlib
   poppler-utils xvfb xauth fonts-dejavu-core
+  # Reports draw Arial, Times New Roman and Courier New with these.
+  fonts-liberation2
+  libsqlite3-dev
   qt6-translations-l10n
 )
 

@@ -3,6 +3,9 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -38,6 +41,49 @@ QStringList column(LocalTable& t, const QString& field)
         values << t.text(field);
     EXPECT_TRUE(ok) << t.error().toStdString();
     return values;
+}
+
+// Clients whose NOME is unique without regard to case and whose CODIGO is
+// unique as written.
+Layout clientes()
+{
+    return {{{"NOME", FieldType::String, 30}, {"CODIGO", FieldType::String, 10}},
+            {{"NOME", {"NOME"}, false, true, true}, {"CODIGO", {"CODIGO"}, false, true, false}}};
+}
+
+bool addClient(LocalTable& t, const QString& nome, const QString& codigo)
+{
+    return t.append() && t.setValue("NOME", nome) && t.setValue("CODIGO", codigo) && t.post();
+}
+
+// A statement with its values.
+struct Statement {
+    QString sql;
+    QVariantList values = {};
+};
+
+// Runs statements on a table's file through a plain SQLite connection, as a
+// program that knows nothing of the tables would; returns the first column of
+// the last statement's rows.
+QStringList onFile(const QString& file, const QList<Statement>& statements)
+{
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "plain");
+        db.setDatabaseName(file);
+        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+        QSqlQuery q(db);
+        for (const Statement& statement : statements) {
+            q.prepare(statement.sql);
+            for (const QVariant& value : statement.values)
+                q.addBindValue(value);
+            EXPECT_TRUE(q.exec()) << statement.sql.toStdString() << ": " << q.lastError().text().toStdString();
+        }
+        while (q.next())
+            rows << q.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase("plain");
+    return rows;
 }
 
 struct LocalTableTest : ::testing::Test {
@@ -86,6 +132,96 @@ TEST_F(LocalTableTest, AppendsFindsWithoutCaseAndWalksInIndexOrder)
     EXPECT_FALSE(table.findKey({"abc2"}));
     EXPECT_TRUE(table.error().isEmpty());
     EXPECT_EQ(table.text("CODIGO"), "ABC1");  // unchanged by the failed search
+}
+
+// A case-insensitive unique index refuses exactly the names the table finds
+// as equal: case folded over all of Unicode, not only A to Z.
+TEST(LocalTableCase, UniqueIndexRefusesWhatFindKeyFinds)
+{
+    QTemporaryDir dir;
+    const struct {
+        QString stored, other;
+        bool same;
+    } cases[] = {
+        {"é", "É", true},
+        {"JOÃO", "joão", true},
+        {"Ação Ótica", "aÇÃo óTICA", true},
+        {"ΣΟΦΙΑ", "σοφια", true},
+        {"maria", "MARIA", true},
+        {"e", "é", false},
+        {"joao", "joão", false},
+        {"rua", "rua ", false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string name = (c.stored + " / " + c.other).toStdString();
+        LocalTable t(dir.path(), QString("clientes%1").arg(++n));
+        ASSERT_TRUE(t.create(clientes())) << t.error().toStdString();
+        ASSERT_TRUE(t.open() && addClient(t, c.stored, "1")) << t.error().toStdString();
+        t.close();  // a new connection compares the same way
+
+        ASSERT_TRUE(t.open() && t.setIndexName("NOME")) << t.error().toStdString();
+        EXPECT_EQ(t.findKey({c.other}), c.same) << name;
+        EXPECT_EQ(addClient(t, c.other, "2"), !c.same) << name;
+        EXPECT_EQ(t.error().isEmpty(), !c.same) << name << ": " << t.error().toStdString();
+        t.cancel();
+        EXPECT_EQ(t.recordCount(), c.same ? 1 : 2) << name;
+
+        // The index that keeps case takes both spellings.
+        EXPECT_TRUE(addClient(t, c.stored + "!", c.stored) && addClient(t, c.other + "?", c.other)) << name << ": " << t.error().toStdString();
+    }
+}
+
+// Rows that differ only in the case of accented letters sit together in the
+// order, in the order appended, and a range takes them all.
+TEST_F(LocalTableTest, OrdersAccentedLettersWithoutCase)
+{
+    for (const auto& [codigo, descricao] : {std::pair{"éa", "1"}, {"E", "2"}, {"Éa", "3"}, {"éb", "4"}, {"ÉA", "5"}})
+        ASSERT_TRUE(addRow(table, codigo, descricao)) << table.error().toStdString();
+    ASSERT_TRUE(table.setIndexName("CODIGO"));
+    EXPECT_EQ(column(table, "DESCRICAO"), QStringList({"2", "1", "3", "5", "4"}));
+    ASSERT_TRUE(table.findKey({"éA"}));
+    EXPECT_EQ(table.text("DESCRICAO"), "1");
+    ASSERT_TRUE(table.setRange({"ÉA"}, {"éa"}));
+    EXPECT_EQ(column(table, "DESCRICAO"), QStringList({"1", "3", "5"}));
+}
+
+// Files written when the unique indexes used SQLite's NOCASE (A to Z only).
+TEST(LocalTableCase, OlderFilesOpenAndTakeTheUnicodeComparison)
+{
+    QTemporaryDir dir;
+    const QString oldIndex = R"(CREATE UNIQUE INDEX vexa_unique_0 ON "vexa_rows" ("NOME" COLLATE NOCASE))";
+    const QString indexSql = "SELECT sql FROM sqlite_master WHERE name = 'vexa_unique_0'";
+    const auto olderFile = [&](const QString& name, const QStringList& names) {
+        LocalTable t(dir.path(), name);
+        EXPECT_TRUE(t.create(clientes())) << t.error().toStdString();
+        QList<Statement> statements{{"DROP INDEX vexa_unique_0"}, {oldIndex}};
+        for (const QString& nome : names)
+            statements << Statement{"INSERT INTO vexa_rows (NOME, CODIGO) VALUES (?, ?)", {nome, nome + "1"}};
+        onFile(t.filePath(), statements);
+        return t.filePath();
+    };
+
+    // Its index is made again, and "É" is refused beside "é".
+    const QString upgraded = olderFile("antigo", {"é", "b"});
+    LocalTable t(dir.path(), "antigo");
+    ASSERT_TRUE(t.open()) << t.error().toStdString();
+    EXPECT_EQ(t.recordCount(), 2);
+    EXPECT_FALSE(addClient(t, "É", "9"));
+    t.cancel();
+    EXPECT_TRUE(addClient(t, "c", "9")) << t.error().toStdString();
+    t.close();
+    EXPECT_EQ(onFile(upgraded, {{indexSql}}),
+              QStringList{R"(CREATE UNIQUE INDEX vexa_unique_0 ON "vexa_rows" ("NOME" COLLATE VEXA_NOCASE))"});
+
+    // One whose rows the new comparison would refuse keeps its index and its rows.
+    const QString clashing = olderFile("conflito", {"é", "É"});
+    LocalTable both(dir.path(), "conflito");
+    ASSERT_TRUE(both.open()) << both.error().toStdString();
+    ASSERT_TRUE(both.setIndexName("nome"));
+    EXPECT_EQ(column(both, "NOME"), QStringList({"é", "É"}));
+    both.close();
+    EXPECT_EQ(onFile(clashing, {{indexSql}}), QStringList{oldIndex});
 }
 
 TEST_F(LocalTableTest, KeepsTypesSizesAndNulls)

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QPrintPreviewDialog>
@@ -75,6 +76,66 @@ Data itemData(int count)
     data.values = {{"EMPRESA", "Loja Modelo"}, {"TOTAL", QString::number(count)}};
     data.datasets["itens"] = numberedRows(count);
     return data;
+}
+
+// The Windows names the layouts use and the families reports draw them with.
+const struct {
+    QString named;
+    QString family;
+} kWindowsFonts[] = {
+    {"Arial", "Liberation Sans"},
+    {"Times New Roman", "Liberation Serif"},
+    {"Courier New", "Liberation Mono"},
+};
+
+// For each Windows name, tab-separated: the family a plain QFont of that name
+// gets on this machine, the family a report draws it with (or "erro: " and
+// the error), and a paragraph's lines as a report breaks them.
+QStringList fontObservations()
+{
+    const QString paragraph = "Pagamento em três parcelas iguais, a primeira no ato da entrega, "
+                              "as demais a cada trinta dias, com juros de mora de 1% ao mês.";
+    QStringList observed;
+    for (const auto& [named, family] : kWindowsFonts) {
+        const Font font{.family = named, .size = 8};
+        QString drawn;
+        QString lines;
+        try {
+            drawn = QFontInfo(qtFont(font)).family();
+            lines = wrapText(paragraph, font, 45).join('|');
+        } catch (const FontError& e) {
+            drawn = "erro: " + QString::fromUtf8(e.what());
+        }
+        observed << QStringList{named, QFontInfo(QFont(named)).family(), drawn, lines}.join('\t');
+    }
+    return observed;
+}
+
+// fontObservations() in a child process of this test program started with
+// environment (it runs SameFamiliesAndLinesWhateverTheApplicationFont, which
+// writes them to the file VEXA_FONT_PROBE names); the child's output instead
+// when it wrote none.
+QStringList observeInChild(const QProcessEnvironment& environment)
+{
+    QTemporaryDir dir;
+    const QString probe = dir.filePath("fontes.txt");
+    QProcessEnvironment env = environment;
+    for (const QString& name : env.keys()) {
+        if (name.startsWith("GTEST_"))  // no sharding, filter or report file of this run
+            env.remove(name);
+    }
+    env.insert("VEXA_FONT_PROBE", probe);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=ReportFonts.SameFamiliesAndLinesWhateverTheApplicationFont"});
+    child.waitForFinished(60000);
+    QFile file(probe);
+    if (!file.open(QIODevice::ReadOnly))
+        return {"sem observações: " + QString::fromUtf8(child.readAll())};
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
 }
 
 QString writeJpeg(const QString& path, QSize size, QColor color)
@@ -177,6 +238,104 @@ TEST(ReportBands, WrappedLinesKeepTheirBlanks)
     };
     for (const Case& c : cases)
         EXPECT_EQ(wrapText(c.text, font, c.width), c.lines) << c.text.toStdString();
+}
+
+TEST(ReportFonts, WindowsNamesDrawWithLiberation)
+{
+    for (const auto& [named, family] : kWindowsFonts) {
+        for (const QString& given : {named, named.toLower(), " " + named.toUpper() + " ", family})
+            EXPECT_EQ(resolvedFamily(given).toStdString(), family.toStdString()) << given.toStdString();
+        const QFontInfo info(qtFont(Font{.family = named, .bold = true, .italic = true}));
+        EXPECT_EQ(info.family().toStdString(), family.toStdString());
+        EXPECT_TRUE(info.bold()) << named.toStdString();
+        EXPECT_TRUE(info.italic()) << named.toStdString();
+    }
+    // A text page names its fixed-pitch font the same way.
+    EXPECT_EQ(TextPageSetup{}.family, "Courier New");
+}
+
+TEST(ReportFonts, OtherFamiliesFailLoudly)
+{
+    for (const QString& family : {"DejaVu Sans", "Courier", "", "Arial Black"}) {
+        EXPECT_THROW(resolvedFamily(family), FontError) << family.toStdString();
+        EXPECT_THROW(textWidth("x", Font{.family = family}), FontError) << family.toStdString();
+    }
+    try {
+        resolvedFamily("Comic Sans MS");
+        ADD_FAILURE() << "no error";
+    } catch (const FontError& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  "Fonte sem equivalente para impressão: Comic Sans MS (use Arial, Times New Roman ou Courier New).");
+    }
+}
+
+TEST(ReportFonts, SameFamiliesAndLinesWhateverTheApplicationFont)
+{
+    const QStringList before = fontObservations();
+    const QFont original = QApplication::font();
+    QApplication::setFont(QFont("DejaVu Serif", 15, QFont::Bold));
+    const QStringList after = fontObservations();
+    QApplication::setFont(original);
+
+    if (const QString probe = qEnvironmentVariable("VEXA_FONT_PROBE"); !probe.isEmpty())
+        writeFile(probe, before.join('\n').toUtf8());
+    EXPECT_EQ(after.join('\n').toStdString(), before.join('\n').toStdString());
+    ASSERT_EQ(before.size(), std::size(kWindowsFonts));
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const QStringList observed = before[i].split('\t');
+        ASSERT_EQ(observed.size(), 4);
+        EXPECT_EQ(observed[2].toStdString(), kWindowsFonts[i].family.toStdString());
+        EXPECT_GE(observed[3].count('|'), 2) << "the paragraph takes several lines";
+    }
+}
+
+TEST(ReportFonts, MachineSubstitutionsDoNotReachTheReports)
+{
+    QTemporaryDir dir;
+    const QStringList here = fontObservations();
+
+    // The machine's settings plus rules that hand the Windows names, and even
+    // the Liberation names, to other families.
+    QString rules;
+    const QStringList others = {"DejaVu Serif", "DejaVu Sans Mono", "DejaVu Sans"};
+    for (qsizetype i = 0; i < std::size(kWindowsFonts); ++i) {
+        for (const QString& name : {kWindowsFonts[i].named, kWindowsFonts[i].family})
+            rules += QString("<match target=\"pattern\"><test name=\"family\"><string>%1</string></test>"
+                             "<edit name=\"family\" mode=\"assign\" binding=\"strong\"><string>%2</string></edit></match>\n")
+                         .arg(name, others[i]);
+    }
+    const QString substituted = dir.filePath("substitutos.conf");
+    writeFile(substituted, ("<?xml version=\"1.0\"?>\n<fontconfig>\n"
+                            "<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n" + rules + "</fontconfig>\n")
+                               .toUtf8());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("FONTCONFIG_FILE", substituted);
+    const QStringList there = observeInChild(env);
+
+    ASSERT_EQ(there.size(), here.size()) << there.join('\n').toStdString();
+    for (qsizetype i = 0; i < here.size(); ++i) {
+        const QStringList a = here[i].split('\t');
+        const QStringList b = there[i].split('\t');
+        ASSERT_EQ(b.size(), 4) << there[i].toStdString();
+        EXPECT_EQ(b[1].toStdString(), others[i].toStdString()) << "the machine substitutes " << b[0].toStdString();
+        EXPECT_EQ(b[2].toStdString(), kWindowsFonts[i].family.toStdString());
+        EXPECT_EQ(b[3].toStdString(), a[3].toStdString()) << "same lines for " << b[0].toStdString();
+    }
+
+    // Without the Liberation fonts the report says what is missing.
+    const QString dejavuOnly = dir.filePath("dejavu.conf");
+    writeFile(dejavuOnly, "<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir>"
+                          "<cachedir>" + dir.filePath("cache").toUtf8() + "</cachedir></fontconfig>\n");
+    env.insert("FONTCONFIG_FILE", dejavuOnly);
+    env.insert("VEXA_FONTS_DIR", dir.filePath("vazia"));
+    const QStringList missing = observeInChild(env);
+
+    ASSERT_EQ(missing.size(), here.size()) << missing.join('\n').toStdString();
+    for (qsizetype i = 0; i < missing.size(); ++i)
+        EXPECT_EQ(missing[i].split('\t').value(2).toStdString(),
+                  QString("erro: Fonte %1 (para %2) não encontrada: instale o pacote fonts-liberation2.")
+                      .arg(kWindowsFonts[i].family, kWindowsFonts[i].named)
+                      .toStdString());
 }
 
 TEST(ReportBands, WrappedFieldPushesWhatLiesBelowItsBox)
