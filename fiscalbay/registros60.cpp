@@ -112,8 +112,8 @@ public:
     }
 
     // The description a coupon item gives a barcode ("first 1 descr_it from
-    // cupom2 where codbarra = :CODBARRA"). The coupon items are read once, on the
-    // first call, in the order the database keeps them, and the first
+    // cupom2 where codbarra = :CODBARRA"). The coupon items are read once, on
+    // the first call, in the order the database keeps them, and the first
     // description of each barcode is kept: one pass instead of a scan of all
     // items for every barcode.
     QString descricaoDoCupom(const QString& codbarra)
@@ -156,7 +156,7 @@ private:
 #define CUPONS_DO_DIA                                                                                            \
     " from cupom2 it join cupom cp on it.cupom = cp.cupom and it.ordem = cp.registro"                           \
     " and it.cod_empresa = cp.cod_empresa and it.cod_terminal = cp.cod_terminal"                                \
-    " where cp.data >= :INICIO and cp.data <= :FIM and cp.cod_terminal = :COD_TERMINAL and cp.cod_empresa = 1"       \
+    " where cp.data >= :INICIO and cp.data <= :FIM and cp.cod_terminal = :COD_TERMINAL and cp.cod_empresa = 1"    \
     " and cp.nserieecf = :SERIE"
     static constexpr char kResumoCupons[] =
         "select cp.data, it.codbarra, it.aliquota_it, sum(it.quantidade) as somaQtde,"
