@@ -1,72 +1,53 @@
 #include "TDtm04.h"
 
 #include "dialogs.h"
-#include "firebird.h"
-#include "firebird_qt.h"
 #include "inifile.h"
 #include "winpath.h"
 
 #include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
-#include <atomic>
 #include <stdexcept>
 
 namespace {
 
 const QString kDADOS = QStringLiteral("DADOS");
 
-struct TransactionOf {
+struct NamedTransaction {
     const char* name;
     TDtm04::Database database;
+    firebird::TransactionOptions options;
 };
 
-const TransactionOf kTransactions[] = {
-    {"TransVEXA", TDtm04::Database::DB_DAT},     {"TransUPDATE", TDtm04::Database::DB_DAT},
-    {"TransRest", TDtm04::Database::DB_DAT},     {"Trans_EstINI", TDtm04::Database::DB_DAT},
-    {"Transaction", TDtm04::Database::DB_SINT},  {"TransConfImp", TDtm04::Database::DB_SINT},
-    {"TransResumoD", TDtm04::Database::DB_SINT}, {"TransAnalitico", TDtm04::Database::DB_SINT},
-    {"TransRestVEXA", TDtm04::Database::DB_SINT}, {"TransFiscal", TDtm04::Database::DBFiscal},
+// The module's transactions. Those VEXA's module names with read_committed,
+// rec_version, nowait run so: a row another program holds makes the work
+// fail at once with the lock-conflict message. The others keep the
+// defaults of the original module, chosen here by what they do:
+// - TransResumoD (daily reductions), Trans_EstINI (the inventory's rows):
+//   they write beside a live ERP, so they wait a few seconds for a held row.
+// - TransRest, TransRestVEXA: the restructure's DDL; it waits likewise.
+// - TransAnalitico: only reads (the analytical sums and look-ups).
+const NamedTransaction kTransactions[] = {
+    {"TransVEXA", TDtm04::Database::DB_DAT, firebird::kReadCommittedNoWait},
+    {"TransUPDATE", TDtm04::Database::DB_DAT, firebird::kReadCommittedNoWait},
+    {"TransRest", TDtm04::Database::DB_DAT, firebird::kShortWrite},
+    {"Trans_EstINI", TDtm04::Database::DB_DAT, firebird::kShortWrite},
+    {"Transaction", TDtm04::Database::DB_SINT, firebird::kReadCommittedNoWait},
+    {"TransConfImp", TDtm04::Database::DB_SINT, firebird::kReadCommittedNoWait},
+    {"TransResumoD", TDtm04::Database::DB_SINT, firebird::kShortWrite},
+    {"TransAnalitico", TDtm04::Database::DB_SINT, firebird::kReadCommittedNoWait},
+    {"TransRestVEXA", TDtm04::Database::DB_SINT, firebird::kShortWrite},
+    {"TransFiscal", TDtm04::Database::DBFiscal, firebird::kReadCommittedNoWait},
 };
 
-QString nextPrefix()
+const NamedTransaction& transactionNamed(const QString& name)
 {
-    static std::atomic<int> count{0};
-    return QStringLiteral("fiscalbay-%1/").arg(++count);
+    for (const NamedTransaction& t : kTransactions)
+        if (name == QLatin1String(t.name))
+            return t;
+    throw std::logic_error("unknown transaction " + name.toStdString());
 }
 
 }  // namespace
-
-QSqlQuery execSql(QSqlDatabase db, const QString& sql, const QVariantList& values)
-{
-    QSqlQuery q(db);
-    bool ok = q.prepare(sql);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    ok = ok && q.exec();
-    if (!ok)
-        throw EDatabaseError(QStringLiteral("Erro no banco de dados: %1\n%2").arg(q.lastError().text(), sql));
-    return q;
-}
-
-void inTransaction(QSqlDatabase db, const std::function<void()>& work)
-{
-    if (!db.transaction())
-        throw EDatabaseError(QStringLiteral("Erro no banco de dados: %1").arg(db.lastError().text()));
-    try {
-        work();
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
-    if (!db.commit()) {
-        const QString reason = db.lastError().text();
-        db.rollback();
-        throw EDatabaseError(QStringLiteral("Erro no banco de dados: %1").arg(reason));
-    }
-}
 
 std::optional<QString> sintegraDatabaseName(const QString& caminhoSintegra)
 {
@@ -79,14 +60,6 @@ std::optional<QString> sintegraDatabaseName(const QString& caminhoSintegra)
     if (file.isEmpty() || !QFileInfo::exists(winpath::toLocal(file)))
         return std::nullopt;
     return caminhoSintegra;
-}
-
-TDtm04::TDtm04() : prefix_(nextPrefix()) {}
-
-TDtm04::~TDtm04()
-{
-    for (Database d : {Database::DB_DAT, Database::DB_SINT, Database::DBFiscal})
-        disconnect(d);
 }
 
 void TDtm04::DataModuleCreate(const QStringList& arguments, Dialogs& dialogs)
@@ -108,10 +81,12 @@ void TDtm04::DataModuleCreate(const QStringList& arguments, Dialogs& dialogs)
 
     QString caminho;
     try {
-        QSqlQuery empresa = execSql(transaction(QStringLiteral("TransVEXA")), QString::fromLatin1(dtm04sql::TQEmpresa));
+        firebird::Transaction vexa = start(QStringLiteral("TransVEXA"));
+        firebird::Statement empresa = vexa.exec(QString::fromLatin1(dtm04sql::TQEmpresa));
         if (empresa.next())
-            caminho = empresa.record().value(QStringLiteral("CAMINHO_SINTEGRA")).toString();
-    } catch (const EDatabaseError& e) {
+            caminho = empresa.value(QStringLiteral("CAMINHO_SINTEGRA")).toString();
+        vexa.commit();
+    } catch (const firebird::Error& e) {
         dialogs.error(QString::fromStdString(e.what()));
         return;
     }
@@ -129,63 +104,46 @@ QString TDtm04::databaseName(Database database) const
 
 bool TDtm04::connected(Database database) const
 {
-    return QSqlDatabase::database(connectionName(defaultTransaction(database)), false).isOpen();
+    return attachment(database).isOpen();
 }
 
 QString TDtm04::connect(Database database, const QString& name)
 {
     disconnect(database);
     names_[database] = name;
-    return firebird::open(connectionName(defaultTransaction(database)), name);
+    try {
+        attachment(database).open(name);
+    } catch (const firebird::Error& e) {
+        return e.message();
+    }
+    return QString();
 }
 
 void TDtm04::disconnect(Database database)
 {
-    for (const TransactionOf& t : kTransactions) {
-        const QString name = QString::fromLatin1(t.name);
-        if (t.database == database && name != defaultTransaction(database) && clones_.removeAll(connectionName(name)))
-            firebird::close(connectionName(name));
-    }
-    firebird::close(connectionName(defaultTransaction(database)));
+    attachment(database).close();
 }
 
-QSqlDatabase TDtm04::transaction(const QString& name)
+firebird::Transaction TDtm04::start(const QString& name)
 {
-    const Database database = databaseOf(name);
-    const QString main = connectionName(defaultTransaction(database));
-    if (name == defaultTransaction(database) || !connected(database))
-        return QSqlDatabase::database(main, false);
-    const QString own = connectionName(name);
-    if (!clones_.contains(own)) {
-        QSqlDatabase clone = QSqlDatabase::cloneDatabase(main, own);
-        clone.open();
-        clones_ << own;
-    }
-    return QSqlDatabase::database(own, false);
+    const NamedTransaction& t = transactionNamed(name);
+    return firebird::Transaction(attachment(t.database), t.options);
 }
 
-QString TDtm04::connectionName(const QString& transaction) const
+firebird::Attachment& TDtm04::attachment(Database database)
 {
-    return prefix_ + transaction;
+    return const_cast<firebird::Attachment&>(std::as_const(*this).attachment(database));
 }
 
-TDtm04::Database TDtm04::databaseOf(const QString& transaction)
-{
-    for (const TransactionOf& t : kTransactions)
-        if (transaction == QLatin1String(t.name))
-            return t.database;
-    throw std::logic_error("unknown transaction " + transaction.toStdString());
-}
-
-QString TDtm04::defaultTransaction(Database database)
+const firebird::Attachment& TDtm04::attachment(Database database) const
 {
     switch (database) {
     case Database::DB_DAT:
-        return QStringLiteral("TransVEXA");
+        return dat_;
     case Database::DB_SINT:
-        return QStringLiteral("Transaction");
+        return sint_;
     case Database::DBFiscal:
         break;
     }
-    return QStringLiteral("TransFiscal");
+    return fiscal_;
 }

@@ -1,27 +1,24 @@
 #pragma once
+#include "firebird.h"
+
 #include <QMap>
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
-#include <QVariantList>
-
-#include <functional>
 #include <optional>
-#include <stdexcept>
 
 class Dialogs;
 
 // fiscalbay's database module: VEXA's database (DB_DAT), the module's own
 // SINTEGRA database (DB_SINT) and one terminal's database at a time
-// (DBFiscal). Each transaction of the module is a Qt connection of its own on
-// its database, so work in one never commits or rolls back another.
+// (DBFiscal), each one attachment, and the module's named transactions on
+// them. Callers ask for a transaction by its name; the parameters it runs
+// with are the module's (see the table in TDtm04.cpp).
 class TDtm04 {
 public:
     enum class Database { DB_DAT, DB_SINT, DBFiscal };
 
-    TDtm04();
-    ~TDtm04();
+    TDtm04() = default;
     TDtm04(const TDtm04&) = delete;
     TDtm04& operator=(const TDtm04&) = delete;
 
@@ -35,40 +32,28 @@ public:
     QString databaseName(Database database) const;
     bool connected(Database database) const;
     // Gives the connection a database name and opens it; an empty text on
-    // success, else the reason.
+    // success, else the reason. Transactions still running on the database
+    // it had are rolled back.
     QString connect(Database database, const QString& name);
     void disconnect(Database database);
 
-    // The connection of a named transaction: TransVEXA, TransUPDATE,
-    // TransRest, Trans_EstINI on DB_DAT; Transaction, TransConfImp,
-    // TransResumoD, TransAnalitico, TransRestVEXA (the main window's) on
-    // DB_SINT; TransFiscal on DBFiscal. The default transaction of each
-    // database is its main connection; the others are opened on first use.
-    // While the database is not connected the connection is closed, and
-    // statements on it fail with the driver's error.
-    QSqlDatabase transaction(const QString& name);
+    // Starts a named transaction: TransVEXA, TransUPDATE, TransRest,
+    // Trans_EstINI on DB_DAT; Transaction, TransConfImp, TransResumoD,
+    // TransAnalitico, TransRestVEXA (the main window's) on DB_SINT;
+    // TransFiscal on DBFiscal. While its database is not connected this
+    // raises firebird::Error (kind Connection); an unknown name raises
+    // std::logic_error.
+    firebird::Transaction start(const QString& name);
 
 private:
-    QString connectionName(const QString& transaction) const;
-    static Database databaseOf(const QString& transaction);
-    static QString defaultTransaction(Database database);
+    firebird::Attachment& attachment(Database database);
+    const firebird::Attachment& attachment(Database database) const;
 
-    QString prefix_;
+    firebird::Attachment dat_;
+    firebird::Attachment sint_;
+    firebird::Attachment fiscal_;
     QMap<Database, QString> names_;
-    QStringList clones_;  // opened connections of non-default transactions
 };
-
-// A statement or a commit that the database refused.
-class EDatabaseError : public std::runtime_error {
-public:
-    explicit EDatabaseError(const QString& message) : std::runtime_error(message.toStdString()) {}
-};
-
-// Runs a statement with its values bound in order; raises EDatabaseError.
-QSqlQuery execSql(QSqlDatabase db, const QString& sql, const QVariantList& values = {});
-// Runs work in a transaction of db and commits it; on any failure the
-// transaction is rolled back and the error raised again.
-void inTransaction(QSqlDatabase db, const std::function<void()>& work);
 
 // The database name DB_SINT connects to for the company's Caminho_Sintegra,
 // or nothing: an empty path, or a loopback path ("127.0.0.1:C:\...") whose

@@ -300,18 +300,6 @@ private:
     TFrSintegr& form_;
 };
 
-// DBFiscal of the data module, with its transaction TransFiscal.
-class TerminalDtm04 : public ConexaoTerminal {
-public:
-    explicit TerminalDtm04(TDtm04& dtm) : dtm_(dtm) {}
-    QString conecta(const QString& endereco) override { return dtm_.connect(TDtm04::Database::DBFiscal, endereco); }
-    QSqlDatabase banco() override { return dtm_.transaction(QStringLiteral("TransFiscal")); }
-    void desconecta() override { dtm_.disconnect(TDtm04::Database::DBFiscal); }
-
-private:
-    TDtm04& dtm_;
-};
-
 }  // namespace
 
 PedidoSintegra TFrSintegr::pedido() const
@@ -352,10 +340,7 @@ void TFrSintegr::BTGerarClick()
     Label4->clear();
     WidgetDialogs dialogs(this);
     MonitorDialogo monitor(*this);
-    TerminalDtm04 fiscal(dtm_);
-    const ConexoesSintegra conexoes{dtm_.transaction(QStringLiteral("TransVEXA")),
-                                    dtm_.transaction(QStringLiteral("Transaction")), &fiscal};
-    const ResultadoSintegra resultado = generateSintegra(pedido(), conexoes, status_, dialogs, &monitor);
+    const ResultadoSintegra resultado = generateSintegra(pedido(), dtm_, status_, dialogs, &monitor);
     if (resultado.registro75Desmarcado)
         CheckBox12->setChecked(false);
     setBusy(false);

@@ -18,8 +18,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -42,11 +40,6 @@ const char* const kValidadores[] = {
     "C:\\Arquivos de programas\\Validador Sintegra 2012\\ValidadorSintegra2012.exe",
 };
 
-QSqlDatabase vexa(TDtm04& dtm)
-{
-    return dtm.transaction(QStringLiteral("TransVEXA"));
-}
-
 void startWhenInstalled(Shell& shell, const QStringList& paths)
 {
     if (const auto program = primeiroExistente(paths))
@@ -60,28 +53,41 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption)
     return b;
 }
 
+// Stores the SINTEGRA path in the company rows, in a TransUPDATE of its own.
+void gravaCaminhoSintegra(TDtm04& dtm, const QString& caminho)
+{
+    firebird::Transaction update = dtm.start(QStringLiteral("TransUPDATE"));
+    update.exec(QStringLiteral("update empresa set CAMINHO_SINTEGRA = :CAMINHO_SINTEGRA"),
+                {{QStringLiteral("CAMINHO_SINTEGRA"), caminho.isNull() ? QStringLiteral("") : caminho}});  // never null
+    update.commit();
+}
+
 }  // namespace
 
 // --- Commands ---
 
 QString prepararEmpresa(TDtm04& dtm)
 {
-    const QString select = QStringLiteral("select * from empresa");
-    QSqlQuery empresa = execSql(vexa(dtm), select);
-    empresa.next();
-    const QString nome = empresa.record().value(QStringLiteral("NOME")).toString();
-    if (!empresa.record().value(QStringLiteral("CAMINHO_SINTEGRA")).toString().isEmpty())
+    QString nome;
+    QString caminho;
+    {
+        firebird::Transaction vexa = dtm.start(QStringLiteral("TransVEXA"));
+        firebird::Statement empresa = vexa.exec(QStringLiteral("select * from empresa"));
+        if (empresa.next()) {
+            nome = empresa.value(QStringLiteral("NOME")).toString();
+            caminho = empresa.value(QStringLiteral("CAMINHO_SINTEGRA")).toString();
+        }
+        vexa.commit();
+    }
+    if (!caminho.isEmpty())
         return nome;
 
-    QString sintegra = dtm.databaseName(TDtm04::Database::DB_SINT);
-    if (sintegra.isNull())
-        sintegra = QStringLiteral("");  // an empty text, not a null
-    inTransaction(vexa(dtm), [&] {
-        execSql(vexa(dtm), QStringLiteral("update empresa set CAMINHO_SINTEGRA = ?"), {sintegra});
-    });
-    inTransaction(vexa(dtm), [&] {
-        execSql(vexa(dtm), QStringLiteral("update lancnf2 set VFCPST = 0 where VFCPST is null"));
-    });
+    // TransUPDATE does not wait: a row another program holds fails at once
+    // with the lock-conflict message.
+    gravaCaminhoSintegra(dtm, dtm.databaseName(TDtm04::Database::DB_SINT));
+    firebird::Transaction update = dtm.start(QStringLiteral("TransUPDATE"));
+    update.exec(QStringLiteral("update lancnf2 set VFCPST = 0 where VFCPST is null"));
+    update.commit();
     return nome;
 }
 
@@ -140,10 +146,8 @@ void Sincronizar(Shell& shell)
 QString confirmarCaminhoSintegra(TDtm04& dtm, const QString& caminho)
 {
     try {
-        inTransaction(vexa(dtm), [&] {
-            execSql(vexa(dtm), QStringLiteral("update empresa set CAMINHO_SINTEGRA = ?"), {caminho});
-        });
-    } catch (const EDatabaseError& e) {
+        gravaCaminhoSintegra(dtm, caminho);
+    } catch (const firebird::Error& e) {
         return QString::fromStdString(e.what());
     }
     return dtm.connect(TDtm04::Database::DB_SINT, caminho);
@@ -313,7 +317,7 @@ void TPrinc::BitBtn3Click()
 
 void TPrinc::Restruturar2Click()
 {
-    if (!restructureSintegra(dtm_.transaction(QStringLiteral("TransRestVEXA"))))
+    if (!restructureSintegra(dtm_))
         return;
     dialogs_.information(QStringLiteral("O Sistema precisou restruturar o banco de dados, favor reiniciar o fiscalbay!"));
     close();
@@ -321,7 +325,7 @@ void TPrinc::Restruturar2Click()
 
 void TPrinc::ModuloClick()
 {
-    restructureVexa(dtm_.transaction(QStringLiteral("TransRest")));
+    restructureVexa(dtm_);
 }
 
 void TPrinc::ConfirmarClick()

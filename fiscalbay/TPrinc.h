@@ -19,7 +19,8 @@ class TDtm04;
 
 // The company's name, after the start-up care of the company row: when its
 // Caminho_Sintegra is empty it receives the SINTEGRA connection's database
-// name, and null VFCPST amounts of LANCNF2 become 0. Raises EDatabaseError.
+// name, and null VFCPST amounts of LANCNF2 become 0, each in a TransUPDATE
+// that does not wait for a row another program holds. Raises firebird::Error.
 QString prepararEmpresa(TDtm04& dtm);
 
 // The folder of generated SINTEGRA files, "Sintegra" beside the executable.

@@ -7,13 +7,14 @@
 
 #include <stdexcept>
 
-qint64 BuscaCodBarra(const QSqlDatabase& vexa, const QString& codigo)
+qint64 BuscaCodBarra(firebird::Transaction& vexa, const QString& codigo)
 {
-    QSqlQuery query = runQuery(vexa, QStringLiteral("select codbarra from barra where codpro = ?"), {codigo.trimmed()});
+    firebird::Statement query = runQuery(vexa, QStringLiteral("select codbarra from barra where codpro = :CODPRO"),
+                                         {{QStringLiteral("CODPRO"), codigo.trimmed()}});
     return query.next() ? textToInt64(query.value(0).toString()) : 0;
 }
 
-QString BuscaCampoProduto(const QSqlDatabase& vexa, const QString& coluna, const QString& codigo)
+QString BuscaCampoProduto(firebird::Transaction& vexa, const QString& coluna, const QString& codigo)
 {
     static const QStringList permitidas = {QStringLiteral("DESCRICAO"), QStringLiteral("REF"), QStringLiteral("NBM"),
                                            QStringLiteral("ALIQ"), QStringLiteral("ALIQ_ECF"), QStringLiteral("IPI"),
@@ -21,6 +22,7 @@ QString BuscaCampoProduto(const QSqlDatabase& vexa, const QString& coluna, const
     const QString nome = coluna.trimmed().toUpper();
     if (!permitidas.contains(nome))
         throw std::invalid_argument("BuscaCampoProduto: coluna não permitida: " + coluna.toStdString());
-    QSqlQuery query = runQuery(vexa, QStringLiteral("select %1  from produto where codigo = ?").arg(nome), {codigo.trimmed()});
+    firebird::Statement query = runQuery(vexa, QStringLiteral("select %1  from produto where codigo = :CODIGO").arg(nome),
+                                         {{QStringLiteral("CODIGO"), codigo.trimmed()}});
     return query.next() ? query.value(0).toString() : QString();
 }

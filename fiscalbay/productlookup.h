@@ -1,16 +1,17 @@
 #pragma once
-#include <QSqlDatabase>
+#include "firebird.h"
+
 #include <QString>
 
-// Look-ups in VEXA's products used by the record builders. The product code
-// is always a bound value.
+// Look-ups in VEXA's products used by the record builders, in the caller's
+// transaction on VEXA's database. The product code is always a bound value.
 
 // The product's first barcode (table BARRA) as a number; 0 when it has none.
 // A barcode that is not a number raises ConversionError.
-qint64 BuscaCodBarra(const QSqlDatabase& vexa, const QString& codigo);
+qint64 BuscaCodBarra(firebird::Transaction& vexa, const QString& codigo);
 
 // One column of the product, as text; empty when there is no such product.
 // The column must be one of the product columns the records read
 // (DESCRICAO, REF, NBM, ALIQ, ALIQ_ECF, IPI, CODIGOBARRA; any case);
 // any other name raises std::invalid_argument.
-QString BuscaCampoProduto(const QSqlDatabase& vexa, const QString& coluna, const QString& codigo);
+QString BuscaCampoProduto(firebird::Transaction& vexa, const QString& coluna, const QString& codigo);

@@ -15,7 +15,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <QSqlQuery>
 
 namespace {
 
@@ -29,7 +28,7 @@ const QString kProprias = QStringLiteral(
     "SITUACAO_NFE = 'Cancelada' or SITUACAO_NFE = 'Inutilizada' or SITUACAO_NFE = 'Denegada') ");
 
 // "S" or "N"-style flags and yes-values of the database, read as text.
-bool cancelado(const QSqlRecord& doc)
+bool cancelado(const firebird::Row& doc)
 {
     return texto(doc, "CANCELADO") == QStringLiteral("CANCELADO") || texto(doc, "SITUACAO_NFE") == QStringLiteral("Cancelada");
 }
@@ -51,16 +50,17 @@ QString notaNove(const QString& ndoc)
     return FormataNumeroZeros(StrToInt(ndoc), 9, 0);
 }
 
-int conta(const QSqlDatabase& db, const QString& sql, const QVariantList& valores)
+int conta(firebird::Transaction& db, const QString& sql, const firebird::Params& valores)
 {
-    QSqlQuery q = runQuery(db, sql, valores);
+    firebird::Statement q = runQuery(db, sql, valores);
     return q.next() ? q.value(0).toInt() : 0;
 }
+
 
 // ---- record 50 ----
 
 // The key of a document; documents that share it are written once, together.
-QString chaveDocumento(const QSqlRecord& doc)
+QString chaveDocumento(const firebird::Row& doc)
 {
     return QStringList{texto(doc, "NDOC"), texto(doc, "CNPJ_DESTIN"), texto(doc, "PROPRIO_TERCEIRO"),
                        texto(doc, "MODELO"), texto(doc, "SERIE")}
@@ -70,32 +70,31 @@ QString chaveDocumento(const QSqlRecord& doc)
 // The statements record 50 runs per document, prepared once per run; the
 // groups' statement has a few forms, each kept once prepared.
 struct Consultas50 {
-    const QSqlDatabase& db;
-    Statement itens{db, QStringLiteral("select first 1 1 from LancNF2 WHERE NLanc = ? and codp > 0")};
-    Statement desoneracao{db, QStringLiteral("select max(desc_desoneracao) as desc_desoneracao from LancNF2 "
-                                             "WHERE NLanc= ? and codp > 0")};
-    std::map<QString, std::unique_ptr<Statement>> grupos;
+    firebird::Transaction& db;
+    Consulta itens{db, QStringLiteral("select first 1 1 from LancNF2 WHERE NLanc = :NLANC and codp > 0")};
+    Consulta desoneracao{db, QStringLiteral("select max(desc_desoneracao) as desc_desoneracao from LancNF2 "
+                                            "WHERE NLanc= :NLANC and codp > 0")};
+    std::map<QString, std::unique_ptr<Consulta>> grupos;
 
-    Statement& grupo(const QString& sql)
+    Consulta& grupo(const QString& sql)
     {
         auto& s = grupos[sql];
         if (!s)
-            s = std::make_unique<Statement>(db, sql);
+            s = std::make_unique<Consulta>(db, sql);
         return *s;
     }
 };
 
 // TotalizaNotaTipo50: the document's groups per CFOP and rate.
-Statement& TotalizaNotaTipo50(Geracao& g, const QSqlRecord& doc, Consultas50& consultas)
+firebird::Statement& TotalizaNotaTipo50(Geracao& g, const firebird::Row& doc, Consultas50& consultas)
 {
     QString soma;
     if (texto(doc, "PROPRIO_TERCEIRO") == QStringLiteral("P")) {
         soma = QStringLiteral("select ndoc, i.cfop,i.icms, sum(i.ValorTotal - i.DESCONTO_VALOR + i.frete_it + i.ipi_it + "
                               "i.VALOR_ICMSUB +RATEIO_OUTDESP+RATEIO_SEGURO+vipidevol ");
     } else {
-        QSqlQuery& deson = consultas.desoneracao.run({doc.value(QStringLiteral("NLANC"))});
-        const QString flag = deson.next() ? deson.value(0).toString() : QString();
-        deson.finish();
+        const QString flag =
+            consultas.desoneracao.primeiroValor({{QStringLiteral("NLANC"), doc.value(QStringLiteral("NLANC"))}}).toString();
         soma = QStringLiteral("select ndoc, i.cfop, i.icms, sum(i.ValorTotal - i.DESCONTO_VALOR + i.ipi_it  + "
                               "RATEIO_OUTDESP + RATEIO_SEGURO + i.VFCPST + vipidevol ");
         if (flag == QStringLiteral("1") || flag.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
@@ -108,16 +107,16 @@ Statement& TotalizaNotaTipo50(Geracao& g, const QSqlRecord& doc, Consultas50& co
     const QString sql = soma + QStringLiteral(
         " ) as Total,  sum(i.BCI_IT) as bcicms, sum(i.VRICMS_IT) as vicms, sum(i.BASE_ICMSUB) as bc_ST, "
         "sum(i.VALOR_ICMSUB) as vl_ST, sum(i.rateio_isento) as vl_ISENTO  from LancNF1 c, LancNF2 i "
-        " WHERE C.NLanc = I.NLanc and ndoc = ? and CNPJ_Destin = ? and PROPRIO_TERCEIRO = ? "
-        " and coalesce(c.MODELO, '') = ? and coalesce(c.SERIE, '') = ? "
-        " and DataEntrega >= ? and DataEntrega <= ?  group by ndoc,i.cfop,i.icms");
-    Statement& grupos = consultas.grupo(sql);
-    grupos.run({texto(doc, "NDOC"), texto(doc, "CNPJ_DESTIN"), texto(doc, "PROPRIO_TERCEIRO"), texto(doc, "MODELO"),
-                texto(doc, "SERIE"), g.inicio, g.fim});
-    return grupos;
+        " WHERE C.NLanc = I.NLanc and ndoc = :NDOC and CNPJ_Destin = :CNPJ_DESTIN and PROPRIO_TERCEIRO = :PROPRIO_TERCEIRO "
+        " and coalesce(c.MODELO, '') = :MODELO and coalesce(c.SERIE, '') = :SERIE "
+        " and DataEntrega >= :INICIO and DataEntrega <= :FIM  group by ndoc,i.cfop,i.icms");
+    firebird::Params valores = periodo(g);
+    for (const char* coluna : {"NDOC", "CNPJ_DESTIN", "PROPRIO_TERCEIRO", "MODELO", "SERIE"})
+        valores << firebird::Param{QString::fromLatin1(coluna), texto(doc, coluna)};
+    return consultas.grupo(sql).run(valores);
 }
 
-QString inscricaoEstadual(const Geracao& g, const QSqlRecord& doc)
+QString inscricaoEstadual(const Geracao& g, const firebird::Row& doc)
 {
     const QString ie = texto(doc, "INSCEST_DESTIN");
     const bool daEmpresa = texto(doc, "CNPJ_EMPRESA") == g.empresa.cnpj;
@@ -125,7 +124,7 @@ QString inscricaoEstadual(const Geracao& g, const QSqlRecord& doc)
     return informada ? ie : QStringLiteral("ISENTO");
 }
 
-QString situacao50(const QSqlRecord& doc)
+QString situacao50(const firebird::Row& doc)
 {
     if (cancelado(doc))
         return QStringLiteral("S");
@@ -137,7 +136,7 @@ QString situacao50(const QSqlRecord& doc)
     return QStringLiteral("N");
 }
 
-void valores50(Registro& r, const QSqlRecord& doc, const QSqlRecord& grupo)
+void valores50(Registro& r, const firebird::Row& doc, const firebird::Row& grupo)
 {
     const auto zeros = [&r] {
         for (const char* campo : {"total", "baseIcms", "icms", "isenta", "outras"})
@@ -161,18 +160,15 @@ void valores50(Registro& r, const QSqlRecord& doc, const QSqlRecord& grupo)
     }
 }
 
-void documento50(Geracao& g, const QSqlRecord& doc, Consultas50& consultas)
+void documento50(Geracao& g, const firebird::Row& doc, Consultas50& consultas)
 {
     const QString ndoc = texto(doc, "NDOC");
     g.monitor.contador(QStringLiteral("Nota Fiscal: ") + notaNove(ndoc));
-    QSqlQuery& temItens = consultas.itens.run({doc.value(QStringLiteral("NLANC"))});
-    const bool comItens = temItens.next();
-    temItens.finish();
-    if (!comItens)
+    if (!consultas.itens.primeiraLinha({{QStringLiteral("NLANC"), doc.value(QStringLiteral("NLANC"))}}))
         return;
-    Statement& grupos = TotalizaNotaTipo50(g, doc, consultas);
-    while (grupos.query().next()) {
-        const QSqlRecord& grupo = grupos.linha();
+    firebird::Statement& grupos = TotalizaNotaTipo50(g, doc, consultas);
+    while (grupos.next()) {
+        const firebird::Row& grupo = grupos.row();
         Registro r(kRegistro50);
         r.set("cnpj", campoCnpj(texto(doc, "CNPJ_DESTIN")))
             .set("ie", inscricaoEstadual(g, doc))
@@ -197,14 +193,14 @@ void documento50(Geracao& g, const QSqlRecord& doc, Consultas50& consultas)
 
 void passo50(Geracao& g, const QString& condicao, bool terceiros)
 {
-    const QSqlDatabase& db = g.conexoes.vexa;
+    firebird::Transaction& db = g.leitura.vexa;
     const QString filtro = QStringLiteral(" from LancNF1 c  WHERE ") + condicao +
-                           QStringLiteral(" and c.dataentrega  >= ? and c.dataentrega <= ? ");
-    std::optional<QSqlQuery> docs;
+                           QStringLiteral(" and c.dataentrega  >= :INICIO and c.dataentrega <= :FIM ");
+    std::optional<firebird::Statement> docs;
     try {
-        g.monitor.inicioSecao(conta(db, QStringLiteral("select count(*) as vTotReg") + filtro, {g.inicio, g.fim}));
-        docs.emplace(runQuery(db, QStringLiteral("select *") + filtro + QStringLiteral(" order by c.ndoc"), {g.inicio, g.fim}));
-    } catch (const EDatabaseError& e) {
+        g.monitor.inicioSecao(conta(db, QStringLiteral("select count(*) as vTotReg") + filtro, periodo(g)));
+        docs.emplace(runQuery(db, QStringLiteral("select *") + filtro + QStringLiteral(" order by c.ndoc"), periodo(g)));
+    } catch (const firebird::Error& e) {
         if (!terceiros)
             throw;
         throw AbortoSintegra(QStringLiteral("Erro LancNf1: ") + QString::fromUtf8(e.what()));
@@ -212,10 +208,9 @@ void passo50(Geracao& g, const QString& condicao, bool terceiros)
     Consultas50 consultas{db};
     QString numeroAtual;
     QSet<QString> escritas;  // keys written for the current number
-    Linhas linhas(*docs);
-    while (linhas.next()) {
+    while (docs->next()) {
         g.monitor.passo();
-        const QSqlRecord doc = linhas.atual();
+        const firebird::Row& doc = docs->row();
         const QString ndoc = texto(doc, "NDOC");
         if (ndoc.trimmed().isEmpty()) {
             throw AbortoSintegra(QStringLiteral("Nota Fiscal não foi informado o número da nota [ CNPJ: %1 ], VERIFIQUE!")
@@ -256,35 +251,35 @@ struct SerieModelo {
 // The statements record 54 runs for every item, prepared once per run.
 class Consultas54 {
 public:
-    explicit Consultas54(const QSqlDatabase& db)
+    explicit Consultas54(firebird::Transaction& db)
         : produto(db, QStringLiteral("Select codigo,codigobarra,descricao,ref,aliq,ipi,nbm,grupo,aliq_ecf "
-                                     "from produto where codigo = ?")),
-          modelo_(db, QStringLiteral("select serie,modelo from LancNF1 c WHERE c.ndoc = ? and c.CNPJ_DESTIN = ? "
-                                     "AND MODELO <> 'NULL' and dataentrega = ?"))
+                                     "from produto where codigo = :CODIGO")),
+          modelo_(db, QStringLiteral("select serie,modelo from LancNF1 c WHERE c.ndoc = :NDOC and c.CNPJ_DESTIN = :CNPJ_DESTIN "
+                                     "AND MODELO <> 'NULL' and dataentrega = :DATAENTREGA"))
     {
     }
 
-    Statement produto;
+    Consulta produto;
 
     // Series and model of the item's document, if its header has a model.
     // The items come grouped by document, so they are looked up again only
     // when the document changes.
-    const std::optional<SerieModelo>& serieModelo(const QSqlRecord& item)
+    const std::optional<SerieModelo>& serieModelo(const firebird::Row& item)
     {
         const QVariantList documento{texto(item, "NDOC"), texto(item, "CNPJ_DESTIN"),
                                      item.value(QStringLiteral("DATAENTREGA"))};
         if (documento != documento_) {
-            QSqlQuery& m = modelo_.run(documento);
-            serieModelo_ = m.next() ? std::optional(SerieModelo{m.value(0).toString(), m.value(1).toString()})
-                                    : std::nullopt;
-            m.finish();
+            const std::optional<firebird::Row> m = modelo_.primeiraLinha({{QStringLiteral("NDOC"), documento[0]},
+                                                                          {QStringLiteral("CNPJ_DESTIN"), documento[1]},
+                                                                          {QStringLiteral("DATAENTREGA"), documento[2]}});
+            serieModelo_ = m ? std::optional(SerieModelo{m->value(0).toString(), m->value(1).toString()}) : std::nullopt;
             documento_ = documento;
         }
         return serieModelo_;
     }
 
 private:
-    Statement modelo_;
+    Consulta modelo_;
     QVariantList documento_;  // the document of serieModelo_
     std::optional<SerieModelo> serieModelo_;
 };
@@ -298,7 +293,7 @@ struct Estado54 {
 
 // Column 32: the item's CST, or the acquirer's CST of an entry when the
 // CST_DEST_NF switch is on. Problems are shown and leave the field blank.
-QString cst54(Geracao& g, const QSqlRecord& item, const Estado54& estado)
+QString cst54(Geracao& g, const firebird::Row& item, const Estado54& estado)
 {
     const QString ndoc = texto(item, "NDOC");
     const bool terceiro = texto(item, "PROPRIO_TERCEIRO") == QStringLiteral("T");
@@ -323,14 +318,12 @@ QString cst54(Geracao& g, const QSqlRecord& item, const Estado54& estado)
 
 // Column 38: the barcode's digits (else the product code's) in 14 digits,
 // or code 1 for anything that is not a product; registered in Tipo75.
-QString produto54(Geracao& g, const QSqlRecord& item, Consultas54& consultas)
+QString produto54(Geracao& g, const firebird::Row& item, Consultas54& consultas)
 {
     const QString codp = texto(item, "CODP");
-    QSqlQuery& p = consultas.produto.run({item.value(QStringLiteral("CODP"))});
-    const bool achou = p.next();
-    const QSqlRecord produto = achou ? consultas.produto.linha() : QSqlRecord();
-    p.finish();
-    const QString codigoBarra = texto(produto, "CODIGOBARRA");
+    const std::optional<firebird::Row> produto =
+        consultas.produto.primeiraLinha({{QStringLiteral("CODIGO"), item.value(QStringLiteral("CODP"))}});
+    const QString codigoBarra = produto ? texto(*produto, "CODIGOBARRA") : QString();
     qint64 numero = 0;
     if (!codigoBarra.isEmpty()) {
         try {
@@ -353,20 +346,20 @@ QString produto54(Geracao& g, const QSqlRecord& item, Consultas54& consultas)
             linha.ref = texto(item, "REFCX").trimmed();
             linha.aliq = Currency();
             linha.ipi = Currency();
-        } else {
-            linha.descricao = texto(produto, "DESCRICAO");
-            linha.ref = texto(produto, "REF");
-            if (!produto.value(QStringLiteral("ALIQ_ECF")).isNull())
-                linha.aliq = valor(produto, "ALIQ_ECF");
-            if (!produto.value(QStringLiteral("IPI")).isNull())
-                linha.ipi = valor(produto, "IPI");
+        } else if (produto) {
+            linha.descricao = texto(*produto, "DESCRICAO");
+            linha.ref = texto(*produto, "REF");
+            if (!produto->value(QStringLiteral("ALIQ_ECF")).isNull())
+                linha.aliq = valor(*produto, "ALIQ_ECF");
+            if (!produto->value(QStringLiteral("IPI")).isNull())
+                linha.ipi = valor(*produto, "IPI");
         }
         g.tipo75.inclui(linha);
     }
     return codigo;
 }
 
-void item54(Geracao& g, const QSqlRecord& item, Consultas54& consultas, Estado54& estado)
+void item54(Geracao& g, const firebird::Row& item, Consultas54& consultas, Estado54& estado)
 {
     const QString ndoc = texto(item, "NDOC");
     g.monitor.passo();
@@ -414,21 +407,21 @@ const QString kColunas54 = QStringLiteral(
 
 void passo54(Geracao& g, const QString& condicao, Consultas54& consultas, Estado54& estado)
 {
-    const QSqlDatabase& db = g.conexoes.vexa;
+    firebird::Transaction& db = g.leitura.vexa;
     const QString filtro = QStringLiteral(" from LancNF1 c, LancNF2 i WHERE C.NLanc = I.NLanc and ") + condicao +
-                           QStringLiteral(" and DataEntrega >= ? and DataEntrega <= ? and c.CANCELADO IS NULL "
+                           QStringLiteral(" and DataEntrega >= :INICIO and DataEntrega <= :FIM and c.CANCELADO IS NULL "
                                           "and i.codp <> 9999999 ");
-    const int total = conta(db, QStringLiteral("select count(*) as vTotReg") + filtro, {g.inicio, g.fim});
+    const int total = conta(db, QStringLiteral("select count(*) as vTotReg") + filtro, periodo(g));
     g.monitor.inicioSecao(total);
     if (total == 0)
         return;
     estado.documentoAnterior.clear();
     estado.item = 1;
-    QSqlQuery itens = runQuery(db, QStringLiteral("select ") + kColunas54 + filtro +
-                                       QStringLiteral(" order by c.NDoc,cnpj_destin,i.icms"), {g.inicio, g.fim});
-    Linhas linhas(itens);
-    while (linhas.next())
-        item54(g, linhas.atual(), consultas, estado);
+    firebird::Statement itens =
+        runQuery(db, QStringLiteral("select ") + kColunas54 + filtro + QStringLiteral(" order by c.NDoc,cnpj_destin,i.icms"),
+                 periodo(g));
+    while (itens.next())
+        item54(g, itens.row(), consultas, estado);
 }
 
 }  // namespace
@@ -437,9 +430,9 @@ void registros54(Geracao& g)
 {
     g.monitor.tipo(QStringLiteral("Tipo 54"));
     g.RegistroAtual = QStringLiteral("TIPO54");
-    Consultas54 consultas(g.conexoes.vexa);
+    Consultas54 consultas(g.leitura.vexa);
     Estado54 estado;
-    QSqlQuery chave = runQuery(g.conexoes.vexa, QStringLiteral("Select STATUS from conftela where sigla = 'CST_DEST_NF'"));
+    firebird::Statement chave = runQuery(g.leitura.vexa, QStringLiteral("Select STATUS from conftela where sigla = 'CST_DEST_NF'"));
     estado.cstDestinatario = chave.next() && chave.value(0).toString() == QStringLiteral("SIM");
     g.RegistroAtual = QStringLiteral("54");
     passo54(g, QStringLiteral(" PROPRIO_TERCEIRO = 'T' and (PROD_SERVICO is null or PROD_SERVICO = 'P') "), consultas, estado);

@@ -11,7 +11,6 @@
 #include "sqlquery.h"
 
 #include <QHash>
-#include <QSqlQuery>
 
 #include <optional>
 
@@ -75,23 +74,24 @@ struct Produto {
 // What the type-60 records look up, prepared once per run.
 class Consultas60 {
 public:
+    // Only while the SINTEGRA database is connected.
     explicit Consultas60(const Geracao& g)
-        : confImp(g.conexoes.sintegra, QStringLiteral("select * from confimp where cod_terminal = ?")),
-          reducoes(g.conexoes.sintegra,
-                   QStringLiteral("select * from resumod where data_mov >= ? and data_mov <= ? and cod_terminal = ? "
-                                  "order by data_mov, nserieecf")),
-          tipo60d(g.conexoes.sintegra,
-                  QStringLiteral("Select * from tipo60d where NSERIEECF = ? and dataemissao >= ? and dataemissao <= ? "
-                                 "order by NLANC")),
-          tipo60i(g.conexoes.sintegra,
-                  QStringLiteral("Select * from tipo60i where dataemissao >= ? and dataemissao <= ? and NSERIEECFO = ? "
-                                 "order by NLANC")),
-          resumoCupons(g.conexoes.sintegra, QString::fromLatin1(kResumoCupons)),
-          itensCupons(g.conexoes.sintegra, QString::fromLatin1(kItensCupons)),
-          barra_(g.conexoes.vexa, QStringLiteral("Select first 1 codpro from barra where codbarra = ?")),
-          produto_(g.conexoes.vexa, QStringLiteral("Select descricao, ref, aliq_ecf from produto where codigo = ?")),
-          vexa_(g.conexoes.vexa),
-          sintegra_(g.conexoes.sintegra)
+        : confImp(*g.leitura.sintegra, QStringLiteral("select * from confimp where cod_terminal = :COD_TERMINAL")),
+          reducoes(*g.leitura.sintegra,
+                   QStringLiteral("select * from resumod where data_mov >= :INICIO and data_mov <= :FIM "
+                                  "and cod_terminal = :COD_TERMINAL order by data_mov, nserieecf")),
+          tipo60d(*g.leitura.sintegra,
+                  QStringLiteral("Select * from tipo60d where NSERIEECF = :SERIE and dataemissao >= :INICIO "
+                                 "and dataemissao <= :FIM order by NLANC")),
+          tipo60i(*g.leitura.sintegra,
+                  QStringLiteral("Select * from tipo60i where dataemissao >= :INICIO and dataemissao <= :FIM "
+                                 "and NSERIEECFO = :SERIE order by NLANC")),
+          resumoCupons(*g.leitura.sintegra, QString::fromLatin1(kResumoCupons)),
+          itensCupons(*g.leitura.sintegra, QString::fromLatin1(kItensCupons)),
+          barra_(g.leitura.vexa, QStringLiteral("Select first 1 codpro from barra where codbarra = :CODBARRA")),
+          produto_(g.leitura.vexa, QStringLiteral("Select descricao, ref, aliq_ecf from produto where codigo = :CODIGO")),
+          vexa_(g.leitura.vexa),
+          sintegra_(*g.leitura.sintegra)
     {
     }
 
@@ -102,30 +102,26 @@ public:
         if (achado != produtos_.constEnd())
             return *achado;
         std::optional<Produto> p;
-        QSqlQuery& b = barra_.run({codbarra});
-        const QVariant codpro = b.next() ? b.value(0) : QVariant();
-        b.finish();
+        const QVariant codpro = barra_.primeiroValor({{QStringLiteral("CODBARRA"), codbarra}});
         if (!codpro.isNull()) {
-            QSqlQuery& q = produto_.run({codpro});
-            if (q.next())
-                p = Produto{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
-            q.finish();
+            if (const std::optional<firebird::Row> q = produto_.primeiraLinha({{QStringLiteral("CODIGO"), codpro}}))
+                p = Produto{q->value(0).toString(), q->value(1).toString(), q->value(2).toString()};
         }
         produtos_.insert(codbarra, p);
         return p;
     }
 
     // The description a coupon item gives a barcode ("first 1 descr_it from
-    // cupom2 where codbarra = ?"). The coupon items are read once, on the
-    // first call, in the order the database keeps them, and the first
+    // cupom2 where codbarra = :CODBARRA"). The coupon items are read once, on
+    // the first call, in the order the database keeps them, and the first
     // description of each barcode is kept: one pass instead of a scan of all
     // items for every barcode.
     QString descricaoDoCupom(const QString& codbarra)
     {
         if (!descricoesCupom_) {
             descricoesCupom_.emplace();
-            Statement todos(sintegra_, QStringLiteral("Select codbarra, descr_it from cupom2"));
-            QSqlQuery& q = todos.run();
+            Consulta todos(sintegra_, QStringLiteral("Select codbarra, descr_it from cupom2"));
+            firebird::Statement& q = todos.run();
             while (q.next()) {
                 QString chave = q.value(0).toString();
                 while (chave.endsWith(QLatin1Char(' ')))
@@ -141,18 +137,18 @@ public:
     bool valorUnitario60I()
     {
         if (!valorUnitario_) {
-            QSqlQuery q = runQuery(vexa_, QStringLiteral("Select STATUS from conftela where sigla = 'SINT_60I_VR'"));
+            firebird::Statement q = runQuery(vexa_, QStringLiteral("Select STATUS from conftela where sigla = 'SINT_60I_VR'"));
             valorUnitario_ = q.next() && q.value(0).toString() == QStringLiteral("SIM");
         }
         return *valorUnitario_;
     }
 
-    Statement confImp;
-    Statement reducoes;
-    Statement tipo60d;
-    Statement tipo60i;
-    Statement resumoCupons;
-    Statement itensCupons;
+    Consulta confImp;
+    Consulta reducoes;
+    Consulta tipo60d;
+    Consulta tipo60i;
+    Consulta resumoCupons;
+    Consulta itensCupons;
 
 private:
     // The coupons of one day of one printer (terminal, serial), joined to
@@ -160,7 +156,8 @@ private:
 #define CUPONS_DO_DIA                                                                                            \
     " from cupom2 it join cupom cp on it.cupom = cp.cupom and it.ordem = cp.registro"                           \
     " and it.cod_empresa = cp.cod_empresa and it.cod_terminal = cp.cod_terminal"                                \
-    " where cp.data >= ? and cp.data <= ? and cp.cod_terminal = ? and cp.cod_empresa = 1 and cp.nserieecf = ?"
+    " where cp.data >= :INICIO and cp.data <= :FIM and cp.cod_terminal = :COD_TERMINAL and cp.cod_empresa = 1"    \
+    " and cp.nserieecf = :SERIE"
     static constexpr char kResumoCupons[] =
         "select cp.data, it.codbarra, it.aliquota_it, sum(it.quantidade) as somaQtde,"
         " sum((it.total-(it.perc_desc+Rat_dg))+it.Rat_Acres) as somaRat" CUPONS_DO_DIA
@@ -171,10 +168,10 @@ private:
         " order by cp.data, cp.cupom, it.nitem";
 #undef CUPONS_DO_DIA
 
-    Statement barra_;
-    Statement produto_;
-    QSqlDatabase vexa_;
-    QSqlDatabase sintegra_;
+    Consulta barra_;
+    Consulta produto_;
+    firebird::Transaction& vexa_;
+    firebird::Transaction& sintegra_;
     std::optional<QHash<QString, QString>> descricoesCupom_;
     QHash<QString, std::optional<Produto>> produtos_;
     std::optional<bool> valorUnitario_;
@@ -189,7 +186,7 @@ struct ConfImp {
 
 // The reduction being written and its terminal.
 struct Reducao {
-    QSqlRecord linha;
+    firebird::Row linha;
     QString nomeTerminal;
     int codTerminal = 0;
     ConfImp confImp;
@@ -197,11 +194,20 @@ struct Reducao {
     QString serie;  // NSERIEECF, trimmed
 };
 
+// The values of the coupon statements for a reduction's printer and day.
+firebird::Params cuponsDoDia(const Reducao& r)
+{
+    return {{QStringLiteral("INICIO"), r.dia},
+            {QStringLiteral("FIM"), r.dia},
+            {QStringLiteral("COD_TERMINAL"), r.codTerminal},
+            {QStringLiteral("SERIE"), r.serie}};
+}
+
 class Secao60 {
 public:
     explicit Secao60(Geracao& g) : g_(g), consultas_(g) {}
 
-    void terminal(const QSqlRecord& terminal);
+    void terminal(const firebird::Row& terminal);
 
 private:
     ConfImp leConfImp(int codTerminal, const QString& serie);
@@ -209,9 +215,9 @@ private:
     void Tipo60D(const Reducao& r);
     void Tipo60i(const Reducao& r);
     void Monta_Tipo60A(const Reducao& r);
-    void tipo60DDasLinhas(const Reducao& r, Statement& linhas);
+    void tipo60DDasLinhas(const Reducao& r, firebird::Statement& linhas);
     void tipo60DDosCupons(const Reducao& r);
-    void tipo60IDasLinhas(const Reducao& r, Statement& linhas);
+    void tipo60IDasLinhas(const Reducao& r, firebird::Statement& linhas);
     void tipo60IDosCupons(const Reducao& r);
     std::optional<QString> codigoDaLinha(const QString& origem, const QString& onde);
     void registraTipo75(const QString& codigo, const std::optional<Produto>& produto,
@@ -226,11 +232,11 @@ private:
 // all its printers).
 ConfImp Secao60::leConfImp(int codTerminal, const QString& serie)
 {
-    QSqlQuery& q = consultas_.confImp.run({codTerminal});
+    firebird::Statement& q = consultas_.confImp.run({{QStringLiteral("COD_TERMINAL"), codTerminal}});
     ConfImp c;
     bool primeira = true;
     while (q.next()) {
-        const QSqlRecord& l = consultas_.confImp.linha();
+        const firebird::Row& l = q.row();
         const bool daImpressora = texto(l, "NSERIEECF").trimmed() == serie;
         if (primeira || daImpressora)
             c = ConfImp{texto(l, "NSERIEMAQ"), texto(l, "MODELODOCF"), texto(l, "ISSSEQUENCIA")};
@@ -238,11 +244,11 @@ ConfImp Secao60::leConfImp(int codTerminal, const QString& serie)
         if (daImpressora)
             break;
     }
-    q.finish();
+    q.close();
     return c;
 }
 
-void Secao60::terminal(const QSqlRecord& terminal)
+void Secao60::terminal(const firebird::Row& terminal)
 {
     g_.monitor.passo();
     Reducao r;
@@ -250,10 +256,11 @@ void Secao60::terminal(const QSqlRecord& terminal)
     r.codTerminal = terminal.value(QStringLiteral("COD_TERMINAL")).toInt();
     g_.monitor.tipo(r.nomeTerminal + QStringLiteral(" Tipo 60 Analítico"));
 
-    QSqlQuery& reducoes = consultas_.reducoes.run({g_.inicio, g_.fim, r.codTerminal});
+    firebird::Statement& reducoes = consultas_.reducoes.run(
+        {{QStringLiteral("INICIO"), g_.inicio}, {QStringLiteral("FIM"), g_.fim}, {QStringLiteral("COD_TERMINAL"), r.codTerminal}});
     g_.monitor.tipo(r.nomeTerminal + QStringLiteral(" Tipo 60 Mestre"));
     while (reducoes.next()) {
-        const QSqlRecord linha = consultas_.reducoes.linha();
+        const firebird::Row& linha = reducoes.row();
         g_.monitor.passo();
         r.linha = linha;
         r.dia = linha.value(QStringLiteral("DATA_MOV")).toDate();
@@ -276,7 +283,7 @@ void Secao60::terminal(const QSqlRecord& terminal)
 void Secao60::registro60M(const Reducao& r)
 {
     g_.RegistroAtual = QStringLiteral("TIPO60");
-    const QSqlRecord& l = r.linha;
+    const firebird::Row& l = r.linha;
     const QString qual = QStringLiteral("redução de %1 ECF %2").arg(dia(r.dia), r.serie);
     const QVariant croMov = l.value(QStringLiteral("CRO_MOV"));
     qint64 ordem = 1;
@@ -317,21 +324,25 @@ QString totalizador(int n)
     return QStringLiteral("T%1").arg(n);
 }
 
-Currency valorTotalizador(const QSqlRecord& l, int n)
-{
-    return Currency::fromVariant(l.value(QStringLiteral("V%1").arg(n)));
-}
-
 }  // namespace
+
+ValoresReducao ValoresReducao::de(const firebird::Row& reducao)
+{
+    ValoresReducao v;
+    for (int n = 1; n <= 15; ++n)
+        v.totalizadores[static_cast<size_t>(n - 1)] = Currency::fromVariant(reducao.value(QStringLiteral("V%1").arg(n)));
+    v.vendaBruta = valor(reducao, "VLVENDAB");
+    return v;
+}
 
 // Vericar_Diferenca: the totalizers (cancellations and discounts included)
 // less the gross sale; 0 for a consistent reduction.
-Currency Vericar_Diferenca(const QSqlRecord& reducao)
+Currency Vericar_Diferenca(const ValoresReducao& reducao)
 {
     Currency soma;
     for (int n = 1; n <= 15; ++n)
-        soma = soma + valorTotalizador(reducao, n);
-    return soma - valor(reducao, "VLVENDAB");
+        soma = soma + reducao.totalizador(n);
+    return soma - reducao.vendaBruta;
 }
 
 // The code of a rate slot (1 to 10) in the 60A record: "ISS..." as it is; a
@@ -353,14 +364,14 @@ std::optional<QString> codigoTotalizador60A(const QString& codigo)
 
 // The value of slot n in 60A: slot 1 absorbs a difference of up to 3.00
 // (or any negative one); slot 11 does so only when slot 1 holds nothing.
-Currency valor60A(const QSqlRecord& reducao, int n, Currency diferenca)
+Currency valor60A(const ValoresReducao& reducao, int n, Currency diferenca)
 {
     const Currency tres = Currency::fromWhole(3);
-    const Currency v = valorTotalizador(reducao, n);
+    const Currency v = reducao.totalizador(n);
     if (n == 1)
         return diferenca <= tres ? v - diferenca : v;
     if (n == 11)
-        return (diferenca > tres || valorTotalizador(reducao, 1) > Currency()) ? v : v - diferenca;
+        return (diferenca > tres || reducao.totalizador(1) > Currency()) ? v : v - diferenca;
     return v;
 }
 
@@ -372,11 +383,12 @@ void Secao60::Monta_Tipo60A(const Reducao& r)
     g_.monitor.inicioSecao(240);
     g_.monitor.passo();
     g_.monitor.tipo(r.nomeTerminal + QStringLiteral(" Tipo 60 Analítico"));
-    const QSqlRecord& l = r.linha;
-    const Currency diferenca = Vericar_Diferenca(l);
+    const firebird::Row& l = r.linha;
+    const ValoresReducao valores = ValoresReducao::de(l);
+    const Currency diferenca = Vericar_Diferenca(valores);
     for (int n = 1; n <= 15; ++n) {
         const QString t = texto(l, qPrintable(totalizador(n))).trimmed();
-        if (t.isEmpty() || valorTotalizador(l, n) < Currency())
+        if (t.isEmpty() || valores.totalizador(n) < Currency())
             continue;
         QString codigo = t;
         if (n <= 10) {
@@ -392,7 +404,7 @@ void Secao60::Monta_Tipo60A(const Reducao& r)
         a.set("data", r.dia)
             .set("serie", texto(l, "NSERIEECF"))
             .set("totalizador", codigo)
-            .set("valor", valor60A(l, n, diferenca));
+            .set("valor", valor60A(valores, n, diferenca));
         g_.escreve(60, a);
     }
 }
@@ -444,20 +456,19 @@ void Secao60::registraTipo75(const QString& codigo, const std::optional<Produto>
 void Secao60::Tipo60D(const Reducao& r)
 {
     g_.RegistroAtual = QStringLiteral("TIPO60D");
-    QSqlQuery& linhas = consultas_.tipo60d.run({r.serie, r.dia, r.dia});
-    if (linhas.next()) {
-        tipo60DDasLinhas(r, consultas_.tipo60d);
-    } else {
-        linhas.finish();
+    firebird::Statement& linhas = consultas_.tipo60d.run(
+        {{QStringLiteral("SERIE"), r.serie}, {QStringLiteral("INICIO"), r.dia}, {QStringLiteral("FIM"), r.dia}});
+    if (linhas.next())
+        tipo60DDasLinhas(r, linhas);
+    else
         tipo60DDosCupons(r);
-    }
 }
 
 // From the rows imported from the terminal's file, as they were imported.
-void Secao60::tipo60DDasLinhas(const Reducao& r, Statement& linhas)
+void Secao60::tipo60DDasLinhas(const Reducao& r, firebird::Statement& linhas)
 {
     do {
-        const QSqlRecord& l = linhas.linha();
+        const firebird::Row& l = linhas.row();
         const std::optional<QString> codigo =
             codigoDaLinha(texto(l, "CODIGOPRODUTO"), QStringLiteral("%1 ECF %2").arg(dia(r.dia), r.serie));
         if (!codigo)
@@ -478,15 +489,15 @@ void Secao60::tipo60DDasLinhas(const Reducao& r, Statement& linhas)
             .set("icms", !umDe(situacao, {"F", "I", "CANC"}) && icms == QStringLiteral("0000000000000") ? kIcmsMinimo
                                                                                                       : icms);
         g_.escreve(60, d);
-    } while (linhas.query().next());
+    } while (linhas.next());
 }
 
 // From the coupons of the reduction's printer and day, per barcode and rate code.
 void Secao60::tipo60DDosCupons(const Reducao& r)
 {
-    QSqlQuery& grupos = consultas_.resumoCupons.run({r.dia, r.dia, r.codTerminal, r.serie});
+    firebird::Statement& grupos = consultas_.resumoCupons.run(cuponsDoDia(r));
     while (grupos.next()) {
-        const QSqlRecord& l = consultas_.resumoCupons.linha();
+        const firebird::Row& l = grupos.row();
         const QString barra = texto(l, "CODBARRA").trimmed();
         const std::optional<QString> codigo =
             codigoDaLinha(barra, QStringLiteral("cupons de %1 ECF %2").arg(dia(r.dia), r.serie));
@@ -542,13 +553,12 @@ void Secao60::tipo60DDosCupons(const Reducao& r)
 void Secao60::Tipo60i(const Reducao& r)
 {
     g_.RegistroAtual = QStringLiteral("TIPO60I");
-    QSqlQuery& linhas = consultas_.tipo60i.run({r.dia, r.dia, r.serie});
-    if (linhas.next()) {
-        tipo60IDasLinhas(r, consultas_.tipo60i);
-    } else {
-        linhas.finish();
+    firebird::Statement& linhas = consultas_.tipo60i.run(
+        {{QStringLiteral("INICIO"), r.dia}, {QStringLiteral("FIM"), r.dia}, {QStringLiteral("SERIE"), r.serie}});
+    if (linhas.next())
+        tipo60IDasLinhas(r, linhas);
+    else
         tipo60IDosCupons(r);
-    }
     g_.monitor.contador(QString());
 }
 
@@ -572,10 +582,10 @@ QString valor60I(Geracao& g, const QString& valorTexto, const QString& quantidad
     return texto == QStringLiteral("0000000000000") ? kIcmsMinimo : texto;
 }
 
-void Secao60::tipo60IDasLinhas(const Reducao& r, Statement& linhas)
+void Secao60::tipo60IDasLinhas(const Reducao& r, firebird::Statement& linhas)
 {
     do {
-        const QSqlRecord& l = linhas.linha();
+        const firebird::Row& l = linhas.row();
         const QString qual = QStringLiteral("%1 ECF %2 cupom %3 item %4")
                                  .arg(dia(r.dia), r.serie, texto(l, "NUMEROORDEM"), texto(l, "NUMEROITEM"));
         const std::optional<QString> codigo = codigoDaLinha(texto(l, "CODIGOPRODUTO"), qual);
@@ -595,14 +605,14 @@ void Secao60::tipo60IDasLinhas(const Reducao& r, Statement& linhas)
             .set("aliquota", texto(l, "SIT_TRIB_ALIQ"))
             .set("icms", texto(l, "VALORICMS"));
         g_.escreve(60, i);
-    } while (linhas.query().next());
+    } while (linhas.next());
 }
 
 void Secao60::tipo60IDosCupons(const Reducao& r)
 {
-    QSqlQuery& itens = consultas_.itensCupons.run({r.dia, r.dia, r.codTerminal, r.serie});
+    firebird::Statement& itens = consultas_.itensCupons.run(cuponsDoDia(r));
     while (itens.next()) {
-        const QSqlRecord& l = consultas_.itensCupons.linha();
+        const firebird::Row& l = itens.row();
         const std::optional<QString> codigo = codigoDaLinha(
             texto(l, "CODBARRA"), QStringLiteral("cupom %1 de %2 ECF %3").arg(texto(l, "CUPOM"), dia(r.dia), r.serie));
         if (!codigo)
@@ -654,16 +664,14 @@ void Secao60::tipo60IDosCupons(const Reducao& r)
 void registros60(Geracao& g)
 {
     g.RegistroAtual = QStringLiteral("TIPO60");
-    if (!g.conexoes.sintegra.isOpen())
+    if (!g.leitura.sintegra)
         return;
     Secao60 secao(g);
-    QList<QSqlRecord> terminais;
-    QSqlQuery q = runQuery(g.conexoes.sintegra,
-                           QStringLiteral("SELECT * FROM TERMINAL where (DESATIVAR = 'NAO' OR DESATIVAR IS NULL)"));
-    Linhas linhas(q);
-    while (linhas.next())
-        terminais << linhas.atual();
-    q.finish();
-    for (const QSqlRecord& t : terminais)
+    QList<firebird::Row> terminais;
+    firebird::Statement q =
+        runQuery(*g.leitura.sintegra, QStringLiteral("SELECT * FROM TERMINAL where (DESATIVAR = 'NAO' OR DESATIVAR IS NULL)"));
+    while (q.next())
+        terminais << q.row();
+    for (const firebird::Row& t : terminais)
         secao.terminal(t);
 }

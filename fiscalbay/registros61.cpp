@@ -4,15 +4,11 @@
 // month's sales per product, rate and day in records 61R.
 #include "conversionerror.h"
 #include "convert.h"
-#include "firebird.h"
-#include "firebird_qt.h"
 #include "cps.h"
 #include "progress.h"
 #include "sintegrarecords.h"
 #include "sintegrasections.h"
 #include "sqlquery.h"
-
-#include <QSqlQuery>
 
 namespace {
 
@@ -20,13 +16,12 @@ namespace {
 
 void serieD(Geracao& g)
 {
-    QSqlQuery notas = runQuery(g.conexoes.vexa,
-                               QStringLiteral("select * from NF_SERIE_D where Dataemissao >= ? and DataEmissao <= ?"),
-                               {g.inicio, g.fim});
+    firebird::Statement notas =
+        runQuery(g.leitura.vexa, QStringLiteral("select * from NF_SERIE_D where Dataemissao >= :INICIO and DataEmissao <= :FIM"),
+                 periodo(g));
     g.arquivo.descarrega();
-    Linhas linhas(notas);
-    while (linhas.next()) {
-        const QSqlRecord& n = linhas.atual();
+    while (notas.next()) {
+        const firebird::Row& n = notas.row();
         g.monitor.passo();
         g.monitor.contador(texto(n, "NUMERONOTA"));
         const qint64 numero = StrToInt(texto(n, "NUMERONOTA").trimmed());
@@ -50,33 +45,23 @@ void serieD(Geracao& g)
 
 // ---- NFC-e ----
 
-// DBFiscal opened by the run itself, when the caller gave none.
-class TerminalProprio : public ConexaoTerminal {
-public:
-    TerminalProprio() : nome_(QStringLiteral("sintegra-DBFiscal-%1").arg(quintptr(this), 0, 16)) {}
-    ~TerminalProprio() override { desconecta(); }
-    QString conecta(const QString& endereco) override { return firebird::open(nome_, endereco); }
-    QSqlDatabase banco() override { return QSqlDatabase::database(nome_, false); }
-    void desconecta() override { firebird::close(nome_); }
-
-private:
-    QString nome_;
-};
+// The values of the statements of one day.
+firebird::Params doDia(const QDate& dia)
+{
+    return {{QStringLiteral("DIA"), dia}};
+}
 
 // Whole value of the first column of the first row; 0 when null or absent.
-qint64 numero(Statement& consulta, const QDate& dia)
+qint64 numero(Consulta& consulta, const QDate& dia)
 {
-    QSqlQuery& q = consulta.run({dia});
-    const qint64 n = q.next() ? Currency::fromVariant(q.value(0)).units(0) : 0;
-    q.finish();
-    return n;
+    return Currency::fromVariant(consulta.primeiroValor(doDia(dia))).units(0);
 }
 
 // The first and last NFC-e number of a day in the terminal's database, each
 // statement prepared once per terminal.
 class FigurasNFCe {
 public:
-    FigurasNFCe(const QSqlDatabase& db, const QString& primeiro, const QString& ultimo)
+    FigurasNFCe(firebird::Transaction& db, const QString& primeiro, const QString& ultimo)
         : primeiro_(db, primeiro), ultimo_(db, ultimo)
     {
     }
@@ -84,23 +69,23 @@ public:
     qint64 ultimo(const QDate& dia) { return numero(ultimo_, dia); }
 
 private:
-    Statement primeiro_;
-    Statement ultimo_;
+    Consulta primeiro_;
+    Consulta ultimo_;
 };
 
 // Kind VEXA: the front store's sales (VENDAS).
 const QString kPrimeiroVexa = QStringLiteral(
-    "select first 1 (nfce_num) as vdado from VENDAS where nfce_status= 'Autorizada' and cast(NFCE_DATA_AUT as date) = ? "
+    "select first 1 (nfce_num) as vdado from VENDAS where nfce_status= 'Autorizada' and cast(NFCE_DATA_AUT as date) = :DIA "
     "AND chave_nfce is not null and offline=0 and nfce_cancelada='N'  AND nfce_num > 0  and NFCE_PROTOCOLO is not null "
     "order by nfce_num ");
 const QString kUltimoVexa = QStringLiteral(
-    "select max(nfce_num) as vdado from VENDAS where nfce_status= 'Autorizada' and cast(NFCE_DATA_AUT as date) = ? AND "
+    "select max(nfce_num) as vdado from VENDAS where nfce_status= 'Autorizada' and cast(NFCE_DATA_AUT as date) = :DIA AND "
     "chave_nfce is not null and offline=0  and nfce_cancelada='N' AND  nfce_num > 0 and NFCE_PROTOCOLO is not null ");
 
 // Kind ZELVOR: the fiscal database of another front end (nfce, NFCE_ITEM).
 #define ZELVOR_DO_DIA                                                                                             \
     " from nfce c, NFCE_ITEM i WHERE  SITUACAO_NFCE = 'Autorizada' and C.COD_NFCE = I.COD_NFCE and "              \
-    " CAST(data_lanc AS DATE) = ? "
+    " CAST(data_lanc AS DATE) = :DIA "
 const QString kPrimeiroZelvor = QStringLiteral("select first 1 (c.num_nf) as vdado" ZELVOR_DO_DIA "group by 1");
 const QString kUltimoZelvor = QStringLiteral("select max(c.num_nf) as vdado" ZELVOR_DO_DIA);
 const QString kTotalZelvor = QStringLiteral("select sum(i.vprod - i.vdesc + i.vfrete +i.vseg+ i.voutro) as vdado" ZELVOR_DO_DIA);
@@ -130,15 +115,15 @@ QString textoDia(const QDate& dia)
     return dia.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-void diasVexa(Geracao& g, const QSqlDatabase& db, const QString& terminal)
+void diasVexa(Geracao& g, firebird::Transaction& db, const QString& terminal)
 {
-    QSqlQuery dias = runQuery(
+    firebird::Statement dias = runQuery(
         db,
         QStringLiteral("SELECT cast(NFCE_DATA_AUT as date)data, SUM(TOTAL_VEN)TOTAL_VEN FROM vendas c where c.nfce_status= "
                        "'Autorizada' and c.chave_nfce is not null and offline=0 and cancelada_ven = 0 and nfce_cancelada= 'N'  "
-                       "and cast(NFCE_DATA_AUT as date) >= ? and  cast(NFCE_DATA_AUT as date)  <= ?  and NFCE_PROTOCOLO is "
+                       "and cast(NFCE_DATA_AUT as date) >= :INICIO and  cast(NFCE_DATA_AUT as date)  <= :FIM  and NFCE_PROTOCOLO is "
                        "not null group by 1"),
-        {g.inicio, g.fim});
+        periodo(g));
     FigurasNFCe figuras(db, kPrimeiroVexa, kUltimoVexa);
     const QString serie = StrZero(g.empresa.nfceSerie, 3);
     g.arquivo.descarrega();
@@ -151,24 +136,22 @@ void diasVexa(Geracao& g, const QSqlDatabase& db, const QString& terminal)
     }
 }
 
-void diasZelvor(Geracao& g, const QSqlDatabase& db)
+void diasZelvor(Geracao& g, firebird::Transaction& db)
 {
-    QSqlQuery dias = runQuery(
+    firebird::Statement dias = runQuery(
         db,
         QStringLiteral("select cast(data_lanc as date)data,modelo, serie, sum(i.vprod - i.vdesc + i.vfrete +i.vseg+ "
                        "i.voutro) as Total from nfce c, NFCE_ITEM i WHERE  SITUACAO_NFCE = 'Autorizada' and C.COD_NFCE = "
-                       "I.COD_NFCE and cast(data_lanc as date) >= ? and cast(data_lanc as date) <= ? group by 1,2,3"),
-        {g.inicio, g.fim});
+                       "I.COD_NFCE and cast(data_lanc as date) >= :INICIO and cast(data_lanc as date) <= :FIM group by 1,2,3"),
+        periodo(g));
     FigurasNFCe figuras(db, kPrimeiroZelvor, kUltimoZelvor);
-    Statement total(db, kTotalZelvor);
+    Consulta total(db, kTotalZelvor);
     g.arquivo.descarrega();
     while (dias.next()) {
         g.monitor.passo();
         const QDate dia = dias.value(0).toDate();
         g.monitor.contador(textoDia(dia));
-        QSqlQuery& t = total.run({dia});
-        const Currency totalDia = t.next() ? Currency::fromVariant(t.value(0)) : Currency();
-        t.finish();
+        const Currency totalDia = Currency::fromVariant(total.primeiroValor(doDia(dia)));
         registro61NFCe(g, dia, StrToInt(dias.value(1).toString()), StrZero(StrToInt(dias.value(2).toString()), 3), figuras,
                        totalDia);
     }
@@ -199,21 +182,20 @@ QString MontaLinha61R(const QDate& dia, const QString& codigo, Currency quantida
 
 namespace {
 
-void registros61R(Geracao& g, const QSqlDatabase& db)
+void registros61R(Geracao& g, firebird::Transaction& db)
 {
-    QSqlQuery vendas = runQuery(
+    firebird::Statement vendas = runQuery(
         db,
         QStringLiteral("SELECT SUM(I.QUANT) QUANT, SUM(trunc(I.VALOR * I.QUANT,2)) VALOR, I.COD_PRO, G.TIPO_GRP, "
                        "G.ALIQUOTA_GRP, V.DATA_VEN, P.CODIGO_BARRA_PRO FROM ITENS_VENDA I INNER JOIN VENDAS V ON (I.COD_VEN "
                        "= V.COD_VEN) INNER JOIN PRODUTO P ON (I.COD_PRO = P.COD_PRO) INNER JOIN GRUPO_ICMS G ON "
-                       "(P.ICMS_CF_EST = G.COD_GRP) WHERE V.DATA_VEN BETWEEN ? AND ? AND I.COD_EMP = ? AND "
+                       "(P.ICMS_CF_EST = G.COD_GRP) WHERE V.DATA_VEN BETWEEN :INICIO AND :FIM AND I.COD_EMP = :COD_EMP AND "
                        "(V.CODIFICACAO_FISCAL = '02' or V.CODIFICACAO_FISCAL = '2D') AND I.CANCELADO = 0 GROUP BY "
                        "I.COD_PRO, G.TIPO_GRP, G.ALIQUOTA_GRP, V.DATA_VEN, P.CODIGO_BARRA_PRO ORDER BY I.COD_PRO, V.DATA_VEN"),
-        {g.inicio, g.fim, 1});
-    Statement produto(g.conexoes.vexa, QStringLiteral("Select descricao, ref from produto where codigobarra = ?"));
-    Linhas linhas(vendas);
-    while (linhas.next()) {
-        const QSqlRecord& v = linhas.atual();
+        periodo(g) << firebird::Param{QStringLiteral("COD_EMP"), 1});
+    Consulta produto(g.leitura.vexa, QStringLiteral("Select descricao, ref from produto where codigobarra = :CODIGOBARRA"));
+    while (vendas.next()) {
+        const firebird::Row& v = vendas.row();
         g.monitor.passo();
         const QString barra = texto(v, "CODIGO_BARRA_PRO");
         g.progress.status(QStringLiteral("SINTEGRA TIPO 61R - CODBARRA ") + barra);
@@ -234,33 +216,34 @@ void registros61R(Geracao& g, const QSqlDatabase& db)
 
         if (!g.tipo75.contem(codigo)) {
             LinhaTipo75 linha{1, codigo, {}, {}, Currency(), Currency()};
-            QSqlQuery& p = produto.run({barra});
-            if (p.next()) {
-                linha.descricao = p.value(0).toString();
-                linha.ref = p.value(1).toString();
+            if (const std::optional<firebird::Row> p = produto.primeiraLinha({{QStringLiteral("CODIGOBARRA"), barra}})) {
+                linha.descricao = p->value(0).toString();
+                linha.ref = p->value(1).toString();
             }
-            p.finish();
             g.tipo75.inclui(linha);
         }
     }
 }
 
-void terminalNFCe(Geracao& g, ConexaoTerminal& fiscal, const QSqlRecord& terminal)
+// The terminal's database is read as DBFiscal, in one TransFiscal.
+void terminalNFCe(Geracao& g, const firebird::Row& terminal)
 {
     const QString endereco = texto(terminal, "ENDERECO");
     if (endereco.trimmed().isEmpty())
         return;
-    fiscal.desconecta();
-    if (!fiscal.conecta(endereco).isEmpty())
+    TDtm04& dtm = g.leitura.dtm;
+    dtm.disconnect(TDtm04::Database::DBFiscal);
+    if (!dtm.connect(TDtm04::Database::DBFiscal, endereco).isEmpty())
         throw AbortoSintegra(QStringLiteral("Não foi possível conectar: ") + endereco, AbortoSintegra::Caixa::Informacao);
-    const QSqlDatabase db = fiscal.banco();
+    firebird::Transaction fiscal = dtm.start(QStringLiteral("TransFiscal"));
     g.RegistroAtual = QStringLiteral("TIPO61");
     if (terminalZelvor(endereco)) {
-        diasZelvor(g, db);
+        diasZelvor(g, fiscal);
     } else {
-        diasVexa(g, db, texto(terminal, "TERMINAL"));
-        registros61R(g, db);
+        diasVexa(g, fiscal, texto(terminal, "TERMINAL"));
+        registros61R(g, fiscal);
     }
+    fiscal.commit();
 }
 
 }  // namespace
@@ -278,15 +261,12 @@ void registros61(Geracao& g)
     g.monitor.tipo(QStringLiteral("Processando Registro tipo 61"));
     serieD(g);
 
-    TerminalProprio proprio;
-    ConexaoTerminal& fiscal = g.conexoes.fiscal ? *g.conexoes.fiscal : proprio;
-    QList<QSqlRecord> terminais;
-    QSqlQuery q = runQuery(g.conexoes.vexa, QStringLiteral("SELECT * FROM TERMINAL where (DESATIVAR = 'NAO' OR DESATIVAR IS NULL)"));
-    Linhas linhas(q);
-    while (linhas.next())
-        terminais << linhas.atual();
-    q.finish();
-    for (const QSqlRecord& t : terminais)
-        terminalNFCe(g, fiscal, t);
-    fiscal.desconecta();
+    QList<firebird::Row> terminais;
+    firebird::Statement q =
+        runQuery(g.leitura.vexa, QStringLiteral("SELECT * FROM TERMINAL where (DESATIVAR = 'NAO' OR DESATIVAR IS NULL)"));
+    while (q.next())
+        terminais << q.row();
+    for (const firebird::Row& t : terminais)
+        terminalNFCe(g, t);
+    g.leitura.dtm.disconnect(TDtm04::Database::DBFiscal);
 }

@@ -9,20 +9,18 @@
 #include "sintegrasections.h"
 #include "sqlquery.h"
 
-#include <QSqlQuery>
-
 void registros70(Geracao& g)
 {
     g.monitor.tipo(QStringLiteral("Processando Registro tipo 70"));
     g.RegistroAtual = QStringLiteral("TIPO70");
-    QSqlQuery linhas = runQuery(g.conexoes.vexa,
-                                QStringLiteral("select * from CONHE_TRANSP c,TRANSP f WHERE c.codigoemit=f.codigo and "
-                                               "Datacontabil >= ? and Datacontabil <= ? "),
-                                {g.inicio, g.fim});
+    firebird::Statement conhecimentos =
+        runQuery(g.leitura.vexa,
+                 QStringLiteral("select * from CONHE_TRANSP c,TRANSP f WHERE c.codigoemit=f.codigo and "
+                                "Datacontabil >= :INICIO and Datacontabil <= :FIM "),
+                 periodo(g));
     g.arquivo.descarrega();
-    Linhas conhecimentos(linhas);
     while (conhecimentos.next()) {
-        const QSqlRecord& c = conhecimentos.atual();
+        const firebird::Row& c = conhecimentos.row();
         g.monitor.passo();
         g.monitor.contador(texto(c, "NUMERO"));
         Registro r(kRegistro70);
@@ -51,26 +49,28 @@ void registros74(Geracao& g)
 {
     g.monitor.tipo(QStringLiteral("Processando Registro tipo 74"));
     g.RegistroAtual = QStringLiteral("TIPO74");
-    const QSqlDatabase& db = g.conexoes.vexa;
+    firebird::Transaction& db = g.leitura.vexa;
     const QDate dataInventario = StrToDate(g.pedido.dataInventario);
-    QSqlQuery cabecalho = runQuery(db, QStringLiteral("select DT_IMPRESSAO from MANUT_INV where DATA_CAB = ? "), {dataInventario});
+    firebird::Statement cabecalho = runQuery(db, QStringLiteral("select DT_IMPRESSAO from MANUT_INV where DATA_CAB = :DATA_CAB "),
+                                             {{QStringLiteral("DATA_CAB"), dataInventario}});
     const QVariant impressao = cabecalho.next() ? cabecalho.value(0) : QVariant();
+    cabecalho.close();
     if (impressao.toString().trimmed().isEmpty())
         throw AbortoSintegra(QStringLiteral("Inventário não encontrado,  VERIFIQUE!"), AbortoSintegra::Caixa::Informacao);
 
-    QSqlQuery contagem = runQuery(db, QStringLiteral("Select count(codigo) as nreg from ESTOQUE_INI where DATA_INV = ? "
-                                                     "and Estoque > 0 and pcusto > 0"), {impressao});
+    const firebird::Params doInventario{{QStringLiteral("DATA_INV"), impressao}};
+    firebird::Statement contagem = runQuery(db, QStringLiteral("Select count(codigo) as nreg from ESTOQUE_INI where DATA_INV = :DATA_INV "
+                                                               "and Estoque > 0 and pcusto > 0"), doInventario);
     g.monitor.inicioSecao(contagem.next() ? contagem.value(0).toInt() : 0);
     g.arquivo.descarrega();
-    QSqlQuery linhas = runQuery(
+    firebird::Statement inventario = runQuery(
         db, QStringLiteral("select distinct i.*, p.codigo, p.codigobarra, p.descricao, p.REF, p.ALIQ_ECF, p.IPI "
                            "from estoque_ini i inner join produto p on p.codigo = i.codigo "
-                           "where i.pcusto > 0 and i.estoque > 0 and DATA_INV = ? and p.sittributaria is not null "
+                           "where i.pcusto > 0 and i.estoque > 0 and DATA_INV = :DATA_INV and p.sittributaria is not null "
                            "and (DESATIVA = 'NAO' or DESATIVA IS NULL ) order by p.descricao"),
-        {impressao});
-    Linhas inventario(linhas);
+        doInventario);
     while (inventario.next()) {
-        const QSqlRecord& l = inventario.atual();
+        const firebird::Row& l = inventario.row();
         g.monitor.passo();
         g.monitor.contador(texto(l, "CODIGO"));
         const QString codigo = FormataNumeroZeros(double(textToInt64(texto(l, "CODIGO"))), 14, 0);
@@ -112,14 +112,16 @@ struct Descricao75 {
 class Consultas75 {
 public:
     Consultas75(const Geracao& g)
-        : porCodigoBarra_(g.conexoes.vexa, QStringLiteral("select descricao,ref,aliq,ipi,nbm from produto where codigobarra = ?")),
-          barra_(g.conexoes.vexa, QStringLiteral("select first 1 codpro from barra where codbarra = ?")),
-          porCodigo_(g.conexoes.vexa, QStringLiteral("select DESCRICAO,ref,ipi,aliq from produto where codigo = ?"))
+        : porCodigoBarra_(g.leitura.vexa,
+                          QStringLiteral("select descricao,ref,aliq,ipi,nbm from produto where codigobarra = :CODIGO")),
+          barra_(g.leitura.vexa, QStringLiteral("select first 1 codpro from barra where codbarra = :CODIGO")),
+          porCodigo_(g.leitura.vexa, QStringLiteral("select DESCRICAO,ref,ipi,aliq from produto where codigo = :CODIGO"))
     {
-        if (g.pedido.registro60 && !g.empresa.caminhoSintegra.trimmed().isEmpty() && g.conexoes.sintegra.isOpen()) {
+        if (g.pedido.registro60 && !g.empresa.caminhoSintegra.trimmed().isEmpty() && g.leitura.sintegra) {
             try {
-                sintegra_.emplace(g.conexoes.sintegra, QStringLiteral("select descricao from tipo75 where CODIGOPRODUTO = ?"));
-            } catch (const EDatabaseError&) {
+                sintegra_.emplace(*g.leitura.sintegra,
+                                  QStringLiteral("select descricao from tipo75 where CODIGOPRODUTO = :CODIGO"));
+            } catch (const firebird::Error&) {
                 // The SINTEGRA database's descriptions are a last resort only.
             }
         }
@@ -141,18 +143,11 @@ public:
 
         const QString semZeros = semZerosAEsquerda(codigo);
         if (d.descricao.trimmed().isEmpty()) {
-            QSqlQuery& b = barra_.run({codigo});
-            bool temBarra = b.next();
-            QVariant codpro = temBarra ? b.value(0) : QVariant();
-            b.finish();
-            if (!temBarra) {
-                QSqlQuery& b1 = barra_.run({QStringLiteral("1") + codigo});
-                temBarra = b1.next();
-                codpro = temBarra ? b1.value(0) : QVariant();
-                b1.finish();
-            }
-            if (temBarra)
-                usa(primeiro(porCodigo_, codpro), d);
+            std::optional<firebird::Row> barra = barra_.primeiraLinha(chave(codigo));
+            if (!barra)
+                barra = barra_.primeiraLinha(chave(QStringLiteral("1") + codigo));
+            if (barra)
+                usa(primeiro(porCodigo_, barra->value(0)), d);
         }
         if (d.descricao.trimmed().isEmpty())
             usa(doCodigoBarra, d);
@@ -160,11 +155,9 @@ public:
             usa(primeiro(porCodigo_, semZeros), d);
         if (d.descricao.trimmed().isEmpty() && sintegra_) {
             try {
-                QSqlQuery& s = sintegra_->run({semZeros});
-                if (s.next())
-                    d.descricao = s.value(0).toString();
-                s.finish();
-            } catch (const EDatabaseError&) {
+                if (const std::optional<firebird::Row> s = sintegra_->primeiraLinha(chave(semZeros)))
+                    d.descricao = s->value(0).toString();
+            } catch (const firebird::Error&) {
                 // Ignored on purpose: the SINTEGRA database's descriptions
                 // are a last resort, and the line is written without one.
             }
@@ -189,16 +182,15 @@ private:
         return codigo.mid(i);
     }
 
-    static std::optional<Produto75> primeiro(Statement& consulta, const QVariant& chave)
+    static firebird::Params chave(const QVariant& codigo) { return {{QStringLiteral("CODIGO"), codigo}}; }
+
+    static std::optional<Produto75> primeiro(Consulta& consulta, const QVariant& codigo)
     {
-        QSqlQuery& q = consulta.run({chave});
-        std::optional<Produto75> produto;
-        if (q.next()) {
-            const QSqlRecord& p = consulta.linha();
-            produto = Produto75{texto(p, "DESCRICAO"), texto(p, "REF"), texto(p, "NBM")};
-        }
-        q.finish();
-        return produto;
+        const std::optional<firebird::Row> p = consulta.primeiraLinha(chave(codigo));
+        if (!p)
+            return std::nullopt;
+        // Only the barcode statement reads the NCM.
+        return Produto75{texto(*p, "DESCRICAO"), texto(*p, "REF"), p->contains(QStringLiteral("NBM")) ? texto(*p, "NBM") : QString()};
     }
 
     // Description and unit from the product found, if any.
@@ -210,10 +202,10 @@ private:
         }
     }
 
-    Statement porCodigoBarra_;
-    Statement barra_;
-    Statement porCodigo_;
-    std::optional<Statement> sintegra_;
+    Consulta porCodigoBarra_;
+    Consulta barra_;
+    Consulta porCodigo_;
+    std::optional<Consulta> sintegra_;
 };
 
 }  // namespace

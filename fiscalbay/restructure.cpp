@@ -1,8 +1,6 @@
 #include "restructure.h"
 
-#include "firebird.h"
-
-#include <QSqlQuery>
+#include "TDtm04.h"
 
 namespace {
 
@@ -47,32 +45,44 @@ QStringList sintegraRestructureSteps()
     };
 }
 
-bool runStep(QSqlDatabase& db, const QString& script)
+bool runStep(firebird::Transaction& transaction, const QString& script)
 {
-    if (!db.isOpen() || !db.transaction())
+    try {
+        for (const QString& statement : firebird::splitScript(script))
+            transaction.exec(statement);
+        transaction.commit();
+    } catch (const firebird::Error&) {
+        transaction.rollback();
         return false;
-    for (const QString& statement : firebird::splitScript(script)) {
-        QSqlQuery q(db);
-        if (!q.exec(statement)) {
-            db.rollback();
-            return false;
-        }
     }
-    if (db.commit())
-        return true;
-    db.rollback();
-    return false;
+    return true;
 }
 
-bool restructureSintegra(QSqlDatabase db)
+namespace {
+
+// A step in a transaction of its own; false when the step fails or the
+// transaction cannot start (its database is not connected).
+bool runStep(TDtm04& dtm, const QString& transaction, const QString& script)
+{
+    try {
+        firebird::Transaction t = dtm.start(transaction);
+        return runStep(t, script);
+    } catch (const firebird::Error&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+bool restructureSintegra(TDtm04& dtm)
 {
     bool changed = false;
     for (const QString& step : sintegraRestructureSteps())
-        changed = runStep(db, step) || changed;
+        changed = runStep(dtm, QStringLiteral("TransRestVEXA"), step) || changed;
     return changed;
 }
 
-void restructureVexa(QSqlDatabase db)
+void restructureVexa(TDtm04& dtm)
 {
-    runStep(db, QStringLiteral("ALTER TABLE CONFIMP ADD MAX_DESC_PERC T_VL_TODOS"));
+    runStep(dtm, QStringLiteral("TransRest"), QStringLiteral("ALTER TABLE CONFIMP ADD MAX_DESC_PERC T_VL_TODOS"));
 }

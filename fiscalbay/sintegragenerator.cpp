@@ -11,7 +11,8 @@
 #include "winpath.h"
 
 #include <QDir>
-#include <QSqlQuery>
+
+#include <memory>
 
 namespace {
 
@@ -23,32 +24,14 @@ bool dataVazia(const QString& texto)
 
 class SemMonitor : public MonitorSintegra {};
 
-// The sections read in one transaction per database: a transaction per
-// statement would cost a commit per row read.
-class TransacaoDeLeitura {
-public:
-    explicit TransacaoDeLeitura(const QSqlDatabase& db) : db_(db), ativa_(db_.isOpen() && db_.transaction()) {}
-    ~TransacaoDeLeitura()
-    {
-        if (ativa_)
-            db_.commit();
-    }
-    TransacaoDeLeitura(const TransacaoDeLeitura&) = delete;
-    TransacaoDeLeitura& operator=(const TransacaoDeLeitura&) = delete;
-
-private:
-    QSqlDatabase db_;
-    bool ativa_;
-};
-
 }  // namespace
 
-Empresa leEmpresa(const QSqlDatabase& vexa)
+Empresa leEmpresa(firebird::Transaction& vexa)
 {
-    QSqlQuery query = runQuery(vexa, QStringLiteral("select * from EMPRESA"));
+    firebird::Statement query = runQuery(vexa, QStringLiteral("select * from EMPRESA"));
     if (!query.next())
         return {};
-    const QSqlRecord r = query.record();
+    const firebird::Row& r = query.row();
     return Empresa{texto(r, "CPF_CGC"),  texto(r, "IE"),        texto(r, "NOME"),     texto(r, "CIDADE"),
                    texto(r, "Estado"),   texto(r, "TELEFONE1"), texto(r, "Endereco"), texto(r, "EndNumero"),
                    texto(r, "BAIRRO"),   texto(r, "CEP"),       texto(r, "Contato"),  texto(r, "Caminho_Sintegra"),
@@ -78,7 +61,7 @@ void Geracao::avisa(const QString& mensagem)
     monitor.mensagem(mensagem);
 }
 
-void SetarCampoZero(const QSqlDatabase& vexa, Progress& progress)
+void SetarCampoZero(TDtm04& dtm, Progress& progress)
 {
     static const QStringList colunas = {
         QStringLiteral("VICMSDESON"),     QStringLiteral("VFCPST"),        QStringLiteral("frete_it"),
@@ -96,13 +79,18 @@ void SetarCampoZero(const QSqlDatabase& vexa, Progress& progress)
         zeros << QStringLiteral("%1 = coalesce(%1, 0)").arg(coluna);
         vazias << QStringLiteral("%1 is null").arg(coluna);
     }
+    const auto roda = [&dtm](const QString& sql) {
+        firebird::Transaction update = dtm.start(QStringLiteral("TransUPDATE"));
+        runQuery(update, sql);
+        update.commit();
+    };
     try {
-        runQuery(vexa, QStringLiteral("update LANCNF2 set %1 where %2").arg(zeros.join(QStringLiteral(", ")), vazias.join(QStringLiteral(" or "))));
-    } catch (const EDatabaseError&) {
+        roda(QStringLiteral("update LANCNF2 set %1 where %2").arg(zeros.join(QStringLiteral(", ")), vazias.join(QStringLiteral(" or "))));
+    } catch (const firebird::Error&) {
         for (const QString& coluna : colunas) {
             try {
-                runQuery(vexa, QStringLiteral("update LANCNF2 set %1 = 0 where %1 is null").arg(coluna));
-            } catch (const EDatabaseError&) {
+                roda(QStringLiteral("update LANCNF2 set %1 = 0 where %1 is null").arg(coluna));
+            } catch (const firebird::Error&) {
                 // skipped, as any failing column
             }
         }
@@ -225,15 +213,15 @@ void registro90(Geracao& g)
     g.progress.status(QString());
 }
 
-ResultadoSintegra generateSintegra(const PedidoSintegra& pedidoDialogo, const ConexoesSintegra& conexoes,
-                                   Progress& progress, Dialogs& dialogs, MonitorSintegra* monitor)
+ResultadoSintegra generateSintegra(const PedidoSintegra& pedidoDialogo, TDtm04& dtm, Progress& progress,
+                                   Dialogs& dialogs, MonitorSintegra* monitor)
 {
     SemMonitor semMonitor;
     MonitorSintegra& mon = monitor ? *monitor : semMonitor;
     ResultadoSintegra resultado;
     PedidoSintegra pedido = pedidoDialogo;
     try {
-        SetarCampoZero(conexoes.vexa, progress);
+        SetarCampoZero(dtm, progress);
         progress.status(QStringLiteral("Preparando para gerar SINTEGRA..."));
         if (!pedido.registro54 && !pedido.registro60D && !pedido.registro60I && !pedido.registro74) {
             resultado.registro75Desmarcado = pedido.registro75;
@@ -242,8 +230,23 @@ ResultadoSintegra generateSintegra(const PedidoSintegra& pedidoDialogo, const Co
         resultado.totais.zera();
         mon.contador(QString());
 
-        const Empresa empresa = leEmpresa(conexoes.vexa);
+        // The sections read in one transaction per database: a transaction
+        // per statement would cost a commit per row read.
+        firebird::Transaction vexa = dtm.start(QStringLiteral("TransVEXA"));
+        std::unique_ptr<firebird::Transaction> sintegra;
+        if (dtm.connected(TDtm04::Database::DB_SINT))
+            sintegra.reset(new firebird::Transaction(dtm.start(QStringLiteral("Transaction"))));
+        Leitura leitura{dtm, vexa, sintegra.get()};
+        // The reading ends with a commit when the run is refused, aborted or done.
+        const auto encerraLeitura = [&] {
+            vexa.commit();
+            if (sintegra)
+                sintegra->commit();
+        };
+
+        const Empresa empresa = leEmpresa(vexa);
         if (recusa(pedido, empresa, dialogs, resultado)) {
+            encerraLeitura();
             progress.status(QString());
             resultado.estado = ResultadoSintegra::Estado::Recusado;
             return resultado;
@@ -260,14 +263,13 @@ ResultadoSintegra generateSintegra(const PedidoSintegra& pedidoDialogo, const Co
         ArquivoSintegra arquivo(resultado.caminho);
         arquivo.abre();
         Tipo75 tipo75;
-        Geracao g{pedido, conexoes, progress, dialogs, mon, arquivo, resultado.totais, tipo75, empresa, inicio, fim, {}, {}};
-        const TransacaoDeLeitura leituraVexa(conexoes.vexa);
-        const TransacaoDeLeitura leituraSintegra(conexoes.sintegra);
+        Geracao g{pedido, leitura, progress, dialogs, mon, arquivo, resultado.totais, tipo75, empresa, inicio, fim, {}, {}};
         try {
             escreveSecoes(g);
             resultado.mensagens = g.mensagens;
         } catch (const AbortoSintegra& aborto) {
             resultado.mensagens = g.mensagens;
+            encerraLeitura();
             progress.status(QString());
             if (aborto.caixa == AbortoSintegra::Caixa::Informacao)
                 dialogs.information(aborto.mensagem);
@@ -277,6 +279,7 @@ ResultadoSintegra generateSintegra(const PedidoSintegra& pedidoDialogo, const Co
             resultado.mensagem = aborto.mensagem;
             return resultado;
         }
+        encerraLeitura();
         arquivo.finish();
         mon.tipo(QString());
         mon.contador(QString());

@@ -1,12 +1,12 @@
 #pragma once
 #include "sintegrafile.h"
 
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
 class Dialogs;
 class Progress;
+class TDtm04;
 
 // What the generation dialog asks for: the period and inventory date as
 // typed (dd/mm/yyyy; an empty mask is "  /  /    "), the purpose and the
@@ -59,30 +59,10 @@ struct ResultadoSintegra {
     QStringList mensagens;     // what the run put in the "Mensagens:" list
 };
 
-// DBFiscal: the database of one cash terminal at a time, named by the
-// terminal's ENDERECO.
-class ConexaoTerminal {
-public:
-    virtual ~ConexaoTerminal() = default;
-    // Closes the previous terminal's database and opens this one; an empty
-    // text on success, else the reason.
-    virtual QString conecta(const QString& endereco) = 0;
-    virtual QSqlDatabase banco() = 0;
-    virtual void desconecta() = 0;
-};
-
-// The connections the run reads: VEXA's database (DB_DAT), the SINTEGRA
-// database (DB_SINT, may be closed) and the terminals' databases (DBFiscal;
-// without one the run opens the terminals through a connection of its own).
-struct ConexoesSintegra {
-    QSqlDatabase vexa;
-    QSqlDatabase sintegra;
-    ConexaoTerminal* fiscal = nullptr;
-};
-
 // SetarCampoZero: empty amounts of VEXA's invoice items become 0, one
-// statement per column; a failing statement is skipped.
-void SetarCampoZero(const QSqlDatabase& vexa, Progress& progress);
+// statement per column, each in a TransUPDATE of its own; a failing
+// statement is skipped.
+void SetarCampoZero(TDtm04& dtm, Progress& progress);
 
 // The name of the month's file: "F" + MMYYYY of the start + "_" + the first
 // four characters of the company name + "_" + its CNPJ + ".TXT", without the
@@ -90,8 +70,11 @@ void SetarCampoZero(const QSqlDatabase& vexa, Progress& progress);
 QString nomeArquivoSintegra(const QDate& inicio, const QString& nome, const QString& cnpj);
 
 // The generation run of "Gerar": writes the period's SINTEGRA file into the
-// Sintegra folder beside the program. Refusals and aborts are shown through
-// `dialogs` and leave any earlier file of the month untouched; other errors
-// come back in the result (estado Falhou) for the program's error handler.
-ResultadoSintegra generateSintegra(const PedidoSintegra& pedido, const ConexoesSintegra& conexoes,
-                                   Progress& progress, Dialogs& dialogs, MonitorSintegra* monitor = nullptr);
+// Sintegra folder beside the program. It reads VEXA's database in one
+// TransVEXA, the SINTEGRA database (when connected) in one Transaction and
+// each terminal's database, connected as DBFiscal, in one TransFiscal.
+// Refusals and aborts are shown through `dialogs` and leave any earlier file
+// of the month untouched; other errors come back in the result (estado
+// Falhou) for the program's error handler.
+ResultadoSintegra generateSintegra(const PedidoSintegra& pedido, TDtm04& dtm, Progress& progress, Dialogs& dialogs,
+                                   MonitorSintegra* monitor = nullptr);

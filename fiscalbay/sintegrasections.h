@@ -1,12 +1,14 @@
 #pragma once
 // The sections of a generation run and what they share; used by the
 // generator and the record builders only.
+#include "TDtm04.h"
 #include "sintegragenerator.h"
 #include "sintegralayout.h"
 #include "tipo75.h"
 
 #include <QDate>
-#include <QSqlRecord>
+
+#include <array>
 
 #include <optional>
 #include <stdexcept>
@@ -28,7 +30,7 @@ struct Empresa {
     int nfceSerie = 0;
 };
 
-Empresa leEmpresa(const QSqlDatabase& vexa);
+Empresa leEmpresa(firebird::Transaction& vexa);
 
 // A section stops the run after its message; the generator shows it in a
 // warning box (an information box where the section says so).
@@ -41,10 +43,17 @@ public:
     Caixa caixa;
 };
 
-// One run: its request, connections, file, counts and work table.
+// What a run reads through: one transaction per database for the whole run.
+struct Leitura {
+    TDtm04& dtm;                       // DBFiscal is connected per terminal
+    firebird::Transaction& vexa;       // TransVEXA on DB_DAT
+    firebird::Transaction* sintegra;   // Transaction on DB_SINT; none when it is not connected
+};
+
+// One run: its request, transactions, file, counts and work table.
 struct Geracao {
     const PedidoSintegra& pedido;
-    const ConexoesSintegra& conexoes;
+    Leitura& leitura;
     Progress& progress;
     Dialogs& dialogs;
     MonitorSintegra& monitor;
@@ -66,16 +75,23 @@ struct Geracao {
     void avisa(const QString& mensagem);
 };
 
-// Text of a column of the current row, by name (the first column of that
-// name); null reads as empty.
-inline QString texto(const QSqlRecord& linha, const char* coluna)
+// Text of a column of a row, by name (the first column of that name), as
+// stored (CHAR keeps its blanks); null reads as empty.
+inline QString texto(const firebird::Row& linha, const char* coluna)
 {
     return linha.value(QString::fromLatin1(coluna)).toString();
 }
 
-inline Currency valor(const QSqlRecord& linha, const char* coluna)
+inline Currency valor(const firebird::Row& linha, const char* coluna)
 {
     return Currency::fromVariant(linha.value(QString::fromLatin1(coluna)));
+}
+
+// The values of the run's period, as the sections' statements name them:
+// :INICIO and :FIM.
+inline firebird::Params periodo(const Geracao& g)
+{
+    return {{QStringLiteral("INICIO"), g.inicio}, {QStringLiteral("FIM"), g.fim}};
 }
 
 void registro10(Geracao& g);
@@ -83,10 +99,18 @@ void registro11(Geracao& g);
 void registros50(Geracao& g);
 void registros54(Geracao& g);
 void registros60(Geracao& g);
-// The rules of the 60A records, for a reduction row of RESUMOD.
-Currency Vericar_Diferenca(const QSqlRecord& reducao);
+// The amounts of a reduction row of RESUMOD that the 60A records weigh: the
+// totalizers' values V1 to V15 and the gross sale.
+struct ValoresReducao {
+    std::array<Currency, 15> totalizadores;  // V1 .. V15
+    Currency vendaBruta;                     // VLVENDAB
+    static ValoresReducao de(const firebird::Row& reducao);
+    Currency totalizador(int n) const { return totalizadores[static_cast<size_t>(n - 1)]; }
+};
+// The rules of the 60A records, for a reduction.
+Currency Vericar_Diferenca(const ValoresReducao& reducao);
 std::optional<QString> codigoTotalizador60A(const QString& codigo);
-Currency valor60A(const QSqlRecord& reducao, int n, Currency diferenca);
+Currency valor60A(const ValoresReducao& reducao, int n, Currency diferenca);
 void registros61(Geracao& g);
 // A terminal database of kind ZELVOR: its file name is FISCAL.FDB.
 bool terminalZelvor(const QString& endereco);

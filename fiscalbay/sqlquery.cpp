@@ -1,21 +1,6 @@
 #include "sqlquery.h"
 
-#include <QSqlError>
-
 namespace {
-
-EDatabaseError failure(const QSqlQuery& query, const QString& sql)
-{
-    return EDatabaseError(QStringLiteral("Erro no banco de dados: %1\n%2").arg(query.lastError().text(), sql.simplified()));
-}
-
-void prepare(QSqlQuery& query, const QString& sql)
-{
-    query.setForwardOnly(true);
-    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!query.prepare(sql))
-        throw failure(query, sql);
-}
 
 ObservadorSql& observador()
 {
@@ -23,54 +8,47 @@ ObservadorSql& observador()
     return o;
 }
 
-void execute(const QSqlDatabase& db, QSqlQuery& query, const QString& sql, const QVariantList& values)
+void observa(const firebird::Transaction& transaction, const QString& sql, const firebird::Params& params)
 {
     if (observador())
-        observador()(db, sql, values);
-    for (qsizetype i = 0; i < values.size(); ++i)
-        query.bindValue(static_cast<int>(i), values[i]);
-    if (!query.exec())
-        throw failure(query, sql);
-}
-
-const QSqlRecord& preenche(const QSqlQuery& query, QSqlRecord& molde)
-{
-    if (molde.isEmpty())
-        molde = query.record();
-    for (int i = 0; i < molde.count(); ++i)
-        molde.setValue(i, query.value(i));
-    return molde;
+        observador()(transaction, sql, params);
 }
 
 }  // namespace
 
-const QSqlRecord& Linhas::atual()
+Consulta::Consulta(firebird::Transaction& transaction, const QString& sql)
+    : transaction_(transaction), statement_(transaction, sql)
 {
-    return preenche(query_, molde_);
 }
 
-const QSqlRecord& Statement::linha()
+firebird::Statement& Consulta::run(const firebird::Params& params)
 {
-    return preenche(query_, molde_);
+    observa(transaction_, statement_.sql(), params);
+    return statement_.execute(params);
 }
 
-Statement::Statement(const QSqlDatabase& db, const QString& sql) : db_(db), query_(db), sql_(sql)
+std::optional<firebird::Row> Consulta::primeiraLinha(const firebird::Params& params)
 {
-    prepare(query_, sql);
+    firebird::Statement& s = run(params);
+    std::optional<firebird::Row> linha;
+    if (s.next())
+        linha = s.row();
+    s.close();
+    return linha;
 }
 
-QSqlQuery& Statement::run(const QVariantList& values)
+QVariant Consulta::primeiroValor(const firebird::Params& params)
 {
-    execute(db_, query_, sql_, values);
-    return query_;
+    const std::optional<firebird::Row> linha = primeiraLinha(params);
+    return linha ? linha->value(0) : QVariant();
 }
 
-QSqlQuery runQuery(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
+firebird::Statement runQuery(firebird::Transaction& transaction, const QString& sql, const firebird::Params& params)
 {
-    QSqlQuery query(db);
-    prepare(query, sql);
-    execute(db, query, sql, values);
-    return query;
+    firebird::Statement statement(transaction, sql);
+    observa(transaction, sql, params);
+    statement.execute(params);
+    return statement;
 }
 
 void observaSql(ObservadorSql o)

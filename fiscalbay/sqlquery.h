@@ -1,53 +1,40 @@
 #pragma once
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include "firebird.h"
+
 #include <QString>
-#include <QVariantList>
+#include <QVariant>
 
 #include <functional>
+#include <optional>
 
-#include "TDtm04.h"
-
-// Prepares a statement once (decimal columns arrive as exact text) and runs it
-// with bound values as many times as needed; failures raise EDatabaseError.
-class Statement {
+// A statement of fiscalbay: prepared once on a transaction (its columns
+// described once) and run with values bound by name as often as needed.
+// Every run is shown first to the statement observer, when one is set.
+// Failures raise firebird::Error.
+class Consulta {
 public:
-    Statement(const QSqlDatabase& db, const QString& sql);
-    // Runs with the values bound to the "?" marks in order; the query is
-    // positioned before the first row.
-    QSqlQuery& run(const QVariantList& values = {});
-    QSqlQuery& query() { return query_; }
-    // The current row with its column names (see Linhas).
-    const QSqlRecord& linha();
+    Consulta(firebird::Transaction& transaction, const QString& sql);
+
+    // Runs with the values; a select is then positioned before its first row.
+    firebird::Statement& run(const firebird::Params& params = {});
+    // Runs and reads the first row, if any; the cursor is closed after it.
+    std::optional<firebird::Row> primeiraLinha(const firebird::Params& params = {});
+    // The first column of the first row; null when there is no row.
+    QVariant primeiroValor(const firebird::Params& params = {});
+
+    firebird::Statement& statement() { return statement_; }
 
 private:
-    QSqlDatabase db_;
-    QSqlQuery query_;
-    QString sql_;
-    QSqlRecord molde_;
+    firebird::Transaction& transaction_;
+    firebird::Statement statement_;
 };
 
-// The rows of a query as records. The Firebird driver looks the column
-// types up in the database each time a query's record is asked for, so the
-// column layout is read once and only the values are filled in per row.
-class Linhas {
-public:
-    explicit Linhas(QSqlQuery& query) : query_(query) {}
-    bool next() { return query_.next(); }
-    const QSqlRecord& atual();
+// Prepares and runs a one-off statement; read its rows from the result.
+firebird::Statement runQuery(firebird::Transaction& transaction, const QString& sql, const firebird::Params& params = {});
 
-private:
-    QSqlQuery& query_;
-    QSqlRecord molde_;
-};
-
-// One-off reading statement (forward only, decimals as exact text), unlike
-// execSql whose rows are read back and forth.
-QSqlQuery runQuery(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
-
-// Sees every statement that Statement and runQuery run (its database, text
+// Sees every statement that Consulta and runQuery run (its transaction, text
 // and values) before it runs; none by default. The benchmark uses it to
 // replay a generation's reading without the generation.
-using ObservadorSql = std::function<void(const QSqlDatabase& db, const QString& sql, const QVariantList& values)>;
+using ObservadorSql =
+    std::function<void(const firebird::Transaction& transaction, const QString& sql, const firebird::Params& params)>;
 void observaSql(ObservadorSql observador);

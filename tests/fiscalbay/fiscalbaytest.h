@@ -2,12 +2,9 @@
 #include "TDtm04.h"
 #include "cp1252.h"
 #include "firebird.h"
-#include "firebird_qt.h"
 #include "scripteddialogs.h"
 #include "testenv.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -41,6 +38,38 @@ inline QStringList doTipo(const QStringList& todas, const QString& tipo)
     return r;
 }
 
+// Runs a statement in a named transaction of the data module and commits it;
+// a statement that fails fails the test.
+inline void execIn(TDtm04& dtm, const QString& transaction, const QString& statement, const firebird::Params& values = {})
+{
+    try {
+        firebird::Transaction t = dtm.start(transaction);
+        t.exec(statement, values);
+        t.commit();
+    } catch (const firebird::Error& e) {
+        ADD_FAILURE() << e.what();
+    }
+}
+
+// The first column of the first row of a query, read in a named transaction
+// of the data module (null when there is no row); a query that fails fails
+// the test, so that a count of 0 read from a failed query cannot pass for a
+// real one.
+inline QVariant scalarIn(TDtm04& dtm, const QString& transaction, const QString& query)
+{
+    try {
+        firebird::Transaction t = dtm.start(transaction);
+        firebird::Statement s = t.exec(query);
+        const QVariant value = s.next() ? s.value(0) : QVariant();
+        s.close();
+        t.commit();
+        return value;
+    } catch (const firebird::Error& e) {
+        ADD_FAILURE() << e.what();
+        return {};
+    }
+}
+
 // A VEXA installation with fiscalbay's two databases at their Windows places:
 // VEXA's database at C:\VEXA\DADOS\VEXA.GDB (named in CONF.INI) and, when a
 // test asks for it, the SINTEGRA database at C:\SINT\SINTEGRA.GDB.
@@ -59,7 +88,7 @@ protected:
     {
         const QString path = inst.makeDatabase(QStringLiteral("vexa"), local(vexaWindowsPath()));
         inst.setConf(QStringLiteral("DADOS"), QStringLiteral("Caminho_Dados"), vexaWindowsPath());
-        sql(path, QStringLiteral("update EMPRESA set CAMINHO_SINTEGRA = ?"), {caminhoSintegra});
+        sql(path, QStringLiteral("update EMPRESA set CAMINHO_SINTEGRA = :CAMINHO"), {{QStringLiteral("CAMINHO"), caminhoSintegra}});
     }
 
     QString makeSintegra(const QString& kind = QStringLiteral("sintegra"))
@@ -69,31 +98,23 @@ protected:
 
     void start(const QStringList& arguments = {}) { dtm.DataModuleCreate(arguments, dialogs); }
 
-    // Runs a statement on a database file through a connection of its own.
-    static void sql(const QString& path, const QString& statement, const QVariantList& values = {})
+    // Runs a statement on a database file through an attachment of its own.
+    static void sql(const QString& path, const QString& statement, const firebird::Params& values = {})
     {
-        const QString name = QStringLiteral("fixture-edit");
-        ASSERT_EQ(firebird::open(name, path), QString());
-        {
-            QSqlQuery q(QSqlDatabase::database(name));
-            q.prepare(statement);
-            for (const QVariant& v : values)
-                q.addBindValue(v);
-            ASSERT_TRUE(q.exec()) << statement.toStdString();
+        try {
+            firebird::Attachment database;
+            database.open(path);
+            firebird::Transaction t(database, firebird::kShortWrite);
+            t.exec(statement, values);
+            t.commit();
+        } catch (const firebird::Error& e) {
+            FAIL() << e.what();
         }
-        firebird::close(name);
     }
 
-    // The first column of the first row of a query on a connection (null
-    // when there is no row); a query that fails fails the test, so that a
-    // count of 0 read from a failed query cannot pass for a real one.
-    static QVariant scalar(QSqlDatabase db, const QString& query)
+    void exec(const QString& transaction, const QString& statement, const firebird::Params& values = {})
     {
-        QSqlQuery q(db);
-        if (!q.exec(query)) {
-            ADD_FAILURE() << query.toStdString() << ": " << q.lastError().text().toStdString();
-            return {};
-        }
-        return q.next() ? q.value(0) : QVariant();
+        execIn(dtm, transaction, statement, values);
     }
+    QVariant scalar(const QString& transaction, const QString& query) { return scalarIn(dtm, transaction, query); }
 };

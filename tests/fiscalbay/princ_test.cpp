@@ -1,6 +1,7 @@
 #include "fiscalbaytest.h"
 
 #include "TPrinc.h"
+#include "errorhandler.h"
 #include "shell.h"
 
 #include <QAction>
@@ -102,8 +103,8 @@ TEST_F(CommandsTest, SynchronisationProgramWhenInstalled)
 
 class CompanyTest : public FiscalbayTest {
 protected:
-    QVariant empresa(const QString& column) { return scalar(dtm.transaction("TransVEXA"), "select " + column + " from EMPRESA"); }
-    int nullVfcpst() { return scalar(dtm.transaction("TransVEXA"), "select count(*) from LANCNF2 where VFCPST is null").toInt(); }
+    QVariant empresa(const QString& column) { return scalar("TransVEXA", "select " + column + " from EMPRESA"); }
+    int nullVfcpst() { return scalar("TransVEXA", "select count(*) from LANCNF2 where VFCPST is null").toInt(); }
     void nullSomeVfcpst() { sql(local(vexaWindowsPath()), "update LANCNF2 set VFCPST = null"); }
 };
 
@@ -131,6 +132,37 @@ TEST_F(CompanyTest, FilledSintegraPathTouchesNothing)
     EXPECT_EQ(prepararEmpresa(dtm), "Comércio São João Ltda");
     EXPECT_EQ(nullVfcpst(), before);
     EXPECT_EQ(empresa("CAMINHO_SINTEGRA").toString(), "C:\\SINT\\FALTA.GDB");
+}
+
+// Another program holds an item row: the start-up work does not wait for it
+// but reports the conflict through the program's error handler, and
+// succeeds once the row is free.
+TEST_F(CompanyTest, HeldItemRowIsReportedAtOnceThenTheWorkSucceeds)
+{
+    makeVexa("");
+    nullSomeVfcpst();
+    start();
+    firebird::Attachment outro;
+    outro.open(local(vexaWindowsPath()));
+    firebird::Transaction holder(outro, firebird::kReadCommittedNoWait);
+    holder.exec("update LANCNF2 set VFCPST = 1 where NLANC = (select min(NLANC) from LANCNF2)");
+
+    const auto startupWork = [&] {
+        return deliverGuarded([&] { prepararEmpresa(dtm); return true; },
+                              [&](const QString& message) { reportUnhandledError(message, dialogs); });
+    };
+    EXPECT_FALSE(startupWork());
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_TRUE(dialogs.shown[0].startsWith(
+        "message: Registro em uso por outro usuário (tabela LANCNF2). Aguarde alguns instantes e tente novamente."))
+        << dialogs.shown[0].toStdString();
+    EXPECT_GT(nullVfcpst(), 0);
+
+    holder.commit();
+    dialogs.shown.clear();
+    EXPECT_TRUE(startupWork());
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('|').toStdString();
+    EXPECT_EQ(nullVfcpst(), 0);
 }
 
 TEST_F(CompanyTest, ConfirmedSintegraPathIsStoredAndConnected)

@@ -8,8 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSqlField>
-#include <QSqlRecord>
 
 namespace {
 
@@ -23,26 +21,22 @@ protected:
     TestInstallation inst;
     ScriptedDialogs dialogs;
     NoProgress progress;
-    ConexoesSintegra conexoes;
+    TDtm04 dtm;
     QString frente;
     QString fiscal;
 
+    // Where the tests change the databases: VEXA's and the SINTEGRA database.
+    static constexpr const char* vexa = "TransUPDATE";
+    static constexpr const char* sintegra = "Transaction";
+
     void SetUp() override
     {
-        ASSERT_EQ(firebird::open("t_vexa", inst.makeDatabase("vexa", inst.dir() + "/VEXA.FDB")), "");
-        ASSERT_EQ(firebird::open("t_sint", inst.makeDatabase("sintegra", inst.dir() + "/SINTEGRA.FDB")), "");
-        conexoes.vexa = QSqlDatabase::database("t_vexa");
-        conexoes.sintegra = QSqlDatabase::database("t_sint");
+        ASSERT_EQ(dtm.connect(TDtm04::Database::DB_DAT, inst.makeDatabase("vexa", inst.dir() + "/VEXA.FDB")), "");
+        ASSERT_EQ(dtm.connect(TDtm04::Database::DB_SINT, inst.makeDatabase("sintegra", inst.dir() + "/SINTEGRA.FDB")), "");
         frente = inst.makeDatabase("terminal-vexa", inst.dir() + "/frente/FRENTE.FDB");
         fiscal = inst.makeDatabase("terminal-zelvor", inst.dir() + "/zelvor/fiscal.fdb");
-        exec(conexoes.vexa, "update TERMINAL set ENDERECO = ? where NREG = 1", {frente});
-        exec(conexoes.vexa, "update TERMINAL set ENDERECO = ? where NREG = 3", {fiscal});
-    }
-    void TearDown() override
-    {
-        conexoes = {};
-        firebird::close("t_vexa");
-        firebird::close("t_sint");
+        exec(vexa, "update TERMINAL set ENDERECO = :ENDERECO where NREG = 1", {{"ENDERECO", frente}});
+        exec(vexa, "update TERMINAL set ENDERECO = :ENDERECO where NREG = 3", {{"ENDERECO", fiscal}});
     }
 
     // March with every record type, the type-60 and type-61 ones included.
@@ -56,15 +50,11 @@ protected:
         return p;
     }
 
-    ResultadoSintegra gera(const PedidoSintegra& p = marco()) { return generateSintegra(p, conexoes, progress, dialogs); }
+    ResultadoSintegra gera(const PedidoSintegra& p = marco()) { return generateSintegra(p, dtm, progress, dialogs); }
 
-    static void exec(const QSqlDatabase& db, const QString& statement, const QVariantList& values = {})
+    void exec(const char* transaction, const QString& statement, const firebird::Params& values = {})
     {
-        QSqlQuery q(db);
-        q.prepare(statement);
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        ASSERT_TRUE(q.exec()) << statement.toStdString();
+        execIn(dtm, transaction, statement, values);
     }
 
     QString arquivoDoMes() const
@@ -172,8 +162,8 @@ TEST_F(Terminais, MasterRecordColumns)
 // CRO of the reduction wins over CRO_MOV in column 55, when it is a number.
 TEST_F(Terminais, RestartCounterFromCroThenCroMov)
 {
-    exec(conexoes.sintegra, "update RESUMOD set CRO = '5' where DATA_MOV = '2026-03-03' and NSERIEECF = 'BE091010100011209999'");
-    exec(conexoes.sintegra, "update RESUMOD set CRO = 'X', CRO_MOV = 4 where DATA_MOV = '2026-03-02'");
+    exec(sintegra, "update RESUMOD set CRO = '5' where DATA_MOV = '2026-03-03' and NSERIEECF = 'BE091010100011209999'");
+    exec(sintegra, "update RESUMOD set CRO = 'X', CRO_MOV = 4 where DATA_MOV = '2026-03-02'");
     const ResultadoSintegra r = gera();
     ASSERT_EQ(r.estado, ResultadoSintegra::Estado::Concluido);
     const QStringList todas = linhas(r.caminho);
@@ -189,19 +179,13 @@ TEST_F(Terminais, RestartCounterFromCroThenCroMov)
         QString::fromUtf8("60M - CRO 'X' não numérico na redução de 02/03/2026 ECF BE091010100011201234: usado o CRO_MOV")));
 }
 
-QSqlRecord reducao(const std::vector<std::pair<int, double>>& totalizadores, double vendaBruta)
+// A reduction whose unlisted slots hold nothing.
+ValoresReducao reducao(const std::vector<std::pair<int, double>>& totalizadores, double vendaBruta)
 {
-    QSqlRecord r;
-    for (int n = 1; n <= 15; ++n) {
-        QSqlField f(QStringLiteral("V%1").arg(n), QMetaType(QMetaType::Double));
-        for (const auto& [slot, valor] : totalizadores)
-            if (slot == n)
-                f.setValue(valor);
-        r.append(f);
-    }
-    QSqlField venda(QStringLiteral("VLVENDAB"), QMetaType(QMetaType::Double));
-    venda.setValue(vendaBruta);
-    r.append(venda);
+    ValoresReducao r;
+    for (const auto& [slot, valor] : totalizadores)
+        r.totalizadores[static_cast<size_t>(slot - 1)] = Currency::fromDouble(valor);
+    r.vendaBruta = Currency::fromDouble(vendaBruta);
     return r;
 }
 
@@ -224,7 +208,7 @@ TEST(Registro60A, DifferenceGoesToSlot1OrSlot11)
         {{{1, 100.0}, {11, 50.0}, {14, 9.9}, {15, 0.1}}, 160.00, "0.0000", "100.0000", "50.0000"},  // cancellations and discounts count
     };
     for (const Caso& c : casos) {
-        const QSqlRecord r = reducao(c.totalizadores, c.vendaBruta);
+        const ValoresReducao r = reducao(c.totalizadores, c.vendaBruta);
         const Currency diferenca = Vericar_Diferenca(r);
         EXPECT_EQ(diferenca.toString(), c.diferenca) << c.vendaBruta;
         EXPECT_EQ(valor60A(r, 1, diferenca).toString(), c.slot1) << c.vendaBruta;
@@ -338,8 +322,8 @@ TEST_F(Terminais, DailySummaryAndItemsPerSourceRateCodesAndPlaceholders)
 
 TEST_F(Terminais, UnitValueOf60IWithTheSwitchAndAZeroQuantity)
 {
-    exec(conexoes.vexa, "update CONFTELA set STATUS = 'SIM' where SIGLA = 'SINT_60I_VR'");
-    exec(conexoes.sintegra,
+    exec(vexa, "update CONFTELA set STATUS = 'SIM' where SIGLA = 'SINT_60I_VR'");
+    exec(sintegra,
          "insert into TIPO60I (DATAEMISSAO, NSERIEECFO, MODELO, NUMEROORDEM, NUMEROITEM, CODIGOPRODUTO, QUANTIDADE, VALOR, "
          "BCI, SIT_TRIB_ALIQ, VALORICMS) values ('2026-03-02', 'BE091010100011201234', '2D', '000202', '002', "
          "'07891000100059', '0000000000000', '0000000000500', '000000000000', 'F', '000000000000')");
@@ -442,7 +426,7 @@ TEST_F(Terminais, UnreachableTerminalDatabaseAbortsAndKeepsThePreviousFile)
 {
     const QString anterior = writeFile(arquivoDoMes(), "arquivo anterior\r\n");
     const QString perdido = inst.dir() + "/nao/existe/FRENTE.FDB";
-    exec(conexoes.vexa, "update TERMINAL set ENDERECO = ? where NREG = 1", {perdido});
+    exec(vexa, "update TERMINAL set ENDERECO = :ENDERECO where NREG = 1", {{"ENDERECO", perdido}});
     const ResultadoSintegra r = gera();
     EXPECT_EQ(r.estado, ResultadoSintegra::Estado::Abortado);
     EXPECT_EQ(dialogs.shown, QStringList{QString::fromUtf8("information: Não foi possível conectar: ") + perdido});
@@ -453,10 +437,10 @@ TEST_F(Terminais, InactiveAndAddresslessTerminalsAreNotRead)
 {
     // Terminal 2 of VEXA is switched off and terminal 4 has no address:
     // neither is opened, so neither can stop the run.
-    exec(conexoes.vexa, "update TERMINAL set ENDERECO = ? where NREG = 2", {inst.dir() + "/nao/existe/CAIXA2.FDB"});
-    exec(conexoes.vexa, "update TERMINAL set ENDERECO = '   ' where NREG = 4");
+    exec(vexa, "update TERMINAL set ENDERECO = :ENDERECO where NREG = 2", {{"ENDERECO", inst.dir() + "/nao/existe/CAIXA2.FDB"}});
+    exec(vexa, "update TERMINAL set ENDERECO = '   ' where NREG = 4");
     EXPECT_EQ(gera().estado, ResultadoSintegra::Estado::Concluido);
-    exec(conexoes.vexa, "update TERMINAL set DESATIVAR = null where NREG = 2");
+    exec(vexa, "update TERMINAL set DESATIVAR = null where NREG = 2");
     EXPECT_EQ(gera().estado, ResultadoSintegra::Estado::Abortado);
 }
 
@@ -464,7 +448,7 @@ TEST_F(Terminais, InactiveAndAddresslessTerminalsAreNotRead)
 TEST_F(Terminais, UnexpectedErrorsStopTheRunAndNameTheRecord)
 {
     const QString anterior = writeFile(arquivoDoMes(), "arquivo anterior\r\n");
-    exec(conexoes.vexa, "update NF_SERIE_D set MODELO = 'X2' where NUMERONOTA = '4514'");
+    exec(vexa, "update NF_SERIE_D set MODELO = 'X2' where NUMERONOTA = '4514'");
     ResultadoSintegra r = gera();
     EXPECT_EQ(r.estado, ResultadoSintegra::Estado::Abortado);
     ASSERT_EQ(dialogs.shown.size(), 1);
@@ -472,8 +456,8 @@ TEST_F(Terminais, UnexpectedErrorsStopTheRunAndNameTheRecord)
         << dialogs.shown[0].toStdString();
     EXPECT_EQ(readFile(anterior), "arquivo anterior\r\n");
 
-    exec(conexoes.vexa, "update NF_SERIE_D set MODELO = '02' where NUMERONOTA = '4514'");
-    exec(conexoes.sintegra, "update TIPO60I set VALOR = '12,50' where NUMEROITEM = '002'");
+    exec(vexa, "update NF_SERIE_D set MODELO = '02' where NUMERONOTA = '4514'");
+    exec(sintegra, "update TIPO60I set VALOR = '12,50' where NUMEROITEM = '002'");
     dialogs.shown.clear();
     r = gera();
     EXPECT_EQ(r.estado, ResultadoSintegra::Estado::Abortado);
@@ -490,8 +474,7 @@ TEST_F(Terminais, NothingOfType60WithoutTheSintegraDatabaseOrTheBox)
     EXPECT_TRUE(doTipo(linhas(r.caminho), "60").isEmpty());
     EXPECT_EQ(r.totais.contagem(60), 0);
 
-    firebird::close("t_sint");
-    conexoes.sintegra = QSqlDatabase::database("t_sint", false);
+    dtm.disconnect(TDtm04::Database::DB_SINT);
     r = gera();
     ASSERT_EQ(r.estado, ResultadoSintegra::Estado::Concluido);
     EXPECT_TRUE(doTipo(linhas(r.caminho), "60").isEmpty());

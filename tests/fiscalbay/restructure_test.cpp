@@ -13,17 +13,16 @@ const QString kRestructured =
 
 // Columns of the restructure's tables and of its added columns, with type
 // and length, one text per column.
-QStringList structure(QSqlDatabase db)
+QStringList structure(TDtm04& dtm)
 {
-    QSqlQuery q(db);
-    const bool read = q.exec("select trim(rf.RDB$RELATION_NAME) || '.' || trim(rf.RDB$FIELD_NAME) || ' ' || f.RDB$FIELD_TYPE || ' '"
+    firebird::Transaction t = dtm.start("Transaction");
+    firebird::Statement q = t.exec("select trim(rf.RDB$RELATION_NAME) || '.' || trim(rf.RDB$FIELD_NAME) || ' ' || f.RDB$FIELD_TYPE || ' '"
            " || coalesce(f.RDB$CHARACTER_LENGTH, 0) || ' ' || coalesce(rf.RDB$NULL_FLAG, 0)"
            " from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE"
            " where rf.RDB$RELATION_NAME in ('TIPO60I', 'TIPO60D', 'TIPO60R')"
            " or (rf.RDB$RELATION_NAME = 'CONFIMP' and rf.RDB$FIELD_NAME = 'MAX_DESC_PERC')"
            " or (rf.RDB$RELATION_NAME = 'RESUMOD' and rf.RDB$FIELD_NAME in ('IMPSINTEGRA', 'NEQUIPCUPOM', 'CRO', 'MODELODOCF'))"
            " order by 1");
-    EXPECT_TRUE(read) << q.lastError().text().toStdString();
     QStringList columns;
     while (q.next())
         columns << q.value(0).toString();
@@ -33,8 +32,6 @@ QStringList structure(QSqlDatabase db)
 class RestructureTest : public FiscalbayTest {
 protected:
     RecordingShell shell;
-
-    QSqlDatabase sintegra() { return dtm.transaction("Transaction"); }
 
     // Starts fiscalbay on VEXA's database and a SINTEGRA database of a kind,
     // and runs "Restruturar " from the shown main window; whether the window
@@ -67,23 +64,23 @@ TEST_F(RestructureTest, OldDatabaseIsBroughtUpToDateAndTheProgramEnds)
 
     TestInstallation other;
     const QString current = other.makeDatabase("sintegra", other.dir() + "/CURRENT.GDB");
-    ASSERT_EQ(firebird::open("current", current), "");
-    const QStringList expected = structure(QSqlDatabase::database("current"));
-    firebird::close("current");
+    TDtm04 up;
+    ASSERT_EQ(up.connect(TDtm04::Database::DB_SINT, current), "");
+    const QStringList expected = structure(up);
+    up.disconnect(TDtm04::Database::DB_SINT);
     EXPECT_EQ(expected.size(), 5 + 12 + 9 + 7);  // added columns, TIPO60I, TIPO60D, TIPO60R
-    EXPECT_EQ(structure(sintegra()), expected);
+    EXPECT_EQ(structure(dtm), expected);
 
-    QSqlQuery q(sintegra());
-    ASSERT_TRUE(q.exec("select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME in"
-                       " ('AI_TIPO60I_NLANC', 'AI_TIPO60D_NLANC', 'AI_TIPO60R_NLANC')") && q.next());
-    EXPECT_EQ(q.value(0).toInt(), 3);
+    EXPECT_EQ(scalar("Transaction", "select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME in"
+                                    " ('AI_TIPO60I_NLANC', 'AI_TIPO60D_NLANC', 'AI_TIPO60R_NLANC')").toInt(), 3);
 
     // NLANC comes from the generator when an insert leaves it out, and is kept when given.
-    execSql(sintegra(), "insert into TIPO60D (DATAEMISSAO, NSERIEECF, CODIGOPRODUTO) values ('2026-02-03', 'BE0001', '789')");
-    execSql(sintegra(), "insert into TIPO60D (NLANC, NSERIEECF) values (50, 'BE0002')");
-    execSql(sintegra(), "insert into TIPO60D (NSERIEECF) values ('BE0003')");
+    exec("Transaction", "insert into TIPO60D (DATAEMISSAO, NSERIEECF, CODIGOPRODUTO) values ('2026-02-03', 'BE0001', '789')");
+    exec("Transaction", "insert into TIPO60D (NLANC, NSERIEECF) values (50, 'BE0002')");
+    exec("Transaction", "insert into TIPO60D (NSERIEECF) values ('BE0003')");
     QStringList rows;
-    for (QSqlQuery r = execSql(sintegra(), "select NLANC, NSERIEECF from TIPO60D order by NSERIEECF"); r.next();)
+    firebird::Transaction t = dtm.start("Transaction");
+    for (firebird::Statement r = t.exec("select NLANC, NSERIEECF from TIPO60D order by NSERIEECF"); r.next();)
         rows << r.value(0).toString() + " " + r.value(1).toString();
     EXPECT_EQ(rows, (QStringList{"1 BE0001", "50 BE0002", "2 BE0003"}));
 }
@@ -103,8 +100,8 @@ TEST_F(RestructureTest, OnlyTheMissingTableIsCreated)
         sql(path, "DROP GENERATOR \"TIPO60R_NLANC_GEN\"");
     }));
     EXPECT_EQ(dialogs.shown, QStringList{kRestructured});
-    execSql(sintegra(), "insert into TIPO60R (MES_ANO) values ('022026')");
-    EXPECT_EQ(scalar(sintegra(), "select NLANC from TIPO60R").toInt(), 1);
+    exec("Transaction", "insert into TIPO60R (MES_ANO) values ('022026')");
+    EXPECT_EQ(scalar("Transaction", "select NLANC from TIPO60R").toInt(), 1);
 }
 
 TEST_F(RestructureTest, WithoutTheSintegraDatabaseNothingHappens)
@@ -123,13 +120,17 @@ TEST_F(RestructureTest, FailedStepLeavesNoTrace)
     makeVexa("");
     makeSintegra("sintegra-old");
     ASSERT_EQ(dtm.connect(TDtm04::Database::DB_SINT, sintegraWindowsPath()), "");
-    QSqlDatabase db = sintegra();
-    EXPECT_FALSE(runStep(db, "CREATE TABLE PARCIAL (X INTEGER);\nCREATE GENERATOR PARCIAL_GEN;\nALTER TABLE NAO_EXISTE ADD Y INTEGER;"));
-    EXPECT_EQ(scalar(db, "select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'PARCIAL'").toInt(), 0);
-    EXPECT_EQ(scalar(db, "select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME = 'PARCIAL_GEN'").toInt(), 0);
+    {
+        firebird::Transaction step = dtm.start("TransRestVEXA");
+        EXPECT_FALSE(runStep(step, "CREATE TABLE PARCIAL (X INTEGER);\nCREATE GENERATOR PARCIAL_GEN;\nALTER TABLE NAO_EXISTE ADD Y INTEGER;"));
+        EXPECT_FALSE(step.isActive());
+    }
+    EXPECT_EQ(scalar("Transaction", "select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'PARCIAL'").toInt(), 0);
+    EXPECT_EQ(scalar("Transaction", "select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME = 'PARCIAL_GEN'").toInt(), 0);
     // The next step starts clean.
-    EXPECT_TRUE(runStep(db, "CREATE TABLE PARCIAL (X INTEGER)"));
-    EXPECT_EQ(scalar(db, "select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'PARCIAL'").toInt(), 1);
+    firebird::Transaction step = dtm.start("TransRestVEXA");
+    EXPECT_TRUE(runStep(step, "CREATE TABLE PARCIAL (X INTEGER)"));
+    EXPECT_EQ(scalar("Transaction", "select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'PARCIAL'").toInt(), 1);
 }
 
 TEST_F(RestructureTest, VexaModuleChangeAddsTheColumnOnceAndStaysSilent)
@@ -137,7 +138,7 @@ TEST_F(RestructureTest, VexaModuleChangeAddsTheColumnOnceAndStaysSilent)
     makeVexa("");
     start();
     const auto hasColumn = [&] {
-        return scalar(dtm.transaction("TransVEXA"),
+        return scalar("TransVEXA",
                       "select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'CONFIMP'"
                       " and RDB$FIELD_NAME = 'MAX_DESC_PERC'").toInt();
     };

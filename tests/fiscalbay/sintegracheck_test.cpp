@@ -146,7 +146,6 @@ TEST(SintegraCheck, CheckDigitsOfTheDocumentsAreReportedAsData)
 class Demonstracao : public FiscalbayTest {
 protected:
     NoProgress progress;
-    ConexoesSintegra conexoes;
 
     void SetUp() override
     {
@@ -154,17 +153,9 @@ protected:
         const QString sintegra = inst.makeDatabase("sintegra", local("C:\\VEXA\\DADOS\\SINTEGRA.FDB"));
         inst.makeDatabase("terminal-vexa", local("C:\\VEXAFRENTE\\DADOS\\FRENTE.FDB"));
         inst.makeDatabase("terminal-zelvor", local("C:\\ZELVOR\\DADOS\\FISCAL.FDB"));
-        sql(vexa, "update EMPRESA set CAMINHO_SINTEGRA = ?", {QStringLiteral("C:\\VEXA\\DADOS\\SINTEGRA.FDB")});
-        ASSERT_EQ(firebird::open("demo_vexa", vexa), "");
-        ASSERT_EQ(firebird::open("demo_sint", sintegra), "");
-        conexoes.vexa = QSqlDatabase::database("demo_vexa");
-        conexoes.sintegra = QSqlDatabase::database("demo_sint");
-    }
-    void TearDown() override
-    {
-        conexoes = {};
-        firebird::close("demo_vexa");
-        firebird::close("demo_sint");
+        sql(vexa, "update EMPRESA set CAMINHO_SINTEGRA = :CAMINHO", {{"CAMINHO", QStringLiteral("C:\\VEXA\\DADOS\\SINTEGRA.FDB")}});
+        ASSERT_EQ(dtm.connect(TDtm04::Database::DB_DAT, vexa), "");
+        ASSERT_EQ(dtm.connect(TDtm04::Database::DB_SINT, sintegra), "");
     }
 };
 
@@ -188,7 +179,7 @@ TEST_F(Demonstracao, EveryMonthWithDataGivesAFileThatAgreesWithTheLayout)
         p.dataInventario = m.inventario;
         p.registro60 = p.registro60D = p.registro60I = p.registro61 = true;
         p.registro74 = *m.inventario != '\0';
-        const ResultadoSintegra r = generateSintegra(p, conexoes, progress, dialogs);
+        const ResultadoSintegra r = generateSintegra(p, dtm, progress, dialogs);
         ASSERT_EQ(r.estado, ResultadoSintegra::Estado::Concluido) << m.inicio << ": " << r.mensagem.toStdString();
 
         const QByteArray arquivo = readFile(r.caminho);

@@ -19,19 +19,13 @@ protected:
     TestInstallation inst;
     ScriptedDialogs dialogs;
     NoProgress progress;
-    ConexoesSintegra conexoes;
+    TDtm04 dtm;
     QString vexaPath;
 
     void SetUp() override
     {
         vexaPath = inst.makeDatabase("vexa", inst.dir() + "/VEXA.FDB");
-        ASSERT_EQ(firebird::open("gen_vexa", vexaPath), "");
-        conexoes.vexa = QSqlDatabase::database("gen_vexa");
-    }
-    void TearDown() override
-    {
-        conexoes = {};
-        firebird::close("gen_vexa");
+        ASSERT_EQ(dtm.connect(TDtm04::Database::DB_DAT, vexaPath), "");
     }
 
     static PedidoSintegra marco()
@@ -51,15 +45,11 @@ protected:
         return p;
     }
 
-    ResultadoSintegra gera(const PedidoSintegra& p) { return generateSintegra(p, conexoes, progress, dialogs); }
+    ResultadoSintegra gera(const PedidoSintegra& p) { return generateSintegra(p, dtm, progress, dialogs); }
 
-    void exec(const QString& statement, const QVariantList& values = {})
+    void exec(const QString& statement, const firebird::Params& values = {})
     {
-        QSqlQuery q(conexoes.vexa);
-        q.prepare(statement);
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        ASSERT_TRUE(q.exec()) << statement.toStdString();
+        execIn(dtm, "TransUPDATE", statement, values);
     }
 
     QString arquivoDoMes() const
@@ -206,7 +196,8 @@ TEST_F(Generator, Records10And11FollowTheCompanyRow)
         {"11987654321", "ISENTO", "12", true, "1198765432", "              ", "11987654321 ", "00012", "2"},
     };
     for (const Caso& c : casos) {
-        exec("update EMPRESA set TELEFONE1 = ?, IE = ?, ENDNUMERO = ?", {c.telefone, c.ie, c.numero});
+        exec("update EMPRESA set TELEFONE1 = :TELEFONE1, IE = :IE, ENDNUMERO = :ENDNUMERO",
+             {{"TELEFONE1", c.telefone}, {"IE", c.ie}, {"ENDNUMERO", c.numero}});
         PedidoSintegra p = soPainel();
         p.retificacao = c.retificacao;
         const ResultadoSintegra r = gera(p);
@@ -266,9 +257,7 @@ TEST_F(Generator, RefusalsTouchNoFile)
     EXPECT_EQ(readFile(anterior), "arquivo anterior\r\n");
     EXPECT_EQ(QDir(inst.appDir() + "/Sintegra").entryList(QDir::Files), QStringList{QFileInfo(anterior).fileName()});
     // The empty amounts were set to zero before the checks all the same.
-    QSqlQuery q(conexoes.vexa);
-    ASSERT_TRUE(q.exec("select count(*) from LANCNF2 where VFCPST is null") && q.next());
-    EXPECT_EQ(q.value(0).toInt(), 0);
+    EXPECT_EQ(scalarIn(dtm, "TransVEXA", "select count(*) from LANCNF2 where VFCPST is null").toInt(), 0);
 }
 
 TEST_F(Generator, AbortsLeaveThePreviousFileAndSayWhy)
@@ -354,7 +343,9 @@ TEST_F(Generator, Record75DescriptionCascade)
     TotaisRegistro totais;
     PedidoSintegra pedido = marco();
     MonitorSintegra monitor;
-    Geracao g{pedido, conexoes, progress, dialogs, monitor, arquivo, totais, tipo75, empresa, QDate(2026, 3, 1), QDate(2026, 3, 31), {}, {}};
+    firebird::Transaction vexa = dtm.start("TransVEXA");
+    Leitura leitura{dtm, vexa, nullptr};
+    Geracao g{pedido, leitura, progress, dialogs, monitor, arquivo, totais, tipo75, empresa, QDate(2026, 3, 1), QDate(2026, 3, 31), {}, {}};
     registros75(g);
     arquivo.finish();
 
@@ -405,24 +396,22 @@ TEST(SintegraLayouts, FieldsLieWithinTheLineWithoutOverlapping)
 TEST_F(Generator, SetarCampoZeroFillsEmptyAmountsEvenWithoutAColumn)
 {
     const auto vazios = [this](const char* coluna) {
-        QSqlQuery q(conexoes.vexa);
-        q.exec(QStringLiteral("select count(*) from LANCNF2 where %1 is null").arg(QString::fromLatin1(coluna)));
-        return q.next() ? q.value(0).toInt() : -1;
+        const QVariant n = scalarIn(dtm, "TransVEXA", QStringLiteral("select count(*) from LANCNF2 where %1 is null").arg(QString::fromLatin1(coluna)));
+        return n.isValid() ? n.toInt() : -1;
     };
     exec("update LANCNF2 set ICMS = null, FRETE_IT = null, VFCPST = null");
     exec("update LANCNF2 set VALORTOTAL = 12.5 where NLANC = (select min(NLANC) from LANCNF2)");
     ASSERT_GT(vazios("ICMS"), 0);
-    SetarCampoZero(conexoes.vexa, progress);
+    SetarCampoZero(dtm, progress);
     for (const char* coluna : {"ICMS", "FRETE_IT", "VFCPST", "VICMSDESON", "RATEIO_ISENTO"})
         EXPECT_EQ(vazios(coluna), 0) << coluna;
 
     exec("update LANCNF2 set ICMS = null, FRETE_IT = null");
     exec("alter table LANCNF2 drop VFCPST");
-    SetarCampoZero(conexoes.vexa, progress);
+    SetarCampoZero(dtm, progress);
     EXPECT_EQ(vazios("ICMS"), 0);
     EXPECT_EQ(vazios("FRETE_IT"), 0);
-    QSqlQuery total(conexoes.vexa);
-    total.exec("select VALORTOTAL from LANCNF2 where NLANC = (select min(NLANC) from LANCNF2)");
-    ASSERT_TRUE(total.next());
-    EXPECT_EQ(total.value(0).toDouble(), 12.5);
+    const QVariant total = scalarIn(dtm, "TransVEXA", "select VALORTOTAL from LANCNF2 where NLANC = (select min(NLANC) from LANCNF2)");
+    ASSERT_TRUE(total.isValid());
+    EXPECT_EQ(total.toDouble(), 12.5);
 }

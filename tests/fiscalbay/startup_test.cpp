@@ -26,9 +26,9 @@ TEST_F(StartupTest, WithoutIniOrArgumentReportsOnceAndStillMarksTheIni)
     EXPECT_EQ(conf("Caminho_Sintegra"), "DESATIVADO");
     EXPECT_FALSE(dtm.connected(Database::DB_DAT));
     EXPECT_FALSE(dtm.connected(Database::DB_SINT));
-    // Statements on the missing connection fail instead of crashing.
-    EXPECT_THROW(execSql(dtm.transaction("TransVEXA"), "select * from EMPRESA"), EDatabaseError);
-    EXPECT_THROW(execSql(dtm.transaction("TransUPDATE"), "select * from EMPRESA"), EDatabaseError);
+    // Transactions on the missing connection fail instead of crashing.
+    EXPECT_THROW(dtm.start("TransVEXA"), firebird::Error);
+    EXPECT_THROW(dtm.start("TransUPDATE"), firebird::Error);
 }
 
 TEST_F(StartupTest, BadVexaDatabasesReportOnce)
@@ -65,7 +65,7 @@ TEST_F(StartupTest, ArgumentWinsOverTheIni)
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('|').toStdString();
     EXPECT_TRUE(dtm.connected(Database::DB_DAT));
     EXPECT_EQ(dtm.databaseName(Database::DB_DAT), vexaWindowsPath());
-    EXPECT_EQ(scalar(dtm.transaction("TransVEXA"), "select NOME from EMPRESA").toString(), "Comércio São João Ltda");
+    EXPECT_EQ(scalar("TransVEXA", "select NOME from EMPRESA").toString(), "Comércio São João Ltda");
 }
 
 TEST_F(StartupTest, EmptySintegraPathLeavesItDisconnectedSilently)
@@ -91,7 +91,7 @@ TEST_F(StartupTest, PlainSintegraPathConnectsOrReports)
     EXPECT_TRUE(dialogs.shown.isEmpty());
     ASSERT_TRUE(dtm.connected(Database::DB_SINT));
     EXPECT_EQ(dtm.databaseName(Database::DB_SINT), sintegraWindowsPath());
-    EXPECT_TRUE(scalar(dtm.transaction("TransConfImp"), "select count(*) from TERMINALF").isValid());
+    EXPECT_TRUE(scalar("TransConfImp", "select count(*) from TERMINALF").isValid());
 }
 
 TEST_F(StartupTest, LoopbackPathWithoutItsFileIsSilent)
@@ -140,19 +140,50 @@ TEST(SintegraPathRule, DecidesWhatToConnect)
         EXPECT_EQ(sintegraDatabaseName(c.value), c.expected) << c.value.toStdString();
 }
 
-TEST_F(StartupTest, TransactionsAreSeparateConnections)
+TEST_F(StartupTest, TransactionsAreSeparate)
 {
     makeVexa("");
     start();
-    QSqlDatabase update = dtm.transaction("TransUPDATE");
-    ASSERT_TRUE(update.isOpen());
-    ASSERT_TRUE(update.transaction());
-    execSql(update, "update EMPRESA set NOME = ?", {"Outro Nome"});
+    firebird::Transaction update = dtm.start("TransUPDATE");
+    update.exec("update EMPRESA set NOME = :NOME", {{"NOME", "Outro Nome"}});
     // Uncommitted work of one transaction is not seen by another.
-    EXPECT_EQ(scalar(dtm.transaction("TransVEXA"), "select NOME from EMPRESA").toString(), "Comércio São João Ltda");
+    EXPECT_EQ(scalar("TransVEXA", "select NOME from EMPRESA").toString(), "Comércio São João Ltda");
     update.rollback();
-    EXPECT_EQ(scalar(update, "select NOME from EMPRESA").toString(), "Comércio São João Ltda");
-    EXPECT_THROW(dtm.transaction("TransQualquer"), std::logic_error);
+    EXPECT_EQ(scalar("TransUPDATE", "select NOME from EMPRESA").toString(), "Comércio São João Ltda");
+    EXPECT_THROW(dtm.start("TransQualquer"), std::logic_error);
+}
+
+// Each named transaction runs on its database with its parameters: nowait
+// where VEXA's module names read_committed, rec_version, nowait; waiting a
+// few seconds where it writes or changes the structure.
+TEST_F(StartupTest, NamedTransactionsRunOnTheirDatabaseWithTheirParameters)
+{
+    makeVexa(sintegraWindowsPath());
+    makeSintegra();
+    start();
+    const QString fiscal = inst.makeDatabase("terminal-vexa", inst.dir() + "/FRENTE.FDB");
+    ASSERT_EQ(dtm.connect(Database::DBFiscal, fiscal), "");
+    struct Case {
+        const char* name;
+        Database database;
+        firebird::TransactionOptions options;
+    } cases[] = {
+        {"Transaction", Database::DB_SINT, firebird::kReadCommittedNoWait},
+        {"TransVEXA", Database::DB_DAT, firebird::kReadCommittedNoWait},
+        {"TransFiscal", Database::DBFiscal, firebird::kReadCommittedNoWait},
+        {"TransUPDATE", Database::DB_DAT, firebird::kReadCommittedNoWait},
+        {"TransConfImp", Database::DB_SINT, firebird::kReadCommittedNoWait},
+        {"TransResumoD", Database::DB_SINT, firebird::kShortWrite},
+        {"TransAnalitico", Database::DB_SINT, firebird::kReadCommittedNoWait},
+        {"TransRest", Database::DB_DAT, firebird::kShortWrite},
+        {"Trans_EstINI", Database::DB_DAT, firebird::kShortWrite},
+        {"TransRestVEXA", Database::DB_SINT, firebird::kShortWrite},
+    };
+    for (const Case& c : cases) {
+        firebird::Transaction t = dtm.start(c.name);
+        EXPECT_EQ(t.attachment().databaseName(), dtm.databaseName(c.database)) << c.name;
+        EXPECT_TRUE(t.options() == c.options) << c.name;
+    }
 }
 
 }  // namespace

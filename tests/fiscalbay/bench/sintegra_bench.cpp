@@ -15,8 +15,8 @@
 // the bare reading replays the statements a generation runs (recorded on a
 // third copy), with the same values, fetching every row they give and
 // writing nothing; the generation is the whole run, file included.
+#include "TDtm04.h"
 #include "firebird.h"
-#include "firebird_qt.h"
 #include "inifile.h"
 #include "progress.h"
 #include "scripteddialogs.h"
@@ -29,7 +29,6 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -110,125 +109,161 @@ QString codigoBarra(int codigo)
 
 // ---- filling ----
 
-void preencheVexa(const QSqlDatabase& db, const Tamanho& t, const QStringList& terminais)
+void preencheVexa(firebird::Transaction& db, const Tamanho& t, const QStringList& terminais)
 {
-    QSqlDatabase banco = db;
-    banco.transaction();
-    Statement produto(db, QStringLiteral("insert into PRODUTO (CODIGO, CODIGOBARRA, DESCRICAO, REF, NBM, SITTRIBUTARIA, "
-                                         "ALIQ, ALIQ_ECF, IPI, DESATIVA) values (?, ?, ?, 'UN', '21069090', 'ICMS', '18', '18', 0, 'NAO')"));
+    firebird::Statement produto(db, QStringLiteral("insert into PRODUTO (CODIGO, CODIGOBARRA, DESCRICAO, REF, NBM, SITTRIBUTARIA, "
+                                                   "ALIQ, ALIQ_ECF, IPI, DESATIVA) values (:CODIGO, :CODIGOBARRA, :DESCRICAO, "
+                                                   "'UN', '21069090', 'ICMS', '18', '18', 0, 'NAO')"));
     for (int i = 0; i < t.produtos; ++i) {
         const int codigo = 100000 + i;
-        produto.run({codigo, codigoBarra(codigo), QStringLiteral("PRODUTO SINTETICO %1").arg(codigo)});
+        produto.execute({{QStringLiteral("CODIGO"), codigo},
+                         {QStringLiteral("CODIGOBARRA"), codigoBarra(codigo)},
+                         {QStringLiteral("DESCRICAO"), QStringLiteral("PRODUTO SINTETICO %1").arg(codigo)}});
     }
-    Statement nota(db, QStringLiteral("insert into LANCNF1 (NLANC, NDOC, MODELO, SERIE, DATAENTREGA, PROPRIO_TERCEIRO, "
-                                      "PROD_SERVICO, SITUACAO_NFE, CNPJ_EMPRESA, CNPJ_DESTIN, INSCEST_DESTIN, NOME_DESTIN, "
-                                      "UF_DESTIN, DIG_FRETE_NF, DIG_VRICMS_SUB_NF) values (?, ?, '55', '1', ?, ?, 'P', ?, "
-                                      "'12.345.678/0001-95', ?, '110042490114', 'PARCEIRO', 'SP', 'S', 'N')"));
-    Statement item(db, QStringLiteral("insert into LANCNF2 (NLANC, CODP, DESCRICAO, REFCX, TIPO_PROD, CFOP, CST, QTDE, "
-                                      "VALORTOTAL, DESCONTO_VALOR, FRETE_IT, IPI_IT, ICMS, BCI_IT, VRICMS_IT, BASE_ICMSUB, "
-                                      "VALOR_ICMSUB, RATEIO_ISENTO) values (?, ?, 'ITEM', 'UN', 'P', ?, '00', 2.5, 25.35, 0, "
-                                      "0.5, 0, ?, 25.35, 4.56, 0, 0, 0)"));
+    firebird::Statement nota(db, QStringLiteral("insert into LANCNF1 (NLANC, NDOC, MODELO, SERIE, DATAENTREGA, PROPRIO_TERCEIRO, "
+                                                "PROD_SERVICO, SITUACAO_NFE, CNPJ_EMPRESA, CNPJ_DESTIN, INSCEST_DESTIN, NOME_DESTIN, "
+                                                "UF_DESTIN, DIG_FRETE_NF, DIG_VRICMS_SUB_NF) values (:NLANC, :NDOC, '55', '1', "
+                                                ":DATAENTREGA, :PROPRIO_TERCEIRO, 'P', :SITUACAO_NFE, '12.345.678/0001-95', "
+                                                ":CNPJ_DESTIN, '110042490114', 'PARCEIRO', 'SP', 'S', 'N')"));
+    firebird::Statement item(db, QStringLiteral("insert into LANCNF2 (NLANC, CODP, DESCRICAO, REFCX, TIPO_PROD, CFOP, CST, QTDE, "
+                                                "VALORTOTAL, DESCONTO_VALOR, FRETE_IT, IPI_IT, ICMS, BCI_IT, VRICMS_IT, BASE_ICMSUB, "
+                                                "VALOR_ICMSUB, RATEIO_ISENTO) values (:NLANC, :CODP, 'ITEM', 'UN', 'P', :CFOP, '00', "
+                                                "2.5, 25.35, 0, 0.5, 0, :ICMS, 25.35, 4.56, 0, 0, 0)"));
     for (int n = 0; n < t.notas; ++n) {
         const int nlanc = 100000 + n;
         const bool propria = n % 2 == 1;
-        nota.run({nlanc, QStringLiteral("%1").arg(10000 + n, 9, 10, QLatin1Char('0')), QDate(2026, 4, 1 + n % 30),
-                  propria ? QStringLiteral("P") : QStringLiteral("T"), propria ? QVariant(QStringLiteral("Autorizada")) : QVariant(),
-                  QStringLiteral("%1").arg(10000000000000LL + n % 700)});
+        nota.execute({{QStringLiteral("NLANC"), nlanc},
+                      {QStringLiteral("NDOC"), QStringLiteral("%1").arg(10000 + n, 9, 10, QLatin1Char('0'))},
+                      {QStringLiteral("DATAENTREGA"), QDate(2026, 4, 1 + n % 30)},
+                      {QStringLiteral("PROPRIO_TERCEIRO"), propria ? QStringLiteral("P") : QStringLiteral("T")},
+                      {QStringLiteral("SITUACAO_NFE"), propria ? QVariant(QStringLiteral("Autorizada")) : QVariant()},
+                      {QStringLiteral("CNPJ_DESTIN"), QStringLiteral("%1").arg(10000000000000LL + n % 700)}});
         for (int i = 0; i < t.itensPorNota; ++i) {
-            item.run({nlanc, 100000 + (n * t.itensPorNota + i) % t.produtos,
-                      propria ? QStringLiteral("5102") : QStringLiteral("1102"), i % 2 ? 18 : 12});
+            item.execute({{QStringLiteral("NLANC"), nlanc},
+                          {QStringLiteral("CODP"), 100000 + (n * t.itensPorNota + i) % t.produtos},
+                          {QStringLiteral("CFOP"), propria ? QStringLiteral("5102") : QStringLiteral("1102")},
+                          {QStringLiteral("ICMS"), i % 2 ? 18 : 12}});
         }
     }
-    runQuery(db, QStringLiteral("insert into MANUT_INV (NREG, DATA_CAB, DT_IMPRESSAO) values (9001, '2026-03-31', '2026-04-02')"));
-    Statement estoque(db, QStringLiteral("insert into ESTOQUE_INI (NREG, CODIGO, GRUPO, DATA_INV, ESTOQUE, PCUSTO) "
-                                         "values (?, ?, 1, '2026-04-02', 3.5, 2.333)"));
+    db.exec(QStringLiteral("insert into MANUT_INV (NREG, DATA_CAB, DT_IMPRESSAO) values (9001, '2026-03-31', '2026-04-02')"));
+    firebird::Statement estoque(db, QStringLiteral("insert into ESTOQUE_INI (NREG, CODIGO, GRUPO, DATA_INV, ESTOQUE, PCUSTO) "
+                                                   "values (:NREG, :CODIGO, 1, '2026-04-02', 3.5, 2.333)"));
     for (int i = 0; i < t.inventario; ++i)
-        estoque.run({100000 + i, 100000 + i % t.produtos});
+        estoque.execute({{QStringLiteral("NREG"), 100000 + i}, {QStringLiteral("CODIGO"), 100000 + i % t.produtos}});
     // The month's terminals replace the fixture's.
-    runQuery(db, QStringLiteral("update TERMINAL set DESATIVAR = 'SIM'"));
-    Statement terminal(db, QStringLiteral("insert into TERMINAL (NREG, TERMINAL, ENDERECO, DESATIVAR) values (?, ?, ?, 'NAO')"));
-    for (int i = 0; i < terminais.size(); ++i)
-        terminal.run({900 + i, QStringLiteral("Caixa %1").arg(90 + i), terminais[i]});
-    banco.commit();
+    db.exec(QStringLiteral("update TERMINAL set DESATIVAR = 'SIM'"));
+    firebird::Statement terminal(db, QStringLiteral("insert into TERMINAL (NREG, TERMINAL, ENDERECO, DESATIVAR) "
+                                                    "values (:NREG, :TERMINAL, :ENDERECO, 'NAO')"));
+    for (int i = 0; i < terminais.size(); ++i) {
+        terminal.execute({{QStringLiteral("NREG"), 900 + i},
+                          {QStringLiteral("TERMINAL"), QStringLiteral("Caixa %1").arg(90 + i)},
+                          {QStringLiteral("ENDERECO"), terminais[i]}});
+    }
+}
+
+// The named values of a statement in the order of its marks.
+firebird::Params valores(const QStringList& nomes, const QVariantList& dados)
+{
+    firebird::Params p;
+    for (qsizetype i = 0; i < nomes.size(); ++i)
+        p << firebird::Param{nomes[i], dados[i]};
+    return p;
 }
 
 // 30 terminals with one printer each, a reduction per day and its coupons,
 // whose items sell VEXA's products by barcode.
-void preencheSintegra(const QSqlDatabase& db, const Tamanho& t)
+void preencheSintegra(firebird::Transaction& db, const Tamanho& t)
 {
-    QSqlDatabase banco = db;
-    banco.transaction();
-    Statement terminal(db, QStringLiteral("insert into TERMINAL (COD_TERMINAL, NOME_TERMINAL, DESATIVAR) values (?, ?, 'NAO')"));
-    Statement confImp(db, QStringLiteral("insert into CONFIMP (NSERIEECF, COD_EMPRESA, REGISTRO, ISSSEQUENCIA, NSERIEMAQ, "
-                                         "MODELODOCF, COD_TERMINAL) values (?, 1, 1, '05', ?, '2D', ?)"));
-    Statement reducao(db, QStringLiteral("insert into RESUMOD (COD_TERMINAL, NSERIEECF, COD_EMPRESA, DATA_MOV, SEQINI, SEQFIN, "
-                                         "NREDUCOES, VLVENDAB, VLTOTGERAL, CRO_MOV, CRO, T1, V1, T2, V2, T11, V11) "
-                                         "values (?, ?, 1, ?, ?, ?, ?, ?, 100000, 1, '1', '1800', ?, '1200', ?, 'F', ?)"));
-    Statement cupom(db, QStringLiteral("insert into CUPOM (COD_TERMINAL, REGISTRO, CUPOM, DATA, NSERIEECF, COD_EMPRESA) "
-                                       "values (?, ?, ?, ?, ?, 1)"));
-    Statement item(db, QStringLiteral("insert into CUPOM2 (COD_TERMINAL, CUPOM, ORDEM, NSERIEECF, COD_EMPRESA, NITEM, CODBARRA, "
-                                      "QUANTIDADE, ALIQUOTA_IT, TOTAL, DESCR_IT, PERC_DESC, RAT_DG, RAT_ACRES) "
-                                      "values (?, ?, ?, ?, 1, ?, ?, 1.5, ?, 12.3, 'ITEM DE CUPOM', 0, 0, 0)"));
+    firebird::Statement terminal(db, QStringLiteral("insert into TERMINAL (COD_TERMINAL, NOME_TERMINAL, DESATIVAR) "
+                                                    "values (:COD, :NOME, 'NAO')"));
+    firebird::Statement confImp(db, QStringLiteral("insert into CONFIMP (NSERIEECF, COD_EMPRESA, REGISTRO, ISSSEQUENCIA, NSERIEMAQ, "
+                                                   "MODELODOCF, COD_TERMINAL) values (:SERIE, 1, 1, '05', :SERIE, '2D', :COD)"));
+    firebird::Statement reducao(db, QStringLiteral("insert into RESUMOD (COD_TERMINAL, NSERIEECF, COD_EMPRESA, DATA_MOV, SEQINI, "
+                                                   "SEQFIN, NREDUCOES, VLVENDAB, VLTOTGERAL, CRO_MOV, CRO, T1, V1, T2, V2, T11, V11) "
+                                                   "values (:COD, :SERIE, 1, :DIA, :SEQINI, :SEQFIN, :NREDUCOES, :VENDA, 100000, 1, "
+                                                   "'1', '1800', :V1, '1200', :V2, 'F', :V11)"));
+    const QStringList colunasReducao{QStringLiteral("COD"),       QStringLiteral("SERIE"), QStringLiteral("DIA"),
+                                     QStringLiteral("SEQINI"),    QStringLiteral("SEQFIN"), QStringLiteral("NREDUCOES"),
+                                     QStringLiteral("VENDA"),     QStringLiteral("V1"),    QStringLiteral("V2"),
+                                     QStringLiteral("V11")};
+    firebird::Statement cupom(db, QStringLiteral("insert into CUPOM (COD_TERMINAL, REGISTRO, CUPOM, DATA, NSERIEECF, COD_EMPRESA) "
+                                                 "values (:COD, :NUMERO, :NUMERO, :DIA, :SERIE, 1)"));
+    firebird::Statement item(db, QStringLiteral("insert into CUPOM2 (COD_TERMINAL, CUPOM, ORDEM, NSERIEECF, COD_EMPRESA, NITEM, "
+                                                "CODBARRA, QUANTIDADE, ALIQUOTA_IT, TOTAL, DESCR_IT, PERC_DESC, RAT_DG, RAT_ACRES) "
+                                                "values (:COD, :NUMERO, :NUMERO, :SERIE, 1, :NITEM, :CODBARRA, 1.5, :ALIQUOTA, "
+                                                "12.3, 'ITEM DE CUPOM', 0, 0, 0)"));
+    const QStringList colunasItem{QStringLiteral("COD"), QStringLiteral("NUMERO"), QStringLiteral("SERIE"),
+                                  QStringLiteral("NITEM"), QStringLiteral("CODBARRA"), QStringLiteral("ALIQUOTA")};
     const QStringList taxas{QStringLiteral("18"), QStringLiteral("12"), QStringLiteral("F")};
     int numero = 0;
     for (int tm = 0; tm < kTerminais; ++tm) {
         const int cod = 100 + tm;
         const QString serie = QStringLiteral("BN%1").arg(cod, 18, 10, QLatin1Char('0'));
-        terminal.run({cod, QStringLiteral("Caixa %1").arg(cod)});
-        confImp.run({serie, serie, cod});
+        terminal.execute({{QStringLiteral("COD"), cod}, {QStringLiteral("NOME"), QStringLiteral("Caixa %1").arg(cod)}});
+        confImp.execute({{QStringLiteral("SERIE"), serie}, {QStringLiteral("COD"), cod}});
         for (int d = 0; d < kDias; ++d) {
             const QDate dia(2026, 4, 1 + d);
             const double venda = t.cuponsPorReducao * 10 * 12.3;
-            reducao.run({cod, serie, dia, numero + 1, numero + t.cuponsPorReducao, d + 1, venda, venda * 0.5, venda * 0.3,
-                         venda * 0.2});
+            reducao.execute(valores(colunasReducao, {cod, serie, dia, numero + 1, numero + t.cuponsPorReducao, d + 1, venda,
+                                                     venda * 0.5, venda * 0.3, venda * 0.2}));
             for (int c = 0; c < t.cuponsPorReducao; ++c) {
                 ++numero;
-                cupom.run({cod, numero, numero, dia, serie});
+                cupom.execute({{QStringLiteral("COD"), cod},
+                               {QStringLiteral("NUMERO"), numero},
+                               {QStringLiteral("DIA"), dia},
+                               {QStringLiteral("SERIE"), serie}});
                 for (int i = 0; i < 10; ++i)
-                    item.run({cod, numero, numero, serie, i + 1, codigoBarra(100000 + (numero * 10 + i) % t.produtos),
-                              taxas[i % 3]});
+                    item.execute(valores(colunasItem, {cod, numero, serie, i + 1,
+                                                       codigoBarra(100000 + (numero * 10 + i) % t.produtos), taxas[i % 3]}));
             }
         }
     }
-    banco.commit();
 }
 
 // The NFC-e sales of a terminal database, authorised, five items each.
-void preencheTerminal(const QSqlDatabase& db, const Tamanho& t, bool zelvor)
+void preencheTerminal(firebird::Transaction& db, const Tamanho& t, bool zelvor)
 {
-    QSqlDatabase banco = db;
-    banco.transaction();
     if (zelvor) {
-        Statement nota(db, QStringLiteral("insert into NFCE (COD_NFCE, NUM_NF, DATA_LANC, MODELO, SERIE, SITUACAO_NFCE) "
-                                          "values (?, ?, ?, '65', '2', 'Autorizada')"));
-        Statement item(db, QStringLiteral("insert into NFCE_ITEM (COD_NFCE, ITEM, VPROD, VDESC, VFRETE, VSEG, VOUTRO, "
-                                          "ICM_VBC, ICM_VICMS) values (?, ?, 10.5, 0.5, 0, 0, 0, 10, 1.8)"));
+        firebird::Statement nota(db, QStringLiteral("insert into NFCE (COD_NFCE, NUM_NF, DATA_LANC, MODELO, SERIE, SITUACAO_NFCE) "
+                                                    "values (:COD, :COD, :DATA, '65', '2', 'Autorizada')"));
+        firebird::Statement item(db, QStringLiteral("insert into NFCE_ITEM (COD_NFCE, ITEM, VPROD, VDESC, VFRETE, VSEG, VOUTRO, "
+                                                    "ICM_VBC, ICM_VICMS) values (:COD, :ITEM, 10.5, 0.5, 0, 0, 0, 10, 1.8)"));
         for (int v = 0; v < t.vendasPorTerminal; ++v) {
-            nota.run({900000 + v, 900000 + v, QDateTime(QDate(2026, 4, 1 + v % kDias), QTime(10, 0))});
+            nota.execute({{QStringLiteral("COD"), 900000 + v},
+                          {QStringLiteral("DATA"), QDateTime(QDate(2026, 4, 1 + v % kDias), QTime(10, 0))}});
             for (int i = 0; i < 5; ++i)
-                item.run({900000 + v, i + 1});
+                item.execute({{QStringLiteral("COD"), 900000 + v}, {QStringLiteral("ITEM"), i + 1}});
         }
     } else {
-        runQuery(db, QStringLiteral("insert into GRUPO_ICMS (COD_GRP, TIPO_GRP, ALIQUOTA_GRP) values (900, 'TRI', 18)"));
-        Statement produto(db, QStringLiteral("insert into PRODUTO (COD_PRO, CODIGO_BARRA_PRO, NOME_PRO, ICMS_CF_EST) values (?, ?, ?, 900)"));
+        db.exec(QStringLiteral("insert into GRUPO_ICMS (COD_GRP, TIPO_GRP, ALIQUOTA_GRP) values (900, 'TRI', 18)"));
+        firebird::Statement produto(db, QStringLiteral("insert into PRODUTO (COD_PRO, CODIGO_BARRA_PRO, NOME_PRO, ICMS_CF_EST) "
+                                                       "values (:COD, :BARRA, :NOME, 900)"));
         const int produtos = qMax(1, t.produtos / 10);
-        for (int p = 0; p < produtos; ++p)
-            produto.run({900000 + p, codigoBarra(100000 + p), QStringLiteral("PRODUTO DO CAIXA %1").arg(p)});
-        Statement venda(db, QStringLiteral("insert into VENDAS (COD_VEN, DATA_VEN, COD_EMP, TOTAL_VEN, CANCELADA_VEN, "
-                                           "CODIFICACAO_FISCAL, CHAVE_NFCE, OFFLINE, NFCE_NUM, NFCE_SERIE, NFCE_PROTOCOLO, "
-                                           "NFCE_CANCELADA, NFCE_STATUS, NFCE_DATA_AUT) values (?, ?, 1, 52.5, 0, '02', ?, 0, ?, "
-                                           "'001', '135260000000001', 'N', 'Autorizada', ?)"));
-        Statement item(db, QStringLiteral("insert into ITENS_VENDA (COD_VEN, ORDEM, COD_PRO, COD_EMP, QUANT, VALOR, DESCONTO, "
-                                          "RATEIO_VALORDESC, CANCELADO) values (?, ?, ?, 1, 1.5, 7, 0, 0, 0)"));
+        for (int p = 0; p < produtos; ++p) {
+            produto.execute({{QStringLiteral("COD"), 900000 + p},
+                             {QStringLiteral("BARRA"), codigoBarra(100000 + p)},
+                             {QStringLiteral("NOME"), QStringLiteral("PRODUTO DO CAIXA %1").arg(p)}});
+        }
+        firebird::Statement venda(db, QStringLiteral("insert into VENDAS (COD_VEN, DATA_VEN, COD_EMP, TOTAL_VEN, CANCELADA_VEN, "
+                                                     "CODIFICACAO_FISCAL, CHAVE_NFCE, OFFLINE, NFCE_NUM, NFCE_SERIE, NFCE_PROTOCOLO, "
+                                                     "NFCE_CANCELADA, NFCE_STATUS, NFCE_DATA_AUT) values (:COD, :DIA, 1, 52.5, 0, "
+                                                     "'02', :CHAVE, 0, :COD, '001', '135260000000001', 'N', 'Autorizada', :AUT)"));
+        firebird::Statement item(db, QStringLiteral("insert into ITENS_VENDA (COD_VEN, ORDEM, COD_PRO, COD_EMP, QUANT, VALOR, "
+                                                    "DESCONTO, RATEIO_VALORDESC, CANCELADO) values (:COD, :ORDEM, :PRODUTO, 1, 1.5, "
+                                                    "7, 0, 0, 0)"));
         for (int v = 0; v < t.vendasPorTerminal; ++v) {
             const QDate dia(2026, 4, 1 + v % kDias);
-            venda.run({900000 + v, dia, QStringLiteral("3526%1").arg(v, 40, 10, QLatin1Char('0')), 900000 + v,
-                       QDateTime(dia, QTime(10, 0))});
-            for (int i = 0; i < 5; ++i)
-                item.run({900000 + v, i + 1, 900000 + (v * 5 + i) % produtos});
+            venda.execute({{QStringLiteral("COD"), 900000 + v},
+                           {QStringLiteral("DIA"), dia},
+                           {QStringLiteral("CHAVE"), QStringLiteral("3526%1").arg(v, 40, 10, QLatin1Char('0'))},
+                           {QStringLiteral("AUT"), QDateTime(dia, QTime(10, 0))}});
+            for (int i = 0; i < 5; ++i) {
+                item.execute({{QStringLiteral("COD"), 900000 + v},
+                              {QStringLiteral("ORDEM"), i + 1},
+                              {QStringLiteral("PRODUTO"), 900000 + (v * 5 + i) % produtos}});
+            }
         }
     }
-    banco.commit();
 }
 
 QString constroi(const QString& caminho, const char* tipo)
@@ -242,16 +277,19 @@ QString constroi(const QString& caminho, const char* tipo)
     return caminho;
 }
 
-// Opens a database for a moment to fill it.
+// Opens a database for a moment to fill it, in one transaction.
 template <typename Preenche>
 void preencheBanco(const QString& caminho, Preenche preenche)
 {
-    const QString conexao = QStringLiteral("bench-preenche");
-    const QString erro = firebird::open(conexao, caminho);
-    if (!erro.isEmpty())
-        falha(erro);
-    preenche(QSqlDatabase::database(conexao));
-    firebird::close(conexao);
+    try {
+        firebird::Attachment banco;
+        banco.open(caminho);
+        firebird::Transaction t(banco, firebird::kShortWrite);
+        preenche(t);
+        t.commit();
+    } catch (const firebird::Error& e) {
+        falha(QString::fromStdString(e.what()));
+    }
 }
 
 // ---- the bare reading: a generation's statements replayed ----
@@ -259,61 +297,63 @@ void preencheBanco(const QString& caminho, Preenche preenche)
 struct Comando {
     QString banco;  // database file
     QString sql;
-    QVariantList valores;
+    firebird::Params valores;
 };
 
 class Replay {
 public:
     // Runs the commands on the databases they name (VEXA's read through
-    // `vexa` instead), each database in one transaction, and returns the rows.
+    // `vexa` instead), each database in one transaction with the parameters
+    // of the generation's reading, and returns the rows.
     qint64 roda(const std::vector<Comando>& comandos, const QString& vexaGravado, const QString& vexa)
     {
         qint64 linhas = 0;
-        for (const Comando& c : comandos) {
-            Statement& s = statement(c.banco == vexaGravado ? vexa : c.banco, c.sql);
-            QSqlQuery& q = s.run(c.valores);
-            if (q.isSelect()) {
-                while (q.next()) {
-                    s.linha();
+        try {
+            for (const Comando& c : comandos) {
+                firebird::Statement& s = statement(c.banco == vexaGravado ? vexa : c.banco, c.sql);
+                s.execute(c.valores);
+                while (s.next()) {
+                    s.row();
                     ++linhas;
                 }
             }
-            q.finish();
+            fecha();
+        } catch (const firebird::Error& e) {
+            falha(QString::fromStdString(e.what()));
         }
-        fecha();
         return linhas;
     }
 
 private:
-    Statement& statement(const QString& banco, const QString& sql)
+    struct Banco {
+        firebird::Attachment attachment;
+        std::unique_ptr<firebird::Transaction> transaction;
+    };
+
+    firebird::Statement& statement(const QString& banco, const QString& sql)
     {
         auto& s = statements_[{banco, sql}];
         if (!s) {
-            if (!conexoes_.contains(banco)) {
-                const QString nome = QStringLiteral("bench-replay-%1").arg(conexoes_.size());
-                const QString erro = firebird::open(nome, banco);
-                if (!erro.isEmpty())
-                    falha(erro);
-                QSqlDatabase db = QSqlDatabase::database(nome);
-                db.transaction();
-                conexoes_.insert(banco, nome);
+            auto& b = bancos_[banco];
+            if (!b) {
+                b = std::make_unique<Banco>();
+                b->attachment.open(banco);
+                b->transaction.reset(new firebird::Transaction(b->attachment, firebird::kReadCommittedNoWait));
             }
-            s = std::make_unique<Statement>(QSqlDatabase::database(conexoes_.value(banco)), sql);
+            s = std::make_unique<firebird::Statement>(*b->transaction, sql);
         }
         return *s;
     }
     void fecha()
     {
         statements_.clear();
-        for (const QString& nome : std::as_const(conexoes_)) {
-            QSqlDatabase::database(nome).commit();
-            firebird::close(nome);
-        }
-        conexoes_.clear();
+        for (auto& [nome, b] : bancos_)
+            b->transaction->commit();
+        bancos_.clear();
     }
 
-    std::map<std::pair<QString, QString>, std::unique_ptr<Statement>> statements_;
-    QHash<QString, QString> conexoes_;
+    std::map<std::pair<QString, QString>, std::unique_ptr<firebird::Statement>> statements_;
+    std::map<QString, std::unique_ptr<Banco>> bancos_;
 };
 
 // ---- measuring ----
@@ -333,14 +373,13 @@ struct Medida {
 
 ResultadoSintegra gera(const PedidoSintegra& pedido, const QString& vexa, const QString& sintegra, Progress& progresso)
 {
-    firebird::open(QStringLiteral("bench-vexa"), vexa);
-    firebird::open(QStringLiteral("bench-sint"), sintegra);
+    TDtm04 dtm;
+    for (const auto& [banco, caminho] : {std::pair{TDtm04::Database::DB_DAT, vexa}, std::pair{TDtm04::Database::DB_SINT, sintegra}}) {
+        if (const QString erro = dtm.connect(banco, caminho); !erro.isEmpty())
+            falha(erro);
+    }
     ScriptedDialogs dialogos;
-    ResultadoSintegra r = generateSintegra(pedido, ConexoesSintegra{QSqlDatabase::database(QStringLiteral("bench-vexa")),
-                                                                    QSqlDatabase::database(QStringLiteral("bench-sint"))},
-                                           progresso, dialogos);
-    firebird::close(QStringLiteral("bench-vexa"));
-    firebird::close(QStringLiteral("bench-sint"));
+    ResultadoSintegra r = generateSintegra(pedido, dtm, progresso, dialogos);
     if (r.estado != ResultadoSintegra::Estado::Concluido)
         falha(QStringLiteral("generation failed: %1 %2").arg(r.mensagem, dialogos.shown.join(QLatin1Char('|'))));
     return r;
@@ -363,8 +402,8 @@ Medida mede(Trabalho trabalho)
 void compara(const char* titulo, const PedidoSintegra& pedido, const Bancos& b)
 {
     std::vector<Comando> comandos;
-    observaSql([&comandos](const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
-        comandos.push_back(Comando{db.databaseName(), sql, valores});
+    observaSql([&comandos](const firebird::Transaction& transacao, const QString& sql, const firebird::Params& valores) {
+        comandos.push_back(Comando{transacao.attachment().databaseName(), sql, valores});
     });
     NoProgress nada;
     gera(pedido, b.vexaGravacao, b.sintegra, nada);
@@ -406,12 +445,12 @@ void mes(const QString& pasta, const Tamanho& t)
                                 constroi(pasta + QStringLiteral("/caixa2/VENDAS.FDB"), "terminal-vexa"),
                                 constroi(pasta + QStringLiteral("/caixa3/FISCAL.FDB"), "terminal-zelvor")};
     for (const QString& terminal : terminais)
-        preencheBanco(terminal, [&](const QSqlDatabase& db) { preencheTerminal(db, t, terminal.endsWith(QLatin1String("FISCAL.FDB"))); });
+        preencheBanco(terminal, [&](firebird::Transaction& db) { preencheTerminal(db, t, terminal.endsWith(QLatin1String("FISCAL.FDB"))); });
     Bancos b;
     b.sintegra = constroi(pasta + QStringLiteral("/SINTEGRA.FDB"), "sintegra");
-    preencheBanco(b.sintegra, [&](const QSqlDatabase& db) { preencheSintegra(db, t); });
+    preencheBanco(b.sintegra, [&](firebird::Transaction& db) { preencheSintegra(db, t); });
     b.vexaGravacao = constroi(pasta + QStringLiteral("/VEXA-gravacao.FDB"), "vexa");
-    preencheBanco(b.vexaGravacao, [&](const QSqlDatabase& db) { preencheVexa(db, t, terminais); });
+    preencheBanco(b.vexaGravacao, [&](firebird::Transaction& db) { preencheVexa(db, t, terminais); });
     b.vexaLeitura = pasta + QStringLiteral("/VEXA-leitura.FDB");
     b.vexaGeracao = pasta + QStringLiteral("/VEXA-geracao.FDB");
     if (!QFile::copy(b.vexaGravacao, b.vexaLeitura) || !QFile::copy(b.vexaGravacao, b.vexaGeracao))
