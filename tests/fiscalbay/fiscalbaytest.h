@@ -11,12 +11,6 @@
 
 #include <ostream>
 
-// Readable QString values in test failures.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 // The lines of a SINTEGRA file (CR LF taken off), decoded from Windows-1252.
 inline QStringList linhas(const QString& path)
 {

@@ -21,19 +21,7 @@ struct ProductLookup : ::testing::Test {
 
     void SetUp() override
     {
-        const QString path = inst.dir() + "/produtos.fdb";
-        ASSERT_NO_THROW(firebird::createDatabase(path));
-        firebird::Attachment setup;
-        setup.open(path);
-        ASSERT_NO_THROW(firebird::runScript(setup, R"(
-            CREATE TABLE PRODUTO (CODIGO INTEGER, DESCRICAO VARCHAR(60), REF VARCHAR(6), NBM VARCHAR(10));
-            CREATE TABLE BARRA (CODPRO INTEGER, CODBARRA VARCHAR(20));
-            INSERT INTO PRODUTO VALUES (10, 'ARROZ 5KG', 'PC', '10063021');
-            INSERT INTO PRODUTO VALUES (11, 'FEIJAO', 'KG', NULL);
-            INSERT INTO BARRA VALUES (10, '7891234567895');
-            INSERT INTO BARRA VALUES (11, '78A12');
-        )"));
-        setup.close();
+        const QString path = inst.makeDatabase("produtos", inst.dir() + "/produtos.fdb");
         ASSERT_EQ(dtm.connect(TDtm04::Database::DB_DAT, path), "");
         transaction.reset(new firebird::Transaction(dtm.start("TransVEXA")));
     }

@@ -26,17 +26,7 @@ struct FirebirdTest : ::testing::Test {
     // A database of one small table, for the transaction tests.
     QString scratch()
     {
-        const QString path = inst.dir() + "/scratch.fdb";
-        firebird::createDatabase(path);
-        Attachment db;
-        db.open(path);
-        firebird::runScript(db, R"(
-            CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40), VALOR NUMERIC(15,4));
-            INSERT INTO T VALUES (1, 'um', 1.5);
-            INSERT INTO T VALUES (2, 'dois', 2.25);
-            INSERT INTO T VALUES (3, 'tres', 3);
-        )");
-        return path;
+        return inst.makeDatabase("scratch", inst.dir() + "/scratch.fdb");
     }
 
     static QVariant one(Transaction& t, const QString& sql, const firebird::Params& params = {})
