@@ -1,14 +1,9 @@
 #include "errorhandler.h"
 
-#include "cp1252.h"
 #include "dialogs.h"
+#include "logfile.h"
 #include "winpath.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
-#include <exception>
 
 std::optional<ErrorHint> hintFor(const QString& message)
 {
@@ -39,14 +34,7 @@ QString errorLogLine(const QString& message, const QDateTime& when)
 
 bool logError(const QString& message, const QDateTime& when)
 {
-    const QString path = winpath::inAppDir(QStringLiteral("Logs/fiscalbay.log"));
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-        return false;
-    file.write(cp1252::encode(errorLogLine(message, when)) + '\n');
-    return file.error() == QFileDevice::NoError;
+    return appendToLog(winpath::inAppDir(QStringLiteral("Logs/fiscalbay.log")), errorLogLine(message, when) + QLatin1Char('\n'));
 }
 
 void reportUnhandledError(const QString& message, Dialogs& dialogs)
@@ -61,32 +49,4 @@ void reportUnhandledError(const QString& message, Dialogs& dialogs)
         else
             dialogs.message(hint->text);
     }
-}
-
-bool deliverGuarded(const std::function<bool()>& deliver, const ErrorHandler& handler)
-{
-    QString message;
-    try {
-        return deliver();
-    } catch (const std::exception& e) {
-        message = QString::fromStdString(e.what());
-    } catch (...) {
-        message = QStringLiteral("Erro desconhecido.");
-    }
-    handler(message);
-    return false;
-}
-
-FiscalbayApplication::FiscalbayApplication(int& argc, char** argv)
-    : QApplication(argc, argv)
-    , handler_([](const QString& message) {
-        WidgetDialogs dialogs(activeWindow());
-        reportUnhandledError(message, dialogs);
-    })
-{
-}
-
-bool FiscalbayApplication::notify(QObject* receiver, QEvent* event)
-{
-    return deliverGuarded([&] { return QApplication::notify(receiver, event); }, handler_);
 }

@@ -1,9 +1,7 @@
 #pragma once
-#include <QApplication>
 #include <QDateTime>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class Dialogs;
@@ -27,21 +25,3 @@ bool logError(const QString& message, const QDateTime& when = QDateTime::current
 
 // Message box, log line, hint.
 void reportUnhandledError(const QString& message, Dialogs& dialogs);
-
-// Runs one event delivery; an exception that escapes it goes to the handler
-// instead of ending the program.
-using ErrorHandler = std::function<void(const QString& message)>;
-bool deliverGuarded(const std::function<bool()>& deliver, const ErrorHandler& handler);
-
-// The application object: every event delivery (and so every slot run by a
-// click, a key or a timer) goes through the handler set here. Until the main
-// window sets its own, errors are reported without an owner window.
-class FiscalbayApplication : public QApplication {
-public:
-    FiscalbayApplication(int& argc, char** argv);
-    void setErrorHandler(ErrorHandler handler) { handler_ = std::move(handler); }
-    bool notify(QObject* receiver, QEvent* event) override;
-
-private:
-    ErrorHandler handler_;
-};

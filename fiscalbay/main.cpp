@@ -5,11 +5,16 @@
 #include "TPrinc.h"
 #include "dialogs.h"
 #include "errorhandler.h"
+#include "guardedapplication.h"
 #include "shell.h"
 
 int main(int argc, char** argv)
 {
-    FiscalbayApplication app(argc, argv);
+    // Until the main window takes them, errors are reported without an owner window.
+    GuardedApplication app(argc, argv, [](const QString& message) {
+        WidgetDialogs dialogs(QApplication::activeWindow());
+        reportUnhandledError(message, dialogs);
+    });
 
     WidgetDialogs dialogs;
     TDtm04 dtm;

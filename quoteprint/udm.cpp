@@ -1,9 +1,10 @@
 #include "udm.h"
 
+#include "cp1252.h"
 #include "cps.h"
 #include "dialogs.h"
 #include "inifile.h"
-#include "cp1252.h"
+#include "logfile.h"
 #include "winpath.h"
 
 #include <QDate>
@@ -255,9 +256,7 @@ void TDM::LogError(const QString& message)
     const QString line = QStringLiteral("ERRO: ") + marker_ + QLatin1Char('-') + message + QStringLiteral(" Dia: ")
                          + now.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" Hora: ")
                          + now.toString(QStringLiteral("HH:mm")) + QStringLiteral(" quoteprint");
-    QFile log(winpath::inAppDir(QStringLiteral("arquivo.log")));
-    if (log.open(QIODevice::Append))
-        log.write(cp1252::encode(line + QStringLiteral("\r\n")));
+    appendToLog(winpath::inAppDir(QStringLiteral("arquivo.log")), line + QStringLiteral("\r\n"));
 }
 
 std::optional<QString> TDM::storedValue(const QString& titulo)

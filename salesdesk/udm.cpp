@@ -2,6 +2,7 @@
 
 #include "cp1252.h"
 #include "inifile.h"
+#include "logfile.h"
 #include "progress.h"
 #include "sessao.h"
 #include "winpath.h"
@@ -100,11 +101,7 @@ QString TDM::arquivoLog()
 
 void TDM::doSaveLog(const QString& msg)
 {
-    const QString arquivo = arquivoLog();
-    QDir().mkpath(QFileInfo(arquivo).absolutePath());
-    QFile f(arquivo);
-    if (f.open(QIODevice::Append))
-        f.write(cp1252::encode(agora() + QStringLiteral(" : ") + msg + QStringLiteral("\r\n")));
+    appendToLog(arquivoLog(), agora() + QStringLiteral(" : ") + msg + QStringLiteral("\r\n"));
 }
 
 QString TDM::Verif_TabAuxiliar(const QString& titulo, const QString& descricao, const QString& val_retorno,

@@ -1,5 +1,6 @@
 #include "uteste.h"
 
+#include "centre.h"
 #include "clientefv.h"
 #include "cps.h"
 #include "dialogs.h"
@@ -233,8 +234,7 @@ void TFrPrincipal::showEvent(QShowEvent* event)
     if (mostrado_)
         return;
     mostrado_ = true;
-    if (const QScreen* tela = screen())
-        move(tela->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
     FormShow();
 }
 

@@ -1,5 +1,7 @@
 #include "statuswindow.h"
 
+#include "centre.h"
+
 #include <QApplication>
 #include <QScreen>
 
@@ -190,7 +192,7 @@ void StatusWindow::show(const QString& text)
         const QRect area = mainForm_ ? mainForm_->frameGeometry()
                                      : (window_->screen() ? window_->screen()->availableGeometry() : QRect());
         if (area.isValid())
-            window_->move(area.center() - window_->rect().center());
+            centreOver(window_, area);
         centred_ = true;
     }
     window_->repaint();

@@ -1,6 +1,7 @@
 #include "convert.h"
 #include "fiscalbaytest.h"
 #include "errorhandler.h"
+#include "guardedapplication.h"
 #include "scripteddialogs.h"
 #include "testenv.h"
 #include "winpath.h"

@@ -2,6 +2,7 @@
 
 #include "TPrinc.h"
 #include "errorhandler.h"
+#include "guardedapplication.h"
 #include "shell.h"
 
 #include <QAction>

@@ -2,6 +2,7 @@
 #include "TFrSintegr.h"
 #include "convert.h"
 #include "errorhandler.h"
+#include "guardedapplication.h"
 #include "progress.h"
 #include "scripteddialogs.h"
 #include "testenv.h"

@@ -1,0 +1,9 @@
+#pragma once
+
+class QRect;
+class QWidget;
+
+// Puts a window in the middle of an area of the desktop.
+void centreOver(QWidget* window, const QRect& area);
+// Puts a window in the middle of the screen it is on.
+void centreOnScreen(QWidget* window);
