@@ -1,3 +1,4 @@
+#include "conversionerror.h"
 #include "davdata.h"
 #include "davprint.h"
 #include "firebird.h"
@@ -70,15 +71,35 @@ TEST(DavRows, DecimalColumnsPrintAsAmountsAndTextAsItIs)
     firebird::Statement select = transaction.exec(QStringLiteral(
         "select cast(1234.5 as numeric(15,4)) VALORVENDA, cast(0.5 as numeric(15,2)) desconto, "
         "cast(null as numeric(15,4)) PESO, '12.5000' OBS, 7 NUMERO, 2.5e0 DOBRO, date '2026-03-12' DATAMOV, "
-        "'first' NOME, 'second' NOME from rdb$database"));
+        "'first' NOME, 'second' NOME, cast(0.125 as numeric(15,4)) MEIO, cast(1.005 as numeric(15,4)) EXATO, "
+        "cast(-1234.565 as numeric(15,4)) NEGATIVO, 0.125e0 MEIO_DOBRO from rdb$database"));
     ASSERT_TRUE(select.next());
     const report::Row row = rowOf(select.row());
     const std::pair<const char*, const char*> cases[] = {
         {"VALORVENDA", "1.234,50"}, {"DESCONTO", "0,50"}, {"PESO", ""},         {"OBS", "12.5000"},
         {"NUMERO", "7"},            {"DOBRO", "2,50"},     {"DATAMOV", "12/03/2026"}, {"NOME", "first"},
+        // Halfway goes away from zero, on the exact decimal value (1.005 is
+        // no tie for a double, it is for the database).
+        {"MEIO", "0,13"},           {"EXATO", "1,01"},     {"NEGATIVO", "-1.234,57"}, {"MEIO_DOBRO", "0,13"},
     };
     for (const auto& [column, text] : cases)
         EXPECT_EQ(row.value(QString::fromLatin1(column)), QString::fromUtf8(text)) << column;
+}
+
+// The promissory notes read the amount back from the printed text.
+TEST(DavRows, PrintedAmountsReadBackExactly)
+{
+    const struct {
+        const char* text;
+        const char* value;
+    } cases[] = {{"1.234,50", "1234.5"}, {"0,13", "0.13"}, {"-1.234.567,01", "-1234567.01"}, {"", "0"}};
+    for (const auto& c : cases) {
+        const Currency value = Currency::fromText(QString::fromLatin1(c.value));
+        EXPECT_EQ(parseAmount(QString::fromUtf8(c.text)).toString(), value.toString()) << c.text;
+        if (*c.text)
+            EXPECT_EQ(formatAmount(value), QString::fromUtf8(c.text));
+    }
+    EXPECT_THROW(parseAmount(QStringLiteral("doze")), ConversionError);
 }
 
 class DavPrintTest : public ::testing::Test {
