@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QIODevice>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 
 namespace {
@@ -265,6 +267,83 @@ TEST_F(DavPrintTest, SummaryPrintGoesStraightToThePrinter)
     EXPECT_TRUE(texts.contains(QStringLiteral("CREDIÁRIO - 30/60/90 DIAS")));
     EXPECT_TRUE(texts.contains(QStringLiteral("NÃO É DOCUMENTO FISCAL NÃO É VÁLIDO COMO RECIBO")));
     EXPECT_FALSE(QFile::exists(davPdfFile(QStringLiteral("5001"))));
+}
+
+// A file is replaced only by a write that completes: a writer that fails or
+// throws half-way leaves the older file, and nothing else, in the folder.
+TEST(DavPdfFile, OlderFileStaysUnlessTheNewOneIsComplete)
+{
+    struct Writer {
+        const char* name;
+        std::function<QString(QIODevice&)> write;
+        QByteArray content;  // what the file holds afterwards
+        const char* result;  // replaceFile's answer, or what it let through
+    };
+    const Writer writers[] = {
+        {"completes", [](QIODevice& out) { out.write("new"); return QString(); }, "new", ""},
+        {"fails", [](QIODevice& out) { out.write("par"); return QStringLiteral("disco cheio"); }, "old", "disco cheio"},
+        {"throws", [](QIODevice& out) -> QString { out.write("par"); throw std::runtime_error("falhou"); }, "old",
+         "falhou"},
+    };
+    for (const Writer& w : writers) {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("DAV 5040.PDF"));
+        writeFile(file, "old");
+        QString result;
+        try {
+            result = report::replaceFile(file, w.write);
+        } catch (const std::runtime_error& e) {
+            result = QString::fromUtf8(e.what());
+        }
+        EXPECT_EQ(readFile(file), w.content) << w.name;
+        EXPECT_EQ(result, QString::fromUtf8(w.result)) << w.name;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"DAV 5040.PDF"})) << w.name;
+    }
+
+    QTemporaryDir dir;
+    const QString absent = dir.filePath(QStringLiteral("novo.pdf"));
+    EXPECT_EQ(report::replaceFile(absent, [](QIODevice&) { return QStringLiteral("falhou"); }), QStringLiteral("falhou"));
+    EXPECT_FALSE(QFile::exists(absent));
+    EXPECT_NE(report::replaceWithCopy(dir.filePath(QStringLiteral("nenhum.pdf")), absent), QString());
+    EXPECT_FALSE(QFile::exists(absent));
+}
+
+// The DAV's PDF and the user's copy of it: a PDF that cannot be made leaves
+// both older files as they were and says so; the next print replaces both.
+TEST_F(DavPrintTest, PdfThatCannotBeWrittenKeepsTheOlderOnes)
+{
+    run.folder = run.inst.dir() + QStringLiteral("/escolhida");
+    QDir().mkpath(run.folder);
+    const QString pdf = davPdfFile(QStringLiteral("5040"));
+    const QString copy = run.folder + QStringLiteral("/DAV 5040.PDF");
+    QDir().mkpath(QFileInfo(pdf).absolutePath());
+    writeFile(pdf, "old");
+    writeFile(copy, "old copy");
+
+    // The printer cannot make its own file: the temporary folder is a plain
+    // file (a folder without rights would not stop a test run as root).
+    const QString notAFolder = writeFile(run.inst.dir() + QStringLiteral("/not-a-folder"), "x");
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(notAFolder));
+    const PrintOutcome failed = run.print(QStringLiteral("5040"), false, true);
+    if (savedTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTmp);
+
+    EXPECT_EQ(failed, PrintOutcome::KeepOpen);
+    ASSERT_EQ(run.dialogs.shown.size(), 1);
+    EXPECT_TRUE(run.dialogs.shown.first().startsWith(QStringLiteral("error: Erro ao gerar arquivo PDF: \n\n")))
+        << run.dialogs.shown.first().toStdString();
+    EXPECT_EQ(readFile(pdf), QByteArray("old"));
+    EXPECT_EQ(readFile(copy), QByteArray("old copy"));
+
+    run.dialogs.shown.clear();
+    ASSERT_EQ(run.print(QStringLiteral("5040"), false, true), PrintOutcome::Done)
+        << run.dialogs.shown.join('\n').toStdString();
+    EXPECT_TRUE(readFile(pdf).startsWith("%PDF"));
+    EXPECT_EQ(readFile(copy), readFile(pdf));
+    EXPECT_EQ(QDir(run.folder).entryList(QDir::Files | QDir::Hidden), QStringList({"DAV 5040.PDF"}));
 }
 
 }  // namespace
