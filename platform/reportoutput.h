@@ -70,6 +70,7 @@ QString writePdf(const Document& document, const QString& file, const QString& t
 QString replaceFile(const QString& file, const std::function<QString(QIODevice& out)>& write);
 // replaceFile with the bytes of the file `source`.
 QString replaceWithCopy(const QString& source, const QString& file);
+
 QString printDocument(const Document& document, const QString& printerName, int copies = 1,
                       const QString& title = {});
 void preview(const Document& document, const QString& title, QWidget* parent = nullptr);
