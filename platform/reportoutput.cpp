@@ -8,7 +8,9 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSaveFile>
 #include <QScreen>
+#include <QTemporaryFile>
 
 namespace report {
 
@@ -106,21 +108,58 @@ QString paintDocument(const Document& document, QPrinter& printer)
     return {};
 }
 
+QString replaceFile(const QString& file, const std::function<QString(QIODevice& out)>& write)
+{
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(file, out.errorString());
+    const QString error = write(out);  // on a throw QSaveFile drops what was written
+    if (!error.isEmpty()) {
+        out.cancelWriting();
+        return error;
+    }
+    if (!out.commit())
+        return QStringLiteral("Não foi possível substituir o arquivo %1: %2").arg(file, out.errorString());
+    return {};
+}
+
+QString replaceWithCopy(const QString& source, const QString& file)
+{
+    return replaceFile(file, [&source](QIODevice& out) {
+        QFile in(source);
+        if (!in.open(QIODevice::ReadOnly))
+            return QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(source, in.errorString());
+        while (!in.atEnd()) {
+            const QByteArray block = in.read(1 << 16);
+            if (block.isEmpty() && in.error() != QFileDevice::NoError)
+                return QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(source, in.errorString());
+            if (out.write(block) != block.size())
+                return out.errorString();
+        }
+        return QString();
+    });
+}
+
 QString writePdf(const Document& document, const QString& file, const QString& title)
 {
     const QFileInfo info(file);
     if (!info.absoluteDir().exists())
         return QStringLiteral("A pasta do arquivo PDF não existe: %1").arg(info.absolutePath());
-    if (info.exists() && !QFile::remove(file))
-        return QStringLiteral("Não foi possível substituir o arquivo PDF: %1").arg(file);
+    // The printer writes a file of its own; its bytes then take the place
+    // of an older PDF in one step.
+    QTemporaryFile part;
+    if (!part.open())
+        return QStringLiteral("Não foi possível gravar o arquivo PDF: %1").arg(file);
+    const QString partName = part.fileName();
+    part.close();
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
+    printer.setOutputFileName(partName);
     setUp(printer, document, title);
     const QString error = paintDocument(document, printer);
-    if (!error.isEmpty() || !QFileInfo::exists(file))
+    if (!error.isEmpty() || QFileInfo(partName).size() == 0)
         return QStringLiteral("Não foi possível gravar o arquivo PDF: %1").arg(file);
-    return {};
+    return replaceWithCopy(partName, file);
 }
 
 QString printDocument(const Document& document, const QString& printerName, int copies, const QString& title)

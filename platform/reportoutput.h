@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QIODevice;
 class QPainter;
 class QPrinter;
 class QWidget;
@@ -55,7 +58,19 @@ public:
     QString send(const Document& document, const Job& job) override;
 };
 
+// Writes the document as a PDF file. An older file of that name is replaced
+// only once the new one is complete; a failed write leaves it as it was.
 QString writePdf(const Document& document, const QString& file, const QString& title = {});
+
+// Replaces `file` in one step with what write puts into the device it gets
+// (a new file beside it, as QSaveFile writes). When write returns an error
+// text or throws, or the new file cannot be completed, the new file is
+// dropped and an older `file` stays as it was. Returns write's error or the
+// file's own; empty when done.
+QString replaceFile(const QString& file, const std::function<QString(QIODevice& out)>& write);
+// replaceFile with the bytes of the file `source`.
+QString replaceWithCopy(const QString& source, const QString& file);
+
 QString printDocument(const Document& document, const QString& printerName, int copies = 1,
                       const QString& title = {});
 void preview(const Document& document, const QString& title, QWidget* parent = nullptr);

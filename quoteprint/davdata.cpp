@@ -46,7 +46,15 @@ QString errorMessage(const std::exception& e)
     return database ? database->message() : QString::fromUtf8(e.what());
 }
 
-QString formatAmount(double value) { return brazil().toString(value, 'f', 2); }
+QString formatAmount(Currency value)
+{
+    return value.toString(brazil(), 2, Currency::Rounding::HalfAwayFromZero);
+}
+
+Currency parseAmount(const QString& text)
+{
+    return text.trimmed().isEmpty() ? Currency() : Currency::fromText(text, brazil());
+}
 
 QString formatValue(const QVariant& value)
 {
@@ -55,7 +63,7 @@ QString formatValue(const QVariant& value)
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return formatAmount(value.toDouble());
+        return formatAmount(Currency::fromDouble(value.toDouble()));
     case QMetaType::QDate:
         return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     case QMetaType::QTime:
@@ -75,7 +83,7 @@ report::Row rowOf(const firebird::Row& row)
         if (values.contains(name))
             continue;  // the first column of a name wins, as in the query's own look-ups
         const QVariant value = row.value(i);
-        values.insert(name, row.decimals(i) > 0 && !value.isNull() ? formatAmount(value.toDouble())
+        values.insert(name, row.decimals(i) > 0 && !value.isNull() ? formatAmount(Currency::fromVariant(value))
                                                                        : formatValue(value));
     }
     return values;

@@ -1,4 +1,5 @@
 #pragma once
+#include "currency.h"
 #include "firebird.h"
 #include "report.h"
 
@@ -13,9 +14,14 @@
 class Dialogs;
 
 // Values as the DAV prints show them: amounts "1.234,50" and dates
-// "05/03/2024" in the Brazilian way whatever the machine's locale.
-QString formatAmount(double value);
+// "05/03/2024" in the Brazilian way whatever the machine's locale. An amount
+// shows two decimals, a value exactly halfway going away from zero
+// ("0,125" shows as "0,13").
+QString formatAmount(Currency value);
 QString formatValue(const QVariant& value);
+// An amount as formatAmount writes it, read back ("1.234,50"); the empty
+// text of a NULL amount is 0.
+Currency parseAmount(const QString& text);
 
 // The text of an error for the user: the database's own message, or what()
 // of any other error.
@@ -23,7 +29,7 @@ QString errorMessage(const std::exception& e);
 
 // Every column of a row, upper-case names, formatted as above; numbers with
 // decimals (NUMERIC or DECIMAL, which the database hands over as exact text
-// such as "1234.5000") as amounts ("1.234,50").
+// such as "1234.5000") and doubles as amounts ("1.234,50").
 report::Row rowOf(const firebird::Row& row);
 // The remaining rows of an executed statement.
 QList<report::Row> rowsOf(firebird::Statement& statement);

@@ -161,16 +161,11 @@ bool DavPrint::makePdf(const QString& name)
         return false;
     }
     // A PDF of the same DAV in the folder is replaced, so the user never
-    // finds an older print there.
+    // finds an older print there; a copy that fails leaves that file as it was.
     const QString target = QDir(folder).filePath(QStringLiteral("DAV ") + davNumber_ + QStringLiteral(".PDF"));
-    if (QFile::exists(target) && !QFile::remove(target)) {
-        s_.dialogs.error(QStringLiteral("Erro ao copiar arquivo PDF: \n\n") + QStringLiteral("Não foi possível substituir ")
-                         + target);
-        return false;
-    }
-    QFile source(file);
-    if (!source.copy(target)) {
-        s_.dialogs.error(QStringLiteral("Erro ao copiar arquivo PDF: \n\n") + source.errorString());
+    const QString copyFailure = report::replaceWithCopy(file, target);
+    if (!copyFailure.isEmpty()) {
+        s_.dialogs.error(QStringLiteral("Erro ao copiar arquivo PDF: \n\n") + copyFailure);
         return false;
     }
     s_.shell.openFolder(folder);

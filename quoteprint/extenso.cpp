@@ -72,18 +72,22 @@ QString CentenaExtenso(const QString& digits)
     return result + QLatin1Char(' ');
 }
 
-QString ValorExtenso(double amount)
+QString ValorExtenso(Currency amount)
 {
-    if (amount <= 0)
+    if (amount <= Currency())
         return QStringLiteral(" ");
 
+    // The integer part is taken from the same rounded cents as the cents
+    // part, so 0.999 reads as one real and not as a bare "UM".
+    const qint64 inCents = amount.units(2, Currency::Rounding::HalfAwayFromZero);
+    const qint64 integer = inCents / 100;
+    const int cents = static_cast<int>(inCents % 100);
     // 15 integer digits, the point, 2 cent digits.
-    const QString number = FormataNumeroZeros(amount, 18, 2);
-    const int cents = number.mid(16, 2).toInt();
-    // The integer part is taken from the same rounded digits as the cents,
-    // so 0.999 reads as one real and not as a bare "UM".
-    const bool hasInteger = number.left(15).toLongLong() > 0;
-    const bool isOneReal = number.left(15).toLongLong() == 1;
+    const QString number = QStringLiteral("%1.%2")
+                               .arg(integer, 15, 10, QLatin1Char('0'))
+                               .arg(cents, 2, 10, QLatin1Char('0'));
+    const bool hasInteger = integer > 0;
+    const bool isOneReal = integer == 1;
 
     QString result = QStringLiteral(" ");
     if (cents > 0)

@@ -1,4 +1,6 @@
 #pragma once
+#include "currency.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -13,8 +15,10 @@
 QString DataExtenso(const QDate& date);
 
 // Upper-case words of a money amount with a leading and a trailing blank
-// that the caller trims; a single blank for 0 or less.
-QString ValorExtenso(double amount);
+// that the caller trims; a single blank for 0 or less. The amount is read
+// in whole cents as the notes print it (halfway away from zero), so 0.999
+// reads "UM REAL".
+QString ValorExtenso(Currency amount);
 
 // Words of one group of three digits ("234"), with the blanks the joining
 // in ValorExtenso expects.

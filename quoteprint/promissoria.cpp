@@ -5,7 +5,6 @@
 #include "extenso.h"
 
 #include <QDate>
-#include <QLocale>
 
 namespace {
 
@@ -43,7 +42,7 @@ void Parcelas_MeiaFolha(report::TextReport& rd, const report::Data& dav, const f
     for (int k = 1; k <= parcelas.size(); ++k) {
         const report::Row& parcela = parcelas.at(k - 1);
         const QDate due = QDate::fromString(value(parcela, "DATA"), QStringLiteral("dd/MM/yyyy"));
-        const double amount = QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(value(parcela, "VALOR"));
+        const Currency amount = parseAmount(value(parcela, "VALOR"));
 
         rd.print(1, 1, value(v, "EMP_NOME"));
         rd.print(3, 1, RepeteTexto(QStringLiteral("="), 80));

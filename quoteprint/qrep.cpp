@@ -68,7 +68,7 @@ void TFrQRep::BuscarDAV(const QString& davNumber)
             transaction_.exec(QStringLiteral("select data, valor from parcelas where ndav = :NDAV"), {ndav});
         while (installments.next())
             parcelas << formatValue(installments.value(0)) + QStringLiteral("   ")
-                            + formatAmount(installments.value(1).toDouble());
+                            + formatAmount(Currency::fromVariant(installments.value(1)));
         data_.values.insert(QStringLiteral("QRMEMO1"), parcelas.join(QLatin1Char('\n')));
 
         QStringList pagamentos;

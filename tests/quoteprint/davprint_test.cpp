@@ -1,3 +1,4 @@
+#include "conversionerror.h"
 #include "davdata.h"
 #include "davprint.h"
 #include "firebird.h"
@@ -12,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QIODevice>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 
 namespace {
@@ -70,15 +73,35 @@ TEST(DavRows, DecimalColumnsPrintAsAmountsAndTextAsItIs)
     firebird::Statement select = transaction.exec(QStringLiteral(
         "select cast(1234.5 as numeric(15,4)) VALORVENDA, cast(0.5 as numeric(15,2)) desconto, "
         "cast(null as numeric(15,4)) PESO, '12.5000' OBS, 7 NUMERO, 2.5e0 DOBRO, date '2026-03-12' DATAMOV, "
-        "'first' NOME, 'second' NOME from rdb$database"));
+        "'first' NOME, 'second' NOME, cast(0.125 as numeric(15,4)) MEIO, cast(1.005 as numeric(15,4)) EXATO, "
+        "cast(-1234.565 as numeric(15,4)) NEGATIVO, 0.125e0 MEIO_DOBRO from rdb$database"));
     ASSERT_TRUE(select.next());
     const report::Row row = rowOf(select.row());
     const std::pair<const char*, const char*> cases[] = {
         {"VALORVENDA", "1.234,50"}, {"DESCONTO", "0,50"}, {"PESO", ""},         {"OBS", "12.5000"},
         {"NUMERO", "7"},            {"DOBRO", "2,50"},     {"DATAMOV", "12/03/2026"}, {"NOME", "first"},
+        // Halfway goes away from zero, on the exact decimal value (1.005 is
+        // no tie for a double, it is for the database).
+        {"MEIO", "0,13"},           {"EXATO", "1,01"},     {"NEGATIVO", "-1.234,57"}, {"MEIO_DOBRO", "0,13"},
     };
     for (const auto& [column, text] : cases)
         EXPECT_EQ(row.value(QString::fromLatin1(column)), QString::fromUtf8(text)) << column;
+}
+
+// The promissory notes read the amount back from the printed text.
+TEST(DavRows, PrintedAmountsReadBackExactly)
+{
+    const struct {
+        const char* text;
+        const char* value;
+    } cases[] = {{"1.234,50", "1234.5"}, {"0,13", "0.13"}, {"-1.234.567,01", "-1234567.01"}, {"", "0"}};
+    for (const auto& c : cases) {
+        const Currency value = Currency::fromText(QString::fromLatin1(c.value));
+        EXPECT_EQ(parseAmount(QString::fromUtf8(c.text)).toString(), value.toString()) << c.text;
+        if (*c.text)
+            EXPECT_EQ(formatAmount(value), QString::fromUtf8(c.text));
+    }
+    EXPECT_THROW(parseAmount(QStringLiteral("doze")), ConversionError);
 }
 
 class DavPrintTest : public ::testing::Test {
@@ -244,6 +267,83 @@ TEST_F(DavPrintTest, SummaryPrintGoesStraightToThePrinter)
     EXPECT_TRUE(texts.contains(QStringLiteral("CREDIÁRIO - 30/60/90 DIAS")));
     EXPECT_TRUE(texts.contains(QStringLiteral("NÃO É DOCUMENTO FISCAL NÃO É VÁLIDO COMO RECIBO")));
     EXPECT_FALSE(QFile::exists(davPdfFile(QStringLiteral("5001"))));
+}
+
+// A file is replaced only by a write that completes: a writer that fails or
+// throws half-way leaves the older file, and nothing else, in the folder.
+TEST(DavPdfFile, OlderFileStaysUnlessTheNewOneIsComplete)
+{
+    struct Writer {
+        const char* name;
+        std::function<QString(QIODevice&)> write;
+        QByteArray content;  // what the file holds afterwards
+        const char* result;  // replaceFile's answer, or what it let through
+    };
+    const Writer writers[] = {
+        {"completes", [](QIODevice& out) { out.write("new"); return QString(); }, "new", ""},
+        {"fails", [](QIODevice& out) { out.write("par"); return QStringLiteral("disco cheio"); }, "old", "disco cheio"},
+        {"throws", [](QIODevice& out) -> QString { out.write("par"); throw std::runtime_error("falhou"); }, "old",
+         "falhou"},
+    };
+    for (const Writer& w : writers) {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("DAV 5040.PDF"));
+        writeFile(file, "old");
+        QString result;
+        try {
+            result = report::replaceFile(file, w.write);
+        } catch (const std::runtime_error& e) {
+            result = QString::fromUtf8(e.what());
+        }
+        EXPECT_EQ(readFile(file), w.content) << w.name;
+        EXPECT_EQ(result, QString::fromUtf8(w.result)) << w.name;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"DAV 5040.PDF"})) << w.name;
+    }
+
+    QTemporaryDir dir;
+    const QString absent = dir.filePath(QStringLiteral("novo.pdf"));
+    EXPECT_EQ(report::replaceFile(absent, [](QIODevice&) { return QStringLiteral("falhou"); }), QStringLiteral("falhou"));
+    EXPECT_FALSE(QFile::exists(absent));
+    EXPECT_NE(report::replaceWithCopy(dir.filePath(QStringLiteral("nenhum.pdf")), absent), QString());
+    EXPECT_FALSE(QFile::exists(absent));
+}
+
+// The DAV's PDF and the user's copy of it: a PDF that cannot be made leaves
+// both older files as they were and says so; the next print replaces both.
+TEST_F(DavPrintTest, PdfThatCannotBeWrittenKeepsTheOlderOnes)
+{
+    run.folder = run.inst.dir() + QStringLiteral("/escolhida");
+    QDir().mkpath(run.folder);
+    const QString pdf = davPdfFile(QStringLiteral("5040"));
+    const QString copy = run.folder + QStringLiteral("/DAV 5040.PDF");
+    QDir().mkpath(QFileInfo(pdf).absolutePath());
+    writeFile(pdf, "old");
+    writeFile(copy, "old copy");
+
+    // The printer cannot make its own file: the temporary folder is a plain
+    // file (a folder without rights would not stop a test run as root).
+    const QString notAFolder = writeFile(run.inst.dir() + QStringLiteral("/not-a-folder"), "x");
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(notAFolder));
+    const PrintOutcome failed = run.print(QStringLiteral("5040"), false, true);
+    if (savedTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTmp);
+
+    EXPECT_EQ(failed, PrintOutcome::KeepOpen);
+    ASSERT_EQ(run.dialogs.shown.size(), 1);
+    EXPECT_TRUE(run.dialogs.shown.first().startsWith(QStringLiteral("error: Erro ao gerar arquivo PDF: \n\n")))
+        << run.dialogs.shown.first().toStdString();
+    EXPECT_EQ(readFile(pdf), QByteArray("old"));
+    EXPECT_EQ(readFile(copy), QByteArray("old copy"));
+
+    run.dialogs.shown.clear();
+    ASSERT_EQ(run.print(QStringLiteral("5040"), false, true), PrintOutcome::Done)
+        << run.dialogs.shown.join('\n').toStdString();
+    EXPECT_TRUE(readFile(pdf).startsWith("%PDF"));
+    EXPECT_EQ(readFile(copy), readFile(pdf));
+    EXPECT_EQ(QDir(run.folder).entryList(QDir::Files | QDir::Hidden), QStringList({"DAV 5040.PDF"}));
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 
 namespace {
 
+Currency money(const char* text) { return Currency::fromText(QString::fromLatin1(text)); }
+
 struct AmountCase {
-    double amount;
-    const char* words;  // after trimming, as the notes print them
+    const char* amount;  // decimal text
+    const char* words;   // after trimming, as the notes print them
 };
 
 void PrintTo(const AmountCase& c, std::ostream* os) { *os << c.amount; }
@@ -18,49 +20,57 @@ class ValorExtensoTable : public ::testing::TestWithParam<AmountCase> {};
 TEST_P(ValorExtensoTable, WritesTheAmountInWords)
 {
     const AmountCase c = GetParam();
-    EXPECT_EQ(ValorExtenso(c.amount).trimmed(), QString::fromUtf8(c.words)) << c.amount;
+    EXPECT_EQ(ValorExtenso(money(c.amount)).trimmed(), QString::fromUtf8(c.words)) << c.amount;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Amounts, ValorExtensoTable,
     ::testing::Values(
-        AmountCase{1.00, "UM REAL"},
-        AmountCase{3.00, "TREIS REAIS"},
-        AmountCase{2.50, "DOIS REAIS E CINQUENTA CENTAVOS"},
-        AmountCase{0.01, "UM CENTAVO"},
-        AmountCase{0.99, "NOVENTA E NOVE CENTAVOS"},
-        AmountCase{1.01, "UM REAL E UM CENTAVO"},
-        AmountCase{11.00, "ONZE REAIS"},
-        AmountCase{10.00, "DEZ REAIS"},
-        AmountCase{19.19, "DEZENOVE REAIS E DEZENOVE CENTAVOS"},
-        AmountCase{100.00, "CEM REAIS"},
-        AmountCase{101.00, "CENTO E UM REAIS"},
-        AmountCase{110.00, "CENTO E DEZ REAIS"},
-        AmountCase{115.00, "CENTO E QUINZE REAIS"},
-        AmountCase{999.00, "NOVECENTOS E NOVENTA E NOVE REAIS"},
-        AmountCase{1000.00, "UM MIL, REAIS"},
-        AmountCase{1234.50, "UM MIL, DUZENTOS E TRINTA E QUATRO REAIS E CINQUENTA CENTAVOS"},
-        AmountCase{1234567.89,
+        AmountCase{"1.00", "UM REAL"},
+        AmountCase{"3.00", "TREIS REAIS"},
+        AmountCase{"2.50", "DOIS REAIS E CINQUENTA CENTAVOS"},
+        AmountCase{"0.01", "UM CENTAVO"},
+        AmountCase{"0.99", "NOVENTA E NOVE CENTAVOS"},
+        AmountCase{"1.01", "UM REAL E UM CENTAVO"},
+        AmountCase{"11.00", "ONZE REAIS"},
+        AmountCase{"10.00", "DEZ REAIS"},
+        AmountCase{"19.19", "DEZENOVE REAIS E DEZENOVE CENTAVOS"},
+        AmountCase{"100.00", "CEM REAIS"},
+        AmountCase{"101.00", "CENTO E UM REAIS"},
+        AmountCase{"110.00", "CENTO E DEZ REAIS"},
+        AmountCase{"115.00", "CENTO E QUINZE REAIS"},
+        AmountCase{"999.00", "NOVECENTOS E NOVENTA E NOVE REAIS"},
+        AmountCase{"1000.00", "UM MIL, REAIS"},
+        AmountCase{"1234.50", "UM MIL, DUZENTOS E TRINTA E QUATRO REAIS E CINQUENTA CENTAVOS"},
+        AmountCase{"1234567.89",
                    "UM MILHAO, DUZENTOS E TRINTA E QUATRO MIL, QUINHENTOS E SESSENTA E SETE REAIS E "
                    "OITENTA E NOVE CENTAVOS"},
-        AmountCase{1000000.00, "UM MILHAO, REAIS"},
-        AmountCase{2000000.00, "DOIS MILHÕES, REAIS"},
-        AmountCase{1000000000.00, "UM BILHAO, REAIS"},
-        AmountCase{3000000000.00, "TREIS BILHÕES, REAIS"},
-        AmountCase{1000000000000.00, "UM TRILHÃO, REAIS"},
-        AmountCase{2000000000000.00, "DOIS TRILHOES, REAIS"},
-        AmountCase{0.999, "UM REAL"}));
+        AmountCase{"1000000.00", "UM MILHAO, REAIS"},
+        AmountCase{"2000000.00", "DOIS MILHÕES, REAIS"},
+        AmountCase{"1000000000.00", "UM BILHAO, REAIS"},
+        AmountCase{"3000000000.00", "TREIS BILHÕES, REAIS"},
+        AmountCase{"1000000000000.00", "UM TRILHÃO, REAIS"},
+        AmountCase{"2000000000000.00", "DOIS TRILHOES, REAIS"},
+        AmountCase{"0.999", "UM REAL"},
+        // Cents halfway go up, as the note prints the amount beside the words.
+        AmountCase{"0.125", "TREZE CENTAVOS"},
+        AmountCase{"2.005", "DOIS REAIS E UM CENTAVO"},
+        AmountCase{"0.004", ""},
+        AmountCase{"922337203685477.58",
+                   "NOVECENTOS E VINTE E DOIS TRILHOES, TREZENTOS E TRINTA E SETE BILHÕES, DUZENTOS E TREIS "
+                   "MILHÕES, SEISCENTOS E OITENTA E CINCO MIL, QUATROCENTOS E SETENTA E SETE REAIS E "
+                   "CINQUENTA E OITO CENTAVOS"}));
 
 TEST(ValorExtenso, ZeroAndNegativeGiveOneBlank)
 {
-    EXPECT_EQ(ValorExtenso(0), QStringLiteral(" "));
-    EXPECT_EQ(ValorExtenso(-12.5), QStringLiteral(" "));
+    EXPECT_EQ(ValorExtenso(Currency()), QStringLiteral(" "));
+    EXPECT_EQ(ValorExtenso(money("-12.5")), QStringLiteral(" "));
 }
 
 TEST(ValorExtenso, KeepsTheBlanksAroundForTheCaller)
 {
-    EXPECT_EQ(ValorExtenso(2.5), QStringLiteral(" DOIS REAIS E CINQUENTA CENTAVOS"));
-    EXPECT_EQ(ValorExtenso(1000), QStringLiteral(" UM MIL, REAIS "));
+    EXPECT_EQ(ValorExtenso(money("2.5")), QStringLiteral(" DOIS REAIS E CINQUENTA CENTAVOS"));
+    EXPECT_EQ(ValorExtenso(Currency::fromWhole(1000)), QStringLiteral(" UM MIL, REAIS "));
 }
 
 TEST(CentenaExtenso, GroupsOfThreeDigits)

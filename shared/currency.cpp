@@ -10,8 +10,9 @@ namespace {
 
 constexpr qint64 kScale = 10000;
 
-// n / d rounded to the nearest integer, halfway to even (d > 0).
-__int128 divideHalfEven(__int128 n, __int128 d)
+// n / d rounded to the nearest integer (d > 0); a value exactly halfway goes
+// as `rounding` says.
+__int128 divideRounded(__int128 n, __int128 d, Currency::Rounding rounding)
 {
     __int128 q = n / d;
     __int128 r = n % d;
@@ -20,10 +21,15 @@ __int128 divideHalfEven(__int128 n, __int128 d)
         r += d;
     }
     const __int128 twice = 2 * r;
-    if (twice > d || (twice == d && (q % 2 != 0)))
+    // On a tie q is the lower neighbour: it goes up when that is the even
+    // one's direction, or when up is away from zero (q >= 0).
+    const bool tieGoesUp = rounding == Currency::Rounding::HalfEven ? q % 2 != 0 : q >= 0;
+    if (twice > d || (twice == d && tieGoesUp))
         q += 1;
     return q;
 }
+
+__int128 divideHalfEven(__int128 n, __int128 d) { return divideRounded(n, d, Currency::Rounding::HalfEven); }
 
 qint64 checked(__int128 value, const QString& source)
 {
@@ -94,6 +100,14 @@ Currency Currency::fromText(const QString& text)
     return Currency(checked(negative ? -raw : raw, text));
 }
 
+Currency Currency::fromText(const QString& text, const QLocale& locale)
+{
+    QString plain = text;
+    plain.remove(locale.groupSeparator());
+    plain.replace(locale.decimalPoint(), QStringLiteral("."));
+    return fromText(plain);
+}
+
 Currency Currency::fromDouble(double value)
 {
     return fromText(QString::number(value, 'f', QLocale::FloatingPointShortest));
@@ -117,14 +131,14 @@ Currency Currency::fromVariant(const QVariant& value)
     }
 }
 
-qint64 Currency::units(int decimals) const
+qint64 Currency::units(int decimals, Rounding rounding) const
 {
-    return static_cast<qint64>(divideHalfEven(raw_, powerOfTen(4 - decimals)));
+    return static_cast<qint64>(divideRounded(raw_, powerOfTen(4 - decimals), rounding));
 }
 
-Currency Currency::rounded(int decimals) const
+Currency Currency::rounded(int decimals, Rounding rounding) const
 {
-    return Currency(units(decimals) * powerOfTen(4 - decimals));
+    return Currency(units(decimals, rounding) * powerOfTen(4 - decimals));
 }
 
 Currency Currency::operator*(Currency other) const
@@ -154,4 +168,15 @@ QString Currency::toString() const
         .arg(raw_ < 0 ? QStringLiteral("-") : QString())
         .arg(magnitude / kScale)
         .arg(magnitude % kScale, 4, 10, QLatin1Char('0'));
+}
+
+QString Currency::toString(const QLocale& locale, int decimals, Rounding rounding) const
+{
+    const qint64 count = units(decimals, rounding);
+    const qint64 magnitude = count < 0 ? -count : count;
+    const qint64 scale = powerOfTen(decimals);
+    QString text = locale.toString(magnitude / scale);
+    if (decimals > 0)
+        text += locale.decimalPoint() + QStringLiteral("%1").arg(magnitude % scale, decimals, 10, QLatin1Char('0'));
+    return count < 0 ? locale.negativeSign() + text : text;
 }
