@@ -22,8 +22,9 @@ TEST_F(Contadores, GERAR_SEQUENCIA_CreatesAMissingRowAt1)
     dm.conecta(banco);
     const int proximo = int(valor(QStringLiteral("select max(NREG) from TAB_AUXILIAR")).toInt()) + 1;
     EXPECT_EQ(dm.GERAR_SEQUENCIA(QStringLiteral("NUM_TESTE")), 1);
-    QSqlQuery q = olho.executa(QStringLiteral("select NREG, DESCRICAO, VAL_RETORNO, STATUS, SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_TESTE'"));
-    ASSERT_TRUE(q.next());
+    const Resultado r = olho.executa(QStringLiteral("select NREG, DESCRICAO, VAL_RETORNO, STATUS, SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_TESTE'"));
+    ASSERT_EQ(r.linhas.size(), 1u);
+    const firebird::Row& q = r.primeira();
     EXPECT_EQ(q.value(0).toInt(), proximo);
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("NUMERO DA TAB. NUM_TESTE"));
     EXPECT_EQ(q.value(2).toString(), QStringLiteral("1"));
