@@ -1,9 +1,11 @@
 #include "datamodulelocal.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -23,10 +25,18 @@ constexpr firebird::TransactionOptions kEscrita = firebird::kShortWrite;
 constexpr firebird::TransactionOptions kGrupo = firebird::kShortWrite;
 // The counters of TAB_AUXILIAR (TQQuery, QTab_Auxiliar and QSelect_ID of
 // TransBusca): one short write per draw, committed at once, so the counter
-// row is held only while the number is drawn.
+// row is held only while the number is drawn; it waits a few seconds for a
+// row that another program holds.
 constexpr firebird::TransactionOptions kContador = firebird::kShortWrite;
-// Tries of a draw whose counter row another program held.
+// Tries of a whole draw that met a conflict.
 constexpr int kTentativasContador = 3;
+// Times the increment is run again at once, inside one try, when the row it
+// waited for was let go.
+constexpr int kRepeticoesImediatas = 5;
+// A conflict after this long is the wait running out rather than the holder
+// letting go (Firebird counts the wait in whole seconds and may end it up to
+// a second early).
+constexpr qint64 kEsperaEsgotadaMs = (kContador.lockTimeout - 1) * 1000 - 250;
 
 const QString NUM_DAV = QStringLiteral("NUM_DAV");
 const QString NUM_VERIF = QStringLiteral("NUM_VERIF");
@@ -67,16 +77,46 @@ int sequencia(Transaction& t, const QString& titulo)
                                  {{QStringLiteral("TITULO"), titulo}}));
 }
 
+// A counter row that another program kept through the whole wait. It leaves
+// runShort's tries as it is: waiting again would only keep the window waiting
+// longer for the same holder.
+struct LinhaPresa {
+    firebird::Error erro;
+};
+
+// The increment of the title's counter; the rows it counted (0: no row).
+// When another program holds the row, the statement waits for it:
+// - the holder let go within the wait (it committed, and Firebird reports the
+//   row as changed meanwhile): the row is free now, so the increment runs
+//   again at once, before a busy holder takes the row again;
+// - the wait ran out: LinhaPresa, the draw is reported.
+qint64 contaUm(Transaction& t, const QString& titulo)
+{
+    for (int vez = 1;; ++vez) {
+        QElapsedTimer espera;
+        espera.start();
+        try {
+            return t.exec(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA=(SEQUENCIA+1) WHERE TITULO = :TITULO"),
+                          {{QStringLiteral("TITULO"), titulo}})
+                .rowsAffected();
+        } catch (const firebird::Error& e) {
+            if (!e.isLockConflict())
+                throw;
+            if (espera.elapsed() >= kEsperaEsgotadaMs)
+                throw LinhaPresa{e};
+            if (vez >= kRepeticoesImediatas)
+                throw;
+        }
+    }
+}
+
 // Counts the title's counter one up, or creates its row at 1, and returns the
 // new value. The increment comes first: it takes the row's lock, so a second
 // program drawing from the same row waits for this draw to commit instead of
 // reading the same value.
 int incrementa(Transaction& t, const QString& titulo)
 {
-    const qint64 contados = t.exec(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA=(SEQUENCIA+1) WHERE TITULO = :TITULO"),
-                                   {{QStringLiteral("TITULO"), titulo}})
-                                .rowsAffected();
-    if (contados == 0) {
+    if (contaUm(t, titulo) == 0) {
         t.exec(QStringLiteral("insert into TAB_AUXILIAR (NREG,TITULO,DESCRICAO,VAL_RETORNO,STATUS,SEQUENCIA) "
                               "values (:NREG,:TITULO,:DESCRICAO,:VAL_RETORNO,:STATUS,:SEQUENCIA)"),
                {{QStringLiteral("NREG"), maximoMaisUm(t, QStringLiteral("NREG"), QStringLiteral("TAB_AUXILIAR"))},
@@ -97,6 +137,18 @@ int exigeNumero(int numero, const QString& titulo)
         throw firebird::Error(firebird::Error::Kind::Other,
                               QStringLiteral("O contador %1 da TAB_AUXILIAR não tem valor.").arg(titulo));
     return numero;
+}
+
+// Runs a draw in a short transaction of its own that commits once; a conflict
+// is tried again (kTentativasContador in all), then raised.
+template <class Work>
+int sorteio(firebird::Attachment& banco, Work&& work)
+{
+    try {
+        return firebird::runShort(banco, kContador, kTentativasContador, std::forward<Work>(work));
+    } catch (const LinhaPresa& presa) {
+        throw presa.erro;
+    }
 }
 
 }  // namespace
@@ -143,11 +195,11 @@ QString TDMLocal::Verificar_ConfTela(const QString& sigla)
                                                                                              : QStringLiteral("NAO");
 }
 
+// Drawn by the rules written by alocaNumeroDAV.
 int TDMLocal::GERAR_SEQUENCIA(const QString& titulo)
 {
     try {
-        return firebird::runShort(ibDatabase_, kContador, kTentativasContador,
-                                  [&](Transaction& t) { return exigeNumero(incrementa(t, titulo), titulo); });
+        return sorteio(ibDatabase_, [&](Transaction& t) { return exigeNumero(incrementa(t, titulo), titulo); });
     } catch (const firebird::Error& e) {
         ultimoErro_ = e.message();
         return 0;
@@ -189,13 +241,14 @@ int TDMLocal::BuscaUltima_DAVVEXA()
 //   takes the next number after MOV's highest, or the drawn one when that is
 //   higher, and NUM_DAV follows it. A missing guard is created at 1 and a
 //   guard of 0 raised to 1; neither checks anything this time;
-// - a counter row held by another program is waited for a few seconds and
-//   the draw tried again a few times, then the conflict is reported;
+// - a conflict is tried again a few times, then reported; a row held through
+//   the whole wait (a few seconds) is reported at once: the window never
+//   waits without limit;
 // - never a DAV number of 0: a failed draw gives the reason instead.
 NumeroDAV TDMLocal::alocaNumeroDAV()
 {
     try {
-        const int numero = firebird::runShort(ibDatabase_, kContador, kTentativasContador, [&](Transaction& t) {
+        const int numero = sorteio(ibDatabase_, [&](Transaction& t) {
             int dav = incrementa(t, NUM_DAV);
             const int guarda = sequencia(t, NUM_VERIF);
             if (guarda == 0) {
