@@ -29,7 +29,7 @@ constexpr firebird::TransactionOptions kGrupo = firebird::kShortWrite;
 // row that another program holds.
 constexpr firebird::TransactionOptions kContador = firebird::kShortWrite;
 // Tries of a whole draw that met a conflict.
-constexpr int kTentativasContador = 3;
+constexpr int kTentativasContador = 5;
 // Times the increment is run again at once, inside one try, when the row it
 // waited for was let go.
 constexpr int kRepeticoesImediatas = 5;
