@@ -1,130 +1,217 @@
 #include "datamodulelocal.h"
 
-#include "falha.h"
-#include "firebird.h"
-#include "firebird_qt.h"
-
-#include <QSqlError>
-#include <QSqlRecord>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 
 #include <algorithm>
-#include <atomic>
+#include <cmath>
+#include <utility>
 
 namespace {
+
+using firebird::Params;
+using firebird::Transaction;
+
+// The transactions on VEXA's database and their parameters. Every one is
+// read committed with rec_version; none holds a lock for longer than a draw
+// or a group of writes, since VEXA and the other programs write the same rows.
+//
+// Statements that commit by themselves (IBQueryExe, IBQueryExeAux1, QUpdate,
+// SQLQuerySelect, QRLoja): a select reads in a read-only transaction, which
+// holds nothing back; any other statement is a short write.
+constexpr firebird::TransactionOptions kLeitura = firebird::kReadOnly;
+constexpr firebird::TransactionOptions kEscrita = firebird::kShortWrite;
+// Writes that an operation groups (a DAV header with its items): short write.
+constexpr firebird::TransactionOptions kGrupo = firebird::kShortWrite;
+// The counters of TAB_AUXILIAR (TQQuery, QTab_Auxiliar and QSelect_ID of
+// TransBusca): one short write per draw, committed at once, so the counter
+// row is held only while the number is drawn; it waits a few seconds for a
+// row that another program holds.
+constexpr firebird::TransactionOptions kContador = firebird::kShortWrite;
+// Tries of a whole draw that met a conflict.
+constexpr int kTentativasContador = 5;
+// Times the increment is run again at once, inside one try, when the row it
+// waited for was let go.
+constexpr int kRepeticoesImediatas = 5;
+// A conflict after this long is the wait running out rather than the holder
+// letting go (Firebird counts the wait in whole seconds and may end it up to
+// a second early).
+constexpr qint64 kEsperaEsgotadaMs = (kContador.lockTimeout - 1) * 1000 - 250;
 
 const QString NUM_DAV = QStringLiteral("NUM_DAV");
 const QString NUM_VERIF = QStringLiteral("NUM_VERIF");
 
-QString nomeNovo()
+bool ehLeitura(const QString& sql)
 {
-    static std::atomic<int> contador{0};
-    return QStringLiteral("storelink-vexa-%1").arg(++contador);
+    static const QRegularExpression select(QStringLiteral("^\\s*select\\b"), QRegularExpression::CaseInsensitiveOption);
+    return select.match(sql).hasMatch();
 }
 
-// Column and table names go into the SQL text; only plain names are taken.
-void exigeNome(const QString& nome)
+// A counter or a maximum as a whole number, whatever the column's numeric
+// type (a NUMERIC comes as exact text); NULL is 0.
+int inteiro(const QVariant& v)
 {
-    if (!firebird::isPlainName(nome))
-        throw Falha(QStringLiteral("Nome de coluna ou tabela inválido: %1").arg(nome));
+    return v.isNull() ? 0 : static_cast<int>(std::llround(v.toDouble()));
 }
 
-QString texto(const QSqlRecord& r, const char* coluna)
+QVariant primeiroValor(Transaction& t, const QString& sql, const Params& valores = {})
 {
-    return r.value(QLatin1String(coluna)).toString().trimmed();
+    firebird::Statement s = t.exec(sql, valores);
+    return s.next() ? s.value(0) : QVariant();
+}
+
+// Highest value of the column plus one. Column and table names go into the
+// SQL text, so only plain names are taken.
+int maximoMaisUm(Transaction& t, const QString& campo, const QString& tabela)
+{
+    for (const QString& nome : {campo, tabela})
+        if (!firebird::isPlainName(nome))
+            throw firebird::Error(firebird::Error::Kind::Other, QStringLiteral("Nome de coluna ou tabela inválido: %1").arg(nome));
+    return inteiro(primeiroValor(t, QStringLiteral("select MAX(%1) from %2").arg(campo, tabela))) + 1;
+}
+
+// SEQUENCIA of the title's row; 0 when there is no row or no value.
+int sequencia(Transaction& t, const QString& titulo)
+{
+    return inteiro(primeiroValor(t, QStringLiteral("SELECT SEQUENCIA FROM TAB_AUXILIAR WHERE TITULO = :TITULO"),
+                                 {{QStringLiteral("TITULO"), titulo}}));
+}
+
+// A counter row that another program kept through the whole wait. It leaves
+// runShort's tries as it is: waiting again would only keep the window waiting
+// longer for the same holder.
+struct LinhaPresa {
+    firebird::Error erro;
+};
+
+// The increment of the title's counter; the rows it counted (0: no row).
+// When another program holds the row, the statement waits for it:
+// - the holder let go within the wait (it committed, and Firebird reports the
+//   row as changed meanwhile): the row is free now, so the increment runs
+//   again at once, before a busy holder takes the row again;
+// - the wait ran out: LinhaPresa, the draw is reported.
+qint64 contaUm(Transaction& t, const QString& titulo)
+{
+    for (int vez = 1;; ++vez) {
+        QElapsedTimer espera;
+        espera.start();
+        try {
+            return t.exec(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA=(SEQUENCIA+1) WHERE TITULO = :TITULO"),
+                          {{QStringLiteral("TITULO"), titulo}})
+                .rowsAffected();
+        } catch (const firebird::Error& e) {
+            if (!e.isLockConflict())
+                throw;
+            if (espera.elapsed() >= kEsperaEsgotadaMs)
+                throw LinhaPresa{e};
+            if (vez >= kRepeticoesImediatas)
+                throw;
+        }
+    }
+}
+
+// Counts the title's counter one up, or creates its row at 1, and returns the
+// new value. The increment comes first: it takes the row's lock, so a second
+// program drawing from the same row waits for this draw to commit instead of
+// reading the same value.
+int incrementa(Transaction& t, const QString& titulo)
+{
+    if (contaUm(t, titulo) == 0) {
+        t.exec(QStringLiteral("insert into TAB_AUXILIAR (NREG,TITULO,DESCRICAO,VAL_RETORNO,STATUS,SEQUENCIA) "
+                              "values (:NREG,:TITULO,:DESCRICAO,:VAL_RETORNO,:STATUS,:SEQUENCIA)"),
+               {{QStringLiteral("NREG"), maximoMaisUm(t, QStringLiteral("NREG"), QStringLiteral("TAB_AUXILIAR"))},
+                {QStringLiteral("TITULO"), titulo},
+                {QStringLiteral("DESCRICAO"), QStringLiteral("NUMERO DA TAB. ") + titulo},
+                {QStringLiteral("VAL_RETORNO"), QStringLiteral("1")},
+                {QStringLiteral("STATUS"), QStringLiteral("ADICIONAR")},
+                {QStringLiteral("SEQUENCIA"), 1}});
+    }
+    return sequencia(t, titulo);
+}
+
+// A counter that yields nothing usable (its SEQUENCIA is NULL, or not
+// above 0) hands out no number.
+int exigeNumero(int numero, const QString& titulo)
+{
+    if (numero <= 0)
+        throw firebird::Error(firebird::Error::Kind::Other,
+                              QStringLiteral("O contador %1 da TAB_AUXILIAR não tem valor.").arg(titulo));
+    return numero;
+}
+
+// Runs a draw in a short transaction of its own that commits once; a conflict
+// is tried again (kTentativasContador in all), then raised.
+template <class Work>
+int sorteio(firebird::Attachment& banco, Work&& work)
+{
+    try {
+        return firebird::runShort(banco, kContador, kTentativasContador, std::forward<Work>(work));
+    } catch (const LinhaPresa& presa) {
+        throw presa.erro;
+    }
 }
 
 }  // namespace
 
-TDMLocal::TDMLocal() : nome_(nomeNovo()) {}
-
-TDMLocal::~TDMLocal()
-{
-    desconecta();
-}
-
 void TDMLocal::conecta(const QString& banco)
 {
-    if (conectado() && banco == banco_)
+    if (conectado() && banco == this->banco())
         return;
-    if (const QString erro = firebird::open(nome_, banco); !erro.isEmpty())
-        throw Falha(erro);
-    banco_ = banco;
+    ibDatabase_.open(banco);
 }
 
 void TDMLocal::desconecta()
 {
-    firebird::close(nome_);
+    ibDatabase_.close();
 }
 
-bool TDMLocal::conectado() const
+Resultado TDMLocal::executa(const QString& sql, const Params& valores)
 {
-    return QSqlDatabase::contains(nome_) && QSqlDatabase::database(nome_, false).isOpen();
+    const bool leitura = ehLeitura(sql);
+    Transaction t(ibDatabase_, leitura ? kLeitura : kEscrita);
+    Resultado r;
+    {
+        firebird::Statement s = t.exec(sql, valores);
+        if (leitura) {
+            while (s.next())
+                r.linhas.push_back(s.row());
+        } else {
+            r.afetadas = s.rowsAffected();
+        }
+    }
+    t.commit();
+    return r;
 }
 
-QSqlDatabase TDMLocal::db() const
+firebird::Transaction TDMLocal::transacao()
 {
-    if (!conectado())
-        throw Falha(QStringLiteral("Banco de dados do VEXA não conectado."));
-    return QSqlDatabase::database(nome_, false);
-}
-
-QSqlQuery TDMLocal::executa(const QString& sql, const QVariantMap& valores)
-{
-    QSqlQuery q(db());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw Falha(QStringLiteral("Erro no banco de dados do VEXA: %1").arg(q.lastError().text()));
-    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
-        q.bindValue(QLatin1Char(':') + it.key(), it.value());
-    if (!q.exec())
-        throw Falha(QStringLiteral("Erro no banco de dados do VEXA: %1").arg(q.lastError().text()));
-    return q;
+    return Transaction(ibDatabase_, kGrupo);
 }
 
 QString TDMLocal::Verificar_ConfTela(const QString& sigla)
 {
-    QSqlQuery q = executa(QStringLiteral("Select STATUS from conftela where sigla = :SIGLA"), {{QStringLiteral("SIGLA"), sigla}});
-    return q.next() && q.value(0).toString().trimmed() == QLatin1String("SIM") ? QStringLiteral("SIM") : QStringLiteral("NAO");
+    const Resultado r = executa(QStringLiteral("Select * from conftela where sigla = :SIGLA"), {{QStringLiteral("SIGLA"), sigla}});
+    return !r.vazio() && r.primeira().text(QStringLiteral("STATUS")) == QLatin1String("SIM") ? QStringLiteral("SIM")
+                                                                                             : QStringLiteral("NAO");
 }
 
-int TDMLocal::sequencia(const QString& titulo)
-{
-    QSqlQuery q = executa(QStringLiteral("SELECT SEQUENCIA FROM TAB_AUXILIAR WHERE TITULO = :TITULO"),
-                          {{QStringLiteral("TITULO"), titulo}});
-    return q.next() ? q.value(0).toInt() : 0;
-}
-
+// Drawn by the rules written by alocaNumeroDAV.
 int TDMLocal::GERAR_SEQUENCIA(const QString& titulo)
 {
     try {
-        Transacao t(db());
-        QSqlQuery soma = executa(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA=(SEQUENCIA+1) WHERE TITULO = :TITULO"),
-                                 {{QStringLiteral("TITULO"), titulo}});
-        if (soma.numRowsAffected() <= 0) {
-            executa(QStringLiteral("insert into TAB_AUXILIAR (NREG,TITULO,DESCRICAO,VAL_RETORNO,STATUS,SEQUENCIA) "
-                                   "values (:NREG,:TITULO,:DESCRICAO,:VAL_RETORNO,:STATUS,:SEQUENCIA)"),
-                    {{QStringLiteral("NREG"), Verificar_Reg(QStringLiteral("NREG"), QStringLiteral("TAB_AUXILIAR"))},
-                     {QStringLiteral("TITULO"), titulo},
-                     {QStringLiteral("DESCRICAO"), QStringLiteral("NUMERO DA TAB. ") + titulo},
-                     {QStringLiteral("VAL_RETORNO"), QStringLiteral("1")},
-                     {QStringLiteral("STATUS"), QStringLiteral("ADICIONAR")},
-                     {QStringLiteral("SEQUENCIA"), 1}});
-        }
-        const int valor = sequencia(titulo);
-        t.commit();
-        return valor;
-    } catch (const Falha& f) {
-        ultimoErro_ = f.texto();
+        return sorteio(ibDatabase_, [&](Transaction& t) { return exigeNumero(incrementa(t, titulo), titulo); });
+    } catch (const firebird::Error& e) {
+        ultimoErro_ = e.message();
         return 0;
     }
 }
 
 int TDMLocal::Verificar_Reg(const QString& campo, const QString& tabela)
 {
-    exigeNome(campo);
-    exigeNome(tabela);
-    QSqlQuery q = executa(QStringLiteral("select MAX(%1) from %2").arg(campo, tabela));
-    return (q.next() ? q.value(0).toInt() : 0) + 1;
+    Transaction t(ibDatabase_, kLeitura);
+    const int valor = maximoMaisUm(t, campo, tabela);
+    t.commit();
+    return valor;
 }
 
 bool TDMLocal::ATUALIZAR_SEQUENCIA(const QString& titulo, const QString& valor)
@@ -133,8 +220,8 @@ bool TDMLocal::ATUALIZAR_SEQUENCIA(const QString& titulo, const QString& valor)
         executa(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA=:SEQUENCIA,VAL_RETORNO=:VAL_RETORNO WHERE TITULO = :TITULO"),
                 {{QStringLiteral("SEQUENCIA"), valor}, {QStringLiteral("VAL_RETORNO"), valor}, {QStringLiteral("TITULO"), titulo}});
         return true;
-    } catch (const Falha& f) {
-        ultimoErro_ = f.texto();
+    } catch (const firebird::Error& e) {
+        ultimoErro_ = e.message();
         return false;
     }
 }
@@ -144,69 +231,59 @@ int TDMLocal::BuscaUltima_DAVVEXA()
     return Verificar_Reg(QStringLiteral("NUMERO"), QStringLiteral("MOV"));
 }
 
-// A number drawn below the guard NUM_VERIF is not trusted: the DAV then takes
-// the next number after MOV's highest, or the drawn one when that is higher
-// (so that two numbers drawn in a row never coincide), and the counter follows.
-// A guard of 0 is raised to 1 and checks nothing this time.
+// How a DAV number is drawn. VEXA, salesdesk and catalogfix draw from the same
+// rows, and their own forms of this routine keep to the same rules:
+// - one short transaction for the whole draw, committed once;
+// - the increment of NUM_DAV comes first, so its row lock makes concurrent
+//   draws take turns;
+// - the guard NUM_VERIF is read, and the realignment made, inside that same
+//   transaction: a drawn number below the guard is not trusted, and the DAV
+//   takes the next number after MOV's highest, or the drawn one when that is
+//   higher, and NUM_DAV follows it. A missing guard is created at 1 and a
+//   guard of 0 raised to 1; neither checks anything this time;
+// - a conflict is tried again a few times, then reported; a row held through
+//   the whole wait (a few seconds) is reported at once: the window never
+//   waits without limit;
+// - never a DAV number of 0: a failed draw gives the reason instead.
 NumeroDAV TDMLocal::alocaNumeroDAV()
 {
-    const int sorteado = GERAR_SEQUENCIA(NUM_DAV);
-    if (sorteado <= 0)
-        return {0, QStringLiteral("Não foi possível gerar o número do DAV (%1).").arg(ultimoErro_)};
     try {
-        const int guarda = sequencia(NUM_VERIF);
-        if (guarda == 0) {
-            GERAR_SEQUENCIA(NUM_VERIF);
-            return {sorteado, {}};
-        }
-        if (sorteado >= guarda)
-            return {sorteado, {}};
-        const int numero = std::max(sorteado, BuscaUltima_DAVVEXA());
-        executa(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA=:SEQUENCIA WHERE TITULO = :TITULO"),
-                {{QStringLiteral("SEQUENCIA"), numero}, {QStringLiteral("TITULO"), NUM_DAV}});
+        const int numero = sorteio(ibDatabase_, [&](Transaction& t) {
+            int dav = incrementa(t, NUM_DAV);
+            const int guarda = sequencia(t, NUM_VERIF);
+            if (guarda == 0) {
+                incrementa(t, NUM_VERIF);
+            } else if (dav < guarda) {
+                dav = std::max(dav, maximoMaisUm(t, QStringLiteral("NUMERO"), QStringLiteral("MOV")));
+                t.exec(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA=:SEQUENCIA WHERE TITULO = :TITULO"),
+                       {{QStringLiteral("SEQUENCIA"), dav}, {QStringLiteral("TITULO"), NUM_DAV}});
+            }
+            return exigeNumero(dav, NUM_DAV);
+        });
         return {numero, {}};
-    } catch (const Falha& f) {
-        return {0, QStringLiteral("Não foi possível gerar o número do DAV (%1).").arg(f.texto())};
+    } catch (const firebird::Error& e) {
+        return {0, QStringLiteral("Não foi possível gerar o número do DAV (%1).").arg(e.message())};
     }
 }
 
 std::vector<Loja> TDMLocal::lojas(std::optional<int> codEmpresa)
 {
-    QSqlQuery q = codEmpresa ? executa(QStringLiteral("select * from lojas where cod_empresa = :COD"), {{QStringLiteral("COD"), *codEmpresa}})
-                             : executa(QStringLiteral("select * from lojas WHERE host is not null order by cod_empresa"));
+    const Resultado r = codEmpresa
+        ? executa(QStringLiteral("select * from lojas where cod_empresa = :COD"), {{QStringLiteral("COD"), *codEmpresa}})
+        : executa(QStringLiteral("select * from lojas WHERE host is not null order by cod_empresa"));
     std::vector<Loja> result;
-    while (q.next()) {
-        const QSqlRecord r = q.record();
+    for (const firebird::Row& linha : r.linhas) {
         Loja l;
-        l.codEmpresa = r.value(QStringLiteral("COD_EMPRESA")).toInt();
-        l.nome = texto(r, "NOME");
-        l.host = texto(r, "HOST");
-        l.ftpHost = texto(r, "FTP_HOST");
-        l.ftpPorta = r.value(QStringLiteral("FTP_PORTA")).isNull() ? 21 : r.value(QStringLiteral("FTP_PORTA")).toInt();
-        l.ftpUsuario = texto(r, "FTP_USUARIO");
-        l.ftpSenha = r.value(QStringLiteral("FTP_SENHA")).toString();
-        l.ftpCaminhoImg = texto(r, "FTP_CAMINHO_IMG");
+        l.codEmpresa = linha.value(QStringLiteral("COD_EMPRESA")).toInt();
+        l.nome = linha.text(QStringLiteral("NOME"));
+        l.host = linha.text(QStringLiteral("HOST"));
+        l.ftpHost = linha.text(QStringLiteral("FTP_HOST"));
+        const QVariant porta = linha.value(QStringLiteral("FTP_PORTA"));
+        l.ftpPorta = porta.isNull() ? 21 : porta.toInt();
+        l.ftpUsuario = linha.text(QStringLiteral("FTP_USUARIO"));
+        l.ftpSenha = linha.value(QStringLiteral("FTP_SENHA")).toString();
+        l.ftpCaminhoImg = linha.text(QStringLiteral("FTP_CAMINHO_IMG"));
         result.push_back(l);
     }
     return result;
-}
-
-Transacao::Transacao(QSqlDatabase db) : db_(std::move(db))
-{
-    if (!db_.transaction())
-        throw Falha(QStringLiteral("Não foi possível iniciar a transação: %1").arg(db_.lastError().text()));
-    aberta_ = true;
-}
-
-Transacao::~Transacao()
-{
-    if (aberta_)
-        db_.rollback();
-}
-
-void Transacao::commit()
-{
-    if (!db_.commit())
-        throw Falha(QStringLiteral("Não foi possível gravar a transação: %1").arg(db_.lastError().text()));
-    aberta_ = false;
 }

@@ -1,8 +1,7 @@
 #pragma once
-#include <QSqlDatabase>
-#include <QSqlQuery>
+#include "firebird.h"
+
 #include <QString>
-#include <QVariantMap>
 
 #include <optional>
 #include <vector>
@@ -25,47 +24,63 @@ struct NumeroDAV {
     QString erro;
 };
 
-// VEXA's side of storelink: the connection to VEXA's database (IBDatabase)
-// and the reads and writes that several operations share.
+// What a statement run by TDMLocal::executa left behind: the rows of a select
+// (all read before its transaction committed) and the rows that an insert,
+// update or delete changed.
+struct Resultado {
+    std::vector<firebird::Row> linhas;
+    qint64 afetadas = 0;
+
+    bool vazio() const { return linhas.empty(); }
+    const firebird::Row& primeira() const { return linhas.front(); }
+};
+
+// VEXA's side of storelink: the attachment to VEXA's database (IBDatabase)
+// and the reads and writes that several operations share. Database failures
+// are raised as firebird::Error.
 //
 // How writes end (every storelink operation relies on it):
-// - A statement run outside a Transacao commits by itself as soon as it has
-//   run.
-// - A Transacao groups statements; it ends with its commit() or, when it goes
-//   away without one (an error on the way), with a rollback.
+// - executa() runs one statement in a transaction of its own that commits as
+//   soon as the statement has run (a select: once its rows are read).
+// - transacao() gives a transaction for writes that belong together; it ends
+//   with its commit() or, when it goes away without one (an error on the
+//   way), with a rollback.
 // - A counter drawn from TAB_AUXILIAR is committed at once, in its own short
 //   transaction, so the counter row is never held locked against VEXA and the
 //   other programs, and a number once handed out is never handed out again.
 class TDMLocal {
 public:
-    TDMLocal();
-    ~TDMLocal();
+    TDMLocal() = default;
     TDMLocal(const TDMLocal&) = delete;
     TDMLocal& operator=(const TDMLocal&) = delete;
 
     // Opens VEXA's database (a plain, Windows or host:path name); nothing
-    // happens when it is already open on that database. Throws Falha.
+    // happens when it is already open on that database.
     void conecta(const QString& banco);
     void desconecta();
-    bool conectado() const;
-    QString banco() const { return banco_; }
-    QSqlDatabase db() const;
+    bool conectado() const { return ibDatabase_.isOpen(); }
+    QString banco() const { return ibDatabase_.databaseName(); }
 
-    // Runs a statement with bound values; throws Falha when it fails.
-    QSqlQuery executa(const QString& sql, const QVariantMap& valores = {});
+    // Runs one statement with its values in a transaction of its own that
+    // commits at once: a select in a read-only one, anything else in a short
+    // write.
+    Resultado executa(const QString& sql, const firebird::Params& valores = {});
+    // Writes that commit together; rolled back unless committed.
+    firebird::Transaction transacao();
 
     // "SIM" when the CONFTELA switch is "SIM", otherwise "NAO" (no row too).
     QString Verificar_ConfTela(const QString& sigla);
 
     // Next value of the TAB_AUXILIAR counter, committed at once; a missing
-    // row is created at 1. 0 when anything fails (the reason in ultimoErro()).
+    // row is created at 1. 0 when it could not be drawn (the reason in
+    // ultimoErro()).
     int GERAR_SEQUENCIA(const QString& titulo);
-    // Highest value of the column plus one (1 for an empty table). Throws Falha.
+    // Highest value of the column plus one (1 for an empty table).
     int Verificar_Reg(const QString& campo, const QString& tabela);
     // Stores the value into SEQUENCIA and VAL_RETORNO of the title's row;
-    // false when that failed.
+    // false when that failed (the reason in ultimoErro()).
     bool ATUALIZAR_SEQUENCIA(const QString& titulo, const QString& valor);
-    // Highest MOV.NUMERO plus one (1 when MOV is empty). Throws Falha.
+    // Highest MOV.NUMERO plus one (1 when MOV is empty).
     int BuscaUltima_DAVVEXA();
     // The DAV number of one imported order, guarded by NUM_VERIF.
     NumeroDAV alocaNumeroDAV();
@@ -76,23 +91,6 @@ public:
     QString ultimoErro() const { return ultimoErro_; }
 
 private:
-    int sequencia(const QString& titulo);
-    QString nome_;
-    QString banco_;
+    firebird::Attachment ibDatabase_;
     QString ultimoErro_;
-};
-
-// A group of statements on one connection that commit together; rolled back
-// when it goes away uncommitted.
-class Transacao {
-public:
-    explicit Transacao(QSqlDatabase db);
-    ~Transacao();
-    Transacao(const Transacao&) = delete;
-    Transacao& operator=(const Transacao&) = delete;
-    void commit();  // throws Falha
-
-private:
-    QSqlDatabase db_;
-    bool aberta_ = false;
 };

@@ -3,8 +3,9 @@
 
 #include <stdexcept>
 
-// A failure that ends an operation; its text is Portuguese and is what the
-// user or the error log sees.
+// A failure of an operation's own checks (not the database's: those are
+// firebird::Error); its text is Portuguese and is what the user or the error
+// log sees.
 class Falha : public std::runtime_error {
 public:
     explicit Falha(const QString& texto) : std::runtime_error(texto.toStdString()) {}

@@ -22,6 +22,6 @@ QString NomeRemotoIMG(const QString& caminho, const QString& codigoProduto, bool
 bool FTP_EnviaIMG(const Loja& loja, const QString& caminhoIMG, const QString& nomeRemoto,
                   const std::function<void(const QString&)>& registra);
 
-// Stores the picture path of a product; a code that is not a number fails.
-// Throws Falha.
+// Stores the picture path of a product. A code that is not a number raises
+// Falha; the database's refusal, firebird::Error.
 void GravaImagemProduto(TDMLocal& dm, const QString& codigo, const QString& caminho);

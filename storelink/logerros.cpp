@@ -1,6 +1,7 @@
 #include "logerros.h"
 
 #include "cp1252.h"
+#include "firebird.h"
 #include "winpath.h"
 
 #include <QDateTime>
@@ -22,4 +23,11 @@ void RegistraErro(const QString& legendaJanela, const QString& mensagem)
     QDir().mkpath(QFileInfo(log).absolutePath());
     if (log.open(QIODevice::Append))
         log.write(cp1252::encode(texto));
+}
+
+QString TextoErro(const std::exception& erro)
+{
+    if (const auto* banco = dynamic_cast<const firebird::Error*>(&erro))
+        return banco->message();
+    return QString::fromStdString(erro.what());
 }

@@ -21,7 +21,7 @@ public:
             return QApplication::notify(receiver, event);
         } catch (const std::exception& e) {
             const QWidget* ativa = activeWindow();
-            RegistraErro(ativa ? ativa->windowTitle() : QString(), QString::fromStdString(e.what()));
+            RegistraErro(ativa ? ativa->windowTitle() : QString(), TextoErro(e));
         }
         return false;
     }

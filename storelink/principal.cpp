@@ -2,7 +2,6 @@
 
 #include "cps.h"
 #include "dialogs.h"
-#include "falha.h"
 #include "ftpimagem.h"
 #include "inifile.h"
 #include "logerros.h"
@@ -24,7 +23,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTableWidget>
@@ -326,9 +324,9 @@ void TFormPrincipal::Status(const QString& texto)
     status_.status(texto);
 }
 
-void TFormPrincipal::registraErro(const QString& mensagem)
+void TFormPrincipal::registraErro(const std::exception& erro)
 {
-    RegistraErro(windowTitle(), mensagem);
+    RegistraErro(windowTitle(), TextoErro(erro));
 }
 
 void TFormPrincipal::FormShow()
@@ -384,8 +382,8 @@ void TFormPrincipal::FormShow()
             mostraAba(PageControl, TabSheetEnvia, true);
             mostraAba(PageControl, TabSheetSincOC4, false);
         }
-    } catch (const Falha& f) {
-        registraErro(f.texto());
+    } catch (const std::exception& e) {
+        registraErro(e);
     }
 }
 
@@ -461,15 +459,16 @@ void TFormPrincipal::ConectaLocal()
     Painel[3]->setText(banco);
     dmLocal_.conecta(banco);
     try {
-        QSqlQuery q = dmLocal_.executa(QStringLiteral("select NOMEFANTASIA,cidade from EMPRESA"));
-        if (!q.next())
+        const Resultado empresa = dmLocal_.executa(QStringLiteral("select NOMEFANTASIA,cidade from EMPRESA"));
+        if (empresa.vazio())
             return;
-        const QString nome = q.value(0).toString().trimmed();
-        setWindowTitle(QStringLiteral("E-commerce ") + versao_ + QStringLiteral(" - ") + nome + QStringLiteral(" - ") + q.value(1).toString().trimmed());
+        const QString nome = empresa.primeira().text(QStringLiteral("NOMEFANTASIA"));
+        setWindowTitle(QStringLiteral("E-commerce ") + versao_ + QStringLiteral(" - ") + nome + QStringLiteral(" - ")
+                       + empresa.primeira().text(QStringLiteral("CIDADE")));
         Painel[0]->setText(nome);
         if (Painel[3]->text().isEmpty())
             Painel[3]->setText(param3_);
-    } catch (const Falha&) {
+    } catch (const firebird::Error&) {
         // A failed read of EMPRESA is ignored on purpose: the connection is
         // open, and the caption and the company panel keep what they showed.
     }
@@ -555,8 +554,8 @@ void TFormPrincipal::ButtonSelImagemClick()
             EditEnviaImagem->setText(arquivo);
             gravaImagem();
         }
-    } catch (const Falha& f) {
-        registraErro(f.texto());
+    } catch (const std::exception& e) {
+        registraErro(e);
     }
     mostraImagem();
 }
@@ -565,7 +564,7 @@ void TFormPrincipal::BitBtn1Click()
 {
     try {
         gravaImagem();
-    } catch (const Falha& f) {
-        registraErro(f.texto());
+    } catch (const std::exception& e) {
+        registraErro(e);
     }
 }

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 
 class Dialogs;
@@ -127,7 +128,7 @@ private:
     void preencheEnvio(const QString& codigo);
     void mostraImagem();
     void gravaImagem();
-    void registraErro(const QString& mensagem);
+    void registraErro(const std::exception& erro);
 
     TDMWeb& dmWeb_;
     TDMLocal& dmLocal_;

@@ -24,5 +24,5 @@ struct ProdutoEnvio {
 };
 
 // The product with that code; nothing when there is no such product.
-// Throws Falha.
+// Raises firebird::Error.
 std::optional<ProdutoEnvio> LeProdutoEnvio(TDMLocal& dm, const QString& codigo);

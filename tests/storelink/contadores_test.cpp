@@ -1,5 +1,14 @@
 #include "vexabase.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <future>
+#include <numeric>
+#include <thread>
+
 namespace {
 
 using Contadores = VexaBase;
@@ -22,8 +31,9 @@ TEST_F(Contadores, GERAR_SEQUENCIA_CreatesAMissingRowAt1)
     dm.conecta(banco);
     const int proximo = int(valor(QStringLiteral("select max(NREG) from TAB_AUXILIAR")).toInt()) + 1;
     EXPECT_EQ(dm.GERAR_SEQUENCIA(QStringLiteral("NUM_TESTE")), 1);
-    QSqlQuery q = olho.executa(QStringLiteral("select NREG, DESCRICAO, VAL_RETORNO, STATUS, SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_TESTE'"));
-    ASSERT_TRUE(q.next());
+    const Resultado r = olho.executa(QStringLiteral("select NREG, DESCRICAO, VAL_RETORNO, STATUS, SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_TESTE'"));
+    ASSERT_EQ(r.linhas.size(), 1u);
+    const firebird::Row& q = r.primeira();
     EXPECT_EQ(q.value(0).toInt(), proximo);
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("NUMERO DA TAB. NUM_TESTE"));
     EXPECT_EQ(q.value(2).toString(), QStringLiteral("1"));
@@ -152,6 +162,136 @@ TEST_F(NumerosDAV, BuscaUltima_DAVVEXAIsTheNextNumberAfterMov)
     sql(QStringLiteral("delete from PARCELAS"));
     sql(QStringLiteral("delete from MOV"));
     EXPECT_EQ(dm.BuscaUltima_DAVVEXA(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// What one attachment drew: its numbers and the errors it reported.
+struct Sorteio {
+    std::vector<int> numeros;
+    QStringList erros;
+};
+
+Sorteio sorteia(const QString& nomeBanco, int quantos)
+{
+    Sorteio s;
+    TDMLocal dm;
+    dm.conecta(nomeBanco);
+    for (int i = 0; i < quantos; ++i) {
+        const NumeroDAV dav = dm.alocaNumeroDAV();
+        if (dav.erro.isEmpty())
+            s.numeros.push_back(dav.numero);
+        else
+            s.erros << dav.erro;
+    }
+    return s;
+}
+
+// Two programs drawing DAV numbers at the same time, each on its own
+// attachment in its own thread. The counter starts far below MOV's highest
+// number and the guard above it, so the first draws are realigned to MOV.
+class DAVsAoMesmoTempo : public VexaBase {
+protected:
+    void sorteiaEmDois(const QString& nomeBanco)
+    {
+        constexpr int kPorLado = 400;
+        sql(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA = 10 where TITULO = 'NUM_DAV'"));
+        const int maiorMov = valor(QStringLiteral("select max(NUMERO) from MOV")).toInt();
+        sql(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA = :S where TITULO = 'NUM_VERIF'"), {{QStringLiteral("S"), maiorMov + 200}});
+
+        auto a = std::async(std::launch::async, sorteia, nomeBanco, kPorLado);
+        auto b = std::async(std::launch::async, sorteia, nomeBanco, kPorLado);
+        const Sorteio primeiro = a.get();
+        const Sorteio segundo = b.get();
+
+        EXPECT_TRUE(primeiro.erros.isEmpty()) << primeiro.erros.size() << " erros: " << primeiro.erros.value(0).toStdString();
+        EXPECT_TRUE(segundo.erros.isEmpty()) << segundo.erros.size() << " erros: " << segundo.erros.value(0).toStdString();
+        std::vector<int> todos = primeiro.numeros;
+        todos.insert(todos.end(), segundo.numeros.begin(), segundo.numeros.end());
+        std::sort(todos.begin(), todos.end());
+        // every number once, none lost: the run after MOV's highest
+        std::vector<int> esperados(2 * kPorLado);
+        std::iota(esperados.begin(), esperados.end(), maiorMov + 1);
+        EXPECT_EQ(todos, esperados);
+        EXPECT_EQ(valor(QStringLiteral("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_DAV'")).toInt(), maiorMov + 2 * kPorLado);
+    }
+};
+
+TEST_F(DAVsAoMesmoTempo, EmbeddedInOneProcess)
+{
+    sorteiaEmDois(banco);
+}
+
+TEST_F(DAVsAoMesmoTempo, ThroughTheServer)
+{
+    const QString servidor = testFirebirdServer();
+    if (servidor.isEmpty())
+        GTEST_SKIP() << "VEXA_TEST_FB_SERVER not set: the test command starts the server";
+    // the server's own user reaches the file; an embedded attachment would
+    // keep it from opening the file, so the test's own goes through it too
+    olho.desconecta();
+    QFile::setPermissions(banco, QFileDevice::Permissions(0x6666));
+    for (QDir pasta = QFileInfo(banco).dir(); pasta.absolutePath().startsWith(inst.dir()); pasta.cdUp())
+        QFile::setPermissions(pasta.absolutePath(), QFileDevice::Permissions(0x7777));
+    const QString nome = servidor + QLatin1Char(':') + banco;
+    olho.conecta(nome);
+    sorteiaEmDois(nome);
+}
+
+}  // namespace
+
+namespace {
+
+// Another program (VEXA drawing a number) holding the NUM_DAV row in a
+// transaction of its own.
+class LinhaDoContadorPresa : public VexaBase {
+protected:
+    void SetUp() override
+    {
+        VexaBase::SetUp();
+        outro.conecta(banco);
+        dm.conecta(banco);
+    }
+    // The other program draws 1003 and keeps the row until `segura` ends.
+    static void prende(firebird::Transaction& segura)
+    {
+        segura.exec(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA = SEQUENCIA + 1 where TITULO = 'NUM_DAV'"));
+    }
+
+    TDMLocal outro;
+    TDMLocal dm;
+};
+
+TEST_F(LinhaDoContadorPresa, HeldThroughTheWaitGivesNoNumberAndNamesTheTable)
+{
+    firebird::Transaction segura = outro.transacao();
+    prende(segura);
+    const NumeroDAV presa = dm.alocaNumeroDAV();
+    EXPECT_EQ(presa.numero, 0);
+    EXPECT_TRUE(presa.erro.startsWith(QStringLiteral("Não foi possível gerar o número do DAV"))) << presa.erro.toStdString();
+    EXPECT_TRUE(presa.erro.contains(QStringLiteral("TAB_AUXILIAR"))) << presa.erro.toStdString();
+
+    segura.commit();
+    const NumeroDAV livre = dm.alocaNumeroDAV();
+    EXPECT_EQ(livre.erro, QString());
+    EXPECT_EQ(livre.numero, 1004);  // after the holder's 1003
+}
+
+TEST_F(LinhaDoContadorPresa, LetGoDuringTheWaitIsDrawnAfterTheHoldersNumber)
+{
+    firebird::Transaction segura = outro.transacao();
+    prende(segura);
+    auto solta = std::async(std::launch::async, [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        segura.commit();
+    });
+    const NumeroDAV dav = dm.alocaNumeroDAV();
+    solta.get();
+    EXPECT_EQ(dav.erro, QString());
+    EXPECT_EQ(dav.numero, 1004);
+    EXPECT_EQ(dm.GERAR_SEQUENCIA(QStringLiteral("NUM_DAV")), 1005);
 }
 
 }  // namespace

@@ -249,6 +249,18 @@ TEST_F(Janela, AnErrorAtStartGoesToTheLogWithoutABox)
     EXPECT_EQ(linhas[4], QString());
 }
 
+TEST_F(Janela, ARefusedStatementIsLoggedOnTheLogsFourLines)
+{
+    TFormPrincipal& j = inicia({QStringLiteral("envia"), QStringLiteral("3"), banco});
+    j.EditEnviaImagem->setText(QStringLiteral("C:\\Fotos\\") + QString(300, QLatin1Char('x')) + QStringLiteral(".jpg"));
+    j.BitBtn1Click();
+    EXPECT_EQ(log().count(QLatin1Char('\n')), 4) << log().toStdString();
+    const QStringList linhas = log().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(linhas.size(), 5) << log().toStdString();
+    EXPECT_TRUE(linhas[2].startsWith(QStringLiteral("Erro: Erro no banco de dados"))) << linhas[2].toStdString();
+    EXPECT_FALSE(dm.conectado());
+}
+
 TEST_F(Janela, ErrorsAreAppendedToTheLog)
 {
     RegistraErro(QStringLiteral("A"), QStringLiteral("primeiro"));

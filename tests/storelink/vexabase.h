@@ -2,14 +2,12 @@
 #include "datamodulelocal.h"
 #include "testenv.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVariant>
 
 #include <gtest/gtest.h>
 
-// A test installation with its own copy of the VEXA fixture database, and a
-// second connection of the test's own to look at what storelink wrote.
+// A test installation with its own copy of the VEXA fixture database, and an
+// attachment of the test's own to look at what storelink wrote.
 class VexaBase : public ::testing::Test {
 protected:
     VexaBase() : banco(inst.makeDatabase(QStringLiteral("vexa"), inst.root() + QStringLiteral("/c/VEXA/DADOS/VEXA.FDB"))) {}
@@ -24,14 +22,14 @@ protected:
         sql(QStringLiteral("delete from MOV where NUMERO > 1002"));
     }
 
-    // Runs a statement on the test's own connection (committed at once).
-    void sql(const QString& statement, const QVariantMap& valores = {}) { olho.executa(statement, valores); }
+    // Runs a statement on the test's own attachment (committed at once).
+    void sql(const QString& statement, const firebird::Params& valores = {}) { olho.executa(statement, valores); }
 
-    // The first column of the first row, read on the test's own connection.
-    QVariant valor(const QString& select, const QVariantMap& valores = {})
+    // The first column of the first row, read on the test's own attachment.
+    QVariant valor(const QString& select, const firebird::Params& valores = {})
     {
-        QSqlQuery q = olho.executa(select, valores);
-        return q.next() ? q.value(0) : QVariant();
+        const Resultado r = olho.executa(select, valores);
+        return r.vazio() ? QVariant() : r.primeira().value(0);
     }
 
     TestInstallation inst;
