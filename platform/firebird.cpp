@@ -5,6 +5,7 @@
 #include "winpath.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -46,11 +47,12 @@ bool isPlainName(const QString& name)
 
 // ---------------------------------------------------------------- errors
 
-Error::Error(Kind kind, const QString& message, const QString& statement)
+Error::Error(Kind kind, const QString& message, const QString& statement, bool waitedOut)
     : std::runtime_error((statement.isEmpty() ? message : message + QLatin1Char('\n') + statement.simplified()).toStdString()),
       kind_(kind),
       message_(message),
-      statement_(statement)
+      statement_(statement),
+      waitedOut_(waitedOut)
 {
 }
 
@@ -117,16 +119,19 @@ QString tableOf(const QString& sql)
     return m.hasMatch() ? m.captured(1).toUpper() : QString();
 }
 
+Error conflict(const QString& sql, bool waitedOut)
+{
+    const QString table = tableOf(sql);
+    const QString what = table.isEmpty() ? QStringLiteral("banco de dados") : QStringLiteral("tabela ") + table;
+    return Error(Error::Kind::LockConflict,
+                 QStringLiteral("Registro em uso por outro usuário (%1). Aguarde alguns instantes e tente novamente.").arg(what),
+                 sql, waitedOut);
+}
+
 [[noreturn]] void fail(const ISC_STATUS* status, const QString& sql = {})
 {
-    if (isConflict(status)) {
-        const QString table = tableOf(sql);
-        const QString what = table.isEmpty() ? QStringLiteral("banco de dados") : QStringLiteral("tabela ") + table;
-        throw Error(Error::Kind::LockConflict,
-                    QStringLiteral("Registro em uso por outro usuário (%1). Aguarde alguns instantes e tente novamente.")
-                        .arg(what),
-                    sql);
-    }
+    if (isConflict(status))
+        throw conflict(sql, false);
     throw Error(Error::Kind::Other, QStringLiteral("Erro no banco de dados: %1").arg(statusText(status)), sql);
 }
 
@@ -541,13 +546,27 @@ struct Statement::Impl {
     void describeOutput();
     void bind(const Params& params);
     void bindValue(XSQLVAR& var, Slot& slot, const QVariant& value);
+    void run();
     void readRow();
     QVariant readValue(const XSQLVAR& var) const;
     QByteArray readBlob(const XSQLVAR& var) const;
     ISC_QUAD writeBlob(const QByteArray& bytes);
     void closeCursor();
-    [[noreturn]] void failWith(const ISC_STATUS* status) const { fail(status, sql); }
+    // waitedMs: how long the failing call ran, when it may have waited for a lock.
+    [[noreturn]] void failWith(const ISC_STATUS* status, qint64 waitedMs = -1) const;
 };
+
+// Firebird reports a conflict met after a wait the same way whether the wait
+// ran out or the holder committed meanwhile; what tells them apart is how long
+// the statement waited. The lock manager counts the time-out in whole seconds
+// and may give up up to a second early.
+void Statement::Impl::failWith(const ISC_STATUS* status, qint64 waitedMs) const
+{
+    const int timeout = transaction->options().lockTimeout;
+    if (isConflict(status) && timeout > 0 && waitedMs >= 0)
+        throw conflict(sql, waitedMs >= (timeout - 1) * 1000 - 250);
+    fail(status, sql);
+}
 
 void Statement::Impl::prepare()
 {
@@ -945,21 +964,40 @@ Statement& Statement::execute(const Params& params)
     if (!d->transaction->isActive())
         throw Error(Error::Kind::Other, QStringLiteral("Erro no banco de dados: transação encerrada."), d->sql);
     d->bind(params);
-    ISC_STATUS_ARRAY status{};
-    XSQLDA* in = d->names.isEmpty() ? nullptr : d->in.p;
-    if (d->type == isc_info_sql_stmt_select || d->type == isc_info_sql_stmt_select_for_upd) {
-        if (isc_dsql_execute(status, d->tr(), &d->handle, SQLDA_VERSION1, in))
-            d->failWith(status);
-        d->cursorOpen = true;
-    } else if (d->out.p->sqld > 0) {
-        if (isc_dsql_execute2(status, d->tr(), &d->handle, SQLDA_VERSION1, in, d->out.p))
-            d->failWith(status);
-        d->pendingSingleton = true;
-    } else {
-        if (isc_dsql_execute(status, d->tr(), &d->handle, SQLDA_VERSION1, in))
-            d->failWith(status);
+    // A statement that waited for a row whose holder then committed failed
+    // without an effect; the row is free now, so it runs again at once, on
+    // the row as committed, as a transaction that waits expects.
+    constexpr int kRunsAfterRelease = 5;
+    for (int run = 1;; ++run) {
+        try {
+            d->run();
+            return *this;
+        } catch (const Error& e) {
+            if (!e.isLockConflict() || e.isLockTimeout() || d->transaction->options().lockTimeout == 0
+                || run >= kRunsAfterRelease)
+                throw;
+        }
     }
-    return *this;
+}
+
+void Statement::Impl::run()
+{
+    QElapsedTimer started;
+    started.start();
+    ISC_STATUS_ARRAY status{};
+    XSQLDA* input = names.isEmpty() ? nullptr : in.p;
+    if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
+        if (isc_dsql_execute(status, tr(), &handle, SQLDA_VERSION1, input))
+            failWith(status, started.elapsed());
+        cursorOpen = true;
+    } else if (out.p->sqld > 0) {
+        if (isc_dsql_execute2(status, tr(), &handle, SQLDA_VERSION1, input, out.p))
+            failWith(status, started.elapsed());
+        pendingSingleton = true;
+    } else {
+        if (isc_dsql_execute(status, tr(), &handle, SQLDA_VERSION1, input))
+            failWith(status, started.elapsed());
+    }
 }
 
 bool Statement::next()

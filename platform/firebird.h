@@ -58,10 +58,14 @@ public:
         LockConflict,  // a row another transaction holds, or changed meanwhile
         Connection,    // the database could not be opened or was lost
     };
-    Error(Kind kind, const QString& message, const QString& statement = {});
+    Error(Kind kind, const QString& message, const QString& statement = {}, bool waitedOut = false);
 
     Kind kind() const { return kind_; }
     bool isLockConflict() const { return kind_ == Kind::LockConflict; }
+    // A lock conflict after the whole lock time-out was waited for: the row
+    // is still held. Otherwise a conflict met with a wait means the holder
+    // committed meanwhile and the row is free now.
+    bool isLockTimeout() const { return waitedOut_; }
     // Portuguese text for the user.
     QString message() const { return message_; }
     QString statement() const { return statement_; }
@@ -70,6 +74,7 @@ private:
     Kind kind_;
     QString message_;
     QString statement_;
+    bool waitedOut_ = false;
 };
 
 // How a transaction runs. Every transaction of these programs is
@@ -216,8 +221,11 @@ private:
 
 // Runs work in a short transaction of its own and commits it once. A lock
 // conflict rolls the whole work back and tries again, up to `tries` times in
-// all, a little later each time; then the conflict is raised. Work must be
-// safe to run again: it starts from scratch in every try.
+// all; then the conflict is raised. A row let go during a wait is free now, so
+// that try follows at once; after a nowait conflict a little later each time.
+// A wait that ran out is raised at once: waiting again would only keep the
+// user waiting longer for the same holder. Work must be safe to run again: it
+// starts from scratch in every try.
 template <class Work>
 auto runShort(Attachment& attachment, const TransactionOptions& options, int tries, Work&& work)
     -> decltype(work(std::declval<Transaction&>()));
@@ -258,10 +266,11 @@ auto runShort(Attachment& attachment, const TransactionOptions& options, int tri
                 return result;
             }
         } catch (const Error& e) {
-            if (!e.isLockConflict() || attempt >= tries)
+            if (!e.isLockConflict() || e.isLockTimeout() || attempt >= tries)
                 throw;
         }
-        detail::pauseBeforeRetry(attempt);
+        if (options.lockTimeout == 0)
+            detail::pauseBeforeRetry(attempt);
     }
 }
 

@@ -1,6 +1,5 @@
 #include "datamodulelocal.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -28,15 +27,10 @@ constexpr firebird::TransactionOptions kGrupo = firebird::kShortWrite;
 // row is held only while the number is drawn; it waits a few seconds for a
 // row that another program holds.
 constexpr firebird::TransactionOptions kContador = firebird::kShortWrite;
-// Tries of a whole draw that met a conflict.
+// Tries of a whole draw that met a conflict (the data layer already runs a
+// statement again at once when the row it waited for was let go; a row held
+// through the whole wait is reported without another try).
 constexpr int kTentativasContador = 5;
-// Times the increment is run again at once, inside one try, when the row it
-// waited for was let go.
-constexpr int kRepeticoesImediatas = 5;
-// A conflict after this long is the wait running out rather than the holder
-// letting go (Firebird counts the wait in whole seconds and may end it up to
-// a second early).
-constexpr qint64 kEsperaEsgotadaMs = (kContador.lockTimeout - 1) * 1000 - 250;
 
 const QString NUM_DAV = QStringLiteral("NUM_DAV");
 const QString NUM_VERIF = QStringLiteral("NUM_VERIF");
@@ -77,46 +71,16 @@ int sequencia(Transaction& t, const QString& titulo)
                                  {{QStringLiteral("TITULO"), titulo}}));
 }
 
-// A counter row that another program kept through the whole wait. It leaves
-// runShort's tries as it is: waiting again would only keep the window waiting
-// longer for the same holder.
-struct LinhaPresa {
-    firebird::Error erro;
-};
-
-// The increment of the title's counter; the rows it counted (0: no row).
-// When another program holds the row, the statement waits for it:
-// - the holder let go within the wait (it committed, and Firebird reports the
-//   row as changed meanwhile): the row is free now, so the increment runs
-//   again at once, before a busy holder takes the row again;
-// - the wait ran out: LinhaPresa, the draw is reported.
-qint64 contaUm(Transaction& t, const QString& titulo)
-{
-    for (int vez = 1;; ++vez) {
-        QElapsedTimer espera;
-        espera.start();
-        try {
-            return t.exec(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA=(SEQUENCIA+1) WHERE TITULO = :TITULO"),
-                          {{QStringLiteral("TITULO"), titulo}})
-                .rowsAffected();
-        } catch (const firebird::Error& e) {
-            if (!e.isLockConflict())
-                throw;
-            if (espera.elapsed() >= kEsperaEsgotadaMs)
-                throw LinhaPresa{e};
-            if (vez >= kRepeticoesImediatas)
-                throw;
-        }
-    }
-}
-
 // Counts the title's counter one up, or creates its row at 1, and returns the
 // new value. The increment comes first: it takes the row's lock, so a second
 // program drawing from the same row waits for this draw to commit instead of
 // reading the same value.
 int incrementa(Transaction& t, const QString& titulo)
 {
-    if (contaUm(t, titulo) == 0) {
+    const qint64 contadas = t.exec(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA=(SEQUENCIA+1) WHERE TITULO = :TITULO"),
+                                   {{QStringLiteral("TITULO"), titulo}})
+                                .rowsAffected();
+    if (contadas == 0) {
         t.exec(QStringLiteral("insert into TAB_AUXILIAR (NREG,TITULO,DESCRICAO,VAL_RETORNO,STATUS,SEQUENCIA) "
                               "values (:NREG,:TITULO,:DESCRICAO,:VAL_RETORNO,:STATUS,:SEQUENCIA)"),
                {{QStringLiteral("NREG"), maximoMaisUm(t, QStringLiteral("NREG"), QStringLiteral("TAB_AUXILIAR"))},
@@ -139,16 +103,11 @@ int exigeNumero(int numero, const QString& titulo)
     return numero;
 }
 
-// Runs a draw in a short transaction of its own that commits once; a conflict
-// is tried again (kTentativasContador in all), then raised.
+// Runs a draw in a short transaction of its own that commits once.
 template <class Work>
 int sorteio(firebird::Attachment& banco, Work&& work)
 {
-    try {
-        return firebird::runShort(banco, kContador, kTentativasContador, std::forward<Work>(work));
-    } catch (const LinhaPresa& presa) {
-        throw presa.erro;
-    }
+    return firebird::runShort(banco, kContador, kTentativasContador, std::forward<Work>(work));
 }
 
 }  // namespace

@@ -253,6 +253,7 @@ TEST_F(FirebirdTest, ARowHeldElsewhereFailsAtOnceOrAfterTheTimeOut)
             ADD_FAILURE() << "the held row was written";
         } catch (const Error& e) {
             EXPECT_TRUE(e.isLockConflict()) << e.what();
+            EXPECT_EQ(e.isLockTimeout(), timeout > 0);
             EXPECT_EQ(e.message(), QString::fromUtf8("Registro em uso por outro usuário (tabela T). "
                                                      "Aguarde alguns instantes e tente novamente."));
         }
@@ -302,18 +303,42 @@ TEST_F(FirebirdTest, ShortWorkIsTriedAgainAfterALockConflict)
                  Error);
     EXPECT_EQ(runs, 3);
 
-    // Goes through once the holder lets go.
-    auto release = std::async(std::launch::async, [&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(120));
-        holding.rollback();
-    });
-    const qint64 changed = firebird::runShort(db, firebird::kReadCommittedNoWait, 10, [&](Transaction& t) {
-        return t.exec("UPDATE T SET NOME = 'meu' WHERE ID = 1").rowsAffected();
-    });
-    release.get();
-    EXPECT_EQ(changed, 1);
+    // A wait that ran out is not waited for again.
+    runs = 0;
+    EXPECT_THROW(firebird::runShort(db, firebird::TransactionOptions{false, 1}, 3,
+                                    [&](Transaction& t) {
+                                        ++runs;
+                                        t.exec("UPDATE T SET NOME = 'meu' WHERE ID = 1");
+                                    }),
+                 Error);
+    EXPECT_EQ(runs, 1);
+
+    holding.rollback();
+
+    // Goes through once the holder commits: after a nowait conflict by trying
+    // the work again a little later; after a wait the statement runs again at
+    // once, inside the same try.
+    for (const firebird::TransactionOptions& options : {firebird::kReadCommittedNoWait, firebird::kShortWrite}) {
+        Transaction holdingAgain(holder, firebird::kShortWrite);
+        holdingAgain.exec("UPDATE T SET VALOR = VALOR + 1 WHERE ID = 1");
+        auto release = std::async(std::launch::async, [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(120));
+            holdingAgain.commit();
+        });
+        runs = 0;
+        const qint64 changed = firebird::runShort(db, options, 10, [&](Transaction& t) {
+            ++runs;
+            return t.exec("UPDATE T SET VALOR = VALOR + 10 WHERE ID = 1").rowsAffected();
+        });
+        release.get();
+        EXPECT_EQ(changed, 1);
+        if (options.lockTimeout > 0)
+            EXPECT_EQ(runs, 1);
+        else
+            EXPECT_GE(runs, 2);
+    }
     Transaction check(db, firebird::kReadOnly);
-    EXPECT_EQ(one(check, "SELECT NOME FROM T WHERE ID = 1").toString(), "meu");
+    EXPECT_EQ(one(check, "SELECT VALOR FROM T WHERE ID = 1").toString(), "23.5000");  // 1.5 + 2 x (1 + 10)
 }
 
 TEST(FirebirdScript, SplitsLikeIsql)
