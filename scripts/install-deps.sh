@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase libqt6sql6-mysql libqt6sql6-sqlite
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql libqt6sql6-sqlite
   libqt6printsupport6 qt6-qpa-plugins libgl-dev
   firebird3.0-server firebird3.0-utils firebird-dev
   libcurl4-openssl-dev libssl-dev openssl
