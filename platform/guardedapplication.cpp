@@ -1,6 +1,15 @@
 #include "guardedapplication.h"
 
+#include "firebird.h"
+
 #include <exception>
+
+QString errorMessage(const std::exception& e)
+{
+    if (const auto* database = dynamic_cast<const firebird::Error*>(&e))
+        return database->message();
+    return QString::fromStdString(e.what());
+}
 
 bool deliverGuarded(const std::function<bool()>& deliver, const ErrorHandler& handler)
 {
@@ -8,7 +17,7 @@ bool deliverGuarded(const std::function<bool()>& deliver, const ErrorHandler& ha
     try {
         return deliver();
     } catch (const std::exception& e) {
-        message = QString::fromStdString(e.what());
+        message = errorMessage(e);
     } catch (...) {
         message = QStringLiteral("Erro desconhecido.");
     }

@@ -2,13 +2,18 @@
 #include <QApplication>
 #include <QString>
 
+#include <exception>
 #include <functional>
+
+// The text of an error for the user: the database's own Portuguese message
+// (without its statement), or what() of any other error.
+QString errorMessage(const std::exception& e);
 
 // What a program does with an error that no operation caught.
 using ErrorHandler = std::function<void(const QString& message)>;
 
 // Runs one event delivery; an exception that escapes it goes to the handler
-// instead of ending the program.
+// (as errorMessage) instead of ending the program.
 bool deliverGuarded(const std::function<bool()>& deliver, const ErrorHandler& handler);
 
 // The application object of a program: every event delivery (and so every

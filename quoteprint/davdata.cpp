@@ -1,6 +1,7 @@
 #include "davdata.h"
 
 #include "dialogs.h"
+#include "guardedapplication.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -40,11 +41,6 @@ firebird::Param param(const char* name, const QVariant& value) { return {QString
 
 }  // namespace
 
-QString errorMessage(const std::exception& e)
-{
-    const auto* database = dynamic_cast<const firebird::Error*>(&e);
-    return database ? database->message() : QString::fromUtf8(e.what());
-}
 
 QString formatAmount(Currency value)
 {

@@ -23,10 +23,6 @@ QString formatValue(const QVariant& value);
 // text of a NULL amount is 0.
 Currency parseAmount(const QString& text);
 
-// The text of an error for the user: the database's own message, or what()
-// of any other error.
-QString errorMessage(const std::exception& e);
-
 // Every column of a row, upper-case names, formatted as above; numbers with
 // decimals (NUMERIC or DECIMAL, which the database hands over as exact text
 // such as "1234.5000") and doubles as amounts ("1.234,50").

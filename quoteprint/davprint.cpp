@@ -3,6 +3,7 @@
 #include "davdata.h"
 #include "davlayout.h"
 #include "dialogs.h"
+#include "guardedapplication.h"
 #include "layoutchoice.h"
 #include "promissoria.h"
 #include "qrep.h"

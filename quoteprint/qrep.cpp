@@ -2,6 +2,7 @@
 
 #include "davdata.h"
 #include "dialogs.h"
+#include "guardedapplication.h"
 
 #include <stdexcept>
 

@@ -1,37 +1,20 @@
 #include "datamodulelocal.h"
 #include "datamoduleweb.h"
 #include "dialogs.h"
+#include "guardedapplication.h"
 #include "logerros.h"
 #include "principal.h"
 
 #include <QApplication>
 
-#include <exception>
-
-namespace {
-
-// Errors that no operation handled end up here: they go into the log beside
-// the program, and no box is shown.
-class Aplicacao : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const std::exception& e) {
-            const QWidget* ativa = activeWindow();
-            RegistraErro(ativa ? ativa->windowTitle() : QString(), TextoErro(e));
-        }
-        return false;
-    }
-};
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
-    Aplicacao app(argc, argv);
+    // Errors that no operation handled go into the log beside the program;
+    // no box is shown.
+    GuardedApplication app(argc, argv, [](const QString& mensagem) {
+        const QWidget* ativa = QApplication::activeWindow();
+        RegistraErro(ativa ? ativa->windowTitle() : QString(), mensagem);
+    });
     QApplication::setApplicationName(QStringLiteral("storelink"));
     TDMWeb dmWeb;
     TDMLocal dmLocal;

@@ -2,6 +2,7 @@
 
 #include "cps.h"
 #include "dialogs.h"
+#include "guardedapplication.h"
 #include "ftpimagem.h"
 #include "inifile.h"
 #include "logerros.h"
@@ -326,7 +327,7 @@ void TFormPrincipal::Status(const QString& texto)
 
 void TFormPrincipal::registraErro(const std::exception& erro)
 {
-    RegistraErro(windowTitle(), TextoErro(erro));
+    RegistraErro(windowTitle(), errorMessage(erro));
 }
 
 void TFormPrincipal::FormShow()
