@@ -1,5 +1,5 @@
 #pragma once
-#include "statuswindow.h"
+#include "TfrmStatus.h"
 
 #include <QMainWindow>
 #include <QString>

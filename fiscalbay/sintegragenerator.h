@@ -1,4 +1,5 @@
 #pragma once
+#include "TotaisRegistro.h"
 #include "sintegrafile.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 #include "currency.h"
-#include "sintegraline.h"
+#include "LinhaSintegra.h"
 
 #include <QDate>
 #include <QString>

@@ -6,9 +6,9 @@
 #include "guardedapplication.h"
 #include "layoutchoice.h"
 #include "promissoria.h"
-#include "qrep.h"
+#include "TFrQRep.h"
 #include "shell.h"
-#include "udm.h"
+#include "TDM.h"
 #include "winpath.h"
 
 #include <QDir>

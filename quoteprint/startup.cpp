@@ -1,7 +1,7 @@
 #include "startup.h"
 
-#include "udm.h"
-#include "uimpdav.h"
+#include "TDM.h"
+#include "TFormPrincipal.h"
 
 #include <QApplication>
 

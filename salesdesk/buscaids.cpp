@@ -6,7 +6,7 @@
 #include "dialogs.h"
 #include "jsontexto.h"
 #include "sessao.h"
-#include "udm.h"
+#include "TDM.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include "clientefv.h"
 #include "dialogs.h"
 #include "sessao.h"
-#include "statuswindow.h"
-#include "udm.h"
-#include "uteste.h"
+#include "TfrmStatus.h"
+#include "TDM.h"
+#include "TFrPrincipal.h"
 
 int executaSalesdesk(const QStringList& argumentos, Dialogs& dialogs, const std::function<int(TFrPrincipal&)>& laco)
 {

@@ -1,6 +1,6 @@
 #include "sessao.h"
 
-#include "udm.h"
+#include "TDM.h"
 
 #include <QDateTime>
 

@@ -129,7 +129,7 @@ QString GetVersionApp(const QString& caminhoExecutavel)
 {
     static const QString falha = QStringLiteral("1000");
     // The build writes "VEXA-FILEVERSION:a.b.c.d;" into every executable
-    // (cmake/VersionStamp.cmake). The marker's first part is also found in
+    // (cmake/version_stamp.cmake). The marker's first part is also found in
     // the code that looks for it, so the first occurrence that is followed
     // by a well-formed version counts.
     static const QByteArray marca = QByteArrayLiteral("VEXA-FILEVERSION:");

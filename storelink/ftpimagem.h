@@ -1,5 +1,5 @@
 #pragma once
-#include "datamodulelocal.h"
+#include "TDMLocal.h"
 
 #include <QString>
 

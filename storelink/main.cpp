@@ -1,9 +1,9 @@
-#include "datamodulelocal.h"
-#include "datamoduleweb.h"
+#include "TDMLocal.h"
+#include "TDMWeb.h"
 #include "dialogs.h"
 #include "guardedapplication.h"
 #include "logerros.h"
-#include "principal.h"
+#include "TFormPrincipal.h"
 
 #include <QApplication>
 

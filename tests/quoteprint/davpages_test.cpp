@@ -7,7 +7,7 @@
 #include "reportoutput.h"
 #include "scripteddialogs.h"
 #include "shell.h"
-#include "udm.h"
+#include "TDM.h"
 
 #include <gtest/gtest.h>
 

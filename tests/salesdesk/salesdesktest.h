@@ -6,7 +6,7 @@
 #include "scripteddialogs.h"
 #include "sessao.h"
 #include "testenv.h"
-#include "udm.h"
+#include "TDM.h"
 
 #include <QStringList>
 #include <QTcpServer>

@@ -5,8 +5,8 @@
 #include "scripteddialogs.h"
 #include "shell.h"
 #include "startup.h"
-#include "udm.h"
-#include "uimpdav.h"
+#include "TDM.h"
+#include "TFormPrincipal.h"
 #include "winpath.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "datamodulelocal.h"
+#include "TDMLocal.h"
 
 #include <QRegularExpression>
 

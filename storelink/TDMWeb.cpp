@@ -1,4 +1,4 @@
-#include "datamoduleweb.h"
+#include "TDMWeb.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "principal.h"
+#include "TFormPrincipal.h"
 
 #include "cps.h"
 #include "dialogs.h"

@@ -1,10 +1,10 @@
-#include "uimpdav.h"
+#include "TFormPrincipal.h"
 
 #include "cps.h"
 #include "davprint.h"
 #include "dialogs.h"
 #include "outputoptions.h"
-#include "udm.h"
+#include "TDM.h"
 #include "winpath.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "conversionerror.h"
 #include "currency.h"
 #include "fiscalbaytest.h"
-#include "sintegraline.h"
+#include "LinhaSintegra.h"
 
 #include <gtest/gtest.h>
 

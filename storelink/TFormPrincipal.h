@@ -1,7 +1,7 @@
 #pragma once
-#include "datamodulelocal.h"
-#include "datamoduleweb.h"
-#include "statuswindow.h"
+#include "TDMLocal.h"
+#include "TDMWeb.h"
+#include "TfrmStatus.h"
 
 #include <QMainWindow>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "statuswindow.h"
+#include "TfrmStatus.h"
 
 #include "centre.h"
 

@@ -1,4 +1,4 @@
-#include "udm.h"
+#include "TDM.h"
 
 #include "cp1252.h"
 #include "inifile.h"

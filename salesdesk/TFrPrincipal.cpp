@@ -1,11 +1,11 @@
-#include "uteste.h"
+#include "TFrPrincipal.h"
 
 #include "centre.h"
 #include "clientefv.h"
 #include "cps.h"
 #include "dialogs.h"
 #include "sessao.h"
-#include "udm.h"
+#include "TDM.h"
 
 #include <QCheckBox>
 #include <QComboBox>

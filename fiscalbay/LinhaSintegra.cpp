@@ -1,4 +1,4 @@
-#include "sintegraline.h"
+#include "LinhaSintegra.h"
 
 #include "conversionerror.h"
 

@@ -1,4 +1,4 @@
-#include "qrep.h"
+#include "TFrQRep.h"
 
 #include "davdata.h"
 #include "dialogs.h"

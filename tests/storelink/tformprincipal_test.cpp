@@ -1,9 +1,9 @@
 #include "vexabase.h"
 
-#include "datamoduleweb.h"
+#include "TDMWeb.h"
 #include "inifile.h"
 #include "logerros.h"
-#include "principal.h"
+#include "TFormPrincipal.h"
 #include "scripteddialogs.h"
 
 #include <QCheckBox>
