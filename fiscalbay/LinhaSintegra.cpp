@@ -4,6 +4,10 @@
 
 #include <limits>
 
+namespace fiscalbay {
+
+using namespace shared;
+
 void LinhaSintegra::MontaLinha(int coluna, const QString& texto)
 {
     for (qsizetype i = 0; i < texto.size(); ++i) {
@@ -66,3 +70,5 @@ QString RetiraPontuacao(const QString& text)
     }
     return result;
 }
+
+}  // namespace fiscalbay

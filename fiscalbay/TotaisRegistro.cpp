@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace fiscalbay {
+
 int TotaisRegistro::total() const
 {
     return std::accumulate(contagens_.begin(), contagens_.end(), 0);
@@ -17,3 +19,5 @@ std::size_t TotaisRegistro::indice(int tipo)
         throw std::invalid_argument("tipo de registro desconhecido: " + std::to_string(tipo));
     return static_cast<std::size_t>(it - kTipos.begin());
 }
+
+}  // namespace fiscalbay

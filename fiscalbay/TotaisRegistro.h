@@ -2,6 +2,8 @@
 #include <array>
 #include <cstddef>
 
+namespace fiscalbay {
+
 // Lines written per record type in one run, in the order record 90 lists them.
 class TotaisRegistro {
 public:
@@ -17,3 +19,5 @@ private:
     static std::size_t indice(int tipo);
     std::array<int, 13> contagens_{};
 };
+
+}  // namespace fiscalbay

@@ -4,6 +4,10 @@
 
 #include <stdexcept>
 
+namespace fiscalbay {
+
+using namespace platform;
+
 namespace {
 
 std::runtime_error falha(const QSaveFile& file)
@@ -47,3 +51,5 @@ void ArquivoSintegra::finish()
     if (!file_.commit())
         throw falha(file_);
 }
+
+}  // namespace fiscalbay

@@ -4,6 +4,8 @@
 #include <QSaveFile>
 #include <QString>
 
+namespace fiscalbay {
+
 // The month's file. Lines go to a temporary file beside it, in Windows-1252
 // bytes with CR LF; only finish() puts it in place of the month's file, so an
 // aborted run leaves the previous file as it was.
@@ -25,3 +27,5 @@ private:
     QSaveFile file_;
     int linhas_ = 0;
 };
+
+}  // namespace fiscalbay

@@ -6,7 +6,7 @@
 #include <QFontMetricsF>
 #include <QRegularExpression>
 
-namespace report {
+namespace platform::report {
 
 namespace {
 
@@ -377,4 +377,4 @@ bool Canvas::image(const QRectF& box, const QString& file)
     return !picture.isNull();
 }
 
-}  // namespace report
+}  // namespace platform::report

@@ -15,6 +15,11 @@
 #include <algorithm>
 #include <functional>
 
+namespace quoteprint {
+
+using namespace platform;
+using namespace shared;
+
 namespace {
 
 const QString kVersionTitle = QStringLiteral("VERSAO_QUOTEPRINT");
@@ -404,3 +409,5 @@ void TDM::mascaras()
     apply("QTDECASASDECIMAIS", {"PVENDA"});
     apply("CASAS_DEC_PESOBRUTO", {"PESOBRUTO", "PESO"});
 }
+
+}  // namespace quoteprint

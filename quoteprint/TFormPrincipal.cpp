@@ -19,6 +19,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+namespace quoteprint {
+
+using namespace platform;
+using namespace shared;
+
 TFormPrincipal::TFormPrincipal(TDM& dm, Dialogs& dialogs, report::Output& output, Shell& shell, QWidget* parent)
     : QWidget(parent), dm_(dm), dialogs_(dialogs), output_(output), shell_(shell)
 {
@@ -114,3 +119,5 @@ void TFormPrincipal::Button1Click()
     if (outcome == PrintOutcome::Done)
         close();
 }
+
+}  // namespace quoteprint

@@ -6,6 +6,11 @@
 
 #include <stdexcept>
 
+namespace quoteprint {
+
+using namespace platform;
+using namespace shared;
+
 namespace {
 
 using report::Align;
@@ -144,3 +149,5 @@ report::Document TFrQRep::QRDAV() const
     };
     return report::layOut(layout, data_);
 }
+
+}  // namespace quoteprint

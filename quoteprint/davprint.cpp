@@ -15,6 +15,10 @@
 #include <QFile>
 #include <QImage>
 
+namespace quoteprint {
+
+using namespace platform;
+
 namespace {
 
 const QString kTitle = QStringLiteral("Impressão da DAV");
@@ -213,3 +217,5 @@ PrintOutcome printDav(TDM& dm, const PrintRequest& request, PrintServices& servi
         return PrintOutcome::KeepOpen;
     }
 }
+
+}  // namespace quoteprint

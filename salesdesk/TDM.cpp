@@ -13,6 +13,10 @@
 #include <cstddef>
 #include <iterator>
 
+namespace salesdesk {
+
+using namespace platform;
+
 namespace {
 
 struct TransacaoNomeada {
@@ -170,3 +174,5 @@ void TDM::Status(const QString& texto)
     if (status_)
         status_->status(texto);
 }
+
+}  // namespace salesdesk

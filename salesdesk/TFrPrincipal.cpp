@@ -24,6 +24,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+namespace salesdesk {
+
+using namespace platform;
+using namespace shared;
+
 namespace {
 
 QPlainTextEdit* memo(const QString& nome, QWidget* parent, const QColor& fundo = {}, const QColor& texto = {})
@@ -295,3 +300,5 @@ void TFrPrincipal::mostraTroca(const TrocaAPI& troca)
     MemoRetorno->appendPlainText(troca.formatado);
     MemoRetorno->appendPlainText(troca.conteudo);
 }
+
+}  // namespace salesdesk

@@ -8,6 +8,11 @@
 #include "sessao.h"
 #include "TDM.h"
 
+namespace salesdesk {
+
+using namespace platform;
+using namespace shared;
+
 namespace {
 
 const QString naoEncontrada = QStringLiteral("Empresa não encontrada no servidor.");
@@ -101,3 +106,5 @@ QString Buscar_IdServidor_Func(ContextoFV& c, int codigo, const QString& empresa
                  TDM::Transacao::TransUpdate);
     return id;
 }
+
+}  // namespace salesdesk

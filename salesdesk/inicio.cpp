@@ -7,6 +7,11 @@
 #include "TDM.h"
 #include "TFrPrincipal.h"
 
+namespace salesdesk {
+
+using namespace platform;
+using namespace shared;
+
 int executaSalesdesk(const QStringList& argumentos, Dialogs& dialogs, const std::function<int(TFrPrincipal&)>& laco)
 {
     Sessao sessao;
@@ -24,3 +29,5 @@ int executaSalesdesk(const QStringList& argumentos, Dialogs& dialogs, const std:
     principal.show();
     return laco(principal);
 }
+
+}  // namespace salesdesk

@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+namespace salesdesk {
+
 void Sessao::mostra(const QString& texto) const
 {
     if (aoMostrar)
@@ -32,3 +34,5 @@ QString agora()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
+
+}  // namespace salesdesk

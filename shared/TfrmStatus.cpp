@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <QScreen>
 
+namespace shared {
+
+using namespace platform;
+
 StatusStyle StatusStyle::storelink()
 {
     StatusStyle s;
@@ -206,3 +210,5 @@ void StatusWindow::hide()
     if (window_)
         window_->hide();
 }
+
+}  // namespace shared

@@ -4,6 +4,10 @@
 
 #include <QFile>
 
+namespace shared {
+
+using namespace platform;
+
 int DiasDoMes(int ano, int mes)
 {
     static const int dias[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -164,3 +168,5 @@ QString RemoveAcentos(const QString& texto)
     }
     return resultado;
 }
+
+}  // namespace shared

@@ -6,6 +6,10 @@
 #include <cmath>
 #include <utility>
 
+namespace storelink {
+
+using namespace platform;
+
 namespace {
 
 using firebird::Params;
@@ -246,3 +250,5 @@ std::vector<Loja> TDMLocal::lojas(std::optional<int> codEmpresa)
     }
     return result;
 }
+
+}  // namespace storelink

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+namespace storelink {
+
 TDMWeb::TDMWeb()
 {
     static std::atomic<int> contador{0};
@@ -28,3 +30,5 @@ void TDMWeb::desconecta()
     }
     QSqlDatabase::removeDatabase(nome_);
 }
+
+}  // namespace storelink

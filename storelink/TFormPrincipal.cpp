@@ -30,6 +30,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+namespace storelink {
+
+using namespace platform;
+using namespace shared;
+
 namespace {
 
 const QString SIM = QStringLiteral("SIM");
@@ -569,3 +574,5 @@ void TFormPrincipal::BitBtn1Click()
         registraErro(e);
     }
 }
+
+}  // namespace storelink

@@ -10,7 +10,7 @@
 
 #include <span>
 
-namespace sintegracheck {
+namespace fiscalbay::sintegracheck {
 
 namespace {
 
@@ -680,10 +680,10 @@ Relatorio verifica(const QByteArray& arquivo)
             linha.chop(1);
         else if (i < quantas - 1 || arquivo.endsWith('\n'))
             v.relatorio.achados << Achado{i + 1, {}, QStringLiteral("fim de linha"), QStringLiteral("linha sem CR LF")};
-        v.linha(i + 1, cp1252::decode(linha));
+        v.linha(i + 1, platform::cp1252::decode(linha));
     }
     v.fim();
     return v.relatorio;
 }
 
-}  // namespace sintegracheck
+}  // namespace fiscalbay::sintegracheck

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace shared;
+using namespace fiscalbay;
+
 namespace {
 
 Currency money(const char* text) { return Currency::fromText(QString::fromLatin1(text)); }

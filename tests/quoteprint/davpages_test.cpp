@@ -14,6 +14,9 @@
 #include <QDir>
 #include <QImage>
 
+using namespace platform;
+using namespace quoteprint;
+
 namespace {
 
 struct PrintCase {

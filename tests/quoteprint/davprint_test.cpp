@@ -18,6 +18,10 @@
 #include <QTemporaryDir>
 #include <QRegularExpression>
 
+using namespace platform;
+using namespace shared;
+using namespace quoteprint;
+
 namespace {
 
 const QString kNoExecutable = QStringLiteral("/nonexistent/quoteprint");

@@ -14,6 +14,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+using namespace platform;
+using namespace quoteprint;
+
 namespace {
 
 const QString kNoExecutable = QStringLiteral("/nonexistent/quoteprint");  // version "1000"

@@ -11,6 +11,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+using namespace salesdesk;
+
 namespace {
 
 class InicioTest : public SalesdeskTest {

@@ -18,6 +18,9 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 
+using namespace platform;
+using namespace storelink;
+
 namespace {
 
 class Janela : public VexaBase {
