@@ -620,7 +620,7 @@ private:
             if (!branco(linha.mid(c, 125 - c)))
                 erro("90", QStringLiteral("totais"), QStringLiteral("colunas %1-125 não estão em branco").arg(c + 1));
         }
-        for (const QString& t : {"10", "11", "90"})
+        for (const QString& t : QStringList{"10", "11", "90"})
             contagem_.remove(t);
         for (auto it = contagem_.cbegin(); it != contagem_.cend(); ++it)
             if (listados.value(it.key()) != it.value())

@@ -102,8 +102,9 @@ TEST(DavRows, PrintedAmountsReadBackExactly)
     for (const auto& c : cases) {
         const Currency value = Currency::fromText(QString::fromLatin1(c.value));
         EXPECT_EQ(parseAmount(QString::fromUtf8(c.text)).toString(), value.toString()) << c.text;
-        if (*c.text)
+        if (*c.text) {
             EXPECT_EQ(formatAmount(value), QString::fromUtf8(c.text));
+        }
     }
     EXPECT_THROW(parseAmount(QStringLiteral("doze")), ConversionError);
 }
