@@ -2,6 +2,10 @@
 
 #include "dialogs.h"
 
+namespace fiscalbay {
+
+using namespace platform;
+
 using localtable::Field;
 using localtable::FieldType;
 using localtable::Index;
@@ -42,3 +46,5 @@ void TDM::DataModuleCreate(Dialogs& dialogs)
     }
     TBTipo75.close();
 }
+
+}  // namespace fiscalbay

@@ -8,6 +8,10 @@
 
 #include <stdexcept>
 
+namespace fiscalbay {
+
+using namespace platform;
+
 namespace {
 
 const QString kDADOS = QStringLiteral("DADOS");
@@ -147,3 +151,5 @@ const firebird::Attachment& TDtm04::attachment(Database database) const
     }
     return fiscal_;
 }
+
+}  // namespace fiscalbay

@@ -7,7 +7,11 @@
 
 #include <optional>
 
+namespace platform {
 class Dialogs;
+}
+
+namespace fiscalbay {
 
 // fiscalbay's database module: VEXA's database (DB_DAT), the module's own
 // SINTEGRA database (DB_SINT) and one terminal's database at a time
@@ -26,7 +30,7 @@ public:
     // Caminho_Sintegra = DESATIVADO into CONF.INI, connects DB_DAT and, when
     // the company row names one that may be used, DB_SINT. Failures are shown
     // in an information box; the program goes on without the connection.
-    void DataModuleCreate(const QStringList& arguments, Dialogs& dialogs);
+    void DataModuleCreate(const QStringList& arguments, platform::Dialogs& dialogs);
 
     // The database name a connection was given (as VEXA spells it).
     QString databaseName(Database database) const;
@@ -43,15 +47,15 @@ public:
     // TransFiscal on DBFiscal. While its database is not connected this
     // raises firebird::Error (kind Connection); an unknown name raises
     // std::logic_error.
-    firebird::Transaction start(const QString& name);
+    platform::firebird::Transaction start(const QString& name);
 
 private:
-    firebird::Attachment& attachment(Database database);
-    const firebird::Attachment& attachment(Database database) const;
+    platform::firebird::Attachment& attachment(Database database);
+    const platform::firebird::Attachment& attachment(Database database) const;
 
-    firebird::Attachment dat_;
-    firebird::Attachment sint_;
-    firebird::Attachment fiscal_;
+    platform::firebird::Attachment dat_;
+    platform::firebird::Attachment sint_;
+    platform::firebird::Attachment fiscal_;
     QMap<Database, QString> names_;
 };
 
@@ -107,3 +111,5 @@ inline constexpr char QrDetal[] =
 inline constexpr char QrDetal2[] = "Select descr_it from cupom2";
 inline constexpr char QRFiscal[] = "select * from PRODUTO";
 }  // namespace dtm04sql
+
+}  // namespace fiscalbay

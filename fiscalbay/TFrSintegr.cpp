@@ -22,6 +22,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+namespace fiscalbay {
+
+using namespace platform;
+using namespace shared;
+
 namespace {
 
 const QString kDateMask = QStringLiteral("99/99/9999;_");
@@ -394,3 +399,5 @@ void TFrSintegr::done(int result)
     if (closePermission_)
         QDialog::done(result);
 }
+
+}  // namespace fiscalbay

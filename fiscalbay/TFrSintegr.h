@@ -12,7 +12,13 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+
+namespace platform {
 class Progress;
+}
+
+namespace fiscalbay {
+
 class TDtm04;
 
 // "Montagem Arquivo Sintegra": the month, the period, the purpose and the
@@ -25,7 +31,7 @@ class TFrSintegr : public QDialog {
     Q_OBJECT
 public:
     // status: the program's status window, where a generation reports.
-    TFrSintegr(TDtm04& dtm, Progress& status, QWidget* parent = nullptr);
+    TFrSintegr(TDtm04& dtm, platform::Progress& status, QWidget* parent = nullptr);
 
     // Shows a text in the status window; an empty text hides it.
     void Status(const QString& text);
@@ -100,7 +106,9 @@ private:
     void clear75WhenNoProductType();
 
     TDtm04& dtm_;
-    Progress& status_;
+    platform::Progress& status_;
     bool closePermission_ = false;
     bool shown_ = false;
 };
+
+}  // namespace fiscalbay

@@ -21,6 +21,11 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+namespace fiscalbay {
+
+using namespace platform;
+using namespace shared;
+
 namespace {
 
 const QString kSection = QStringLiteral("fiscalbay");
@@ -338,3 +343,5 @@ void TPrinc::ConfirmarClick()
     statusPanel1->setText(QStringLiteral("Caminho do banco Sintegra = ") + caminho);
     GroupBox1->hide();
 }
+
+}  // namespace fiscalbay

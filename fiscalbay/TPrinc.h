@@ -1,5 +1,5 @@
 #pragma once
-#include "statuswindow.h"
+#include "TfrmStatus.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -7,12 +7,18 @@
 
 #include <optional>
 
-class Dialogs;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace platform {
+class Dialogs;
 class Shell;
+}
+
+namespace fiscalbay {
+
 class TDtm04;
 
 // --- The main window's commands, callable without the window. ---
@@ -27,7 +33,7 @@ QString prepararEmpresa(TDtm04& dtm);
 QString pastaSintegra();
 // Creates the folder when missing and asks the desktop to show it; false
 // (with an error box) when the folder cannot be created.
-bool AbrirPastaSintegra(Shell& shell, Dialogs& dialogs);
+bool AbrirPastaSintegra(platform::Shell& shell, platform::Dialogs& dialogs);
 
 // The state validator's install paths in the order they are tried: the
 // setting [fiscalbay] Validadores (paths separated by ';'), else the known
@@ -39,9 +45,9 @@ QString sincronismo();
 // The first of the paths that exists, if any.
 std::optional<QString> primeiroExistente(const QStringList& paths);
 // Starts the first validator found; nothing when none is installed.
-void AbrirValidador(Shell& shell);
+void AbrirValidador(platform::Shell& shell);
 // Starts the synchronisation program when it is installed.
-void Sincronizar(Shell& shell);
+void Sincronizar(platform::Shell& shell);
 
 // Stores a new SINTEGRA path in the company row and connects DB_SINT to
 // it; an empty text on success, else the reason.
@@ -51,7 +57,7 @@ QString confirmarCaminhoSintegra(TDtm04& dtm, const QString& caminho);
 class TPrinc : public QMainWindow {
     Q_OBJECT
 public:
-    TPrinc(TDtm04& dtm, Shell& shell, Dialogs& dialogs, QWidget* parent = nullptr);
+    TPrinc(TDtm04& dtm, platform::Shell& shell, platform::Dialogs& dialogs, QWidget* parent = nullptr);
 
     // The caption as built, before the company's name is added.
     static QString captionAsBuilt();
@@ -83,8 +89,10 @@ private:
     void buildMenu();
 
     TDtm04& dtm_;
-    Shell& shell_;
-    Dialogs& dialogs_;
-    StatusWindow status_;  // the program's status window, made with the main window
+    platform::Shell& shell_;
+    platform::Dialogs& dialogs_;
+    shared::StatusWindow status_;  // the program's status window, made with the main window
     bool shown_ = false;
 };
+
+}  // namespace fiscalbay

@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+namespace fiscalbay {
+
 namespace {
 
 QString quoted(const QString& text)
@@ -36,3 +38,5 @@ QDate StrToDate(const QString& text)
         throw EConvertError(quoted(text) + QStringLiteral(" is not a valid date"));
     return date;
 }
+
+}  // namespace fiscalbay

@@ -4,6 +4,9 @@
 #include "logfile.h"
 #include "winpath.h"
 
+namespace fiscalbay {
+
+using namespace platform;
 
 std::optional<ErrorHint> hintFor(const QString& message)
 {
@@ -50,3 +53,5 @@ void reportUnhandledError(const QString& message, Dialogs& dialogs)
             dialogs.message(hint->text);
     }
 }
+
+}  // namespace fiscalbay

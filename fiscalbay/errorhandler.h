@@ -4,7 +4,11 @@
 
 #include <optional>
 
+namespace platform {
 class Dialogs;
+}
+
+namespace fiscalbay {
 
 // What fiscalbay does with an error that no operation caught: show it, append
 // it to Logs/fiscalbay.log beside the executable and add a Portuguese hint.
@@ -24,4 +28,6 @@ QString errorLogLine(const QString& message, const QDateTime& when);
 bool logError(const QString& message, const QDateTime& when = QDateTime::currentDateTime());
 
 // Message box, log line, hint.
-void reportUnhandledError(const QString& message, Dialogs& dialogs);
+void reportUnhandledError(const QString& message, platform::Dialogs& dialogs);
+
+}  // namespace fiscalbay

@@ -11,20 +11,20 @@
 int main(int argc, char** argv)
 {
     // Until the main window takes them, errors are reported without an owner window.
-    GuardedApplication app(argc, argv, [](const QString& message) {
-        WidgetDialogs dialogs(QApplication::activeWindow());
-        reportUnhandledError(message, dialogs);
+    platform::GuardedApplication app(argc, argv, [](const QString& message) {
+        platform::WidgetDialogs dialogs(QApplication::activeWindow());
+        fiscalbay::reportUnhandledError(message, dialogs);
     });
 
-    WidgetDialogs dialogs;
-    TDtm04 dtm;
+    platform::WidgetDialogs dialogs;
+    fiscalbay::TDtm04 dtm;
     dtm.DataModuleCreate(app.arguments().mid(1), dialogs);
 
-    TDM dm;
+    fiscalbay::TDM dm;
     dm.DataModuleCreate(dialogs);
 
-    DesktopShell shell;
-    TPrinc princ(dtm, shell, dialogs);
+    platform::DesktopShell shell;
+    fiscalbay::TPrinc princ(dtm, shell, dialogs);
     app.setErrorHandler([&princ](const QString& message) { princ.ApplicationEvents1Exception(message); });
     princ.show();
     return app.exec();

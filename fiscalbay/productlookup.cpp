@@ -7,6 +7,11 @@
 
 #include <stdexcept>
 
+namespace fiscalbay {
+
+using namespace platform;
+using namespace shared;
+
 qint64 BuscaCodBarra(firebird::Transaction& vexa, const QString& codigo)
 {
     firebird::Statement query = runQuery(vexa, QStringLiteral("select codbarra from barra where codpro = :CODPRO"),
@@ -26,3 +31,5 @@ QString BuscaCampoProduto(firebird::Transaction& vexa, const QString& coluna, co
                                          {{QStringLiteral("CODIGO"), codigo.trimmed()}});
     return query.next() ? query.value(0).toString() : QString();
 }
+
+}  // namespace fiscalbay

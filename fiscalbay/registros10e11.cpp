@@ -6,6 +6,10 @@
 #include "sintegrarecords.h"
 #include "sintegrasections.h"
 
+namespace fiscalbay {
+
+using namespace shared;
+
 void registro10(Geracao& g)
 {
     const Empresa& e = g.empresa;
@@ -48,3 +52,5 @@ void registro11(Geracao& g)
         g.dialogs.information(QStringLiteral("Campo contato no cadastro da empresa não pode estar em branco, VERIFIQUE"));
     g.escreve(11, r);
 }
+
+}  // namespace fiscalbay

@@ -16,6 +16,11 @@
 #include <memory>
 #include <optional>
 
+namespace fiscalbay {
+
+using namespace platform;
+using namespace shared;
+
 namespace {
 
 const QString kZeros13 = QStringLiteral("0000000000000");
@@ -439,3 +444,5 @@ void registros54(Geracao& g)
     passo54(g, kProprias + QStringLiteral(" and c.SITUACAO_NFE = 'Autorizada' and (tipo_prod = 'P' or tipo_prod IS NULL) "),
             consultas, estado);
 }
+
+}  // namespace fiscalbay

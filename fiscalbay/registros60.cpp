@@ -14,6 +14,11 @@
 
 #include <optional>
 
+namespace fiscalbay {
+
+using namespace platform;
+using namespace shared;
+
 namespace {
 
 const QString kIcmsMinimo = QStringLiteral("0000000000001");
@@ -675,3 +680,5 @@ void registros60(Geracao& g)
     for (const firebird::Row& t : terminais)
         secao.terminal(t);
 }
+
+}  // namespace fiscalbay

@@ -10,6 +10,11 @@
 #include "sintegrasections.h"
 #include "sqlquery.h"
 
+namespace fiscalbay {
+
+using namespace platform;
+using namespace shared;
+
 namespace {
 
 // ---- series D ----
@@ -270,3 +275,5 @@ void registros61(Geracao& g)
         terminalNFCe(g, t);
     g.leitura.dtm.disconnect(TDtm04::Database::DBFiscal);
 }
+
+}  // namespace fiscalbay

@@ -9,6 +9,11 @@
 #include "sintegrasections.h"
 #include "sqlquery.h"
 
+namespace fiscalbay {
+
+using namespace platform;
+using namespace shared;
+
 void registros70(Geracao& g)
 {
     g.monitor.tipo(QStringLiteral("Processando Registro tipo 70"));
@@ -234,3 +239,5 @@ void registros75(Geracao& g)
         g.escreve(75, r);
     });
 }
+
+}  // namespace fiscalbay

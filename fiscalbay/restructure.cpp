@@ -2,6 +2,10 @@
 
 #include "TDtm04.h"
 
+namespace fiscalbay {
+
+using namespace platform;
+
 namespace {
 
 // A TIPO60 table with its key generator and the trigger that fills NLANC
@@ -66,7 +70,7 @@ bool runStep(TDtm04& dtm, const QString& transaction, const QString& script)
 {
     try {
         firebird::Transaction t = dtm.start(transaction);
-        return runStep(t, script);
+        return fiscalbay::runStep(t, script);
     } catch (const firebird::Error&) {
         return false;
     }
@@ -86,3 +90,5 @@ void restructureVexa(TDtm04& dtm)
 {
     runStep(dtm, QStringLiteral("TransRest"), QStringLiteral("ALTER TABLE CONFIMP ADD MAX_DESC_PERC T_VL_TODOS"));
 }
+
+}  // namespace fiscalbay

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace fiscalbay {
+
 class TDtm04;
 
 // Brings the SINTEGRA database (DB_SINT) up to the columns and tables this
@@ -25,4 +27,6 @@ void restructureVexa(TDtm04& dtm);
 
 // Runs the statements of a script in the transaction and commits it; false
 // (and rolled back) when a statement or the commit fails.
-bool runStep(firebird::Transaction& transaction, const QString& script);
+bool runStep(platform::firebird::Transaction& transaction, const QString& script);
+
+}  // namespace fiscalbay

@@ -2,22 +2,11 @@
 
 #include "cp1252.h"
 
-#include <algorithm>
-#include <numeric>
 #include <stdexcept>
 
-int TotaisRegistro::total() const
-{
-    return std::accumulate(contagens_.begin(), contagens_.end(), 0);
-}
+namespace fiscalbay {
 
-std::size_t TotaisRegistro::indice(int tipo)
-{
-    const auto it = std::find(kTipos.begin(), kTipos.end(), tipo);
-    if (it == kTipos.end())
-        throw std::invalid_argument("tipo de registro desconhecido: " + std::to_string(tipo));
-    return static_cast<std::size_t>(it - kTipos.begin());
-}
+using namespace platform;
 
 namespace {
 
@@ -62,3 +51,5 @@ void ArquivoSintegra::finish()
     if (!file_.commit())
         throw falha(file_);
 }
+
+}  // namespace fiscalbay

@@ -14,6 +14,11 @@
 
 #include <memory>
 
+namespace fiscalbay {
+
+using namespace platform;
+using namespace shared;
+
 namespace {
 
 // A date field left as its mask ("  /  /    ", or "//" as Qt gives it).
@@ -292,3 +297,5 @@ ResultadoSintegra generateSintegra(const PedidoSintegra& pedidoDialogo, TDtm04& 
     }
     return resultado;
 }
+
+}  // namespace fiscalbay

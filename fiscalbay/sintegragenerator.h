@@ -1,11 +1,17 @@
 #pragma once
+#include "TotaisRegistro.h"
 #include "sintegrafile.h"
 
 #include <QString>
 #include <QStringList>
 
+namespace platform {
 class Dialogs;
 class Progress;
+}
+
+namespace fiscalbay {
+
 class TDtm04;
 
 // What the generation dialog asks for: the period and inventory date as
@@ -62,7 +68,7 @@ struct ResultadoSintegra {
 // SetarCampoZero: empty amounts of VEXA's invoice items become 0, one
 // statement per column, each in a TransUPDATE of its own; a failing
 // statement is skipped.
-void SetarCampoZero(TDtm04& dtm, Progress& progress);
+void SetarCampoZero(TDtm04& dtm, platform::Progress& progress);
 
 // The name of the month's file: "F" + MMYYYY of the start + "_" + the first
 // four characters of the company name + "_" + its CNPJ + ".TXT", without the
@@ -76,5 +82,7 @@ QString nomeArquivoSintegra(const QDate& inicio, const QString& nome, const QStr
 // Refusals and aborts are shown through `dialogs` and leave any earlier file
 // of the month untouched; other errors come back in the result (estado
 // Falhou) for the program's error handler.
-ResultadoSintegra generateSintegra(const PedidoSintegra& pedido, TDtm04& dtm, Progress& progress, Dialogs& dialogs,
+ResultadoSintegra generateSintegra(const PedidoSintegra& pedido, TDtm04& dtm, platform::Progress& progress, platform::Dialogs& dialogs,
                                    MonitorSintegra* monitor = nullptr);
+
+}  // namespace fiscalbay

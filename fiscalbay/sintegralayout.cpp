@@ -3,6 +3,10 @@
 #include <cstring>
 #include <stdexcept>
 
+namespace fiscalbay {
+
+using namespace shared;
+
 namespace {
 
 std::size_t indexOf(Leiaute leiaute, const char* nome)
@@ -92,3 +96,5 @@ QString campo(const QString& linha, Leiaute leiaute, const char* nome)
     const Campo& c = leiaute[indexOf(leiaute, nome)];
     return linha.mid(c.coluna - 1, c.largura);
 }
+
+}  // namespace fiscalbay

@@ -1,6 +1,6 @@
 #pragma once
 #include "currency.h"
-#include "sintegraline.h"
+#include "LinhaSintegra.h"
 
 #include <QDate>
 #include <QString>
@@ -8,6 +8,8 @@
 #include <span>
 #include <variant>
 #include <vector>
+
+namespace fiscalbay {
 
 // The layout of a SINTEGRA record as data: each field's column, width and
 // how its value is written. Fields are placed in table order with
@@ -34,7 +36,7 @@ struct Campo {
 
 using Leiaute = std::span<const Campo>;
 
-using ValorCampo = std::variant<std::monostate, QString, qint64, Currency, QDate>;
+using ValorCampo = std::variant<std::monostate, QString, qint64, shared::Currency, QDate>;
 
 // One record being filled: values by field name, then placed on the line.
 // A field without a value stays blank; a text given for a number field
@@ -59,3 +61,5 @@ private:
 
 // The columns of a field in a written line (for checks and tests).
 QString campo(const QString& linha, Leiaute leiaute, const char* nome);
+
+}  // namespace fiscalbay

@@ -3,6 +3,8 @@
 
 #include <array>
 
+namespace fiscalbay {
+
 // The records of the SINTEGRA file (Convênio ICMS 57/95) as this program
 // writes them. Columns are 1-based.
 
@@ -210,3 +212,5 @@ inline constexpr std::array<Campo, 5> kRegistro90{{
     {"totais", 31, 95, Formato::Texto},
     {"quantidade90", 126, 1, Formato::Fixo, "1"},
 }};
+
+}  // namespace fiscalbay

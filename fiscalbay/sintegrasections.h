@@ -13,6 +13,8 @@
 #include <optional>
 #include <stdexcept>
 
+namespace fiscalbay {
+
 // The company row of VEXA (the first row of EMPRESA).
 struct Empresa {
     QString cnpj;  // CPF_CGC as stored
@@ -30,7 +32,7 @@ struct Empresa {
     int nfceSerie = 0;
 };
 
-Empresa leEmpresa(firebird::Transaction& vexa);
+Empresa leEmpresa(platform::firebird::Transaction& vexa);
 
 // A section stops the run after its message; the generator shows it in a
 // warning box (an information box where the section says so).
@@ -46,16 +48,16 @@ public:
 // What a run reads through: one transaction per database for the whole run.
 struct Leitura {
     TDtm04& dtm;                       // DBFiscal is connected per terminal
-    firebird::Transaction& vexa;       // TransVEXA on DB_DAT
-    firebird::Transaction* sintegra;   // Transaction on DB_SINT; none when it is not connected
+    platform::firebird::Transaction& vexa;       // TransVEXA on DB_DAT
+    platform::firebird::Transaction* sintegra;   // Transaction on DB_SINT; none when it is not connected
 };
 
 // One run: its request, transactions, file, counts and work table.
 struct Geracao {
     const PedidoSintegra& pedido;
     Leitura& leitura;
-    Progress& progress;
-    Dialogs& dialogs;
+    platform::Progress& progress;
+    platform::Dialogs& dialogs;
     MonitorSintegra& monitor;
     ArquivoSintegra& arquivo;
     TotaisRegistro& totais;
@@ -77,19 +79,19 @@ struct Geracao {
 
 // Text of a column of a row, by name (the first column of that name), as
 // stored (CHAR keeps its blanks); null reads as empty.
-inline QString texto(const firebird::Row& linha, const char* coluna)
+inline QString texto(const platform::firebird::Row& linha, const char* coluna)
 {
     return linha.value(QString::fromLatin1(coluna)).toString();
 }
 
-inline Currency valor(const firebird::Row& linha, const char* coluna)
+inline shared::Currency valor(const platform::firebird::Row& linha, const char* coluna)
 {
-    return Currency::fromVariant(linha.value(QString::fromLatin1(coluna)));
+    return shared::Currency::fromVariant(linha.value(QString::fromLatin1(coluna)));
 }
 
 // The values of the run's period, as the sections' statements name them:
 // :INICIO and :FIM.
-inline firebird::Params periodo(const Geracao& g)
+inline platform::firebird::Params periodo(const Geracao& g)
 {
     return {{QStringLiteral("INICIO"), g.inicio}, {QStringLiteral("FIM"), g.fim}};
 }
@@ -102,22 +104,24 @@ void registros60(Geracao& g);
 // The amounts of a reduction row of RESUMOD that the 60A records weigh: the
 // totalizers' values V1 to V15 and the gross sale.
 struct ValoresReducao {
-    std::array<Currency, 15> totalizadores;  // V1 .. V15
-    Currency vendaBruta;                     // VLVENDAB
-    static ValoresReducao de(const firebird::Row& reducao);
-    Currency totalizador(int n) const { return totalizadores[static_cast<size_t>(n - 1)]; }
+    std::array<shared::Currency, 15> totalizadores;  // V1 .. V15
+    shared::Currency vendaBruta;                     // VLVENDAB
+    static ValoresReducao de(const platform::firebird::Row& reducao);
+    shared::Currency totalizador(int n) const { return totalizadores[static_cast<size_t>(n - 1)]; }
 };
 // The rules of the 60A records, for a reduction.
-Currency Vericar_Diferenca(const ValoresReducao& reducao);
+shared::Currency Vericar_Diferenca(const ValoresReducao& reducao);
 std::optional<QString> codigoTotalizador60A(const QString& codigo);
-Currency valor60A(const ValoresReducao& reducao, int n, Currency diferenca);
+shared::Currency valor60A(const ValoresReducao& reducao, int n, shared::Currency diferenca);
 void registros61(Geracao& g);
 // A terminal database of kind ZELVOR: its file name is FISCAL.FDB.
 bool terminalZelvor(const QString& endereco);
 // The whole 61R line: the parts joined, never cut.
-QString MontaLinha61R(const QDate& dia, const QString& codigo, Currency quantidade, Currency valor, Currency base,
-                      Currency aliquota);
+QString MontaLinha61R(const QDate& dia, const QString& codigo, shared::Currency quantidade, shared::Currency valor, shared::Currency base,
+                      shared::Currency aliquota);
 void registros70(Geracao& g);
 void registros74(Geracao& g);
 void registros75(Geracao& g);
 void registro90(Geracao& g);
+
+}  // namespace fiscalbay

@@ -1,5 +1,9 @@
 #include "sqlquery.h"
 
+namespace fiscalbay {
+
+using namespace platform;
+
 namespace {
 
 ObservadorSql& observador()
@@ -55,3 +59,5 @@ void observaSql(ObservadorSql o)
 {
     observador() = std::move(o);
 }
+
+}  // namespace fiscalbay

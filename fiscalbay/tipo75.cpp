@@ -4,6 +4,11 @@
 
 #include <stdexcept>
 
+namespace fiscalbay {
+
+using namespace platform;
+using namespace shared;
+
 namespace {
 
 QVariant moeda(const std::optional<Currency>& valor)
@@ -68,3 +73,5 @@ void Tipo75::percorre(const std::function<void(const LinhaTipo75&)>& fazer)
                           moeda(tabela_, QStringLiteral("IPI")), moeda(tabela_, QStringLiteral("ALIQ"))});
     }
 }
+
+}  // namespace fiscalbay

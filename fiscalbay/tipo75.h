@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+namespace fiscalbay {
+
 // A row of the work table Tipo75: a product code that the file mentions and
 // what record 75 needs to describe it.
 struct LinhaTipo75 {
@@ -15,8 +17,8 @@ struct LinhaTipo75 {
     QString codigo;  // 14 characters
     QString descricao;
     QString ref;
-    std::optional<Currency> ipi;
-    std::optional<Currency> aliq;
+    std::optional<shared::Currency> ipi;
+    std::optional<shared::Currency> aliq;
 };
 
 // The work table Tipo75 ("tipo75.dat", layout of TDM) of a generation run.
@@ -37,6 +39,8 @@ public:
 
 private:
     void verifica(bool ok) const;
-    LocalTable tabela_;
+    platform::LocalTable tabela_;
     QSet<QString> codigos_;  // the codes in the table, upper case, so a look-up reads no row
 };
+
+}  // namespace fiscalbay

@@ -3,6 +3,8 @@
 #include <QScreen>
 #include <QWidget>
 
+namespace platform {
+
 void centreOver(QWidget* window, const QRect& area)
 {
     QRect frame = window->frameGeometry();
@@ -15,3 +17,5 @@ void centreOnScreen(QWidget* window)
     if (const QScreen* screen = window->screen())
         centreOver(window, screen->availableGeometry());
 }
+
+}  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace platform {
+
 namespace {
 // 0x80..0x9F differ from Latin-1; 0 marks the five unused positions.
 constexpr std::array<char16_t, 32> kHigh = {
@@ -47,3 +49,5 @@ QByteArray encode(const QString& text)
 }
 
 }  // namespace cp1252
+
+}  // namespace platform

@@ -4,7 +4,7 @@
 
 // Windows-1252 text, the 8-bit character set of VEXA's INI files, databases
 // and the fiscal files. Characters outside it become '?'.
-namespace cp1252 {
+namespace platform::cp1252 {
 QString decode(const QByteArray& bytes);
 QByteArray encode(const QString& text);
-}
+}  // namespace platform::cp1252

@@ -4,6 +4,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+namespace platform {
+
 void WidgetDialogs::message(const QString& text)
 {
     QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent_);
@@ -39,3 +41,5 @@ std::optional<QString> WidgetDialogs::input(const QString& title, const QString&
         return std::nullopt;
     return v;
 }
+
+}  // namespace platform

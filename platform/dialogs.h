@@ -3,6 +3,10 @@
 
 #include <optional>
 
+class QWidget;
+
+namespace platform {
+
 // The message boxes and input boxes an operation may show. Forms pass the
 // widget implementation; tests pass ScriptedDialogs.
 class Dialogs {
@@ -16,8 +20,6 @@ public:
     // An input box; nothing when cancelled.
     virtual std::optional<QString> input(const QString& title, const QString& prompt, const QString& initial) = 0;
 };
-
-class QWidget;
 
 // Message boxes on screen, parented to a window.
 class WidgetDialogs : public Dialogs {
@@ -33,3 +35,5 @@ public:
 private:
     QWidget* parent_;
 };
+
+}  // namespace platform

@@ -22,6 +22,8 @@
 #include <thread>
 #include <type_traits>
 
+namespace platform {
+
 static_assert(std::is_same_v<FB_API_HANDLE, unsigned int>, "handles are kept as unsigned int");
 
 namespace firebird {
@@ -1187,3 +1189,5 @@ void buildDatabase(const QString& path, const QString& scriptsDir)
 }
 
 }  // namespace firebird
+
+}  // namespace platform

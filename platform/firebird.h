@@ -36,7 +36,7 @@
 // -> double; DATE -> QDate; TIME -> QTime; TIMESTAMP -> QDateTime; text and
 // text blobs -> QString (CHAR keeps its blanks); binary blobs and OCTETS ->
 // QByteArray; BOOLEAN -> bool; NULL -> a null QVariant.
-namespace firebird {
+namespace platform::firebird {
 
 struct Location {
     QString host;  // empty: embedded
@@ -274,4 +274,4 @@ auto runShort(Attachment& attachment, const TransactionOptions& options, int tri
     }
 }
 
-}  // namespace firebird
+}  // namespace platform::firebird

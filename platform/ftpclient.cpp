@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace ftp {
+namespace platform::ftp {
 
 namespace {
 
@@ -125,4 +125,4 @@ QString upload(const Account& account, const QString& remoteFolder, const QStrin
         .arg(reason);
 }
 
-}  // namespace ftp
+}  // namespace platform::ftp

@@ -6,7 +6,7 @@
 // folder is created when it is missing. Both the connection and the whole
 // transfer have a time limit, so a dead server cannot hold the caller.
 // The password goes only to the server: no message carries it.
-namespace ftp {
+namespace platform::ftp {
 
 struct Account {
     QString host;
@@ -26,4 +26,4 @@ struct Limits {
 QString upload(const Account& account, const QString& remoteFolder, const QString& remoteName,
                const QString& localFile, const Limits& limits = {});
 
-}  // namespace ftp
+}  // namespace platform::ftp

@@ -4,6 +4,8 @@
 
 #include <exception>
 
+namespace platform {
+
 QString errorMessage(const std::exception& e)
 {
     if (const auto* database = dynamic_cast<const firebird::Error*>(&e))
@@ -34,3 +36,5 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event)
 {
     return deliverGuarded([&] { return QApplication::notify(receiver, event); }, handler_);
 }
+
+}  // namespace platform

@@ -5,6 +5,8 @@
 #include <exception>
 #include <functional>
 
+namespace platform {
+
 // The text of an error for the user: the database's own Portuguese message
 // (without its statement), or what() of any other error.
 QString errorMessage(const std::exception& e);
@@ -28,3 +30,5 @@ public:
 private:
     ErrorHandler handler_;
 };
+
+}  // namespace platform

@@ -12,7 +12,7 @@
 #include <memory>
 #include <mutex>
 
-namespace http {
+namespace platform::http {
 
 namespace {
 
@@ -229,4 +229,4 @@ bool canConnect(const QString& url, int timeoutMs)
     return curl_easy_perform(curl.get()) == CURLE_OK;
 }
 
-}  // namespace http
+}  // namespace platform::http

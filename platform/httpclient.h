@@ -11,7 +11,7 @@
 // the setting [HTTP] ArquivoCA when it is set, else against the system's CA
 // store. Nothing here logs a request, so the headers (an Authorization token
 // among them) stay with the caller.
-namespace http {
+namespace platform::http {
 
 using Header = std::pair<QByteArray, QByteArray>;  // name, value
 
@@ -56,4 +56,4 @@ QByteArray encodedUrl(const QString& url);
 // The CA file of the settings, or empty for the system's store.
 QString caFile();
 
-}  // namespace http
+}  // namespace platform::http

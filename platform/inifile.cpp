@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace platform {
+
 namespace {
 
 struct Lines {
@@ -182,3 +184,5 @@ bool IniFile::writeInteger(const QString& section, const QString& key, int value
 {
     return writeString(section, key, QString::number(value));
 }
+
+}  // namespace platform

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace platform {
+
 // An INI file read and written the way Windows does it: section and key names
 // compare without regard to case, values are taken literally (no escapes; a
 // backslash or a comma is an ordinary character), blanks around a value and a
@@ -28,3 +30,5 @@ public:
 private:
     QString path_;
 };
+
+}  // namespace platform

@@ -15,6 +15,8 @@
 #include <atomic>
 #include <cmath>
 
+namespace platform {
+
 using localtable::Field;
 using localtable::FieldType;
 using localtable::Index;
@@ -1184,3 +1186,5 @@ void LocalTable::cancel()
     state_ = State::Browse;
     buffer_.clear();
 }
+
+}  // namespace platform

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace platform {
+
 // The embedded file tables of the programs and of the shop's terminals
 // (the work table Tipo75, a terminal's cupom, cupom2, ConfImp, Aliq, ResumoD).
 //
@@ -200,3 +202,5 @@ private:
     std::vector<QVariant> buffer_;   // the row being appended or edited
     qint64 editedRowid_ = 0;
 };
+
+}  // namespace platform

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace platform {
+
 bool appendToLog(const QString& path, const QString& text)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
@@ -15,3 +17,5 @@ bool appendToLog(const QString& path, const QString& text)
         return false;
     return file.write(cp1252::encode(text)) >= 0 && file.flush();
 }
+
+}  // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+namespace platform {
+
 // Where a long operation reports its step; the status window implements it.
 // An empty text ends the report.
 class Progress {
@@ -14,3 +16,5 @@ class NoProgress : public Progress {
 public:
     void status(const QString&) override {}
 };
+
+}  // namespace platform

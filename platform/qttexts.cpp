@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+namespace platform {
+
 bool usePortugueseQtTexts(QCoreApplication& app)
 {
     auto* translator = new QTranslator(&app);
@@ -15,3 +17,5 @@ bool usePortugueseQtTexts(QCoreApplication& app)
     }
     return app.installTranslator(translator);
 }
+
+}  // namespace platform

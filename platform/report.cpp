@@ -6,7 +6,7 @@
 #include <QFontMetricsF>
 #include <QRegularExpression>
 
-namespace report {
+namespace platform::report {
 
 namespace {
 
@@ -254,7 +254,7 @@ Document stackCopies(const Document& document, const PageSetup& sheet, int copie
 QString resolvedFamily(const QString& family)
 {
     const QString name = family.trimmed();
-    for (qsizetype i = 0; i < std::size(kSubstitutes); ++i) {
+    for (qsizetype i = 0; i < std::ssize(kSubstitutes); ++i) {
         const Substitute& substitute = kSubstitutes[i];
         if (name.compare(substitute.named, Qt::CaseInsensitive) != 0
             && name.compare(substitute.family, Qt::CaseInsensitive) != 0)
@@ -377,4 +377,4 @@ bool Canvas::image(const QRectF& box, const QString& file)
     return !picture.isNull();
 }
 
-}  // namespace report
+}  // namespace platform::report

@@ -76,7 +76,7 @@
 
 class QFont;
 
-namespace report {
+namespace platform::report {
 
 // Paper size and margins in millimetres, as the page is printed (a landscape
 // page is simply wider than high).
@@ -318,4 +318,4 @@ private:
     bool open_ = false;
 };
 
-}  // namespace report
+}  // namespace platform::report

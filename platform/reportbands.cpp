@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace report {
+namespace platform::report {
 
 namespace {
 
@@ -223,4 +223,4 @@ Document layOut(const Layout& layout, const Data& data)
     return BandPrinter(layout, data, pageCount).run();
 }
 
-}  // namespace report
+}  // namespace platform::report

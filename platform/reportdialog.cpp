@@ -11,7 +11,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace report {
+namespace platform::report {
 
 OutputOptionsDialog::OutputOptionsDialog(const QString& caption, const Job& initial, QWidget* parent)
     : QDialog(parent),
@@ -101,4 +101,4 @@ QString AskingOutput::send(const Document& document, const Job& job)
     return DeviceOutput(parent_).send(document, chosen);
 }
 
-}  // namespace report
+}  // namespace platform::report

@@ -9,7 +9,7 @@ class QLineEdit;
 class QRadioButton;
 class QSpinBox;
 
-namespace report {
+namespace platform::report {
 
 // Printer (which one, how many copies), preview or PDF file.
 class OutputOptionsDialog : public QDialog {
@@ -47,4 +47,4 @@ private:
     QString caption_;
 };
 
-}  // namespace report
+}  // namespace platform::report

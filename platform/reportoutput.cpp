@@ -12,7 +12,7 @@
 #include <QScreen>
 #include <QTemporaryFile>
 
-namespace report {
+namespace platform::report {
 
 namespace {
 
@@ -234,4 +234,4 @@ QString RecordingOutput::send(const Document& document, const Job& job)
     return result;
 }
 
-}  // namespace report
+}  // namespace platform::report

@@ -15,7 +15,7 @@ class QPainter;
 class QPrinter;
 class QWidget;
 
-namespace report {
+namespace platform::report {
 
 enum class Destination { Printer, Preview, Pdf };
 
@@ -85,4 +85,4 @@ QImage renderPage(const Document& document, int pageIndex, double dpi = 150);
 QStringList printerNames();
 QString defaultPrinterName();  // empty when none is installed
 
-}  // namespace report
+}  // namespace platform::report

@@ -2,7 +2,7 @@
 // line and column of a fixed grid.
 #include "report.h"
 
-namespace report {
+namespace platform::report {
 
 namespace {
 
@@ -116,4 +116,4 @@ Document TextReport::document() const
     return canvas.document();
 }
 
-}  // namespace report
+}  // namespace platform::report

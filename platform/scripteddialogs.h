@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace platform {
+
 // Dialogs for tests: records every box shown, as "kind: text", and answers
 // confirmations and input boxes from queues (No and cancel when they run out).
 class ScriptedDialogs : public Dialogs {
@@ -29,3 +31,5 @@ public:
         return inputAnswers.isEmpty() ? std::nullopt : inputAnswers.takeFirst();
     }
 };
+
+}  // namespace platform

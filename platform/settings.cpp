@@ -4,7 +4,7 @@
 
 #include <QDir>
 
-namespace settings {
+namespace platform::settings {
 
 QString path()
 {
@@ -22,4 +22,4 @@ QString dbaPassword()
     return value(QStringLiteral("Firebird"), QStringLiteral("SenhaSYSDBA"));
 }
 
-}  // namespace settings
+}  // namespace platform::settings

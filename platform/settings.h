@@ -8,7 +8,7 @@
 // VEXA_SETTINGS, by default "settings.ini" in the root of the mapped drives
 // (winpath::root()). Secret values are read here and handed to whoever uses
 // them; nothing in the programs logs or shows them.
-namespace settings {
+namespace platform::settings {
 
 QString path();
 QString value(const QString& section, const QString& key, const QString& def = {});
@@ -16,4 +16,4 @@ QString value(const QString& section, const QString& key, const QString& def = {
 // The Firebird administrator (SYSDBA) password of every data module.
 QString dbaPassword();
 
-}  // namespace settings
+}  // namespace platform::settings

@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QUrl>
 
+namespace platform {
+
 bool DesktopShell::startProgram(const QString& program, const QStringList& arguments)
 {
     return QProcess::startDetached(program, arguments);
@@ -18,3 +20,5 @@ bool DesktopShell::openFile(const QString& file)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
+
+}  // namespace platform

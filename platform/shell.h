@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace platform {
+
 // Starting outside programs and opening folders on the desktop.
 class Shell {
 public:
@@ -43,3 +45,5 @@ public:
         return result;
     }
 };
+
+}  // namespace platform

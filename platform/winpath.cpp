@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+namespace platform {
+
 namespace {
 
 QString envPath(const char* name)
@@ -98,3 +100,5 @@ QString confIni()
 }
 
 }  // namespace winpath
+
+}  // namespace platform

@@ -11,7 +11,7 @@
 //
 //   VEXA_ROOT     the root of the mapped drives (default /opt/vexa)
 //   VEXA_APP_DIR  the programs' folder (default: the executable's folder)
-namespace winpath {
+namespace platform::winpath {
 
 QString root();
 QString appDir();
@@ -28,4 +28,4 @@ QString toLocal(const QString& path);
 // The shared configuration file C:\Windows\CONF.INI.
 QString confIni();
 
-}  // namespace winpath
+}  // namespace platform::winpath

@@ -10,6 +10,11 @@
 
 #include <stdexcept>
 
+namespace quoteprint {
+
+using namespace platform;
+using namespace shared;
+
 namespace {
 
 const QLocale& brazil()
@@ -247,3 +252,5 @@ void DavLoader::loadLogoColumns(DavData& out)
     if (logo.next())
         addValues(out.data.values, rowOf(logo.row()), QStringLiteral("EMP_"));
 }
+
+}  // namespace quoteprint

@@ -11,24 +11,28 @@
 #include <functional>
 #include <optional>
 
+namespace platform {
 class Dialogs;
+}
+
+namespace quoteprint {
 
 // Values as the DAV prints show them: amounts "1.234,50" and dates
 // "05/03/2024" in the Brazilian way whatever the machine's locale. An amount
 // shows two decimals, a value exactly halfway going away from zero
 // ("0,125" shows as "0,13").
-QString formatAmount(Currency value);
+QString formatAmount(shared::Currency value);
 QString formatValue(const QVariant& value);
 // An amount as formatAmount writes it, read back ("1.234,50"); the empty
 // text of a NULL amount is 0.
-Currency parseAmount(const QString& text);
+shared::Currency parseAmount(const QString& text);
 
 // Every column of a row, upper-case names, formatted as above; numbers with
 // decimals (NUMERIC or DECIMAL, which the database hands over as exact text
 // such as "1234.5000") and doubles as amounts ("1.234,50").
-report::Row rowOf(const firebird::Row& row);
+platform::report::Row rowOf(const platform::firebird::Row& row);
 // The remaining rows of an executed statement.
-QList<report::Row> rowsOf(firebird::Statement& statement);
+QList<platform::report::Row> rowsOf(platform::firebird::Statement& statement);
 
 // The two totals of the DAV header by the adjustment kind (ACRECDESCONT,
 // trimmed, "0" counting as empty) and the sale condition; nothing for an
@@ -46,7 +50,7 @@ QString headerSql(const HeaderTotals& totals, bool customerRequired);
 // The DAV as the layouts read it: report values (company, header, customer,
 // totals) and the datasets "itens", "parcelas" and "pagamentos".
 struct DavData {
-    report::Data data;
+    platform::report::Data data;
     bool headerFound = false;
     QString entregar;        // MOV.ENTREGAR
     QString codEntregador;   // MOV.COD_ENTREGADOR, "0" when empty
@@ -61,7 +65,7 @@ public:
     using Marker = std::function<void(const QString&)>;
     using Switch = std::function<bool(const QString&)>;
 
-    DavLoader(firebird::Transaction& transaction, Dialogs& dialogs, Marker marker, Switch isOn);
+    DavLoader(platform::firebird::Transaction& transaction, platform::Dialogs& dialogs, Marker marker, Switch isOn);
 
     // Header block: adjustment, company, item order, header query.
     void loadHeader(qlonglong dav, DavData& out);
@@ -74,9 +78,11 @@ public:
 private:
     // The company heading: the salesperson's company of MULTIEMP when the
     // shop has several, else EMPRESA's row.
-    report::Row companyFor(const QString& codFunc);
-    firebird::Transaction& transaction_;
-    Dialogs& dialogs_;
+    platform::report::Row companyFor(const QString& codFunc);
+    platform::firebird::Transaction& transaction_;
+    platform::Dialogs& dialogs_;
     Marker marker_;
     Switch isOn_;
 };
+
+}  // namespace quoteprint

@@ -2,6 +2,10 @@
 
 #include <QList>
 
+namespace quoteprint {
+
+using namespace platform;
+
 namespace {
 
 using report::Align;
@@ -327,3 +331,5 @@ report::Document davDocument(const DavLayoutKind& kind, const report::Data& data
         return copy;
     return report::stackCopies(copy, report::PageSetup::a4(), 2);
 }
+
+}  // namespace quoteprint

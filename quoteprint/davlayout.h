@@ -3,6 +3,8 @@
 
 #include <QString>
 
+namespace quoteprint {
+
 // The DAV page layouts: one design with a few parameters. Each layout keeps
 // the name and engine it has always had, since the shop's switches and the
 // PDF step name them.
@@ -32,8 +34,10 @@ const DavLayoutKind* davLayoutKind(const QString& name);
 // The band layout of one copy of the DAV, on a Half or Full page. Its header
 // prints the value CABECALHO (the company's name, empty when the logo file
 // LOGO stands in its place).
-report::Layout davLayout(const DavLayoutKind& kind);
+platform::report::Layout davLayout(const DavLayoutKind& kind);
 
 // The printed document: the layout filled with the DAV, and the two copies
 // put on one sheet where the layout has them.
-report::Document davDocument(const DavLayoutKind& kind, const report::Data& data);
+platform::report::Document davDocument(const DavLayoutKind& kind, const platform::report::Data& data);
+
+}  // namespace quoteprint

@@ -6,14 +6,18 @@
 #include "guardedapplication.h"
 #include "layoutchoice.h"
 #include "promissoria.h"
-#include "qrep.h"
+#include "TFrQRep.h"
 #include "shell.h"
-#include "udm.h"
+#include "TDM.h"
 #include "winpath.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+
+namespace quoteprint {
+
+using namespace platform;
 
 namespace {
 
@@ -213,3 +217,5 @@ PrintOutcome printDav(TDM& dm, const PrintRequest& request, PrintServices& servi
         return PrintOutcome::KeepOpen;
     }
 }
+
+}  // namespace quoteprint

@@ -6,8 +6,13 @@
 #include <functional>
 #include <optional>
 
+namespace platform {
 class Dialogs;
 class Shell;
+}
+
+namespace quoteprint {
+
 class TDM;
 
 // What the main form passes to the print.
@@ -20,14 +25,14 @@ struct PrintRequest {
 // The outside world of the print: boxes, report output, shell, and the two
 // choices the user makes on the way.
 struct PrintServices {
-    Dialogs& dialogs;
-    report::Output& output;
-    Shell& shell;
+    platform::Dialogs& dialogs;
+    platform::report::Output& output;
+    platform::Shell& shell;
     // The folder for the PDF copy; empty when cancelled.
     std::function<QString()> chooseFolder;
     // "Opções de Saída": printer, preview or file for a printed layout;
     // nothing when cancelled.
-    std::function<std::optional<report::Job>(const QString& title)> chooseOutput;
+    std::function<std::optional<platform::report::Job>(const QString& title)> chooseOutput;
 };
 
 enum class PrintOutcome {
@@ -43,3 +48,5 @@ PrintOutcome printDav(TDM& dm, const PrintRequest& request, PrintServices& servi
 
 // The file the PDF of a DAV is written to in VEXA's DAV_PDF folder.
 QString davPdfFile(const QString& davNumber);
+
+}  // namespace quoteprint

@@ -4,6 +4,10 @@
 
 #include <array>
 
+namespace quoteprint {
+
+using namespace shared;
+
 namespace {
 
 const std::array<const char*, 12> kMonths = {
@@ -133,3 +137,5 @@ QString EsquerdaTexto(const QString& text, int count)
 {
     return count <= 0 ? QString() : text.left(count);
 }
+
+}  // namespace quoteprint

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+namespace quoteprint {
+
 // Amounts and dates written out in Portuguese words, for the promissory
 // notes, and the small text cutters of fixed-width printing. The word tables
 // are the system's own texts, spelled exactly as the notes have always shown
@@ -18,7 +20,7 @@ QString DataExtenso(const QDate& date);
 // that the caller trims; a single blank for 0 or less. The amount is read
 // in whole cents as the notes print it (halfway away from zero), so 0.999
 // reads "UM REAL".
-QString ValorExtenso(Currency amount);
+QString ValorExtenso(shared::Currency amount);
 
 // Words of one group of three digits ("234"), with the blanks the joining
 // in ValorExtenso expects.
@@ -34,3 +36,5 @@ QString Centraliza(const QString& text, int width, QChar fill);
 
 // The left-most count characters.
 QString EsquerdaTexto(const QString& text, int count);
+
+}  // namespace quoteprint

@@ -1,5 +1,7 @@
 #include "layoutchoice.h"
 
+namespace quoteprint {
+
 namespace {
 
 const QString kDupla = QStringLiteral("RvProjectDavDupla");
@@ -109,3 +111,5 @@ PrintPlan chooseLayout(const LayoutChoice& choice, const std::function<bool(cons
         mark(plan.marker);
     return plan;
 }
+
+}  // namespace quoteprint

@@ -3,6 +3,8 @@
 
 #include <functional>
 
+namespace quoteprint {
+
 // Which page layout prints a DAV: chosen from the item count, the copies
 // option, "Gerar PDF" and the shop's CONFTELA switches.
 struct LayoutChoice {
@@ -23,3 +25,5 @@ struct PrintPlan {
 // reaches, in order. setMarker receives the markers passed on the way.
 PrintPlan chooseLayout(const LayoutChoice& choice, const std::function<bool(const QString&)>& isOn,
                        const std::function<void(const QString&)>& setMarker = {});
+
+}  // namespace quoteprint

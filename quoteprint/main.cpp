@@ -9,9 +9,9 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    usePortugueseQtTexts(app);
-    WidgetDialogs dialogs;
-    report::DeviceOutput output;
-    DesktopShell shell;
-    return runQuoteprint(QApplication::arguments().mid(1), QApplication::applicationFilePath(), dialogs, output, shell);
+    platform::usePortugueseQtTexts(app);
+    platform::WidgetDialogs dialogs;
+    platform::report::DeviceOutput output;
+    platform::DesktopShell shell;
+    return quoteprint::runQuoteprint(QApplication::arguments().mid(1), QApplication::applicationFilePath(), dialogs, output, shell);
 }

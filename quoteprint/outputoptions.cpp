@@ -4,6 +4,10 @@
 
 #include <QFileDialog>
 
+namespace quoteprint {
+
+using namespace platform;
+
 std::optional<report::Job> chooseReportOutput(const QString& title, QWidget* parent)
 {
     report::Job initial;
@@ -20,3 +24,5 @@ std::optional<report::Job> chooseReportOutput(const QString& title, QWidget* par
     }
     return job;
 }
+
+}  // namespace quoteprint

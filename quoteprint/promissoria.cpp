@@ -6,6 +6,11 @@
 
 #include <QDate>
 
+namespace quoteprint {
+
+using namespace platform;
+using namespace shared;
+
 namespace {
 
 QString value(const report::Row& row, const char* name) { return row.value(QString::fromLatin1(name)); }
@@ -70,3 +75,5 @@ void Parcelas_MeiaFolha(report::TextReport& rd, const report::Data& dav, const f
             rd.newPage();
     }
 }
+
+}  // namespace quoteprint

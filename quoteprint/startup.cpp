@@ -1,9 +1,13 @@
 #include "startup.h"
 
-#include "udm.h"
-#include "uimpdav.h"
+#include "TDM.h"
+#include "TFormPrincipal.h"
 
 #include <QApplication>
+
+namespace quoteprint {
+
+using namespace platform;
 
 int runQuoteprint(const QStringList& arguments, const QString& executablePath, Dialogs& dialogs,
                   report::Output& output, Shell& shell)
@@ -22,3 +26,5 @@ int runQuoteprint(const QStringList& arguments, const QString& executablePath, D
     form.show();
     return QApplication::exec();
 }
+
+}  // namespace quoteprint

@@ -6,7 +6,12 @@
 #include "dialogs.h"
 #include "jsontexto.h"
 #include "sessao.h"
-#include "udm.h"
+#include "TDM.h"
+
+namespace salesdesk {
+
+using namespace platform;
+using namespace shared;
 
 namespace {
 
@@ -101,3 +106,5 @@ QString Buscar_IdServidor_Func(ContextoFV& c, int codigo, const QString& empresa
                  TDM::Transacao::TransUpdate);
     return id;
 }
+
+}  // namespace salesdesk

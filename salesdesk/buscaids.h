@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+namespace salesdesk {
+
 struct ContextoFV;
 
 // The service's own ids of the company, of its price table (payment form) and
@@ -19,3 +21,5 @@ QString Buscar_IdForPgto(ContextoFV& c, const QString& empresa);
 // empty when the service does not know the person. Raises firebird::Error on
 // database errors.
 QString Buscar_IdServidor_Func(ContextoFV& c, int codigo, const QString& empresa);
+
+}  // namespace salesdesk

@@ -7,6 +7,10 @@
 
 #include <QUrl>
 
+namespace salesdesk {
+
+using namespace platform;
+
 namespace {
 
 const QByteArray aceita = "application/json, text/plain; q=0.9, text/html;q=0.8,";
@@ -127,3 +131,5 @@ bool ClienteFV::TemInternet() const
 {
     return config_.verificaConexao.trimmed().isEmpty() || http::canConnect(config_.verificaConexao, 3000);
 }
+
+}  // namespace salesdesk

@@ -4,6 +4,8 @@
 #include <functional>
 #include <utility>
 
+namespace salesdesk {
+
 class Sessao;
 
 // The installation's settings of the sales-force service (section
@@ -69,3 +71,5 @@ private:
 
 // A text as one segment of an address path or as one query value.
 QString emEndereco(const QString& texto);
+
+}  // namespace salesdesk

@@ -1,7 +1,12 @@
 #pragma once
 
-class ClienteFV;
+namespace platform {
 class Dialogs;
+}
+
+namespace salesdesk {
+
+class ClienteFV;
 class Sessao;
 class TDM;
 
@@ -11,5 +16,7 @@ struct ContextoFV {
     Sessao& sessao;
     TDM& dm;
     ClienteFV& cliente;
-    Dialogs& dialogs;
+    platform::Dialogs& dialogs;
 };
+
+}  // namespace salesdesk

@@ -3,9 +3,14 @@
 #include "clientefv.h"
 #include "dialogs.h"
 #include "sessao.h"
-#include "statuswindow.h"
-#include "udm.h"
-#include "uteste.h"
+#include "TfrmStatus.h"
+#include "TDM.h"
+#include "TFrPrincipal.h"
+
+namespace salesdesk {
+
+using namespace platform;
+using namespace shared;
 
 int executaSalesdesk(const QStringList& argumentos, Dialogs& dialogs, const std::function<int(TFrPrincipal&)>& laco)
 {
@@ -24,3 +29,5 @@ int executaSalesdesk(const QStringList& argumentos, Dialogs& dialogs, const std:
     principal.show();
     return laco(principal);
 }
+
+}  // namespace salesdesk

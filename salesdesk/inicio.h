@@ -3,7 +3,12 @@
 
 #include <functional>
 
+namespace platform {
 class Dialogs;
+}
+
+namespace salesdesk {
+
 class TFrPrincipal;
 
 // salesdesk's start-up: the main window, then the data module (which
@@ -11,4 +16,6 @@ class TFrPrincipal;
 // then the status window; shows the main window and runs `laco` (the event
 // loop) with it. A failed connection shows one message and ends with 1
 // before anything is shown.
-int executaSalesdesk(const QStringList& argumentos, Dialogs& dialogs, const std::function<int(TFrPrincipal&)>& laco);
+int executaSalesdesk(const QStringList& argumentos, platform::Dialogs& dialogs, const std::function<int(TFrPrincipal&)>& laco);
+
+}  // namespace salesdesk

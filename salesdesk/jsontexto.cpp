@@ -8,6 +8,10 @@
 #include <cstdio>
 #include <utility>
 
+namespace salesdesk {
+
+using namespace shared;
+
 namespace {
 
 // One JSON value as the reply wrote it. Scalars keep their text; objects and
@@ -301,3 +305,5 @@ bool LinhaTemChave(const QString& linha, const QString& chave)
 {
     return linha.contains(u'"' + chave + QStringLiteral("\":"));
 }
+
+}  // namespace salesdesk

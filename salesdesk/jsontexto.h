@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+namespace salesdesk {
+
 // The service's JSON replies read as text: members stay in the order the
 // service sent them and numbers stay exactly as written (10.50 is not 10.5),
 // which a parsed JSON document would not keep.
@@ -27,3 +29,5 @@ QString Valor_Linha_Json(const QString& linha);
 // Whether a line of a formatted reply carries member `chave` (the key in
 // double quotes followed by a colon; a plain substring test).
 bool LinhaTemChave(const QString& linha, const QString& chave);
+
+}  // namespace salesdesk

@@ -7,6 +7,6 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("salesdesk"));
-    WidgetDialogs dialogs;
-    return executaSalesdesk(QApplication::arguments(), dialogs, [](TFrPrincipal&) { return QApplication::exec(); });
+    platform::WidgetDialogs dialogs;
+    return salesdesk::executaSalesdesk(QApplication::arguments(), dialogs, [](salesdesk::TFrPrincipal&) { return QApplication::exec(); });
 }

@@ -1,8 +1,10 @@
 #include "sessao.h"
 
-#include "udm.h"
+#include "TDM.h"
 
 #include <QDateTime>
+
+namespace salesdesk {
 
 void Sessao::mostra(const QString& texto) const
 {
@@ -32,3 +34,5 @@ QString agora()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
+
+}  // namespace salesdesk

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace salesdesk {
+
 // What salesdesk keeps for the whole run, and the log rule every operation
 // follows: progress lines go to the on-screen log always and to the log file
 // only when "Habilitar Log" is ticked; error lines go to both always.
@@ -28,3 +30,5 @@ public:
 
 // The current date and time as log lines show it.
 QString agora();
+
+}  // namespace salesdesk

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+namespace shared {
+
 ConversionError::ConversionError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
 namespace {
@@ -26,3 +28,5 @@ qint64 textToInt64(const QString& text)
 {
     return parseWhole(text, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
 }
+
+}  // namespace shared

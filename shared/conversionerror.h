@@ -3,6 +3,8 @@
 
 #include <stdexcept>
 
+namespace shared {
+
 // A text that should have held a number (or a date) and did not. The message
 // follows the wording the program-wide error handler recognises.
 class ConversionError : public std::runtime_error {
@@ -15,3 +17,5 @@ public:
 // value does not fit).
 qint32 textToInt(const QString& text);
 qint64 textToInt64(const QString& text);
+
+}  // namespace shared

@@ -4,6 +4,10 @@
 
 #include <QFile>
 
+namespace shared {
+
+using namespace platform;
+
 int DiasDoMes(int ano, int mes)
 {
     static const int dias[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -129,7 +133,7 @@ QString GetVersionApp(const QString& caminhoExecutavel)
 {
     static const QString falha = QStringLiteral("1000");
     // The build writes "VEXA-FILEVERSION:a.b.c.d;" into every executable
-    // (cmake/VersionStamp.cmake). The marker's first part is also found in
+    // (cmake/version_stamp.cmake). The marker's first part is also found in
     // the code that looks for it, so the first occurrence that is followed
     // by a well-formed version counts.
     static const QByteArray marca = QByteArrayLiteral("VEXA-FILEVERSION:");
@@ -164,3 +168,5 @@ QString RemoveAcentos(const QString& texto)
     }
     return resultado;
 }
+
+}  // namespace shared

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+namespace shared {
+
 // Small text, number and date helpers shared by the programs. They keep no
 // state, work character by character and behave the same whatever the
 // system's locale.
@@ -59,3 +61,5 @@ QString VersaoComPontos(const QString& digitos);
 // plain capitals (á, â, ã -> A; é, ê -> E; í -> I; ó, ô, õ, Õ -> O; ú -> U;
 // ç, Ç -> C); every other character stays as it is.
 QString RemoveAcentos(const QString& texto);
+
+}  // namespace shared

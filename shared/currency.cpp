@@ -6,6 +6,8 @@
 
 #include <limits>
 
+namespace shared {
+
 namespace {
 
 constexpr qint64 kScale = 10000;
@@ -180,3 +182,5 @@ QString Currency::toString(const QLocale& locale, int decimals, Rounding roundin
         text += locale.decimalPoint() + QStringLiteral("%1").arg(magnitude % scale, decimals, 10, QLatin1Char('0'));
     return count < 0 ? locale.negativeSign() + text : text;
 }
+
+}  // namespace shared

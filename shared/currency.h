@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+namespace shared {
+
 // Money and quantity values: a 64-bit count of ten-thousandths. Every
 // conversion rounds to the nearest unit, a value exactly halfway going to the
 // even neighbour; no binary floating point takes part in the arithmetic.
@@ -59,3 +61,5 @@ private:
     constexpr explicit Currency(qint64 raw) : raw_(raw) {}
     qint64 raw_ = 0;
 };
+
+}  // namespace shared

@@ -2,6 +2,8 @@
 
 #include "conversionerror.h"
 
+namespace shared {
+
 namespace {
 
 QString filler(const QString& text, int width, const QString& fill)
@@ -30,3 +32,5 @@ QString PreencheDireita(const QString& text, const QString& width, const QString
 {
     return PreencheDireita(text, textToInt(width), fill);
 }
+
+}  // namespace shared

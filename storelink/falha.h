@@ -3,6 +3,8 @@
 
 #include <stdexcept>
 
+namespace storelink {
+
 // A failure of an operation's own checks (not the database's: those are
 // firebird::Error); its text is Portuguese and is what the user or the error
 // log sees.
@@ -11,3 +13,5 @@ public:
     explicit Falha(const QString& texto) : std::runtime_error(texto.toStdString()) {}
     QString texto() const { return QString::fromStdString(what()); }
 };
+
+}  // namespace storelink

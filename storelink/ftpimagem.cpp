@@ -6,6 +6,10 @@
 
 #include <algorithm>
 
+namespace storelink {
+
+using namespace platform;
+
 namespace {
 
 // The file name of a Windows or local path.
@@ -49,3 +53,5 @@ void GravaImagemProduto(TDMLocal& dm, const QString& codigo, const QString& cami
     dm.executa(QStringLiteral("UPDATE PRODUTO set IMG_ECOMMERCE = :IMAGEM where CODIGO = :COD"),
                {{QStringLiteral("IMAGEM"), caminho}, {QStringLiteral("COD"), cod}});
 }
+
+}  // namespace storelink

@@ -1,9 +1,11 @@
 #pragma once
-#include "datamodulelocal.h"
+#include "TDMLocal.h"
 
 #include <QString>
 
 #include <functional>
+
+namespace storelink {
 
 // Product pictures: the path in PRODUTO.IMG_ECOMMERCE and their upload to a
 // store's FTP folder.
@@ -25,3 +27,5 @@ bool FTP_EnviaIMG(const Loja& loja, const QString& caminhoIMG, const QString& no
 // Stores the picture path of a product. A code that is not a number raises
 // Falha; the database's refusal, firebird::Error.
 void GravaImagemProduto(TDMLocal& dm, const QString& codigo, const QString& caminho);
+
+}  // namespace storelink

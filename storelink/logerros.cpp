@@ -5,6 +5,10 @@
 
 #include <QDateTime>
 
+namespace storelink {
+
+using namespace platform;
+
 QString CaminhoLogErros()
 {
     return winpath::inAppDir(QStringLiteral("storelink.log"));
@@ -17,3 +21,5 @@ void RegistraErro(const QString& legendaJanela, const QString& mensagem)
         + QString(43, QLatin1Char('-')) + QStringLiteral(" \r\n");
     appendToLog(CaminhoLogErros(), texto);
 }
+
+}  // namespace storelink

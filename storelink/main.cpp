@@ -1,9 +1,9 @@
-#include "datamodulelocal.h"
-#include "datamoduleweb.h"
+#include "TDMLocal.h"
+#include "TDMWeb.h"
 #include "dialogs.h"
 #include "guardedapplication.h"
 #include "logerros.h"
-#include "principal.h"
+#include "TFormPrincipal.h"
 
 #include <QApplication>
 
@@ -11,16 +11,16 @@ int main(int argc, char** argv)
 {
     // Errors that no operation handled go into the log beside the program;
     // no box is shown.
-    GuardedApplication app(argc, argv, [](const QString& mensagem) {
+    platform::GuardedApplication app(argc, argv, [](const QString& mensagem) {
         const QWidget* ativa = QApplication::activeWindow();
-        RegistraErro(ativa ? ativa->windowTitle() : QString(), mensagem);
+        storelink::RegistraErro(ativa ? ativa->windowTitle() : QString(), mensagem);
     });
     QApplication::setApplicationName(QStringLiteral("storelink"));
-    TDMWeb dmWeb;
-    TDMLocal dmLocal;
-    WidgetDialogs dialogs;
-    TFormPrincipal janela(dmWeb, dmLocal, QCoreApplication::arguments().mid(1), dialogs);
-    QObject::connect(&janela, &TFormPrincipal::encerrar, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    storelink::TDMWeb dmWeb;
+    storelink::TDMLocal dmLocal;
+    platform::WidgetDialogs dialogs;
+    storelink::TFormPrincipal janela(dmWeb, dmLocal, QCoreApplication::arguments().mid(1), dialogs);
+    QObject::connect(&janela, &storelink::TFormPrincipal::encerrar, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     janela.show();
     return app.exec();
 }

@@ -1,5 +1,9 @@
 #include "produtoenvio.h"
 
+namespace storelink {
+
+using namespace platform;
+
 namespace {
 
 // A number as VEXA shows it in a field: decimal comma, no trailing zeros.
@@ -67,3 +71,5 @@ std::optional<ProdutoEnvio> LeProdutoEnvio(TDMLocal& dm, const QString& codigo)
     }
     return p;
 }
+
+}  // namespace storelink

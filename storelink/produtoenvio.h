@@ -1,9 +1,11 @@
 #pragma once
-#include "datamodulelocal.h"
+#include "TDMLocal.h"
 
 #include <QString>
 
 #include <optional>
+
+namespace storelink {
 
 // What the send tab shows of one product: its row of PRODUTO and its web
 // stock in stores 1 to 3 (LOJA_ESTOQUE), as the tab's fields show them.
@@ -26,3 +28,5 @@ struct ProdutoEnvio {
 // The product with that code; nothing when there is no such product.
 // Raises firebird::Error.
 std::optional<ProdutoEnvio> LeProdutoEnvio(TDMLocal& dm, const QString& codigo);
+
+}  // namespace storelink

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTextStream>
 
-using namespace sintegracheck;
+using namespace fiscalbay::sintegracheck;
 
 int main(int argc, char* argv[])
 {

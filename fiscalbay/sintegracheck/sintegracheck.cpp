@@ -10,7 +10,7 @@
 
 #include <span>
 
-namespace sintegracheck {
+namespace fiscalbay::sintegracheck {
 
 namespace {
 
@@ -620,7 +620,7 @@ private:
             if (!branco(linha.mid(c, 125 - c)))
                 erro("90", QStringLiteral("totais"), QStringLiteral("colunas %1-125 não estão em branco").arg(c + 1));
         }
-        for (const QString& t : {"10", "11", "90"})
+        for (const QString& t : QStringList{"10", "11", "90"})
             contagem_.remove(t);
         for (auto it = contagem_.cbegin(); it != contagem_.cend(); ++it)
             if (listados.value(it.key()) != it.value())
@@ -680,10 +680,10 @@ Relatorio verifica(const QByteArray& arquivo)
             linha.chop(1);
         else if (i < quantas - 1 || arquivo.endsWith('\n'))
             v.relatorio.achados << Achado{i + 1, {}, QStringLiteral("fim de linha"), QStringLiteral("linha sem CR LF")};
-        v.linha(i + 1, cp1252::decode(linha));
+        v.linha(i + 1, platform::cp1252::decode(linha));
     }
     v.fim();
     return v.relatorio;
 }
 
-}  // namespace sintegracheck
+}  // namespace fiscalbay::sintegracheck

@@ -10,7 +10,7 @@
 // their 60M, every product code backed by one record 75, and record 90's
 // counts. The layouts are written here from the published format, apart from
 // the program's record tables, so a mistake in those tables shows up here.
-namespace sintegracheck {
+namespace fiscalbay::sintegracheck {
 
 enum class Gravidade {
     Erro,    // the file breaks the layout
@@ -42,4 +42,4 @@ Relatorio verifica(const QByteArray& arquivo);
 // empty when the line starts with no known type.
 QString tipoDaLinha(const QString& linha);
 
-}  // namespace sintegracheck
+}  // namespace fiscalbay::sintegracheck

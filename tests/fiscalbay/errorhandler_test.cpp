@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace platform;
+using namespace fiscalbay;
+
 namespace {
 
 // The message of the conversion error a call raises.

@@ -17,7 +17,7 @@ inline QStringList linhas(const QString& path)
     QStringList result;
     for (const QByteArray& line : readFile(path).split('\n')) {
         if (!line.isEmpty())
-            result << cp1252::decode(line.endsWith('\r') ? line.chopped(1) : line);
+            result << platform::cp1252::decode(line.endsWith('\r') ? line.chopped(1) : line);
     }
     return result;
 }
@@ -34,13 +34,13 @@ inline QStringList doTipo(const QStringList& todas, const QString& tipo)
 
 // Runs a statement in a named transaction of the data module and commits it;
 // a statement that fails fails the test.
-inline void execIn(TDtm04& dtm, const QString& transaction, const QString& statement, const firebird::Params& values = {})
+inline void execIn(fiscalbay::TDtm04& dtm, const QString& transaction, const QString& statement, const platform::firebird::Params& values = {})
 {
     try {
-        firebird::Transaction t = dtm.start(transaction);
+        platform::firebird::Transaction t = dtm.start(transaction);
         t.exec(statement, values);
         t.commit();
-    } catch (const firebird::Error& e) {
+    } catch (const platform::firebird::Error& e) {
         ADD_FAILURE() << e.what();
     }
 }
@@ -49,16 +49,16 @@ inline void execIn(TDtm04& dtm, const QString& transaction, const QString& state
 // of the data module (null when there is no row); a query that fails fails
 // the test, so that a count of 0 read from a failed query cannot pass for a
 // real one.
-inline QVariant scalarIn(TDtm04& dtm, const QString& transaction, const QString& query)
+inline QVariant scalarIn(fiscalbay::TDtm04& dtm, const QString& transaction, const QString& query)
 {
     try {
-        firebird::Transaction t = dtm.start(transaction);
-        firebird::Statement s = t.exec(query);
+        platform::firebird::Transaction t = dtm.start(transaction);
+        platform::firebird::Statement s = t.exec(query);
         const QVariant value = s.next() ? s.value(0) : QVariant();
         s.close();
         t.commit();
         return value;
-    } catch (const firebird::Error& e) {
+    } catch (const platform::firebird::Error& e) {
         ADD_FAILURE() << e.what();
         return {};
     }
@@ -70,8 +70,8 @@ inline QVariant scalarIn(TDtm04& dtm, const QString& transaction, const QString&
 class FiscalbayTest : public ::testing::Test {
 protected:
     TestInstallation inst;
-    ScriptedDialogs dialogs;
-    TDtm04 dtm;
+    platform::ScriptedDialogs dialogs;
+    fiscalbay::TDtm04 dtm;
 
     static QString vexaWindowsPath() { return QStringLiteral("C:\\VEXA\\DADOS\\VEXA.GDB"); }
     static QString sintegraWindowsPath() { return QStringLiteral("C:\\SINT\\SINTEGRA.GDB"); }
@@ -93,20 +93,20 @@ protected:
     void start(const QStringList& arguments = {}) { dtm.DataModuleCreate(arguments, dialogs); }
 
     // Runs a statement on a database file through an attachment of its own.
-    static void sql(const QString& path, const QString& statement, const firebird::Params& values = {})
+    static void sql(const QString& path, const QString& statement, const platform::firebird::Params& values = {})
     {
         try {
-            firebird::Attachment database;
+            platform::firebird::Attachment database;
             database.open(path);
-            firebird::Transaction t(database, firebird::kShortWrite);
+            platform::firebird::Transaction t(database, platform::firebird::kShortWrite);
             t.exec(statement, values);
             t.commit();
-        } catch (const firebird::Error& e) {
+        } catch (const platform::firebird::Error& e) {
             FAIL() << e.what();
         }
     }
 
-    void exec(const QString& transaction, const QString& statement, const firebird::Params& values = {})
+    void exec(const QString& transaction, const QString& statement, const platform::firebird::Params& values = {})
     {
         execIn(dtm, transaction, statement, values);
     }

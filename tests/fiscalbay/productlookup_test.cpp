@@ -9,6 +9,10 @@
 #include <memory>
 #include <stdexcept>
 
+using namespace platform;
+using namespace shared;
+using namespace fiscalbay;
+
 namespace {
 
 // A database of just products and barcodes, enough to show the look-ups.

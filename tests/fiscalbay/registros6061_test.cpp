@@ -9,6 +9,10 @@
 #include <QFileInfo>
 #include <QLocale>
 
+using namespace platform;
+using namespace shared;
+using namespace fiscalbay;
+
 namespace {
 
 const QString kExpectedDir = QStringLiteral(VEXA_FIXTURES_DIR "/../fiscalbay/expected");

@@ -6,6 +6,9 @@
 
 #include <QAction>
 
+using namespace platform;
+using namespace fiscalbay;
+
 namespace {
 
 const QString kRestructured =

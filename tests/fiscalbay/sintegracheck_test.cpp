@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <iostream>
 
+using namespace platform;
+using namespace fiscalbay;
+
 using namespace sintegracheck;
 
 namespace {

@@ -9,6 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace platform;
+using namespace shared;
+using namespace fiscalbay;
+
 namespace {
 
 const QString kExpectedDir = QStringLiteral(VEXA_FIXTURES_DIR "/../fiscalbay/expected");

@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 
+using namespace platform;
+using namespace fiscalbay;
+
 namespace {
 
 using Database = TDtm04::Database;

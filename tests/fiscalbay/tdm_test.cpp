@@ -3,6 +3,9 @@
 
 #include <QDir>
 
+using namespace platform;
+using namespace fiscalbay;
+
 namespace {
 
 QStringList fieldNames(const localtable::Layout& layout)

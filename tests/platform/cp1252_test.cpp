@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace platform;
+
 TEST(Cp1252, RoundTripsPortugueseAndTheWindowsOnlyCharacters)
 {
     const QString text = QString::fromUtf8("Ação Ç é ü € “aspas” – ™");

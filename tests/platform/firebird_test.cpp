@@ -11,6 +11,8 @@
 #include <future>
 #include <thread>
 
+using namespace platform;
+
 using firebird::Attachment;
 using firebird::Error;
 using firebird::Statement;

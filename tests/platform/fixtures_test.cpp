@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace platform;
+
 namespace {
 
 using firebird::Attachment;

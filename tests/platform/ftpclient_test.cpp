@@ -9,6 +9,8 @@
 
 #include <optional>
 
+using namespace platform;
+
 namespace {
 
 // The loopback FTP server the test command starts (scripts/services.sh).

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace platform;
+
 namespace {
 
 struct IniTest : ::testing::Test {

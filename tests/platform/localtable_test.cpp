@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace platform;
+
 using localtable::FieldType;
 using localtable::Layout;
 

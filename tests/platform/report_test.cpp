@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace platform;
+
 using namespace report;
 
 namespace {
@@ -169,8 +171,9 @@ TEST(ReportBands, LongDatasetBreaksPagesRepeatingHeaderAndTitles)
         for (const TextItem& text : page.texts()) {
             if (text.text.startsWith("Produto "))
                 codes << text.text.mid(8);
-            if (text.text != "rodapé")
+            if (text.text != "rodapé") {
                 EXPECT_LE(text.rect.top(), bodyBottom) << text.text.toStdString();
+            }
         }
     }
     QStringList expected;
@@ -256,7 +259,7 @@ TEST(ReportFonts, WindowsNamesDrawWithLiberation)
 
 TEST(ReportFonts, OtherFamiliesFailLoudly)
 {
-    for (const QString& family : {"DejaVu Sans", "Courier", "", "Arial Black"}) {
+    for (const QString& family : QStringList{"DejaVu Sans", "Courier", "", "Arial Black"}) {
         EXPECT_THROW(resolvedFamily(family), FontError) << family.toStdString();
         EXPECT_THROW(textWidth("x", Font{.family = family}), FontError) << family.toStdString();
     }
@@ -298,7 +301,7 @@ TEST(ReportFonts, MachineSubstitutionsDoNotReachTheReports)
     // the Liberation names, to other families.
     QString rules;
     const QStringList others = {"DejaVu Serif", "DejaVu Sans Mono", "DejaVu Sans"};
-    for (qsizetype i = 0; i < std::size(kWindowsFonts); ++i) {
+    for (qsizetype i = 0; i < std::ssize(kWindowsFonts); ++i) {
         for (const QString& name : {kWindowsFonts[i].named, kWindowsFonts[i].family})
             rules += QString("<match target=\"pattern\"><test name=\"family\"><string>%1</string></test>"
                              "<edit name=\"family\" mode=\"assign\" binding=\"strong\"><string>%2</string></edit></match>\n")
@@ -364,8 +367,9 @@ TEST(ReportBands, WrappedFieldPushesWhatLiesBelowItsBox)
         ASSERT_TRUE(signature) << a;
         EXPECT_NEAR(signature->rect.top(), top + 12 + extra, 1e-6) << a;
         for (const TextItem& t : page.texts()) {
-            if (t.text != "ASSINATURA")
+            if (t.text != "ASSINATURA") {
                 EXPECT_LE(t.rect.bottom(), signature->rect.top() - 1 + 1e-6) << a << " " << t.text.toStdString();
+            }
         }
         const QList<LineItem> rules = [&] {
             QList<LineItem> found;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace platform;
+
 TEST(WinPath, MapsDrivesAndMatchesExistingNamesWithoutCase)
 {
     TestInstallation inst;

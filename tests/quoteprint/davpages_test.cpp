@@ -7,12 +7,15 @@
 #include "reportoutput.h"
 #include "scripteddialogs.h"
 #include "shell.h"
-#include "udm.h"
+#include "TDM.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QImage>
+
+using namespace platform;
+using namespace quoteprint;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "reportoutput.h"
 #include "scripteddialogs.h"
 #include "shell.h"
-#include "udm.h"
+#include "TDM.h"
 #include "winpath.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QRegularExpression>
+
+using namespace platform;
+using namespace shared;
+using namespace quoteprint;
 
 namespace {
 
@@ -98,8 +102,9 @@ TEST(DavRows, PrintedAmountsReadBackExactly)
     for (const auto& c : cases) {
         const Currency value = Currency::fromText(QString::fromLatin1(c.value));
         EXPECT_EQ(parseAmount(QString::fromUtf8(c.text)).toString(), value.toString()) << c.text;
-        if (*c.text)
+        if (*c.text) {
             EXPECT_EQ(formatAmount(value), QString::fromUtf8(c.text));
+        }
     }
     EXPECT_THROW(parseAmount(QStringLiteral("doze")), ConversionError);
 }

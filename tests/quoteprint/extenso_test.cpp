@@ -4,6 +4,9 @@
 
 #include <QLocale>
 
+using namespace shared;
+using namespace quoteprint;
+
 namespace {
 
 Currency money(const char* text) { return Currency::fromText(QString::fromLatin1(text)); }

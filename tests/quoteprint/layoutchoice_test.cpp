@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QStringList>
 
+using namespace quoteprint;
+
 namespace {
 
 struct ChoiceCase {

@@ -17,12 +17,12 @@ public:
 
     // Runs a statement in a transaction of its own that commits; an empty
     // text or the error.
-    QString sql(const QString& statement, const firebird::Params& params = {});
-    QVariant scalar(const QString& query, const firebird::Params& params = {});
+    QString sql(const QString& statement, const platform::firebird::Params& params = {});
+    QVariant scalar(const QString& query, const platform::firebird::Params& params = {});
     void setSwitch(const QString& sigla, const QString& status);
-    firebird::Attachment& attachment() { return test_; }
+    platform::firebird::Attachment& attachment() { return test_; }
 
 private:
     QString databaseFile_;
-    firebird::Attachment test_;
+    platform::firebird::Attachment test_;
 };

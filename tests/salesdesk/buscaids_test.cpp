@@ -2,6 +2,9 @@
 
 #include "salesdesktest.h"
 
+using namespace platform;
+using namespace salesdesk;
+
 namespace {
 
 const QByteArray empresaPath = "/api/empresacnpj/12.345.678%2F0001-95";

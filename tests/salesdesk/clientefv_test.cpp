@@ -1,5 +1,7 @@
 #include "salesdesktest.h"
 
+using namespace salesdesk;
+
 namespace {
 
 using ClienteFVTest = SalesdeskTest;

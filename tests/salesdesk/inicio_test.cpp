@@ -1,8 +1,8 @@
 #include "inicio.h"
 
 #include "salesdesktest.h"
-#include "statuswindow.h"
-#include "uteste.h"
+#include "TfrmStatus.h"
+#include "TFrPrincipal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableWidget>
+
+using namespace salesdesk;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "scripteddialogs.h"
 #include "sessao.h"
 #include "testenv.h"
-#include "udm.h"
+#include "TDM.h"
 
 #include <QStringList>
 #include <QTcpServer>
@@ -16,7 +16,7 @@
 
 #include <memory>
 
-class RecordingProgress : public Progress {
+class RecordingProgress : public platform::Progress {
 public:
     QStringList texts;
     void status(const QString& text) override { texts << text; }
@@ -40,23 +40,23 @@ protected:
         installation.setSetting("salesdesk", "EnderecoVerificaConexao", fake.baseUrl() + "/");
         sessao.aoMostrar = [this](const QString& line) { tela << line; };
         database = installation.makeDatabase("vexa", installation.root() + "/c/VEXA/DADOS/VEXA.FDB");
-        dm = std::make_unique<TDM>(sessao, &status);
+        dm = std::make_unique<salesdesk::TDM>(sessao, &status);
         ASSERT_EQ(dm->DataModuleCreate(database), "");
-        cliente = std::make_unique<ClienteFV>(sessao, ConfigFV::lerSettings());
+        cliente = std::make_unique<salesdesk::ClienteFV>(sessao, salesdesk::ConfigFV::lerSettings());
     }
 
-    ContextoFV contexto() { return {sessao, *dm, *cliente, dialogs}; }
+    salesdesk::ContextoFV contexto() { return {sessao, *dm, *cliente, dialogs}; }
 
     // The first column of the first row, "<null>" for a null.
-    QString valor(const QString& sql, const firebird::Params& params = {})
+    QString valor(const QString& sql, const platform::firebird::Params& params = {})
     {
-        const QList<firebird::Row> linhas = dm->executa(sql, params);
+        const QList<platform::firebird::Row> linhas = dm->executa(sql, params);
         if (linhas.isEmpty())
             return "<sem linha>";
         return linhas.first().value(0).isNull() ? "<null>" : linhas.first().value(0).toString();
     }
 
-    QString logFile() const { return QString::fromLatin1(readFile(TDM::arquivoLog())); }
+    QString logFile() const { return QString::fromLatin1(readFile(salesdesk::TDM::arquivoLog())); }
 
     // Points the connection check at a port where nothing listens.
     void semInternet()
@@ -65,17 +65,17 @@ protected:
         probe.listen(QHostAddress::LocalHost, 0);
         const quint16 port = probe.serverPort();
         probe.close();
-        cliente = std::make_unique<ClienteFV>(
-            sessao, ConfigFV{fake.baseUrl(), fake.baseUrl(), token, QStringLiteral("https://127.0.0.1:%1/").arg(port)});
+        cliente = std::make_unique<salesdesk::ClienteFV>(
+            sessao, salesdesk::ConfigFV{fake.baseUrl(), fake.baseUrl(), token, QStringLiteral("https://127.0.0.1:%1/").arg(port)});
     }
 
     TestInstallation installation;
     HttpsFake fake;
-    Sessao sessao;
+    salesdesk::Sessao sessao;
     QStringList tela;
     RecordingProgress status;
-    ScriptedDialogs dialogs;
+    platform::ScriptedDialogs dialogs;
     QString database;
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<ClienteFV> cliente;
+    std::unique_ptr<salesdesk::TDM> dm;
+    std::unique_ptr<salesdesk::ClienteFV> cliente;
 };

@@ -5,6 +5,8 @@
 
 #include <QLocale>
 
+using namespace shared;
+
 namespace {
 
 Currency money(const char* text) { return Currency::fromText(QString::fromLatin1(text)); }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace shared;
+
 namespace {
 
 TEST(FillText, FillsUpToTheWidthAndNeverCuts)

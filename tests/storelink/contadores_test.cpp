@@ -9,6 +9,9 @@
 #include <numeric>
 #include <thread>
 
+using namespace platform;
+using namespace storelink;
+
 namespace {
 
 using Contadores = VexaBase;

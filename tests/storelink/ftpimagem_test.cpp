@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+using namespace storelink;
+
 namespace {
 
 TEST(NomeDaImagem, FollowsThePublishingPath)

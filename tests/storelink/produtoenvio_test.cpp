@@ -2,6 +2,8 @@
 
 #include "produtoenvio.h"
 
+using namespace storelink;
+
 namespace {
 
 using ProdutoNoEnvio = VexaBase;

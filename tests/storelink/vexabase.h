@@ -1,5 +1,5 @@
 #pragma once
-#include "datamodulelocal.h"
+#include "TDMLocal.h"
 #include "testenv.h"
 
 #include <QVariant>
@@ -23,16 +23,16 @@ protected:
     }
 
     // Runs a statement on the test's own attachment (committed at once).
-    void sql(const QString& statement, const firebird::Params& valores = {}) { olho.executa(statement, valores); }
+    void sql(const QString& statement, const platform::firebird::Params& valores = {}) { olho.executa(statement, valores); }
 
     // The first column of the first row, read on the test's own attachment.
-    QVariant valor(const QString& select, const firebird::Params& valores = {})
+    QVariant valor(const QString& select, const platform::firebird::Params& valores = {})
     {
-        const Resultado r = olho.executa(select, valores);
+        const storelink::Resultado r = olho.executa(select, valores);
         return r.vazio() ? QVariant() : r.primeira().value(0);
     }
 
     TestInstallation inst;
     QString banco;
-    TDMLocal olho;
+    storelink::TDMLocal olho;
 };

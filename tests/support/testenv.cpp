@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace platform;
+
 TestInstallation::TestInstallation()
 {
     QDir(tmp_.path()).mkpath(QStringLiteral("root/c/Windows"));

@@ -36,6 +36,9 @@
 #include <memory>
 #include <vector>
 
+using namespace platform;
+using namespace fiscalbay;
+
 namespace {
 
 // Peak resident memory (VmHWM) since the last reset, in KB.

@@ -1,8 +1,12 @@
-#include "sintegraline.h"
+#include "LinhaSintegra.h"
 
 #include "conversionerror.h"
 
 #include <limits>
+
+namespace fiscalbay {
+
+using namespace shared;
 
 void LinhaSintegra::MontaLinha(int coluna, const QString& texto)
 {
@@ -66,3 +70,5 @@ QString RetiraPontuacao(const QString& text)
     }
     return result;
 }
+
+}  // namespace fiscalbay

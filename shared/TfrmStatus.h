@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+namespace shared {
+
 // How one program's status window looks and behaves. The four programs that
 // show progress in a status window each have a style below.
 struct StatusStyle {
@@ -70,7 +72,7 @@ private:
 // prefix), shows and raises the window centred on the main form and lets
 // pending events run once, so the text is painted and clicks that arrived
 // meanwhile are handled before the caller goes on.
-class StatusWindow : public Progress {
+class StatusWindow : public platform::Progress {
 public:
     explicit StatusWindow(StatusStyle style, QWidget* mainForm = nullptr);
     ~StatusWindow() override;
@@ -93,3 +95,5 @@ private:
     QPointer<TfrmStatus> window_;
     bool centred_ = false;
 };
+
+}  // namespace shared

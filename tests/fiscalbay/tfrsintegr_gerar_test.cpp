@@ -13,6 +13,9 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace platform;
+using namespace fiscalbay;
+
 namespace {
 
 // "Gerar" on the real dialog, against the VEXA fixture's March 2026.

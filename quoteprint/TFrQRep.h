@@ -6,25 +6,31 @@
 
 #include <functional>
 
+namespace platform {
 class Dialogs;
+}
+
+namespace quoteprint {
 
 // The summary print: the DAV on Letter paper in bands, printed without a
 // preview, used instead of the page layouts when the shop asks for it.
 class TFrQRep {
 public:
     // Reads in a transaction of the main form's connection.
-    TFrQRep(firebird::Transaction& transaction, Dialogs& dialogs, std::function<bool(const QString&)> isOn);
+    TFrQRep(platform::firebird::Transaction& transaction, platform::Dialogs& dialogs, std::function<bool(const QString&)> isOn);
 
     // Loads the company, header, items and the two memos of the DAV; an
     // error shows "Erro: " + message and the report keeps what loaded.
     void BuscarDAV(const QString& davNumber);
 
-    const report::Data& data() const { return data_; }
-    report::Document QRDAV() const;
+    const platform::report::Data& data() const { return data_; }
+    platform::report::Document QRDAV() const;
 
 private:
-    firebird::Transaction& transaction_;
-    Dialogs& dialogs_;
+    platform::firebird::Transaction& transaction_;
+    platform::Dialogs& dialogs_;
     std::function<bool(const QString&)> isOn_;
-    report::Data data_;
+    platform::report::Data data_;
 };
+
+}  // namespace quoteprint

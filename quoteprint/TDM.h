@@ -8,7 +8,11 @@
 
 #include <optional>
 
+namespace platform {
 class Dialogs;
+}
+
+namespace quoteprint {
 
 // What VEXA passed on the command line: the DAV number, then the database.
 struct Arguments {
@@ -51,12 +55,12 @@ public:
         TransactionVEXA,  // the main form's connection: the DAV print
     };
 
-    explicit TDM(Dialogs& dialogs, QObject* parent = nullptr);
+    explicit TDM(platform::Dialogs& dialogs, QObject* parent = nullptr);
     ~TDM() override;
 
     // Starts a named transaction. Raises firebird::Error when its connection
     // is closed or the database refuses.
-    firebird::Transaction start(Trans name);
+    platform::firebird::Transaction start(Trans name);
     // Runs work in a named transaction that commits once; a lock conflict
     // runs the work again a few times before it is raised.
     template <class Work>
@@ -102,7 +106,7 @@ public:
     QMap<QString, QString> displayFormats() const { return displayFormats_; }
     // The company row (TBEmpresa) read by mascaras; no columns when it
     // could not be read.
-    const firebird::Row& company() const { return company_; }
+    const platform::firebird::Row& company() const { return company_; }
 
     int executableVersion() const { return executableVersion_; }
 
@@ -113,11 +117,11 @@ signals:
     void markerChanged(const QString& marker);
 
 private:
-    static const firebird::TransactionOptions& optionsOf(Trans name);
-    firebird::Attachment& attachmentOf(Trans name);
+    static const platform::firebird::TransactionOptions& optionsOf(Trans name);
+    platform::firebird::Attachment& attachmentOf(Trans name);
     // The first row of a read in the default transaction; nothing when there
     // is none. Raises firebird::Error.
-    std::optional<firebird::Row> firstRow(const QString& sql, const firebird::Params& params = {});
+    std::optional<platform::firebird::Row> firstRow(const QString& sql, const platform::firebird::Params& params = {});
     // VAL_RETORNO of the title ("" when missing); nothing when the read failed
     // (the error is logged).
     std::optional<QString> storedValue(const QString& titulo);
@@ -125,18 +129,18 @@ private:
     void readConfIni();
     QString companyQuery();
 
-    firebird::Attachment DB_DAT;
+    platform::firebird::Attachment DB_DAT;
     // The main form's connection has an attachment of its own, as VEXA's
     // form has a connection of its own: it is opened when the form shows and
     // a failure there is the form's to report.
-    firebird::Attachment DB_VEXA;
-    Dialogs& dialogs_;
+    platform::firebird::Attachment DB_VEXA;
+    platform::Dialogs& dialogs_;
     Arguments arguments_;
     QString databasePath_;
     QMap<QString, QString> ini_;
     QString marker_;
     QMap<QString, QString> displayFormats_;
-    firebird::Row company_;
+    platform::firebird::Row company_;
     int executableVersion_ = 0;
     int ddlCount_ = 0;
 };
@@ -145,5 +149,7 @@ template <class Work>
 auto TDM::run(Trans name, Work&& work)
 {
     constexpr int kTries = 3;
-    return firebird::runShort(attachmentOf(name), optionsOf(name), kTries, std::forward<Work>(work));
+    return platform::firebird::runShort(attachmentOf(name), optionsOf(name), kTries, std::forward<Work>(work));
 }
+
+}  // namespace quoteprint

@@ -1,4 +1,4 @@
-#include "udm.h"
+#include "TDM.h"
 
 #include "cp1252.h"
 #include "cps.h"
@@ -14,6 +14,11 @@
 
 #include <algorithm>
 #include <functional>
+
+namespace quoteprint {
+
+using namespace platform;
+using namespace shared;
 
 namespace {
 
@@ -404,3 +409,5 @@ void TDM::mascaras()
     apply("QTDECASASDECIMAIS", {"PVENDA"});
     apply("CASAS_DEC_PESOBRUTO", {"PESOBRUTO", "PESO"});
 }
+
+}  // namespace quoteprint

@@ -6,6 +6,8 @@
 
 #include <array>
 
+namespace fiscalbay {
+
 // One line of the SINTEGRA file: 126 columns, numbered from 1, reused for
 // every record. Fields are placed at their column; nothing is padded.
 class LinhaSintegra {
@@ -33,9 +35,11 @@ QString Space(int count);
 // number keeps its sign after the zeros (-5 in width 4 is "00-5").
 QString StrZero(qint32 number, int width);
 // Whole hundredths (halfway to even), zero-padded like StrZero, never cut.
-QString TZero(Currency amount, int width);
+QString TZero(shared::Currency amount, int width);
 // Whole thousandths (halfway to even), zero-padded like StrZero. Raises
 // ConversionError when the thousandths do not fit 32 bits.
-QString TZero3dec(Currency quantity, int width);
+QString TZero3dec(shared::Currency quantity, int width);
 // The text without points, hyphens, slashes, parentheses and commas.
 QString RetiraPontuacao(const QString& text);
+
+}  // namespace fiscalbay

@@ -13,6 +13,9 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace platform;
+using namespace fiscalbay;
+
 namespace {
 
 using Database = TDtm04::Database;

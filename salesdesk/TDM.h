@@ -6,7 +6,12 @@
 
 #include <utility>
 
+namespace platform {
 class Progress;
+}
+
+namespace salesdesk {
+
 class Sessao;
 
 // salesdesk's data module: the connection to VEXA's database with its named
@@ -30,12 +35,12 @@ public:
     };
 
     // The parameters each transaction starts with.
-    static const firebird::TransactionOptions& parametros(Transacao nome);
+    static const platform::firebird::TransactionOptions& parametros(Transacao nome);
 
     // The status window is created after the data module; until it is
     // given, Status shows nothing.
-    explicit TDM(Sessao& sessao, Progress* status = nullptr);
-    void definirStatus(Progress* status) { status_ = status; }
+    explicit TDM(Sessao& sessao, platform::Progress* status = nullptr);
+    void definirStatus(platform::Progress* status) { status_ = status; }
     ~TDM() = default;
     TDM(const TDM&) = delete;
     TDM& operator=(const TDM&) = delete;
@@ -55,7 +60,7 @@ public:
     // Runs one statement, with its ":NAME" values, in a transaction of its own
     // that commits as soon as the statement is done, and returns the rows it
     // read. Raises firebird::Error.
-    QList<firebird::Row> executa(const QString& sql, const firebird::Params& params = {},
+    QList<platform::firebird::Row> executa(const QString& sql, const platform::firebird::Params& params = {},
                                  Transacao nome = Transacao::IBTransaction);
 
     // Runs work(firebird::Transaction&) in a transaction of its own, started
@@ -65,7 +70,7 @@ public:
     template <class Work>
     auto emTransacao(Transacao nome, Work&& work, int tentativas = 1)
     {
-        return firebird::runShort(IBDatabaseVexa_, parametros(nome), tentativas, std::forward<Work>(work));
+        return platform::firebird::runShort(IBDatabaseVexa_, parametros(nome), tentativas, std::forward<Work>(work));
     }
 
     // Appends "date time : msg" to Logs/fvenda.log beside the executable,
@@ -96,7 +101,9 @@ private:
                             const QString& status, QString& resultado);
 
     Sessao& sessao_;
-    Progress* status_;
+    platform::Progress* status_;
     QString caminho_;
-    firebird::Attachment IBDatabaseVexa_;
+    platform::firebird::Attachment IBDatabaseVexa_;
 };
+
+}  // namespace salesdesk

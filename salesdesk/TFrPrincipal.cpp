@@ -1,11 +1,11 @@
-#include "uteste.h"
+#include "TFrPrincipal.h"
 
 #include "centre.h"
 #include "clientefv.h"
 #include "cps.h"
 #include "dialogs.h"
 #include "sessao.h"
-#include "udm.h"
+#include "TDM.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +23,11 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+namespace salesdesk {
+
+using namespace platform;
+using namespace shared;
 
 namespace {
 
@@ -295,3 +300,5 @@ void TFrPrincipal::mostraTroca(const TrocaAPI& troca)
     MemoRetorno->appendPlainText(troca.formatado);
     MemoRetorno->appendPlainText(troca.conteudo);
 }
+
+}  // namespace salesdesk

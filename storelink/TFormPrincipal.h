@@ -1,7 +1,7 @@
 #pragma once
-#include "datamodulelocal.h"
-#include "datamoduleweb.h"
-#include "statuswindow.h"
+#include "TDMLocal.h"
+#include "TDMWeb.h"
+#include "TfrmStatus.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -9,7 +9,6 @@
 #include <exception>
 #include <functional>
 
-class Dialogs;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -23,6 +22,12 @@ class QTableWidget;
 class QTabWidget;
 class QWidget;
 
+namespace platform {
+class Dialogs;
+}
+
+namespace storelink {
+
 // storelink's main window. VEXA starts the program with a mode word, a value
 // and the path of its database; the window picks its working mode from
 // VEXA's switches and arranges its tabs for it.
@@ -30,7 +35,7 @@ class TFormPrincipal : public QMainWindow {
     Q_OBJECT
 public:
     // `argumentos`: the command line after the program name.
-    TFormPrincipal(TDMWeb& dmWeb, TDMLocal& dmLocal, const QStringList& argumentos, Dialogs& dialogs,
+    TFormPrincipal(TDMWeb& dmWeb, TDMLocal& dmLocal, const QStringList& argumentos, platform::Dialogs& dialogs,
                    QWidget* parent = nullptr);
     ~TFormPrincipal() override;
 
@@ -132,15 +137,17 @@ private:
 
     TDMWeb& dmWeb_;
     TDMLocal& dmLocal_;
-    Dialogs& dialogs_;
+    platform::Dialogs& dialogs_;
     QString param1_;
     QString param2_;
     QString param3_;
     QString modo_;
     QString versao_;
     bool mostrada_ = false;
-    StatusWindow status_;
+    shared::StatusWindow status_;
 };
 
 // The visibility of a tab of a page control.
 bool AbaVisivel(QTabWidget* paginas, QWidget* aba);
+
+}  // namespace storelink

@@ -1,6 +1,8 @@
-#include "datamoduleweb.h"
+#include "TDMWeb.h"
 
 #include <atomic>
+
+namespace storelink {
 
 TDMWeb::TDMWeb()
 {
@@ -28,3 +30,5 @@ void TDMWeb::desconecta()
     }
     QSqlDatabase::removeDatabase(nome_);
 }
+
+}  // namespace storelink

@@ -1,9 +1,12 @@
 #include "conversionerror.h"
 #include "currency.h"
 #include "fiscalbaytest.h"
-#include "sintegraline.h"
+#include "LinhaSintegra.h"
 
 #include <gtest/gtest.h>
+
+using namespace shared;
+using namespace fiscalbay;
 
 namespace {
 

@@ -5,14 +5,17 @@
 #include "scripteddialogs.h"
 #include "shell.h"
 #include "startup.h"
-#include "udm.h"
-#include "uimpdav.h"
+#include "TDM.h"
+#include "TFormPrincipal.h"
 #include "winpath.h"
 
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
 #include <QRadioButton>
+
+using namespace platform;
+using namespace quoteprint;
 
 namespace {
 

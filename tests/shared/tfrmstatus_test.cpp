@@ -1,9 +1,11 @@
-#include "statuswindow.h"
+#include "TfrmStatus.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+using namespace shared;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "udm.h"
+#include "TDM.h"
 
 #include "cp1252.h"
 #include "inifile.h"
@@ -12,6 +12,10 @@
 
 #include <cstddef>
 #include <iterator>
+
+namespace salesdesk {
+
+using namespace platform;
 
 namespace {
 
@@ -170,3 +174,5 @@ void TDM::Status(const QString& texto)
     if (status_)
         status_->status(texto);
 }
+
+}  // namespace salesdesk

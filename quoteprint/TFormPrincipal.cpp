@@ -1,10 +1,10 @@
-#include "uimpdav.h"
+#include "TFormPrincipal.h"
 
 #include "cps.h"
 #include "davprint.h"
 #include "dialogs.h"
 #include "outputoptions.h"
-#include "udm.h"
+#include "TDM.h"
 #include "winpath.h"
 
 #include <QApplication>
@@ -18,6 +18,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+namespace quoteprint {
+
+using namespace platform;
+using namespace shared;
 
 TFormPrincipal::TFormPrincipal(TDM& dm, Dialogs& dialogs, report::Output& output, Shell& shell, QWidget* parent)
     : QWidget(parent), dm_(dm), dialogs_(dialogs), output_(output), shell_(shell)
@@ -114,3 +119,5 @@ void TFormPrincipal::Button1Click()
     if (outcome == PrintOutcome::Done)
         close();
 }
+
+}  // namespace quoteprint

@@ -2,6 +2,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+namespace storelink {
+
 // The web side of storelink: the connection to one web system's MySQL
 // database (FDConnection). The store connection routine opens it from a
 // LOJAS row; it stays open until an operation or the window closes it.
@@ -19,3 +21,5 @@ public:
 private:
     QString nome_;
 };
+
+}  // namespace storelink

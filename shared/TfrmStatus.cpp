@@ -1,9 +1,13 @@
-#include "statuswindow.h"
+#include "TfrmStatus.h"
 
 #include "centre.h"
 
 #include <QApplication>
 #include <QScreen>
+
+namespace shared {
+
+using namespace platform;
 
 StatusStyle StatusStyle::storelink()
 {
@@ -206,3 +210,5 @@ void StatusWindow::hide()
     if (window_)
         window_->hide();
 }
+
+}  // namespace shared

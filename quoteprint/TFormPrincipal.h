@@ -6,19 +6,25 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+
+namespace platform {
 class Dialogs;
-class TDM;
 class Shell;
 namespace report {
 class Output;
 }
+}
+
+namespace quoteprint {
+
+class TDM;
 
 // The main form: the DAV number, the copies option, "Gerar PDF" and the
 // "Imprimir" button. Enter moves to the next field.
 class TFormPrincipal : public QWidget {
     Q_OBJECT
 public:
-    TFormPrincipal(TDM& dm, Dialogs& dialogs, report::Output& output, Shell& shell, QWidget* parent = nullptr);
+    TFormPrincipal(TDM& dm, platform::Dialogs& dialogs, platform::report::Output& output, platform::Shell& shell, QWidget* parent = nullptr);
     ~TFormPrincipal() override;
 
     // Caption, DAV_PDF folder, copies option, the form's own connection
@@ -42,7 +48,9 @@ protected:
 
 private:
     TDM& dm_;
-    Dialogs& dialogs_;
-    report::Output& output_;
-    Shell& shell_;
+    platform::Dialogs& dialogs_;
+    platform::report::Output& output_;
+    platform::Shell& shell_;
 };
+
+}  // namespace quoteprint

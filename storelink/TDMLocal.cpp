@@ -1,10 +1,14 @@
-#include "datamodulelocal.h"
+#include "TDMLocal.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
+
+namespace storelink {
+
+using namespace platform;
 
 namespace {
 
@@ -246,3 +250,5 @@ std::vector<Loja> TDMLocal::lojas(std::optional<int> codEmpresa)
     }
     return result;
 }
+
+}  // namespace storelink

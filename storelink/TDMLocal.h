@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+namespace storelink {
+
 // One web system served by storelink: a row of VEXA's LOJAS.
 struct Loja {
     int codEmpresa = 0;
@@ -28,11 +30,11 @@ struct NumeroDAV {
 // (all read before its transaction committed) and the rows that an insert,
 // update or delete changed.
 struct Resultado {
-    std::vector<firebird::Row> linhas;
+    std::vector<platform::firebird::Row> linhas;
     qint64 afetadas = 0;
 
     bool vazio() const { return linhas.empty(); }
-    const firebird::Row& primeira() const { return linhas.front(); }
+    const platform::firebird::Row& primeira() const { return linhas.front(); }
 };
 
 // VEXA's side of storelink: the attachment to VEXA's database (IBDatabase)
@@ -64,9 +66,9 @@ public:
     // Runs one statement with its values in a transaction of its own that
     // commits at once: a select in a read-only one, anything else in a short
     // write.
-    Resultado executa(const QString& sql, const firebird::Params& valores = {});
+    Resultado executa(const QString& sql, const platform::firebird::Params& valores = {});
     // Writes that commit together; rolled back unless committed.
-    firebird::Transaction transacao();
+    platform::firebird::Transaction transacao();
 
     // "SIM" when the CONFTELA switch is "SIM", otherwise "NAO" (no row too).
     QString Verificar_ConfTela(const QString& sigla);
@@ -91,6 +93,8 @@ public:
     QString ultimoErro() const { return ultimoErro_; }
 
 private:
-    firebird::Attachment ibDatabase_;
+    platform::firebird::Attachment ibDatabase_;
     QString ultimoErro_;
 };
+
+}  // namespace storelink

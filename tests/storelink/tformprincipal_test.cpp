@@ -1,9 +1,9 @@
 #include "vexabase.h"
 
-#include "datamoduleweb.h"
+#include "TDMWeb.h"
 #include "inifile.h"
 #include "logerros.h"
-#include "principal.h"
+#include "TFormPrincipal.h"
 #include "scripteddialogs.h"
 
 #include <QCheckBox>
@@ -17,6 +17,9 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTabWidget>
+
+using namespace platform;
+using namespace storelink;
 
 namespace {
 

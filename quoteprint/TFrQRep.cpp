@@ -1,10 +1,15 @@
-#include "qrep.h"
+#include "TFrQRep.h"
 
 #include "davdata.h"
 #include "dialogs.h"
 #include "guardedapplication.h"
 
 #include <stdexcept>
+
+namespace quoteprint {
+
+using namespace platform;
+using namespace shared;
 
 namespace {
 
@@ -144,3 +149,5 @@ report::Document TFrQRep::QRDAV() const
     };
     return report::layOut(layout, data_);
 }
+
+}  // namespace quoteprint

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QRegularExpression>
 
+using namespace platform;
+using namespace salesdesk;
+
 namespace {
 
 using DataModuleTest = SalesdeskTest;

@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace platform;
+using namespace fiscalbay;
+
 namespace {
 
 class SintegrDialogTest : public ::testing::Test {

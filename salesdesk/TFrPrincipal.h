@@ -1,8 +1,6 @@
 #pragma once
 #include <QMainWindow>
 
-class ClienteFV;
-class Dialogs;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -15,6 +13,14 @@ class QStatusBar;
 class QTableWidget;
 class QTabWidget;
 class QWidget;
+
+namespace platform {
+class Dialogs;
+}
+
+namespace salesdesk {
+
+class ClienteFV;
 class Sessao;
 class TDM;
 struct TrocaAPI;
@@ -25,7 +31,7 @@ struct TrocaAPI;
 class TFrPrincipal : public QMainWindow {
     Q_OBJECT
 public:
-    TFrPrincipal(Sessao& sessao, Dialogs& dialogs, QWidget* parent = nullptr);
+    TFrPrincipal(Sessao& sessao, platform::Dialogs& dialogs, QWidget* parent = nullptr);
 
     // Set once the data module and the service client exist (they are
     // created after the main window).
@@ -98,8 +104,10 @@ private:
     void carregaEmpresa();
 
     Sessao& sessao_;
-    Dialogs& dialogs_;
+    platform::Dialogs& dialogs_;
     TDM* dm_ = nullptr;
     ClienteFV* cliente_ = nullptr;
     bool mostrado_ = false;
 };
+
+}  // namespace salesdesk

@@ -1,4 +1,4 @@
-#include "principal.h"
+#include "TFormPrincipal.h"
 
 #include "cps.h"
 #include "dialogs.h"
@@ -29,6 +29,11 @@
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+namespace storelink {
+
+using namespace platform;
+using namespace shared;
 
 namespace {
 
@@ -569,3 +574,5 @@ void TFormPrincipal::BitBtn1Click()
         registraErro(e);
     }
 }
+
+}  // namespace storelink
