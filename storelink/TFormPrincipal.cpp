@@ -579,7 +579,8 @@ void TFormPrincipal::ButtonSelImagemClick()
             gravaImagem();
         }
     } catch (const std::exception& e) {
-        registraErro(e);
+        registraErro(e);  // a failed save ends the selection: the picture is not loaded
+        return;
     }
     mostraImagem();
 }

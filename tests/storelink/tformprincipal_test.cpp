@@ -335,6 +335,28 @@ TEST_F(Janela, ChoosingAPictureStoresItsPathAndShowsIt)
     EXPECT_EQ(j.LBImagem->text(), QStringLiteral("Imagem com extenção PNG não pode ser visualizada"));
 }
 
+// The failed save ends the handler: the error goes to the log and the
+// picture is not loaded.
+TEST_F(Janela, AFailedSaveOfTheChosenPictureEndsTheSelection)
+{
+    TFormPrincipal& j = inicia({QStringLiteral("envia"), QStringLiteral("3"), banco});
+    const QString foto = inst.root() + QStringLiteral("/c/Fotos/leite.png");
+    QDir().mkpath(QFileInfo(foto).absolutePath());
+    QImage(4, 4, QImage::Format_RGB32).save(foto);
+    j.EditEnviaCodigo->setText(QStringLiteral("abc"));
+    j.LBImagem->setText(QStringLiteral("antes"));
+    j.escolheImagem = [&] { return foto; };
+
+    j.ButtonSelImagemClick();
+
+    EXPECT_TRUE(log().contains(QStringLiteral("Erro: Código de produto inválido: 'abc'."))) << log().toStdString();
+    EXPECT_EQ(j.EditEnviaImagem->text(), foto);
+    EXPECT_TRUE(j.Image1->pixmap().isNull());
+    EXPECT_EQ(j.LBImagem->text(), QStringLiteral("antes"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from PRODUTO where IMG_ECOMMERCE = :F"), {{QStringLiteral("F"), foto}}).toInt(), 0);
+    EXPECT_FALSE(dm.conectado());
+}
+
 TEST_F(Janela, ChoosingAPictureNeedsAProduct)
 {
     TFormPrincipal& j = inicia({QStringLiteral("envia"), QString(), banco});
