@@ -1,15 +1,30 @@
 #include "ftpclient.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace platform::ftp {
 
 namespace {
+
+// A host name or an IPv4 address and nothing more: dot-separated labels of
+// letters, digits, '-' and '_', none starting or ending with '-'. A port, a
+// folder, an account or a scheme written into the host would change the
+// address the upload goes to.
+bool validHost(const QString& host)
+{
+    static const QRegularExpression label(QStringLiteral("^[A-Za-z0-9_]([A-Za-z0-9_-]*[A-Za-z0-9_])?$"));
+    if (host.isEmpty() || host.size() > 253)
+        return false;
+    const QStringList labels = host.split(QLatin1Char('.'));
+    return std::all_of(labels.cbegin(), labels.cend(), [](const QString& l) { return l.size() <= 63 && label.match(l).hasMatch(); });
+}
 
 QByteArray escaped(const QString& part)
 {
@@ -24,7 +39,7 @@ QByteArray escaped(const QString& part)
 // so that the server changes to its root first.
 QByteArray url(const Account& account, const QString& remoteFolder, const QString& remoteName)
 {
-    QByteArray u = "ftp://" + account.host.toUtf8() + ':' + QByteArray::number(account.port) + '/';
+    QByteArray u = "ftp://" + account.host.trimmed().toLatin1() + ':' + QByteArray::number(account.port) + '/';
     QString folder = remoteFolder.trimmed();
     folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (folder.startsWith(QLatin1Char('/')))
@@ -53,6 +68,11 @@ QString reasonOf(CURLcode code, const char* detail)
     case CURLE_REMOTE_ACCESS_DENIED:
         what = QStringLiteral("acesso negado à pasta remota");
         break;
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+        what = QStringLiteral("falha na conexão segura (TLS) oferecida pelo servidor FTP");
+        break;
     case CURLE_UPLOAD_FAILED:
         what = QStringLiteral("o servidor FTP recusou o arquivo");
         break;
@@ -80,6 +100,11 @@ QString upload(const Account& account, const QString& remoteFolder, const QStrin
 {
     if (account.host.trimmed().isEmpty())
         return QStringLiteral("Servidor FTP não informado.");
+    if (!validHost(account.host.trimmed()))
+        return QStringLiteral("Servidor FTP inválido: '%1' (informe só o nome ou o endereço IP do servidor, sem porta nem pasta).")
+            .arg(account.host.trimmed());
+    if (account.port < 1 || account.port > 65535)
+        return QStringLiteral("Porta do servidor FTP inválida: %1.").arg(account.port);
     if (remoteName.trimmed().isEmpty())
         return QStringLiteral("Nome do arquivo remoto não informado.");
     QFile file(localFile);
@@ -100,6 +125,12 @@ QString upload(const Account& account, const QString& remoteFolder, const QStrin
     curl_easy_setopt(c, CURLOPT_URL, address.constData());
     curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+    // TLS when the server offers it (AUTH TLS before the login), so that the
+    // password crosses in the clear only where the server offers nothing
+    // better; a server that refuses it still gets the upload. A server that
+    // accepts it must show a certificate the system trusts.
+    curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    curl_easy_setopt(c, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));  // the standard AUTH TLS first
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);  // STOR: replaces a file of the same name
     curl_easy_setopt(c, CURLOPT_APPEND, 0L);
     curl_easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR));

@@ -1,7 +1,8 @@
 #pragma once
 #include <QString>
 
-// Uploads one file to an FTP server (libcurl): passive mode, binary, IPv4.
+// Uploads one file to an FTP server (libcurl): passive mode, binary, IPv4,
+// over TLS when the server offers it (plain FTP otherwise).
 // A remote file of the same name is replaced, never appended to. The remote
 // folder is created when it is missing. Both the connection and the whole
 // transfer have a time limit, so a dead server cannot hold the caller.
@@ -9,7 +10,7 @@
 namespace platform::ftp {
 
 struct Account {
-    QString host;
+    QString host;  // a host name or an IPv4 address only; anything else is refused
     int port = 21;
     QString user;
     QString password;

@@ -69,12 +69,14 @@ Easy newEasy()
     return Easy(curl_easy_init(), &curl_easy_cleanup);
 }
 
-// Options every connection gets: verified TLS and plain HTTP(S) only.
+// Options every connection gets: verified TLS, HTTP(S) only, and redirects
+// to HTTPS only, so that a redirect cannot carry a body or a header in the
+// clear (a 307 or 308 repeats a POST with its body).
 void setConnection(CURL* curl, const QByteArray& url, const QByteArray& ca, int connectTimeoutMs, bool tls12Only)
 {
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeoutMs));
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -124,6 +126,14 @@ CURLcode perform(CURL* curl, Transfer& transfer, int readTimeoutMs, bool& timedO
     curl_multi_remove_handle(multi, curl);
     curl_multi_cleanup(multi);
     return timedOut ? CURLE_OPERATION_TIMEDOUT : result;
+}
+
+// Whether the last reply was a redirect that was not followed.
+bool redirectedAway(CURL* curl)
+{
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    return status >= 300 && status < 400;
 }
 
 }  // namespace
@@ -202,6 +212,8 @@ Response send(const Request& request)
     const CURLcode code = perform(curl.get(), transfer, request.readTimeoutMs, timedOut);
     if (timedOut)
         response.error = QStringLiteral("Tempo de espera da resposta do servidor esgotado (%1 ms).").arg(request.readTimeoutMs);
+    else if (code == CURLE_UNSUPPORTED_PROTOCOL && redirectedAway(curl.get()))
+        response.error = QStringLiteral("O servidor redirecionou a requisição para um endereço sem HTTPS; o redirecionamento foi recusado.");
     else if (code != CURLE_OK)
         response.error = failure(code, detail);
     if (!response.error.isEmpty())

@@ -24,6 +24,8 @@ struct Request {
     QByteArray body;  // sent when not empty
     int connectTimeoutMs = 60000;  // connection and TLS handshake
     int readTimeoutMs = 60000;     // longest wait for the next bytes
+    // Redirects are followed to https addresses only; one to http ends the
+    // request with an error, before anything is sent there.
     bool followRedirects = true;
     int maxRedirects = 35;
     bool tls12Only = false;  // TLS 1.2 only; otherwise 1.2 or newer

@@ -45,10 +45,12 @@ void Buscar_IdEmpresa(ContextoFV& c)
     const QList<firebird::Row> empresa = c.dm.executa(QStringLiteral("select FV_IDEMPRESA, CPF_CGC from EMPRESA"));
     if (empresa.isEmpty() || !empresa.first().value(0).toString().isEmpty())
         return;
+    // The CNPJ as stored, slash included ("12.345.678/0001-95"): servers
+    // commonly refuse an encoded slash in a path.
     const QString cnpj = empresa.first().value(1).toString();
     try {
         const QString id = semAspas(idDaResposta(
-            c.cliente.GetInfor(c.cliente.enderecoREST(QStringLiteral("/api/empresacnpj/") + emEndereco(cnpj)))));
+            c.cliente.GetInfor(c.cliente.enderecoREST(QStringLiteral("/api/empresacnpj/") + emCaminho(cnpj)))));
         if (id == QLatin1String("0")) {
             c.dialogs.message(naoEncontrada);
             return;

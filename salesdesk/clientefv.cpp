@@ -47,6 +47,11 @@ QString emEndereco(const QString& texto)
     return QString::fromLatin1(QUrl::toPercentEncoding(texto));
 }
 
+QString emCaminho(const QString& texto)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(texto, "/!$&'()*+,;=:@"));
+}
+
 ClienteFV::ClienteFV(Sessao& sessao, ConfigFV config) : sessao_(sessao), config_(std::move(config)) {}
 
 QString ClienteFV::enderecoREST(const QString& caminho) const

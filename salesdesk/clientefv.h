@@ -69,7 +69,14 @@ private:
     TrocaAPI troca_;
 };
 
-// A text as one segment of an address path or as one query value.
+// A text as one query value: everything but letters, digits and "-._~" is
+// percent-encoded, so "&", "=" or "#" in a value cannot change the query.
 QString emEndereco(const QString& texto);
+
+// A text as part of an address path, as written: slashes and the other
+// characters a path may hold travel as they are; only those that would end
+// the path or start an escape (blank, "?", "#", "%", characters outside
+// ASCII) are percent-encoded.
+QString emCaminho(const QString& texto);
 
 }  // namespace salesdesk

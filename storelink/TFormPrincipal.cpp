@@ -114,6 +114,7 @@ void TFormPrincipal::montaJanela()
     PageControl->addTab(TabSheetConfig = montaAbaConfig(), QStringLiteral(" Configurações Iniciais "));
     PageControl->addTab(TSNFCe_NF = montaAbaNFCe(), QStringLiteral("NFCe / NFe"));
     PageControl->addTab(TabSheetSincOC4 = montaAbaSincOC4(), QStringLiteral("Sincronizar OC4"));
+    mostraAba(PageControl, TabSheetConfig, false);  // until the restricted-access code is entered
     layout->addWidget(PageControl, 1);
 
     PanelOpcoes = new QWidget;
@@ -308,13 +309,19 @@ QWidget* TFormPrincipal::montaAbaSincOC4()
     return aba;
 }
 
-void TFormPrincipal::showEvent(QShowEvent* event)
+// The first show runs the show handler. A start without VEXA's arguments ends
+// the program before the window appears, so its tabs are never seen.
+void TFormPrincipal::setVisible(bool visible)
 {
-    QMainWindow::showEvent(event);
-    if (mostrada_)
+    if (!visible || mostrada_) {
+        QMainWindow::setVisible(visible);
         return;
+    }
     mostrada_ = true;
-    FormShow();
+    if (!leInicio())
+        return;
+    QMainWindow::setVisible(true);
+    arrumaJanela();
 }
 
 void TFormPrincipal::closeEvent(QCloseEvent* event)
@@ -337,6 +344,13 @@ void TFormPrincipal::registraErro(const std::exception& erro)
 
 void TFormPrincipal::FormShow()
 {
+    mostrada_ = true;
+    if (leInicio())
+        arrumaJanela();
+}
+
+bool TFormPrincipal::leInicio()
+{
     versao_ = QStringLiteral("v ") + VersaoComPontos(GetVersionApp(QCoreApplication::applicationFilePath()));
 
     IniFile conf(winpath::confIni());
@@ -348,9 +362,13 @@ void TFormPrincipal::FormShow()
     if (param3_.isEmpty()) {
         dialogs_.error(QStringLiteral("Execute dentro do VEXA!"));
         emit encerrar();
-        return;
+        return false;
     }
+    return true;
+}
 
+void TFormPrincipal::arrumaJanela()
+{
     try {
         Painel[1]->setText(QStringLiteral("Param1=") + param1_);
         Painel[2]->setText(QStringLiteral("Param2=") + param2_);
@@ -561,7 +579,8 @@ void TFormPrincipal::ButtonSelImagemClick()
             gravaImagem();
         }
     } catch (const std::exception& e) {
-        registraErro(e);
+        registraErro(e);  // a failed save ends the selection: the picture is not loaded
+        return;
     }
     mostraImagem();
 }

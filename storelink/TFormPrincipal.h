@@ -51,6 +51,9 @@ public:
     // Shows a text in the status window; an empty text hides it.
     void Status(const QString& texto);
 
+    // The first show runs the show handler (FormShow).
+    void setVisible(bool visible) override;
+
     // Picks the picture file of ButtonSelImagemClick; tests replace it.
     std::function<QString()> escolheImagem;
 
@@ -114,12 +117,12 @@ signals:
     void encerrar();
 
 public slots:
+    // The show handler: runs once, on the first show.
     void FormShow();
     void ButtonSelImagemClick();
     void BitBtn1Click();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -129,6 +132,10 @@ private:
     QWidget* montaAbaConfig();
     QWidget* montaAbaNFCe();
     QWidget* montaAbaSincOC4();
+    // Version, CONF.INI and the arguments; false when the program must end.
+    bool leInicio();
+    // The rest of the show handler: mode, tabs and the send tab.
+    void arrumaJanela();
     void escolheModo();
     void preencheEnvio(const QString& codigo);
     void mostraImagem();

@@ -89,6 +89,33 @@ TEST_F(HttpClientTest, RedirectsAreFollowedUnlessSwitchedOff)
     EXPECT_EQ(http::send(request).status, 302);
 }
 
+// A redirect may not leave TLS: a 307/308 would carry the body (and the
+// headers) in the clear. The plain listener must see no connection at all.
+class HttpRedirectToPlain : public HttpClientTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HttpRedirectToPlain, IsNotFollowed)
+{
+    QTcpServer plain;
+    ASSERT_TRUE(plain.listen(QHostAddress::LocalHost, 0));
+    FakeReply redirect{GetParam(), QByteArray(), "text/plain"};
+    redirect.headers.append({"Location", QStringLiteral("http://127.0.0.1:%1/recebe").arg(plain.serverPort()).toLatin1()});
+    fake.answer("/envia", redirect);
+
+    http::Request request;
+    request.method = "POST";
+    request.url = fake.baseUrl() + "/envia";
+    request.body = R"({"senha":"segredo"})";
+    request.readTimeoutMs = 1000;
+    const http::Response response = http::send(request);
+
+    EXPECT_FALSE(response.replied());
+    EXPECT_TRUE(response.error.contains("HTTPS")) << response.error.toStdString();
+    EXPECT_EQ(fake.requests().size(), 1);
+    EXPECT_FALSE(plain.waitForNewConnection(200));
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, HttpRedirectToPlain, ::testing::Values(301, 302, 303, 307, 308));
+
 TEST_F(HttpClientTest, ErrorStatusIsAReplyWithItsBody)
 {
     fake.answer("/falha", FakeReply{500, "<html>erro interno</html>", "text/html"});

@@ -7,7 +7,8 @@ using namespace salesdesk;
 
 namespace {
 
-const QByteArray empresaPath = "/api/empresacnpj/12.345.678%2F0001-95";
+// The CNPJ goes into the path as VEXA stores it, its slash included.
+const QByteArray empresaPath = "/api/empresacnpj/12.345.678/0001-95";
 const QString naoEncontrada = "message: Empresa não encontrada no servidor.";
 const QString naoCadastrada = "message: Empresa não cadastrada no servidor, VERIFIQUE!";
 
@@ -56,6 +57,34 @@ TEST_F(BuscarIdEmpresaTest, AKnownCompanyAsksNothing)
     EXPECT_EQ(idsGuardados(), "77|<null>");
     EXPECT_TRUE(sessao.idEmpresa.isEmpty());
 }
+
+struct CnpjCase {
+    const char* name;
+    const char* cnpj;
+    QByteArray path;  // as it reaches the server
+};
+
+class BuscarIdEmpresaPath : public BuscarIdEmpresaTest, public ::testing::WithParamInterface<CnpjCase> {};
+
+TEST_P(BuscarIdEmpresaPath, TheCnpjTravelsAsWrittenWhereTheAddressAllowsIt)
+{
+    dm->executa("update EMPRESA set CPF_CGC = :CNPJ where CODIGO = 1", {{"CNPJ", QString::fromUtf8(GetParam().cnpj)}});
+    fake.answer(GetParam().path, FakeReply::json(R"({"id":12})"));
+    busca();
+    ASSERT_EQ(fake.requests().size(), 1);
+    EXPECT_EQ(fake.requests().first().path, GetParam().path);
+    EXPECT_EQ(fake.requests().first().query, "");
+    EXPECT_EQ(sessao.idEmpresa, "12");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cnpjs, BuscarIdEmpresaPath,
+    ::testing::Values(CnpjCase{"Formatted", "12.345.678/0001-95", "/api/empresacnpj/12.345.678/0001-95"},
+                      CnpjCase{"DigitsOnly", "12345678000195", "/api/empresacnpj/12345678000195"},
+                      // characters that would end the path or start an escape
+                      CnpjCase{"BlankQueryAndFragmentMarks", "12 345?678#0001%95",
+                               "/api/empresacnpj/12%20345%3F678%230001%2595"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct NotFoundCase {
     const char* name;

@@ -100,4 +100,15 @@ TEST_F(EnvioDaImagem, AFailedUploadIsReportedAndLoggedWithItsReason)
     EXPECT_TRUE(registrado[0].contains(QStringLiteral("Nao_Existe.PNG")));
 }
 
+TEST_F(EnvioDaImagem, AHostHoldingMoreThanItsNameIsReportedAndNothingIsSent)
+{
+    const QString host = qEnvironmentVariable("VEXA_TEST_FTP_HOST") + QLatin1Char(':') + qEnvironmentVariable("VEXA_TEST_FTP_PORT");
+    sql(QStringLiteral("update LOJAS set FTP_HOST = :H where COD_EMPRESA = 1"), {{QStringLiteral("H"), host}});
+    EXPECT_FALSE(FTP_EnviaIMG(loja(), QStringLiteral("C:\\Fotos\\Cafe.PNG"), QStringLiteral("Cafe.PNG"), registra));
+    ASSERT_EQ(registrado.size(), 1);
+    EXPECT_TRUE(registrado[0].startsWith(QStringLiteral("Erro ao enviar imagem: Servidor FTP inválido: '%1'").arg(host)))
+        << registrado[0].toStdString();
+    EXPECT_TRUE(remoto(QStringLiteral("Cafe.PNG")).isEmpty());
+}
+
 }  // namespace

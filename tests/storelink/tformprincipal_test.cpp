@@ -166,6 +166,46 @@ TEST_F(Janela, WithoutTheDatabaseArgumentItAsksToBeStartedFromVexaAndEnds)
               QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
 }
 
+// The program ends on the error box: the window never appears, so its tabs
+// are never seen.
+TEST_F(Janela, WithoutTheDatabaseArgumentTheWindowNeverShows)
+{
+    janela = std::make_unique<TFormPrincipal>(dmWeb, dm, QStringList{}, dialogs);
+    QSignalSpy encerrar(janela.get(), &TFormPrincipal::encerrar);
+    janela->show();
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error: Execute dentro do VEXA!")});
+    EXPECT_EQ(encerrar.count(), 1);
+    EXPECT_FALSE(janela->isVisible());
+}
+
+TEST_F(Janela, ShowingTheWindowRunsTheShowHandlerOnce)
+{
+    janela = std::make_unique<TFormPrincipal>(dmWeb, dm, QStringList{QString(), QString(), banco}, dialogs);
+    janela->show();
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_EQ(janela->modo(), QStringLiteral("LOJA"));
+    EXPECT_EQ(abasVisiveis(janela->PageControl), QStringList({QStringLiteral("Envia"), QStringLiteral("Recebe")}));
+
+    janela->hide();
+    janela->PageControl->setCurrentWidget(janela->TabSheetEnvia);
+    janela->show();
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_EQ(janela->PageControl->currentWidget(), janela->TabSheetEnvia);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+// The restricted tab is hidden from the window's construction, so a start
+// that fails before the tabs are arranged does not show it.
+TEST_F(Janela, TheRestrictedTabIsHiddenUntilTheAccessCode)
+{
+    const TFormPrincipal nova(dmWeb, dm, {QString(), QString(), banco}, dialogs);
+    EXPECT_FALSE(AbaVisivel(nova.PageControl, nova.TabSheetConfig));
+
+    TFormPrincipal& j = inicia({QString(), QString(), inst.root() + QStringLiteral("/nao/existe.fdb")});
+    ASSERT_FALSE(log().isEmpty());
+    EXPECT_FALSE(AbaVisivel(j.PageControl, j.TabSheetConfig));
+}
+
 TEST_F(Janela, AnExistingEcommerceSectionIsLeftAlone)
 {
     const QByteArray conf = "[ECOMMERCE]\r\nNPedido=57\r\n";
@@ -293,6 +333,28 @@ TEST_F(Janela, ChoosingAPictureStoresItsPathAndShowsIt)
     j.ButtonSelImagemClick();
     EXPECT_EQ(valor(QStringLiteral("select IMG_ECOMMERCE from PRODUTO where CODIGO = 3")).toString(), estragada);
     EXPECT_EQ(j.LBImagem->text(), QStringLiteral("Imagem com extenção PNG não pode ser visualizada"));
+}
+
+// The failed save ends the handler: the error goes to the log and the
+// picture is not loaded.
+TEST_F(Janela, AFailedSaveOfTheChosenPictureEndsTheSelection)
+{
+    TFormPrincipal& j = inicia({QStringLiteral("envia"), QStringLiteral("3"), banco});
+    const QString foto = inst.root() + QStringLiteral("/c/Fotos/leite.png");
+    QDir().mkpath(QFileInfo(foto).absolutePath());
+    QImage(4, 4, QImage::Format_RGB32).save(foto);
+    j.EditEnviaCodigo->setText(QStringLiteral("abc"));
+    j.LBImagem->setText(QStringLiteral("antes"));
+    j.escolheImagem = [&] { return foto; };
+
+    j.ButtonSelImagemClick();
+
+    EXPECT_TRUE(log().contains(QStringLiteral("Erro: Código de produto inválido: 'abc'."))) << log().toStdString();
+    EXPECT_EQ(j.EditEnviaImagem->text(), foto);
+    EXPECT_TRUE(j.Image1->pixmap().isNull());
+    EXPECT_EQ(j.LBImagem->text(), QStringLiteral("antes"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from PRODUTO where IMG_ECOMMERCE = :F"), {{QStringLiteral("F"), foto}}).toInt(), 0);
+    EXPECT_FALSE(dm.conectado());
 }
 
 TEST_F(Janela, ChoosingAPictureNeedsAProduct)
