@@ -38,6 +38,25 @@ struct FirebirdTest : ::testing::Test {
     }
 };
 
+// The transaction tests run twice: on a file opened embedded, and on the same
+// kind of file through the Firebird server.
+struct FirebirdTransactions : FirebirdTest, ::testing::WithParamInterface<bool> {
+    void SetUp() override
+    {
+        if (GetParam() && testFirebirdServer().isEmpty())
+            GTEST_SKIP() << "VEXA_TEST_FB_SERVER not set: the test command starts the server";
+    }
+
+    QString scratch()
+    {
+        const QString path = FirebirdTest::scratch();
+        return GetParam() ? testFirebirdServer() + ":" + path : path;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(EmbeddedAndServer, FirebirdTransactions, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Server" : "Embedded"; });
+
 TEST_F(FirebirdTest, LocatesEmbeddedAndServerDatabases)
 {
     struct Case { const char* name; const char* host; QString path; };
@@ -184,7 +203,7 @@ TEST_F(FirebirdTest, NamedMarksAreTheOneWayToBind)
     }
 }
 
-TEST_F(FirebirdTest, PreparedStatementRunsAgainWithNewValues)
+TEST_P(FirebirdTransactions, PreparedStatementRunsAgainWithNewValues)
 {
     Attachment db;
     db.open(scratch());
@@ -202,7 +221,7 @@ TEST_F(FirebirdTest, PreparedStatementRunsAgainWithNewValues)
     EXPECT_TRUE(select.execute({{"ID", 2}}).next());
 }
 
-TEST_F(FirebirdTest, UncommittedWorkIsRolledBack)
+TEST_P(FirebirdTransactions, UncommittedWorkIsRolledBack)
 {
     Attachment db;
     db.open(scratch());
@@ -221,7 +240,7 @@ TEST_F(FirebirdTest, UncommittedWorkIsRolledBack)
     EXPECT_EQ(one(check, "SELECT COUNT(*) FROM T").toInt(), 3);
 }
 
-TEST_F(FirebirdTest, ARunningTransactionSeesWhatAnotherCommitted)
+TEST_P(FirebirdTransactions, ARunningTransactionSeesWhatAnotherCommitted)
 {
     Attachment db;
     db.open(scratch());
@@ -236,7 +255,7 @@ TEST_F(FirebirdTest, ARunningTransactionSeesWhatAnotherCommitted)
     EXPECT_EQ(one(reader, "SELECT NOME FROM T WHERE ID = 4").toString(), "quatro");
 }
 
-TEST_F(FirebirdTest, ARowHeldElsewhereFailsAtOnceOrAfterTheTimeOut)
+TEST_P(FirebirdTransactions, ARowHeldElsewhereFailsAtOnceOrAfterTheTimeOut)
 {
     const QString path = scratch();
     Attachment holder;
@@ -266,7 +285,7 @@ TEST_F(FirebirdTest, ARowHeldElsewhereFailsAtOnceOrAfterTheTimeOut)
     }
 }
 
-TEST_F(FirebirdTest, CommitRetainingKeepsTheCursorOpen)
+TEST_P(FirebirdTransactions, CommitRetainingKeepsTheCursorOpen)
 {
     Attachment db;
     db.open(scratch());
@@ -285,7 +304,7 @@ TEST_F(FirebirdTest, CommitRetainingKeepsTheCursorOpen)
     EXPECT_EQ(one(check, "SELECT COUNT(*) FROM T WHERE NOME = 'visto'").toInt(), 3);
 }
 
-TEST_F(FirebirdTest, ShortWorkIsTriedAgainAfterALockConflict)
+TEST_P(FirebirdTransactions, ShortWorkIsTriedAgainAfterALockConflict)
 {
     const QString path = scratch();
     Attachment holder;
