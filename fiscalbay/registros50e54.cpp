@@ -165,12 +165,14 @@ void valores50(Registro& r, const firebird::Row& doc, const firebird::Row& grupo
     }
 }
 
-void documento50(Geracao& g, const firebird::Row& doc, Consultas50& consultas)
+// The record 50 lines of a document's key; false when the document has no
+// product items, so that another document of the key may still write them.
+bool documento50(Geracao& g, const firebird::Row& doc, Consultas50& consultas)
 {
     const QString ndoc = texto(doc, "NDOC");
     g.monitor.contador(QStringLiteral("Nota Fiscal: ") + notaNove(ndoc));
     if (!consultas.itens.primeiraLinha({{QStringLiteral("NLANC"), doc.value(QStringLiteral("NLANC"))}}))
-        return;
+        return false;
     firebird::Statement& grupos = TotalizaNotaTipo50(g, doc, consultas);
     while (grupos.next()) {
         const firebird::Row& grupo = grupos.row();
@@ -194,6 +196,7 @@ void documento50(Geracao& g, const firebird::Row& doc, Consultas50& consultas)
         r.set("situacao", situacao50(doc));
         g.escreve(50, r);
     }
+    return true;
 }
 
 void passo50(Geracao& g, const QString& condicao, bool terceiros)
@@ -226,10 +229,8 @@ void passo50(Geracao& g, const QString& condicao, bool terceiros)
             escritas.clear();
         }
         const QString chave = chaveDocumento(doc);
-        if (escritas.contains(chave))
-            continue;
-        escritas.insert(chave);
-        documento50(g, doc, consultas);
+        if (!escritas.contains(chave) && documento50(g, doc, consultas))
+            escritas.insert(chave);
     }
 }
 
@@ -329,20 +330,20 @@ QString produto54(Geracao& g, const firebird::Row& item, Consultas54& consultas)
     const std::optional<firebird::Row> produto =
         consultas.produto.primeiraLinha({{QStringLiteral("CODIGO"), item.value(QStringLiteral("CODP"))}});
     const QString codigoBarra = produto ? texto(*produto, "CODIGOBARRA") : QString();
-    qint64 numero = 0;
+    QString numero;
     if (!codigoBarra.isEmpty()) {
-        try {
-            numero = textToInt64(SomenteNumeros(codigoBarra));
-        } catch (const ConversionError&) {
+        const std::optional<QString> doCodigoBarra = codigoProduto(codigoBarra);
+        if (!doCodigoBarra) {
             throw AbortoSintegra(
                 QStringLiteral("Campo Código de Barra no produto %1 contém caracter inválido, VERIFIQUE!").arg(codp));
         }
+        numero = *doCodigoBarra;
     } else {
-        numero = textToInt64(SomenteNumeros(codp));
+        numero = codigoDoNumero(SomenteNumeros(codp));
     }
     const QString tipoProd = texto(item, "TIPO_PROD").trimmed();
     const bool naoProduto = !tipoProd.isEmpty() && tipoProd != QStringLiteral("P");
-    const QString codigo = naoProduto ? QStringLiteral("00000000000001") : FormataNumeroZeros(double(numero), 14, 0);
+    const QString codigo = naoProduto ? QStringLiteral("00000000000001") : numero;
     if (!g.tipo75.contem(codigo)) {
         LinhaTipo75 linha;
         linha.codigo = codigo;

@@ -39,20 +39,6 @@ bool umDe(const QString& codigo, std::initializer_list<const char*> codigos)
     return false;
 }
 
-// The 14-digit product code of the type-60 records: the digits of the
-// source, as a number, with zeros in front (only the last 14 digits of a
-// longer number). Nothing when the source has no digits.
-std::optional<QString> codigoProduto(const QString& origem)
-{
-    QString digitos = SomenteNumeros(origem);
-    if (digitos.isEmpty())
-        return std::nullopt;
-    qsizetype zeros = 0;
-    while (zeros < digitos.size() - 1 && digitos[zeros] == QLatin1Char('0'))
-        ++zeros;
-    return AlinhaDireita(digitos.mid(zeros), 14, QLatin1Char('0'));
-}
-
 // A rate text in percent ("17", "17.00", "7,5"); nothing when it is not a number.
 std::optional<Currency> taxa(const QString& texto)
 {

@@ -207,10 +207,10 @@ void registros61R(Geracao& g, firebird::Transaction& db)
         g.RegistroAtual = QStringLiteral("61R");
         QString codigo;
         try {
-            codigo = FormataNumeroZeros(double(textToInt64(barra)), 14, 0);
+            codigo = codigoDoNumero(barra);
         } catch (const ConversionError& e) {
             const QString codPro = texto(v, "COD_PRO");
-            codigo = FormataNumeroZeros(double(textToInt64(codPro)), 14, 0);
+            codigo = codigoDoNumero(codPro);
             g.RegistroAtual = QStringLiteral("61R - Verifique codigo=%1 ").arg(codPro);
             g.avisa(g.RegistroAtual + QLatin1Char(' ') + QString::fromUtf8(e.what()));
         }

@@ -78,7 +78,7 @@ void registros74(Geracao& g)
         const firebird::Row& l = inventario.row();
         g.monitor.passo();
         g.monitor.contador(texto(l, "CODIGO"));
-        const QString codigo = FormataNumeroZeros(double(textToInt64(texto(l, "CODIGO"))), 14, 0);
+        const QString codigo = codigoDoNumero(texto(l, "CODIGO"));
         const Currency estoque = valor(l, "ESTOQUE");
         Registro r(kRegistro74);
         r.set("data", dataInventario)
@@ -154,8 +154,12 @@ public:
             if (barra)
                 usa(primeiro(porCodigo_, barra->value(0)), d);
         }
-        if (d.descricao.trimmed().isEmpty())
-            usa(doCodigoBarra, d);
+        if (d.descricao.trimmed().isEmpty()) {
+            // The product with the code as its barcode gives description and
+            // unit, both empty when there is none.
+            d.descricao = doCodigoBarra ? doCodigoBarra->descricao : QString();
+            d.unidade = doCodigoBarra ? doCodigoBarra->unidade : QString();
+        }
         if (d.descricao.trimmed().isEmpty() && semZeros.size() < 8)
             usa(primeiro(porCodigo_, semZeros), d);
         if (d.descricao.trimmed().isEmpty() && sintegra_) {
@@ -222,7 +226,7 @@ void registros75(Geracao& g)
     g.monitor.inicioSecao(g.tipo75.quantidade());
     g.tipo75.percorre([&](const LinhaTipo75& linha) {
         g.monitor.passo();
-        const QString codigo = FormataNumeroZeros(double(textToInt64(linha.codigo)), 14, 0);
+        const QString codigo = codigoDoNumero(linha.codigo);
         g.monitor.contador(codigo);
         const Descricao75 d = consultas.descreve(linha, codigo);
         const QString descricao = d.descricao.left(40).trimmed();

@@ -384,6 +384,24 @@ TEST_F(Terminais, Records61RForTheFrontStoreOnly)
               }));
 }
 
+// A barcode longer than 14 digits keeps its last 14 digits exactly, in 61R
+// and in the record 75 that describes it.
+TEST_F(Terminais, Record61RBarcodeOfMoreThanFourteenDigits)
+{
+    {
+        firebird::Attachment terminal;
+        terminal.open(frente);
+        firebird::Transaction t(terminal, firebird::kShortWrite);
+        t.exec("update PRODUTO set CODIGO_BARRA_PRO = '12345678901234567' where COD_PRO = 4");
+        t.commit();
+    }
+    const ResultadoSintegra r = gera();
+    ASSERT_EQ(r.estado, ResultadoSintegra::Estado::Concluido) << r.mensagem.toStdString();
+    const QStringList todas = linhas(r.caminho);
+    EXPECT_EQ(com(todas, "61R", kRegistro61R, "produto", "45678901234567").size(), 1);
+    EXPECT_EQ(com(todas, "75", kRegistro75, "produto", "45678901234567").size(), 1);
+}
+
 TEST(Registro61R, LineParts)
 {
     struct Caso {

@@ -168,6 +168,84 @@ TEST_F(Generator, Record54TakesTheAcquirersCstWhenTheSwitchIsOn)
     EXPECT_EQ(dialogs.shown.count(QString::fromUtf8("information: CST adquirinte não informado na NF: 000000777")), 1);
 }
 
+// A header column left null reaches record 50 as it is: a null series is a
+// blank series, a null model stops the run like an empty one.
+TEST_F(Generator, NullSeriesOrModelOfAnEntry)
+{
+    struct Caso {
+        const char* sql;
+        ResultadoSintegra::Estado estado;
+        const char* aviso;  // the warning shown, if any
+        int linhas50;       // records 50 of the document 001234
+    } casos[] = {
+        {"update LANCNF1 set SERIE = null where NLANC = 601", ResultadoSintegra::Estado::Concluido, nullptr, 3},
+        {"update LANCNF1 set MODELO = null where NLANC = 601", ResultadoSintegra::Estado::Abortado,
+         "warning: Nota Fiscal N.[ 000001234 ] sem modelo, VERIFIQUE!", 0},
+    };
+    for (const Caso& c : casos) {
+        exec("update LANCNF1 set SERIE = '1', MODELO = '1' where NLANC = 601");
+        exec(c.sql);
+        dialogs.shown.clear();
+        const ResultadoSintegra r = gera(marco());
+        EXPECT_EQ(r.estado, c.estado) << c.sql;
+        EXPECT_EQ(dialogs.shown.filter("warning:"), c.aviso ? QStringList{QString::fromUtf8(c.aviso)} : QStringList{}) << c.sql;
+        if (r.estado != ResultadoSintegra::Estado::Concluido)
+            continue;
+        const QStringList registros = doTipo(linhas(r.caminho), "50");
+        EXPECT_EQ(std::count_if(registros.begin(), registros.end(),
+                                [](const QString& l) { return campo(l, kRegistro50, "numero") == "001234"; }),
+                  c.linhas50)
+            << c.sql;
+        for (const QString& l : registros)
+            if (campo(l, kRegistro50, "numero") == "001234")
+                EXPECT_EQ(campo(l, kRegistro50, "serie"), "   ") << c.sql;
+    }
+}
+
+// A document without product items shares its key with a later one that has
+// them: the later one writes the record 50 of the key.
+TEST_F(Generator, Record50OfADocumentAfterOneWithoutProducts)
+{
+    exec("INSERT INTO LANCNF1 (NLANC, NDOC, MODELO, SERIE, DATAENTREGA, PROPRIO_TERCEIRO, PROD_SERVICO, CNPJ_EMPRESA, CNPJ_DESTIN, "
+         "INSCEST_DESTIN, NOME_DESTIN, UF_DESTIN, DIG_FRETE_NF, DIG_VRICMS_SUB_NF) VALUES (690, '000000088', '55', '1', "
+         "'2026-03-06', 'T', 'P', '12.345.678/0001-95', '44555666000181', '7001234567', 'MONTAGENS RAPIDAS ME', 'SP', 'N', 'N')");
+    exec("INSERT INTO LANCNF2 (NLANC, CODP, DESCRICAO, REFCX, TIPO_PROD, CFOP, CST, QTDE, VALORTOTAL, DESCONTO_VALOR, FRETE_IT, "
+         "IPI_IT, ICMS, BCI_IT, VRICMS_IT, BASE_ICMSUB, VALOR_ICMSUB, RATEIO_ISENTO) VALUES (690, 601, 'BISCOITO MAISENA 400G', "
+         "'PCT', 'P', '1102', '00', 2, 9.0, 0, 0, 0, 18, 9.0, 1.62, 0, 0, 0)");
+    const ResultadoSintegra r = gera(marco());
+    ASSERT_EQ(r.estado, ResultadoSintegra::Estado::Concluido) << r.mensagem.toStdString();
+    QStringList cfops;
+    for (const QString& l : doTipo(linhas(r.caminho), "50"))
+        if (campo(l, kRegistro50, "numero") == "000088")
+            cfops << campo(l, kRegistro50, "cfop");
+    cfops.sort();
+    EXPECT_EQ(cfops, (QStringList{"1102", "1933"}));  // the groups of both documents, once
+}
+
+// Long barcodes keep their last 14 digits exactly, never through a double.
+TEST_F(Generator, Record54BarcodeOfMoreThanFourteenDigits)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {"12345678901234567", "45678901234567"},
+        {"98765432109876543210", "32109876543210"},
+        {"789-6000000017", "07896000000017"},
+    };
+    for (const auto& [barra, codigo] : casos) {
+        exec("update PRODUTO set CODIGOBARRA = :BARRA where CODIGO = 601", {{"BARRA", QString::fromLatin1(barra)}});
+        const ResultadoSintegra r = gera(marco());
+        ASSERT_EQ(r.estado, ResultadoSintegra::Estado::Concluido) << barra << " " << r.mensagem.toStdString();
+        const QStringList todas = linhas(r.caminho);
+        QStringList codigos;
+        for (const QString& l : doTipo(todas, "54"))
+            codigos << campo(l, kRegistro54, "produto");
+        EXPECT_TRUE(codigos.contains(QString::fromLatin1(codigo))) << barra << ": " << codigos.join(' ').toStdString();
+        QStringList codigos75;
+        for (const QString& l : doTipo(todas, "75"))
+            codigos75 << campo(l, kRegistro75, "produto");
+        EXPECT_TRUE(codigos75.contains(QString::fromLatin1(codigo))) << barra;
+    }
+}
+
 TEST_F(Generator, OnlyThePanelRecordsWriteThreeLines)
 {
     PedidoSintegra p = soPainel();
@@ -343,6 +421,7 @@ TEST_F(Generator, Record75DescriptionCascade)
     tipo75.inclui({1, "00000000077004", "", "WT", std::nullopt, std::nullopt});
     tipo75.inclui({1, "00000000000703", "", "XY", std::nullopt, std::nullopt});
     tipo75.inclui({1, "00000000099999", "", "", std::nullopt, std::nullopt});
+    tipo75.inclui({1, "00000000088888", "", "ZZ", std::nullopt, std::nullopt});
     const Empresa empresa;
     TotaisRegistro totais;
     PedidoSintegra pedido = marco();
@@ -362,18 +441,19 @@ TEST_F(Generator, Record75DescriptionCascade)
         {"PRODUTO DA BARRA", "BR    "},                            // BARRA like the code
         {"BARRA COM UM NA FRENTE", "B1    "},                      // BARRA like "1" + the code
         {"Produto", "PB    "},                                     // barcode product without a description: its unit
+        {"Produto", "UND   "},                                     // 88888: no product by barcode empties its unit
         {"Produto", "UND   "},                                     // nothing found
     };
     const QStringList todas = linhas(inst.dir() + "/75.txt");
-    ASSERT_EQ(todas.size(), 6);
-    for (int i = 0; i < 6; ++i) {
+    ASSERT_EQ(todas.size(), 7);
+    for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(campo(todas[i], kRegistro75, "descricao").trimmed(), casos[i].descricao);
         EXPECT_EQ(campo(todas[i], kRegistro75, "unidade"), casos[i].unidade) << casos[i].descricao;
         EXPECT_EQ(campo(todas[i], kRegistro75, "ncm"), "00000000");
         EXPECT_EQ(todas[i].size(), 126);
     }
     EXPECT_EQ(campo(todas[0], kRegistro75, "icms"), "0000");
-    EXPECT_EQ(totais.contagem(75), 6);
+    EXPECT_EQ(totais.contagem(75), 7);
 }
 
 TEST(SintegraLayouts, FieldsLieWithinTheLineWithoutOverlapping)
