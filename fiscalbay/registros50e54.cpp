@@ -38,10 +38,11 @@ bool cancelado(const firebird::Row& doc)
     return texto(doc, "CANCELADO") == QStringLiteral("CANCELADO") || texto(doc, "SITUACAO_NFE") == QStringLiteral("Cancelada");
 }
 
-// CNPJ field of records 50 and 54: a CPF (11 characters) gets "000" in front.
-QString campoCnpj(const QString& cnpjDestin)
+// CNPJ field of records 50 and 54: the digits of the partner's CNPJ, or of
+// a CPF with zeros in front.
+QString campoCnpj(Geracao& g, const QString& cnpjDestin, const QString& ndoc)
 {
-    return cnpjDestin.trimmed().size() == 11 ? QStringLiteral("000") + cnpjDestin : cnpjDestin;
+    return g.numerico(cnpjDestin, 14, QStringLiteral("CNPJ/CPF"), QStringLiteral("da Nota Fiscal N.[ %1 ]").arg(ndoc));
 }
 
 // The document number in six columns: characters 4 to 9 of NDoc in nine digits.
@@ -121,12 +122,11 @@ firebird::Statement& TotalizaNotaTipo50(Geracao& g, const firebird::Row& doc, Co
     return consultas.grupo(sql).run(valores);
 }
 
-QString inscricaoEstadual(const Geracao& g, const firebird::Row& doc)
+QString inscricaoEstadual(const firebird::Row& doc)
 {
+    // A registration of blanks is none, whoever the document's company.
     const QString ie = texto(doc, "INSCEST_DESTIN");
-    const bool daEmpresa = texto(doc, "CNPJ_EMPRESA") == g.empresa.cnpj;
-    const bool informada = daEmpresa ? !ie.trimmed().isEmpty() : !ie.isEmpty();
-    return informada ? ie : QStringLiteral("ISENTO");
+    return ie.trimmed().isEmpty() ? QStringLiteral("ISENTO") : ie;
 }
 
 QString situacao50(const firebird::Row& doc)
@@ -177,14 +177,14 @@ bool documento50(Geracao& g, const firebird::Row& doc, Consultas50& consultas)
     while (grupos.next()) {
         const firebird::Row& grupo = grupos.row();
         Registro r(kRegistro50);
-        r.set("cnpj", campoCnpj(texto(doc, "CNPJ_DESTIN")))
-            .set("ie", inscricaoEstadual(g, doc))
+        r.set("cnpj", campoCnpj(g, texto(doc, "CNPJ_DESTIN"), ndoc))
+            .set("ie", inscricaoEstadual(doc))
             .set("data", doc.value(QStringLiteral("DATAENTREGA")).toDate())
             .set("uf", texto(doc, "UF_DESTIN"));
         const QString modelo = texto(doc, "MODELO");
         if (modelo.isEmpty())
             throw AbortoSintegra(QStringLiteral("Nota Fiscal N.[ %1 ] sem modelo, VERIFIQUE!").arg(ndoc));
-        r.set("modelo", modelo == QStringLiteral("1") ? QStringLiteral("01") : modelo)
+        r.set("modelo", g.numerico(modelo, 2, QStringLiteral("MODELO"), QStringLiteral("da Nota Fiscal N.[ %1 ]").arg(ndoc)))
             .set("serie", texto(doc, "SERIE"))
             .set("numero", numeroDocumento(ndoc));
         g.progress.status(QStringLiteral("SINTEGRA TIPO 50 NOTA..:  ") + notaNove(ndoc));
@@ -375,7 +375,7 @@ void item54(Geracao& g, const firebird::Row& item, Consultas54& consultas, Estad
     estado.documentoAnterior = ndoc;
 
     Registro r(kRegistro54);
-    r.set("cnpj", campoCnpj(texto(item, "CNPJ_DESTIN")));
+    r.set("cnpj", campoCnpj(g, texto(item, "CNPJ_DESTIN"), ndoc));
     if (const std::optional<SerieModelo>& documento = consultas.serieModelo(item))
         r.set("modelo", qint64(StrToInt(documento->modelo))).set("serie", documento->serie);
     else
@@ -406,8 +406,11 @@ void item54(Geracao& g, const firebird::Row& item, Consultas54& consultas, Estad
 
 // Header and item columns of record 54. Where both tables have a column
 // (CFOP, CST, DESCRICAO) the item's is read.
+// COM_PRODUTO tells whether the document has product items, that is a
+// record 50: the items of a document without one are left out.
 const QString kColunas54 = QStringLiteral(
     "c.NDOC, c.CNPJ_DESTIN, c.DATAENTREGA, c.PROPRIO_TERCEIRO, c.SITUACAO_NFE, c.CANCELADO, c.CST_DEST, "
+    "(select first 1 1 from LancNF2 p where p.NLanc = c.NLanc and p.codp > 0) as COM_PRODUTO, "
     "i.CODP, i.CFOP, i.CST, i.DESCRICAO, i.REFCX, i.TIPO_PROD, i.QTDE, i.VALORTOTAL, i.DESCONTO_VALOR, i.BCI_IT, "
     "i.BASE_ICMSUB, i.IPI_IT, i.ICMS");
 
@@ -426,8 +429,19 @@ void passo54(Geracao& g, const QString& condicao, Consultas54& consultas, Estado
     firebird::Statement itens =
         runQuery(db, QStringLiteral("select ") + kColunas54 + filtro + QStringLiteral(" order by c.NDoc,cnpj_destin,i.icms"),
                  periodo(g));
-    while (itens.next())
-        item54(g, itens.row(), consultas, estado);
+    QString semRegistro50;  // the last document left out, told once
+    while (itens.next()) {
+        const firebird::Row& item = itens.row();
+        if (item.value(QStringLiteral("COM_PRODUTO")).isNull()) {
+            g.monitor.passo();
+            const QString ndoc = texto(item, "NDOC");
+            if (ndoc != semRegistro50)
+                g.avisa(QStringLiteral("TIPO54 - Nota Fiscal N.[ %1 ] sem itens de produto, sem registro 50: itens não gravados").arg(ndoc));
+            semRegistro50 = ndoc;
+            continue;
+        }
+        item54(g, item, consultas, estado);
+    }
 }
 
 }  // namespace

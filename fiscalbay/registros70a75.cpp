@@ -28,11 +28,24 @@ void registros70(Geracao& g)
         const firebird::Row& c = conhecimentos.row();
         g.monitor.passo();
         g.monitor.contador(texto(c, "NUMERO"));
+        const QString onde = QStringLiteral("do conhecimento %1").arg(texto(c, "NUMERO").trimmed());
+        // A carrier without a state: an operation within the state (CFOP 1 or
+        // 5) is the company's state; otherwise the document is left out.
+        QString uf = texto(c, "ESTADO").left(2);
+        if (uf.trimmed().isEmpty()) {
+            const QString cfop = texto(c, "CFOP").trimmed();
+            if (cfop.startsWith(QLatin1Char('1')) || cfop.startsWith(QLatin1Char('5'))) {
+                uf = g.empresa.estado;
+            } else {
+                g.avisa(QStringLiteral("TIPO70 - transportador sem UF %1: não gravado").arg(onde));
+                continue;
+            }
+        }
         Registro r(kRegistro70);
-        r.set("cnpj", texto(c, "CPF_CGC"))
+        r.set("cnpj", g.numerico(texto(c, "CPF_CGC"), 14, QStringLiteral("CPF_CGC"), onde))
             .set("ie", texto(c, "INSCEST"))
             .set("data", c.value(QStringLiteral("DATACONTABIL")).toDate())
-            .set("uf", texto(c, "ESTADO"))
+            .set("uf", uf)
             .set("modelo", qint64(StrToInt(texto(c, "MODELO"))))
             .set("serie", texto(c, "SERIE"))
             .set("subserie", texto(c, "SUBSERIE"))

@@ -49,7 +49,11 @@ protected:
         return p;
     }
 
-    ResultadoSintegra gera(const PedidoSintegra& p) { return generateSintegra(p, dtm, progress, dialogs); }
+    // The run, its file checked against the layout; `erros` are those the run told the user about.
+    ResultadoSintegra gera(const PedidoSintegra& p, const QSet<QString>& erros = {})
+    {
+        return conferido(generateSintegra(p, dtm, progress, dialogs), erros);
+    }
 
     void exec(const QString& statement, const firebird::Params& values = {})
     {
@@ -142,7 +146,7 @@ TEST_F(Generator, Record54NumbersItemsPerDocumentAndPartner)
                       .join(' ');
     }
     EXPECT_EQ(chaves, (QStringList{
-                          "000088 001 00000000000001 00000001000",  // service: code 1
+                          // 000088 has no product item, so no record 50: its service line is left out
                           "000777 001 00000000000602 00000006000",  // same number and partner: one run of items
                           "000777 002 00000000000602 00000004000",
                           "001234 001 00000000000001 00000001000",
@@ -157,12 +161,12 @@ TEST_F(Generator, Record54TakesTheAcquirersCstWhenTheSwitchIsOn)
 {
     exec("update CONFTELA set STATUS = 'SIM' where SIGLA = 'CST_DEST_NF'");
     exec("update LANCNF1 set CST_DEST = '041' where NLANC = 607");
-    ASSERT_EQ(gera(marco()).estado, ResultadoSintegra::Estado::Concluido);
+    ASSERT_EQ(gera(marco(), {"54 cst"}).estado, ResultadoSintegra::Estado::Concluido);  // blank, and said so
     QStringList csts;
     for (const QString& l : doTipo(linhas(arquivoDoMes()), "54"))
         csts << campo(l, kRegistro54, "numero") + ":" + campo(l, kRegistro54, "cst");
     // Entries without CST_DEST leave the field blank and say so once per item line.
-    EXPECT_EQ(csts, (QStringList{"000088:   ", "000777:   ", "000777:041", "001234:   ", "001234:   ", "001234:   ",
+    EXPECT_EQ(csts, (QStringList{"000777:   ", "000777:041", "001234:   ", "001234:   ", "001234:   ",
                                  "000501:000", "000501:020"}));
     EXPECT_EQ(dialogs.shown.count(QString::fromUtf8("information: CST adquirinte não informado na NF: 000001234")), 3);
     EXPECT_EQ(dialogs.shown.count(QString::fromUtf8("information: CST adquirinte não informado na NF: 000000777")), 1);
@@ -246,6 +250,47 @@ TEST_F(Generator, Record54BarcodeOfMoreThanFourteenDigits)
     }
 }
 
+// Numeric fields stored with punctuation are written as their digits; a value
+// that holds no usable number is still written as digits and named in the
+// message list with its document. A carrier without a state takes the
+// company's within the state and is left out, with a message, otherwise.
+TEST_F(Generator, NumericFieldsFromStoredTexts)
+{
+    struct Caso {
+        const char* sql;
+        const char* tipo;      // record and columns 3-16 of its line for the document
+        const char* numero;    // record 50/54 document number, or record 70 number (cols 46-51)
+        const char* campo;     // columns 3-16 expected
+        const char* mensagem;  // in the message list, if any
+    } casos[] = {
+        {"update LANCNF1 set CNPJ_DESTIN = '987.654.321-00' where NLANC = 604", "50", "000501", "00098765432100", nullptr},
+        {"update LANCNF1 set CNPJ_DESTIN = '987.654.321-00' where NLANC = 604", "54", "000501", "00098765432100", nullptr},
+        {"update TRANSP set ESTADO = '', CPF_CGC = '22.333.444/0001-81' where CODIGO = 601", "70", "004455", "22333444000181",
+         nullptr},
+        {"update LANCNF1 set CNPJ_DESTIN = '11222333000X81' where NLANC = 601", "50", "001234", "01122233300081",
+         "TIPO50 - CNPJ/CPF '11222333000X81' da Nota Fiscal N.[ 000001234 ] não é um número de até 14 dígitos"},
+    };
+    for (const Caso& c : casos) {
+        exec(c.sql);
+        const ResultadoSintegra r = gera(marco());
+        ASSERT_EQ(r.estado, ResultadoSintegra::Estado::Concluido) << c.sql;
+        QStringList campos;
+        for (const QString& l : doTipo(linhas(r.caminho), c.tipo)) {
+            const int coluna = QString(c.tipo) == "50" ? 45 : QString(c.tipo) == "54" ? 21 : 45;
+            if (l.mid(coluna, 6) == c.numero)
+                campos << l.mid(2, 14) + (QString(c.tipo) == "70" ? " " + l.mid(38, 2) : QString());
+        }
+        ASSERT_FALSE(campos.isEmpty()) << c.sql;
+        for (const QString& f : campos)
+            EXPECT_EQ(f, QString(c.campo) + (QString(c.tipo) == "70" ? " SP" : "")) << c.sql;  // within the state: the company's
+        if (c.mensagem)
+            EXPECT_EQ(r.mensagens.count(QString::fromUtf8(c.mensagem)), 1) << r.mensagens.join('\n').toStdString();
+        else
+            EXPECT_TRUE(r.mensagens.filter("dígitos").isEmpty()) << r.mensagens.join('\n').toStdString();
+        EXPECT_TRUE(r.mensagens.contains(QString::fromUtf8("TIPO70 - transportador sem UF do conhecimento 12: não gravado")));
+    }
+}
+
 TEST_F(Generator, OnlyThePanelRecordsWriteThreeLines)
 {
     PedidoSintegra p = soPainel();
@@ -274,8 +319,9 @@ TEST_F(Generator, Records10And11FollowTheCompanyRow)
         const char* finalidade;
     } casos[] = {
         {"1134567890", "110042490114", "123", false, "1134567890", "110042490114  ", "001134567890", "00123", "1"},
-        {"(11) 3456-7890", "110.042.490.114", "0", false, "1134567890", "110042490114  ", "1134567890  ", "00001", "1"},
-        {"11987654321", "ISENTO", "12", true, "1198765432", "              ", "11987654321 ", "00012", "2"},
+        {"(11) 3456-7890", "110.042.490.114", "0", false, "1134567890", "110042490114  ", "001134567890", "00001", "1"},
+        {"11987654321", "ISENTO", "12", true, "1198765432", "ISENTO        ", "011987654321", "00012", "2"},
+        {"34567890", "110042490114", "1", false, "0034567890", "110042490114  ", "000034567890", "00001", "1"},
     };
     for (const Caso& c : casos) {
         exec("update EMPRESA set TELEFONE1 = :TELEFONE1, IE = :IE, ENDNUMERO = :ENDNUMERO",
@@ -298,7 +344,7 @@ TEST_F(Generator, Records10And11FollowTheCompanyRow)
 TEST_F(Generator, BlankCepAndContactWarnButTheRecordIsWritten)
 {
     exec("update EMPRESA set CEP = '', CONTATO = ' '");
-    const ResultadoSintegra r = gera(soPainel());
+    const ResultadoSintegra r = gera(soPainel(), {"11 cep"});  // blank, and said so
     ASSERT_EQ(r.estado, ResultadoSintegra::Estado::Concluido);
     EXPECT_EQ(dialogs.shown.mid(0, 2),
               (QStringList{QString::fromUtf8("information: Campo CEP no cadastro da empresa não pode estar em branco, VERIFIQUE"),
