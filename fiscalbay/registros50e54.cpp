@@ -10,6 +10,7 @@
 #include "sintegrasections.h"
 #include "sqlquery.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <map>
@@ -258,14 +259,23 @@ struct SerieModelo {
 class Consultas54 {
 public:
     explicit Consultas54(firebird::Transaction& db)
-        : produto(db, QStringLiteral("Select codigo,codigobarra,descricao,ref,aliq,ipi,nbm,grupo,aliq_ecf "
+        : produto_(db, QStringLiteral("Select codigo,codigobarra,descricao,ref,aliq,ipi,nbm,grupo,aliq_ecf "
                                      "from produto where codigo = :CODIGO")),
           modelo_(db, QStringLiteral("select serie,modelo from LancNF1 c WHERE c.ndoc = :NDOC and c.CNPJ_DESTIN = :CNPJ_DESTIN "
                                      "AND MODELO <> 'NULL' and dataentrega = :DATAENTREGA"))
     {
     }
 
-    Consulta produto;
+    // The product of an item's CODP. Invoices repeat their products, so each
+    // is read once per run.
+    const std::optional<firebird::Row>& produto(const QVariant& codp)
+    {
+        const QString chave = codp.toString();
+        auto it = produtos_.constFind(chave);
+        if (it == produtos_.constEnd())
+            it = produtos_.insert(chave, produto_.primeiraLinha({{QStringLiteral("CODIGO"), codp}}));
+        return *it;
+    }
 
     // Series and model of the item's document, if its header has a model.
     // The items come grouped by document, so they are looked up again only
@@ -285,6 +295,8 @@ public:
     }
 
 private:
+    Consulta produto_;
+    QHash<QString, std::optional<firebird::Row>> produtos_;
     Consulta modelo_;
     QVariantList documento_;  // the document of serieModelo_
     std::optional<SerieModelo> serieModelo_;
@@ -327,8 +339,7 @@ QString cst54(Geracao& g, const firebird::Row& item, const Estado54& estado)
 QString produto54(Geracao& g, const firebird::Row& item, Consultas54& consultas)
 {
     const QString codp = texto(item, "CODP");
-    const std::optional<firebird::Row> produto =
-        consultas.produto.primeiraLinha({{QStringLiteral("CODIGO"), item.value(QStringLiteral("CODP"))}});
+    const std::optional<firebird::Row>& produto = consultas.produto(item.value(QStringLiteral("CODP")));
     const QString codigoBarra = produto ? texto(*produto, "CODIGOBARRA") : QString();
     QString numero;
     if (!codigoBarra.isEmpty()) {
