@@ -10,6 +10,14 @@ namespace fiscalbay {
 
 using namespace shared;
 
+QString ieDoInformante(const Empresa& empresa)
+{
+    const QString digitos = SomenteNumeros(empresa.ie);
+    if (digitos.isEmpty() && empresa.ie.trimmed().compare(QStringLiteral("ISENTO"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("ISENTO");
+    return digitos;
+}
+
 void registro10(Geracao& g)
 {
     const Empresa& e = g.empresa;
@@ -17,11 +25,11 @@ void registro10(Geracao& g)
     g.RegistroAtual = QStringLiteral("TIPO10");
     Registro r(kRegistro10);
     r.set("cnpj", SomenteNumeros(e.cnpj))
-        .set("ie", SomenteNumeros(e.ie))
+        .set("ie", ieDoInformante(e))
         .set("nome", e.nome)
         .set("municipio", e.cidade)
         .set("uf", e.estado)
-        .set("fax", SomenteNumeros(e.telefone))
+        .set("fax", AlinhaDireita(SomenteNumeros(e.telefone).left(10), 10, QLatin1Char('0')))
         .set("inicio", g.inicio)
         .set("fim", g.fim)
         .set("finalidade", g.pedido.retificacao ? QStringLiteral("2") : QStringLiteral("1"));
@@ -36,14 +44,13 @@ void registro11(Geracao& g)
     QString numero = StrZero(StrToInt(e.endNumero), 5);
     if (numero == QStringLiteral("00000"))
         numero = QStringLiteral("00001");
-    const QString digitosFone = SomenteNumeros(e.telefone);
     Registro r(kRegistro11);
     r.set("logradouro", e.endereco)
         .set("numero", numero)
         .set("complemento", Space(22))
         .set("bairro", e.bairro)
         .set("contato", e.contato)
-        .set("telefone", e.telefone.size() == 10 ? QStringLiteral("00") + digitosFone : digitosFone);
+        .set("telefone", g.numerico(e.telefone, 12, QStringLiteral("TELEFONE1"), QStringLiteral("do cadastro da empresa")));
     if (e.cep.trimmed().isEmpty())
         g.dialogs.information(QStringLiteral("Campo CEP no cadastro da empresa não pode estar em branco, VERIFIQUE"));
     else

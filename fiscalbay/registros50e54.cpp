@@ -10,6 +10,7 @@
 #include "sintegrasections.h"
 #include "sqlquery.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <map>
@@ -38,10 +39,11 @@ bool cancelado(const firebird::Row& doc)
     return texto(doc, "CANCELADO") == QStringLiteral("CANCELADO") || texto(doc, "SITUACAO_NFE") == QStringLiteral("Cancelada");
 }
 
-// CNPJ field of records 50 and 54: a CPF (11 characters) gets "000" in front.
-QString campoCnpj(const QString& cnpjDestin)
+// CNPJ field of records 50 and 54: the digits of the partner's CNPJ, or of
+// a CPF with zeros in front.
+QString campoCnpj(Geracao& g, const QString& cnpjDestin, const QString& ndoc)
 {
-    return cnpjDestin.trimmed().size() == 11 ? QStringLiteral("000") + cnpjDestin : cnpjDestin;
+    return g.numerico(cnpjDestin, 14, QStringLiteral("CNPJ/CPF"), QStringLiteral("da Nota Fiscal N.[ %1 ]").arg(ndoc));
 }
 
 // The document number in six columns: characters 4 to 9 of NDoc in nine digits.
@@ -121,12 +123,11 @@ firebird::Statement& TotalizaNotaTipo50(Geracao& g, const firebird::Row& doc, Co
     return consultas.grupo(sql).run(valores);
 }
 
-QString inscricaoEstadual(const Geracao& g, const firebird::Row& doc)
+QString inscricaoEstadual(const firebird::Row& doc)
 {
+    // A registration of blanks is none, whoever the document's company.
     const QString ie = texto(doc, "INSCEST_DESTIN");
-    const bool daEmpresa = texto(doc, "CNPJ_EMPRESA") == g.empresa.cnpj;
-    const bool informada = daEmpresa ? !ie.trimmed().isEmpty() : !ie.isEmpty();
-    return informada ? ie : QStringLiteral("ISENTO");
+    return ie.trimmed().isEmpty() ? QStringLiteral("ISENTO") : ie;
 }
 
 QString situacao50(const firebird::Row& doc)
@@ -165,24 +166,26 @@ void valores50(Registro& r, const firebird::Row& doc, const firebird::Row& grupo
     }
 }
 
-void documento50(Geracao& g, const firebird::Row& doc, Consultas50& consultas)
+// The record 50 lines of a document's key; false when the document has no
+// product items, so that another document of the key may still write them.
+bool documento50(Geracao& g, const firebird::Row& doc, Consultas50& consultas)
 {
     const QString ndoc = texto(doc, "NDOC");
     g.monitor.contador(QStringLiteral("Nota Fiscal: ") + notaNove(ndoc));
     if (!consultas.itens.primeiraLinha({{QStringLiteral("NLANC"), doc.value(QStringLiteral("NLANC"))}}))
-        return;
+        return false;
     firebird::Statement& grupos = TotalizaNotaTipo50(g, doc, consultas);
     while (grupos.next()) {
         const firebird::Row& grupo = grupos.row();
         Registro r(kRegistro50);
-        r.set("cnpj", campoCnpj(texto(doc, "CNPJ_DESTIN")))
-            .set("ie", inscricaoEstadual(g, doc))
+        r.set("cnpj", campoCnpj(g, texto(doc, "CNPJ_DESTIN"), ndoc))
+            .set("ie", inscricaoEstadual(doc))
             .set("data", doc.value(QStringLiteral("DATAENTREGA")).toDate())
             .set("uf", texto(doc, "UF_DESTIN"));
         const QString modelo = texto(doc, "MODELO");
         if (modelo.isEmpty())
             throw AbortoSintegra(QStringLiteral("Nota Fiscal N.[ %1 ] sem modelo, VERIFIQUE!").arg(ndoc));
-        r.set("modelo", modelo == QStringLiteral("1") ? QStringLiteral("01") : modelo)
+        r.set("modelo", g.numerico(modelo, 2, QStringLiteral("MODELO"), QStringLiteral("da Nota Fiscal N.[ %1 ]").arg(ndoc)))
             .set("serie", texto(doc, "SERIE"))
             .set("numero", numeroDocumento(ndoc));
         g.progress.status(QStringLiteral("SINTEGRA TIPO 50 NOTA..:  ") + notaNove(ndoc));
@@ -194,6 +197,7 @@ void documento50(Geracao& g, const firebird::Row& doc, Consultas50& consultas)
         r.set("situacao", situacao50(doc));
         g.escreve(50, r);
     }
+    return true;
 }
 
 void passo50(Geracao& g, const QString& condicao, bool terceiros)
@@ -226,10 +230,8 @@ void passo50(Geracao& g, const QString& condicao, bool terceiros)
             escritas.clear();
         }
         const QString chave = chaveDocumento(doc);
-        if (escritas.contains(chave))
-            continue;
-        escritas.insert(chave);
-        documento50(g, doc, consultas);
+        if (!escritas.contains(chave) && documento50(g, doc, consultas))
+            escritas.insert(chave);
     }
 }
 
@@ -257,14 +259,23 @@ struct SerieModelo {
 class Consultas54 {
 public:
     explicit Consultas54(firebird::Transaction& db)
-        : produto(db, QStringLiteral("Select codigo,codigobarra,descricao,ref,aliq,ipi,nbm,grupo,aliq_ecf "
+        : produto_(db, QStringLiteral("Select codigo,codigobarra,descricao,ref,aliq,ipi,nbm,grupo,aliq_ecf "
                                      "from produto where codigo = :CODIGO")),
           modelo_(db, QStringLiteral("select serie,modelo from LancNF1 c WHERE c.ndoc = :NDOC and c.CNPJ_DESTIN = :CNPJ_DESTIN "
                                      "AND MODELO <> 'NULL' and dataentrega = :DATAENTREGA"))
     {
     }
 
-    Consulta produto;
+    // The product of an item's CODP. Invoices repeat their products, so each
+    // is read once per run.
+    const std::optional<firebird::Row>& produto(const QVariant& codp)
+    {
+        const QString chave = codp.toString();
+        auto it = produtos_.constFind(chave);
+        if (it == produtos_.constEnd())
+            it = produtos_.insert(chave, produto_.primeiraLinha({{QStringLiteral("CODIGO"), codp}}));
+        return *it;
+    }
 
     // Series and model of the item's document, if its header has a model.
     // The items come grouped by document, so they are looked up again only
@@ -284,6 +295,8 @@ public:
     }
 
 private:
+    Consulta produto_;
+    QHash<QString, std::optional<firebird::Row>> produtos_;
     Consulta modelo_;
     QVariantList documento_;  // the document of serieModelo_
     std::optional<SerieModelo> serieModelo_;
@@ -326,23 +339,22 @@ QString cst54(Geracao& g, const firebird::Row& item, const Estado54& estado)
 QString produto54(Geracao& g, const firebird::Row& item, Consultas54& consultas)
 {
     const QString codp = texto(item, "CODP");
-    const std::optional<firebird::Row> produto =
-        consultas.produto.primeiraLinha({{QStringLiteral("CODIGO"), item.value(QStringLiteral("CODP"))}});
+    const std::optional<firebird::Row>& produto = consultas.produto(item.value(QStringLiteral("CODP")));
     const QString codigoBarra = produto ? texto(*produto, "CODIGOBARRA") : QString();
-    qint64 numero = 0;
+    QString numero;
     if (!codigoBarra.isEmpty()) {
-        try {
-            numero = textToInt64(SomenteNumeros(codigoBarra));
-        } catch (const ConversionError&) {
+        const std::optional<QString> doCodigoBarra = codigoProduto(codigoBarra);
+        if (!doCodigoBarra) {
             throw AbortoSintegra(
                 QStringLiteral("Campo Código de Barra no produto %1 contém caracter inválido, VERIFIQUE!").arg(codp));
         }
+        numero = *doCodigoBarra;
     } else {
-        numero = textToInt64(SomenteNumeros(codp));
+        numero = codigoDoNumero(SomenteNumeros(codp));
     }
     const QString tipoProd = texto(item, "TIPO_PROD").trimmed();
     const bool naoProduto = !tipoProd.isEmpty() && tipoProd != QStringLiteral("P");
-    const QString codigo = naoProduto ? QStringLiteral("00000000000001") : FormataNumeroZeros(double(numero), 14, 0);
+    const QString codigo = naoProduto ? QStringLiteral("00000000000001") : numero;
     if (!g.tipo75.contem(codigo)) {
         LinhaTipo75 linha;
         linha.codigo = codigo;
@@ -374,7 +386,7 @@ void item54(Geracao& g, const firebird::Row& item, Consultas54& consultas, Estad
     estado.documentoAnterior = ndoc;
 
     Registro r(kRegistro54);
-    r.set("cnpj", campoCnpj(texto(item, "CNPJ_DESTIN")));
+    r.set("cnpj", campoCnpj(g, texto(item, "CNPJ_DESTIN"), ndoc));
     if (const std::optional<SerieModelo>& documento = consultas.serieModelo(item))
         r.set("modelo", qint64(StrToInt(documento->modelo))).set("serie", documento->serie);
     else
@@ -405,8 +417,11 @@ void item54(Geracao& g, const firebird::Row& item, Consultas54& consultas, Estad
 
 // Header and item columns of record 54. Where both tables have a column
 // (CFOP, CST, DESCRICAO) the item's is read.
+// COM_PRODUTO tells whether the document has product items, that is a
+// record 50: the items of a document without one are left out.
 const QString kColunas54 = QStringLiteral(
     "c.NDOC, c.CNPJ_DESTIN, c.DATAENTREGA, c.PROPRIO_TERCEIRO, c.SITUACAO_NFE, c.CANCELADO, c.CST_DEST, "
+    "(select first 1 1 from LancNF2 p where p.NLanc = c.NLanc and p.codp > 0) as COM_PRODUTO, "
     "i.CODP, i.CFOP, i.CST, i.DESCRICAO, i.REFCX, i.TIPO_PROD, i.QTDE, i.VALORTOTAL, i.DESCONTO_VALOR, i.BCI_IT, "
     "i.BASE_ICMSUB, i.IPI_IT, i.ICMS");
 
@@ -425,8 +440,19 @@ void passo54(Geracao& g, const QString& condicao, Consultas54& consultas, Estado
     firebird::Statement itens =
         runQuery(db, QStringLiteral("select ") + kColunas54 + filtro + QStringLiteral(" order by c.NDoc,cnpj_destin,i.icms"),
                  periodo(g));
-    while (itens.next())
-        item54(g, itens.row(), consultas, estado);
+    QString semRegistro50;  // the last document left out, told once
+    while (itens.next()) {
+        const firebird::Row& item = itens.row();
+        if (item.value(QStringLiteral("COM_PRODUTO")).isNull()) {
+            g.monitor.passo();
+            const QString ndoc = texto(item, "NDOC");
+            if (ndoc != semRegistro50)
+                g.avisa(QStringLiteral("TIPO54 - Nota Fiscal N.[ %1 ] sem itens de produto, sem registro 50: itens não gravados").arg(ndoc));
+            semRegistro50 = ndoc;
+            continue;
+        }
+        item54(g, item, consultas, estado);
+    }
 }
 
 }  // namespace

@@ -39,20 +39,6 @@ bool umDe(const QString& codigo, std::initializer_list<const char*> codigos)
     return false;
 }
 
-// The 14-digit product code of the type-60 records: the digits of the
-// source, as a number, with zeros in front (only the last 14 digits of a
-// longer number). Nothing when the source has no digits.
-std::optional<QString> codigoProduto(const QString& origem)
-{
-    QString digitos = SomenteNumeros(origem);
-    if (digitos.isEmpty())
-        return std::nullopt;
-    qsizetype zeros = 0;
-    while (zeros < digitos.size() - 1 && digitos[zeros] == QLatin1Char('0'))
-        ++zeros;
-    return AlinhaDireita(digitos.mid(zeros), 14, QLatin1Char('0'));
-}
-
 // A rate text in percent ("17", "17.00", "7,5"); nothing when it is not a number.
 std::optional<Currency> taxa(const QString& texto)
 {
@@ -225,6 +211,7 @@ private:
     void tipo60IDasLinhas(const Reducao& r, firebird::Statement& linhas);
     void tipo60IDosCupons(const Reducao& r);
     std::optional<QString> codigoDaLinha(const QString& origem, const QString& onde);
+    bool comAliquota(const QString& aliquota, const QString& onde);
     void registraTipo75(const QString& codigo, const std::optional<Produto>& produto,
                         const std::function<QString()>& descricaoSemProduto);
 
@@ -273,12 +260,13 @@ void Secao60::terminal(const firebird::Row& terminal)
         r.confImp = leConfImp(r.codTerminal, r.serie);
         g_.monitor.tipo(QStringLiteral("ECF: %1 Tipo 60 Mestre %2").arg(r.serie, dia(r.dia)));
         g_.monitor.contador(dia(r.dia));
+        // The order of the state's layout under each 60M: 60A, 60D, 60I.
         registro60M(r);
+        Monta_Tipo60A(r);
         if (g_.pedido.registro60D)
             Tipo60D(r);
         if (g_.pedido.registro60I)
             Tipo60i(r);
-        Monta_Tipo60A(r);
     }
     g_.linha.limpaLinha();
 }
@@ -430,6 +418,16 @@ std::optional<QString> Secao60::codigoDaLinha(const QString& origem, const QStri
     return codigo;
 }
 
+// The rate column of 60D and 60I must hold a rate or a tax situation; a
+// coupon whose rate code means neither leaves its line out, with a message.
+bool Secao60::comAliquota(const QString& aliquota, const QString& onde)
+{
+    if (!aliquota.trimmed().isEmpty())
+        return true;
+    g_.avisa(QStringLiteral("%1 - sem alíquota nem situação tributária %2: não gravado").arg(g_.RegistroAtual.mid(4), onde));
+    return false;
+}
+
 // ---- Tipo75 ----
 
 // Registers a code met by 60D or 60I. A new row whose product has no
@@ -547,6 +545,8 @@ void Secao60::tipo60DDosCupons(const Reducao& r)
                 situacao = QStringLiteral("ISS");
             if (codigoTaxa == QStringLiteral("CANC"))
                 situacao = QStringLiteral("CANC");
+            if (!comAliquota(situacao, QStringLiteral("do produto %1 em cupons de %2 ECF %3").arg(barra, dia(r.dia), r.serie)))
+                continue;
             d.set("aliquota", situacao).set("icms", QStringLiteral("0000000000000"));
         }
         g_.escreve(60, d);
@@ -658,6 +658,9 @@ void Secao60::tipo60IDosCupons(const Reducao& r)
                 situacao = QStringLiteral("N");
             else if (codigoTaxa == QStringLiteral("CANC"))
                 situacao = QStringLiteral("CANC");
+            if (!comAliquota(situacao, QStringLiteral("no cupom %1 item %2 de %3 ECF %4")
+                                           .arg(texto(l, "CUPOM"), texto(l, "NITEM"), dia(r.dia), r.serie)))
+                continue;
             i.set("aliquota", situacao).set("icms", QStringLiteral("000000000000"));
         }
         g_.escreve(60, i);

@@ -10,6 +10,10 @@
 #include "sintegrasections.h"
 #include "sqlquery.h"
 
+#include <QHash>
+
+#include <vector>
+
 namespace fiscalbay {
 
 using namespace platform;
@@ -187,7 +191,47 @@ QString MontaLinha61R(const QDate& dia, const QString& codigo, Currency quantida
 
 namespace {
 
-void registros61R(Geracao& g, firebird::Transaction& db)
+// The 61R lines of the run: the state's record is a monthly summary, so the
+// sales of every terminal and day add up to one line per month, product and
+// rate, written after all the records 61, in the order first met.
+class Resumo61R {
+public:
+    void soma(const QDate& dia, const QString& codigo, Currency aliquota, Currency quantidade, Currency valor, Currency base)
+    {
+        const QString chave = dia.toString(QStringLiteral("MMyyyy")) + QLatin1Char(' ') + codigo + QLatin1Char(' ') +
+                              QString::number(aliquota.raw());
+        auto it = indice_.constFind(chave);
+        if (it == indice_.constEnd()) {
+            it = indice_.insert(chave, linhas_.size());
+            linhas_.push_back(Linha{QDate(dia.year(), dia.month(), 1), codigo, aliquota, {}, {}, {}});
+        }
+        Linha& l = linhas_[*it];
+        l.quantidade = l.quantidade + quantidade;
+        l.valor = l.valor + valor;
+        l.base = l.base + base;
+    }
+
+    void escreve(Geracao& g) const
+    {
+        g.RegistroAtual = QStringLiteral("61R");
+        for (const Linha& l : linhas_)
+            g.escreveLinha(61, MontaLinha61R(l.mes, l.codigo, l.quantidade, l.valor, l.base, l.aliquota));
+    }
+
+private:
+    struct Linha {
+        QDate mes;
+        QString codigo;
+        Currency aliquota;
+        Currency quantidade;
+        Currency valor;
+        Currency base;
+    };
+    std::vector<Linha> linhas_;
+    QHash<QString, qsizetype> indice_;
+};
+
+void registros61R(Geracao& g, firebird::Transaction& db, Resumo61R& resumo)
 {
     firebird::Statement vendas = runQuery(
         db,
@@ -207,17 +251,17 @@ void registros61R(Geracao& g, firebird::Transaction& db)
         g.RegistroAtual = QStringLiteral("61R");
         QString codigo;
         try {
-            codigo = FormataNumeroZeros(double(textToInt64(barra)), 14, 0);
+            codigo = codigoDoNumero(barra);
         } catch (const ConversionError& e) {
             const QString codPro = texto(v, "COD_PRO");
-            codigo = FormataNumeroZeros(double(textToInt64(codPro)), 14, 0);
+            codigo = codigoDoNumero(codPro);
             g.RegistroAtual = QStringLiteral("61R - Verifique codigo=%1 ").arg(codPro);
             g.avisa(g.RegistroAtual + QLatin1Char(' ') + QString::fromUtf8(e.what()));
         }
         const Currency total = valor(v, "VALOR");
         const Currency base = texto(v, "TIPO_GRP").trimmed() == QStringLiteral("TRI") ? total : Currency();
-        g.escreveLinha(61, MontaLinha61R(v.value(QStringLiteral("DATA_VEN")).toDate(), codigo, valor(v, "QUANT"), total,
-                                         base, valor(v, "ALIQUOTA_GRP")));
+        resumo.soma(v.value(QStringLiteral("DATA_VEN")).toDate(), codigo, valor(v, "ALIQUOTA_GRP"), valor(v, "QUANT"), total,
+                    base);
 
         if (!g.tipo75.contem(codigo)) {
             LinhaTipo75 linha{1, codigo, {}, {}, Currency(), Currency()};
@@ -231,7 +275,7 @@ void registros61R(Geracao& g, firebird::Transaction& db)
 }
 
 // The terminal's database is read as DBFiscal, in one TransFiscal.
-void terminalNFCe(Geracao& g, const firebird::Row& terminal)
+void terminalNFCe(Geracao& g, const firebird::Row& terminal, Resumo61R& resumo)
 {
     const QString endereco = texto(terminal, "ENDERECO");
     if (endereco.trimmed().isEmpty())
@@ -246,7 +290,7 @@ void terminalNFCe(Geracao& g, const firebird::Row& terminal)
         diasZelvor(g, fiscal);
     } else {
         diasVexa(g, fiscal, texto(terminal, "TERMINAL"));
-        registros61R(g, fiscal);
+        registros61R(g, fiscal, resumo);
     }
     fiscal.commit();
 }
@@ -271,9 +315,12 @@ void registros61(Geracao& g)
         runQuery(g.leitura.vexa, QStringLiteral("SELECT * FROM TERMINAL where (DESATIVAR = 'NAO' OR DESATIVAR IS NULL)"));
     while (q.next())
         terminais << q.row();
+    Resumo61R resumo;
     for (const firebird::Row& t : terminais)
-        terminalNFCe(g, t);
+        terminalNFCe(g, t, resumo);
     g.leitura.dtm.disconnect(TDtm04::Database::DBFiscal);
+    g.arquivo.descarrega();
+    resumo.escreve(g);
 }
 
 }  // namespace fiscalbay

@@ -28,11 +28,24 @@ void registros70(Geracao& g)
         const firebird::Row& c = conhecimentos.row();
         g.monitor.passo();
         g.monitor.contador(texto(c, "NUMERO"));
+        const QString onde = QStringLiteral("do conhecimento %1").arg(texto(c, "NUMERO").trimmed());
+        // A carrier without a state: an operation within the state (CFOP 1 or
+        // 5) is the company's state; otherwise the document is left out.
+        QString uf = texto(c, "ESTADO").left(2);
+        if (uf.trimmed().isEmpty()) {
+            const QString cfop = texto(c, "CFOP").trimmed();
+            if (cfop.startsWith(QLatin1Char('1')) || cfop.startsWith(QLatin1Char('5'))) {
+                uf = g.empresa.estado;
+            } else {
+                g.avisa(QStringLiteral("TIPO70 - transportador sem UF %1: não gravado").arg(onde));
+                continue;
+            }
+        }
         Registro r(kRegistro70);
-        r.set("cnpj", texto(c, "CPF_CGC"))
+        r.set("cnpj", g.numerico(texto(c, "CPF_CGC"), 14, QStringLiteral("CPF_CGC"), onde))
             .set("ie", texto(c, "INSCEST"))
             .set("data", c.value(QStringLiteral("DATACONTABIL")).toDate())
-            .set("uf", texto(c, "ESTADO"))
+            .set("uf", uf)
             .set("modelo", qint64(StrToInt(texto(c, "MODELO"))))
             .set("serie", texto(c, "SERIE"))
             .set("subserie", texto(c, "SUBSERIE"))
@@ -78,7 +91,7 @@ void registros74(Geracao& g)
         const firebird::Row& l = inventario.row();
         g.monitor.passo();
         g.monitor.contador(texto(l, "CODIGO"));
-        const QString codigo = FormataNumeroZeros(double(textToInt64(texto(l, "CODIGO"))), 14, 0);
+        const QString codigo = codigoDoNumero(texto(l, "CODIGO"));
         const Currency estoque = valor(l, "ESTOQUE");
         Registro r(kRegistro74);
         r.set("data", dataInventario)
@@ -154,8 +167,12 @@ public:
             if (barra)
                 usa(primeiro(porCodigo_, barra->value(0)), d);
         }
-        if (d.descricao.trimmed().isEmpty())
-            usa(doCodigoBarra, d);
+        if (d.descricao.trimmed().isEmpty()) {
+            // The product with the code as its barcode gives description and
+            // unit, both empty when there is none.
+            d.descricao = doCodigoBarra ? doCodigoBarra->descricao : QString();
+            d.unidade = doCodigoBarra ? doCodigoBarra->unidade : QString();
+        }
         if (d.descricao.trimmed().isEmpty() && semZeros.size() < 8)
             usa(primeiro(porCodigo_, semZeros), d);
         if (d.descricao.trimmed().isEmpty() && sintegra_) {
@@ -222,7 +239,7 @@ void registros75(Geracao& g)
     g.monitor.inicioSecao(g.tipo75.quantidade());
     g.tipo75.percorre([&](const LinhaTipo75& linha) {
         g.monitor.passo();
-        const QString codigo = FormataNumeroZeros(double(textToInt64(linha.codigo)), 14, 0);
+        const QString codigo = codigoDoNumero(linha.codigo);
         g.monitor.contador(codigo);
         const Descricao75 d = consultas.descreve(linha, codigo);
         const QString descricao = d.descricao.left(40).trimmed();

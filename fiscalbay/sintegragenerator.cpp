@@ -1,5 +1,7 @@
 #include "sintegragenerator.h"
 
+#include <algorithm>
+
 #include "conversionerror.h"
 #include "convert.h"
 #include "cps.h"
@@ -11,6 +13,8 @@
 #include "winpath.h"
 
 #include <QDir>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -64,6 +68,21 @@ void Geracao::avisa(const QString& mensagem)
 {
     mensagens << mensagem;
     monitor.mensagem(mensagem);
+}
+
+QString Geracao::numerico(const QString& armazenado, int largura, const QString& nome, const QString& onde)
+{
+    const QString digitos = SomenteNumeros(armazenado);
+    const bool letras = std::any_of(armazenado.begin(), armazenado.end(), [](QChar c) { return c.isLetter(); });
+    if (letras || digitos.isEmpty() || digitos.size() > largura) {
+        // Said once, however many lines of the document carry the field.
+        const QString aviso = QStringLiteral("%1 - %2 '%3' %4 não é um número de até %5 dígitos")
+                                  .arg(RegistroAtual, nome, armazenado.trimmed(), onde)
+                                  .arg(largura);
+        if (!mensagens.contains(aviso))
+            avisa(aviso);
+    }
+    return AlinhaDireita(digitos, largura, QLatin1Char('0'));
 }
 
 void SetarCampoZero(TDtm04& dtm, Progress& progress)
@@ -211,7 +230,7 @@ void registro90(Geracao& g)
     }
     lista += QStringLiteral("99") + StrZero(g.totais.total(), 8);
     Registro r(kRegistro90);
-    r.set("cnpj", SomenteNumeros(g.empresa.cnpj)).set("ie", SomenteNumeros(g.empresa.ie)).set("totais", lista);
+    r.set("cnpj", SomenteNumeros(g.empresa.cnpj)).set("ie", ieDoInformante(g.empresa)).set("totais", lista);
     r.monta(g.linha);
     g.arquivo.escreve(g.linha);
     g.linha.limpaLinha();

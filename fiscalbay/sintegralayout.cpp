@@ -1,5 +1,8 @@
 #include "sintegralayout.h"
 
+#include "conversionerror.h"
+#include "cps.h"
+
 #include <cstring>
 #include <stdexcept>
 
@@ -89,6 +92,25 @@ QString Registro::junta() const
                         : PreencheDireita(parte, c.largura, QStringLiteral(" "));
     }
     return texto;
+}
+
+std::optional<QString> codigoProduto(const QString& origem)
+{
+    const QString digitos = SomenteNumeros(origem);
+    if (digitos.isEmpty())
+        return std::nullopt;
+    qsizetype zeros = 0;
+    while (zeros < digitos.size() - 1 && digitos[zeros] == QLatin1Char('0'))
+        ++zeros;
+    return AlinhaDireita(digitos.mid(zeros), 14, QLatin1Char('0'));
+}
+
+QString codigoDoNumero(const QString& numero)
+{
+    const QString t = numero.trimmed();
+    if (t.isEmpty() || SomenteNumeros(t) != t)
+        textToInt64(numero);  // a signed number passes; anything else raises its conversion error
+    return *codigoProduto(t);
 }
 
 QString campo(const QString& linha, Leiaute leiaute, const char* nome)

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
 #include <span>
 #include <variant>
 #include <vector>
@@ -58,6 +59,15 @@ private:
     Leiaute leiaute_;
     std::vector<ValorCampo> valores_;
 };
+
+// A product code of the records: the digits of the source as a number, kept
+// as text, with zeros in front to 14 digits; a longer number keeps its last
+// 14 digits (exactly: the digits never pass through a floating point).
+// Nothing when the source has no digits.
+std::optional<QString> codigoProduto(const QString& origem);
+// The same code for a source that must be a whole number (blanks around it
+// allowed); anything else raises shared::ConversionError.
+QString codigoDoNumero(const QString& numero);
 
 // The columns of a field in a written line (for checks and tests).
 QString campo(const QString& linha, Leiaute leiaute, const char* nome);

@@ -34,6 +34,10 @@ struct Empresa {
 
 Empresa leEmpresa(platform::firebird::Transaction& vexa);
 
+// The company's state registration as records 10 and 90 write it: its
+// digits, at most 14; "ISENTO" when that is what the register holds.
+QString ieDoInformante(const Empresa& empresa);
+
 // A section stops the run after its message; the generator shows it in a
 // warning box (an information box where the section says so).
 class AbortoSintegra : public std::runtime_error {
@@ -75,6 +79,12 @@ struct Geracao {
     void escreveLinha(int tipo, const QString& texto);
     // Adds a line to the dialog's message list.
     void avisa(const QString& mensagem);
+    // A numeric field from a text as stored (a CNPJ, a telephone, a model):
+    // its digits, right-aligned and zero-padded to the width. A text with
+    // letters, without a digit, or with more digits than the width holds no
+    // usable number: the message list names the field, the value and `onde`
+    // (the document it belongs to), and the digits are written as they fit.
+    QString numerico(const QString& armazenado, int largura, const QString& nome, const QString& onde);
 };
 
 // Text of a column of a row, by name (the first column of that name), as

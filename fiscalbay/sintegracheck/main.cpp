@@ -26,9 +26,8 @@ int main(int argc, char* argv[])
             continue;
         }
         const Relatorio r = verifica(f.readAll());
-        out << caminho << ": " << r.de(Gravidade::Erro).size() << " erro(s), " << r.de(Gravidade::Aceita).size()
-            << " forma(s) aceita(s), " << r.de(Gravidade::Dado).size() << " aviso(s) de dados\n";
-        out << r.lista(Gravidade::Erro) << r.lista(Gravidade::Aceita) << r.lista(Gravidade::Dado);
+        out << caminho << ": " << r.de(Gravidade::Erro).size() << " erro(s), " << r.de(Gravidade::Dado).size() << " aviso(s) de dados\n";
+        out << r.lista(Gravidade::Erro) << r.lista(Gravidade::Dado);
         if (!r.de(Gravidade::Erro).isEmpty())
             status = 1;
     }

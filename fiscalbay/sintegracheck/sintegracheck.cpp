@@ -34,19 +34,12 @@ enum class Forma {
     Aliquota60, // 4 digits (rate in hundredths) or a situation code of the ECF records
 };
 
-// A form that breaks the layout but that this program writes on purpose.
-struct Aceite {
-    bool (*forma)(const QString&) = nullptr;
-    const char* motivo = nullptr;
-};
-
 struct Campo {
     const char* nome;
     int coluna;
     int largura;
     Forma forma;
     const char* valores = nullptr;
-    Aceite aceite = {};
 };
 
 bool soDigitos(const QString& t)
@@ -72,34 +65,17 @@ bool imprimivel(const QString& t)
     return true;
 }
 
-// Digits from the first column, then blanks to the end of the field.
-bool digitosEBrancos(const QString& t)
-{
-    const QString d = t.trimmed();
-    return t.startsWith(d) && soDigitos(d);
-}
-
-const Aceite kIeSemDigitos{branco, "IE sem dígitos (\"ISENTO\" no cadastro): só os dígitos do IE são gravados"};
-const Aceite kFaxCurto{digitosEBrancos, "fax: dígitos de TELEFONE1, no máximo 10, sem preencher"};
-const Aceite kTelefone11{digitosEBrancos, "telefone: \"00\" só para TELEFONE1 de 10 caracteres; senão só os dígitos"};
-const Aceite kCepVazio{branco, "CEP vazio no cadastro: aviso e campo em branco"};
-const Aceite kIeDeBrancos{branco, "InscEst_Destin só de brancos é gravado como está"};
-const Aceite kCstInvalido{branco, "CST inválido: aviso e campo em branco"};
-const Aceite kCnpjComoGravado{digitosEBrancos, "CPF_CGC do transportador gravado como está (CPF sem zeros)"};
-const Aceite kUfVazia{branco, "ESTADO do transportador vazio: gravado em branco"};
-const Aceite kSemAliquota{branco, "código de alíquota do cupom não reconhecido: linha sem alíquota"};
-
 const QSet<QString> kUfs = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
                             "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO", "EX"};
 
 const Campo k10[] = {
     {"tipo", 1, 2, Forma::Fixo, "10"},
     {"cnpj", 3, 14, Forma::Cnpj},
-    {"ie", 17, 14, Forma::Ie, nullptr, kIeSemDigitos},
+    {"ie", 17, 14, Forma::Ie},
     {"nome", 31, 35, Forma::Nome},
     {"municipio", 66, 30, Forma::Nome},
     {"uf", 96, 2, Forma::Uf},
-    {"fax", 98, 10, Forma::Digitos, nullptr, kFaxCurto},
+    {"fax", 98, 10, Forma::Digitos},
     {"dataInicial", 108, 8, Forma::Data},
     {"dataFinal", 116, 8, Forma::Data},
     {"estrutura", 124, 1, Forma::Opcao, "1|2|3"},
@@ -113,15 +89,15 @@ const Campo k11[] = {
     {"numero", 37, 5, Forma::Digitos},
     {"complemento", 42, 22, Forma::Texto},
     {"bairro", 64, 15, Forma::Texto},
-    {"cep", 79, 8, Forma::Digitos, nullptr, kCepVazio},
+    {"cep", 79, 8, Forma::Digitos},
     {"contato", 87, 28, Forma::Texto},
-    {"telefone", 115, 12, Forma::Digitos, nullptr, kTelefone11},
+    {"telefone", 115, 12, Forma::Digitos},
 };
 
 const Campo k50[] = {
     {"tipo", 1, 2, Forma::Fixo, "50"},
     {"cnpj", 3, 14, Forma::Cnpj},
-    {"ie", 17, 14, Forma::Ie, nullptr, kIeDeBrancos},
+    {"ie", 17, 14, Forma::Ie},
     {"data", 31, 8, Forma::Data},
     {"uf", 39, 2, Forma::Uf},
     {"modelo", 41, 2, Forma::Digitos},
@@ -145,7 +121,7 @@ const Campo k54[] = {
     {"serie", 19, 3, Forma::Texto},
     {"numero", 22, 6, Forma::Digitos},
     {"cfop", 28, 4, Forma::Cfop},
-    {"cst", 32, 3, Forma::Digitos, nullptr, kCstInvalido},
+    {"cst", 32, 3, Forma::Digitos},
     {"item", 35, 3, Forma::Digitos},
     {"produto", 38, 14, Forma::Codigo},
     {"quantidade", 52, 11, Forma::Digitos},
@@ -189,7 +165,7 @@ const Campo k60D[] = {
     {"quantidade", 46, 13, Forma::Digitos},
     {"valor", 59, 16, Forma::Digitos},
     {"baseIcms", 75, 16, Forma::Digitos},
-    {"aliquota", 91, 4, Forma::Aliquota60, "F|I|N|CANC|ISS", kSemAliquota},
+    {"aliquota", 91, 4, Forma::Aliquota60, "F|I|N|CANC|ISS"},
     {"valorIcms", 95, 13, Forma::Digitos},
     {"brancos", 108, 19, Forma::Branco},
 };
@@ -205,7 +181,7 @@ const Campo k60I[] = {
     {"quantidade", 57, 13, Forma::Digitos},
     {"valorUnitario", 70, 13, Forma::Digitos},
     {"baseIcms", 83, 12, Forma::Digitos},
-    {"aliquota", 95, 4, Forma::Aliquota60, "F|I|N|CANC|ISS", kSemAliquota},
+    {"aliquota", 95, 4, Forma::Aliquota60, "F|I|N|CANC|ISS"},
     {"valorIcms", 99, 12, Forma::Digitos},
     {"brancos", 111, 16, Forma::Branco},
 };
@@ -241,10 +217,10 @@ const Campo k61R[] = {
 
 const Campo k70[] = {
     {"tipo", 1, 2, Forma::Fixo, "70"},
-    {"cnpj", 3, 14, Forma::Cnpj, nullptr, kCnpjComoGravado},
+    {"cnpj", 3, 14, Forma::Cnpj},
     {"ie", 17, 14, Forma::Ie},
     {"data", 31, 8, Forma::Data},
-    {"uf", 39, 2, Forma::Uf, nullptr, kUfVazia},
+    {"uf", 39, 2, Forma::Uf},
     {"modelo", 41, 2, Forma::Digitos},
     {"serie", 43, 1, Forma::Texto},
     {"subserie", 44, 2, Forma::Texto},
@@ -290,7 +266,7 @@ const Campo k75[] = {
 const Campo k90[] = {
     {"tipo", 1, 2, Forma::Fixo, "90"},
     {"cnpj", 3, 14, Forma::Cnpj},
-    {"ie", 17, 14, Forma::Ie, nullptr, kIeSemDigitos},
+    {"ie", 17, 14, Forma::Ie},
     {"quantidade90", 126, 1, Forma::Digitos},
 };
 
@@ -436,6 +412,8 @@ public:
             noventa_ << qMakePair(n, linha);
         datasNoPeriodo(tipo, linha);
         codigoDeProduto(tipo, linha);
+        documentos(tipo, linha);
+        resumo61R(tipo, linha);
     }
 
     void fim()
@@ -448,6 +426,13 @@ public:
                 numero_ = it.value().first;
                 erro(it.value().second, QStringLiteral("produto"),
                      QStringLiteral("código \"%1\" sem registro 75").arg(it.key()));
+            }
+        }
+        for (auto it = itens54_.cbegin(); it != itens54_.cend(); ++it) {
+            if (!documentos50_.contains(it.key())) {
+                numero_ = it.value();
+                erro("54", QStringLiteral("documento"),
+                     QStringLiteral("documento \"%1\" (CNPJ, modelo, série, número) sem registro 50").arg(it.key()));
             }
         }
         numero_ = 0;
@@ -466,11 +451,14 @@ private:
     QSet<QString> codigos75_;
     QMap<QString, QPair<int, QString>> codigosUsados_;  // code -> first line and type that uses it
     QList<QPair<int, QString>> noventa_;
+    QSet<QString> documentos50_;          // CNPJ, model, series and number of each record 50
+    QMap<QString, int> itens54_;          // the same key of each record 54 -> its first line
+    QSet<QString> chaves61R_;             // month, product and rate of each 61R
+    QString subtipo60_;                   // the last 60 subtype under the current 60M
 
-    void achado(const QString& registro, const QString& campo, const QString& texto, Gravidade g,
-                const QString& motivo = {})
+    void achado(const QString& registro, const QString& campo, const QString& texto, Gravidade g)
     {
-        relatorio.achados << Achado{numero_, registro, campo, texto, g, motivo};
+        relatorio.achados << Achado{numero_, registro, campo, texto, g};
     }
     void erro(const QString& registro, const QString& campo, const QString& texto)
     {
@@ -485,11 +473,7 @@ private:
             const QString falta = confere(c, t);
             const QString texto = QStringLiteral("colunas %1-%2 \"%3\": %4")
                                       .arg(c.coluna).arg(c.coluna + c.largura - 1).arg(t, falta);
-            if (falta.isEmpty())
-                ;
-            else if (c.aceite.forma && c.aceite.forma(t))
-                achado(tipo, c.nome, texto, Gravidade::Aceita, QString::fromUtf8(c.aceite.motivo));
-            else
+            if (!falta.isEmpty())
                 erro(tipo, c.nome, texto);
             if (c.forma == Forma::Cnpj && soDigitos(t) && !documentoValido(t))
                 achado(tipo, c.nome, QStringLiteral("\"%1\": dígitos verificadores não conferem").arg(t), Gravidade::Dado);
@@ -502,18 +486,13 @@ private:
     void ordemDoArquivo(const QString& tipo)
     {
         const int o = ordem(tipo);
-        // Each terminal's NFC-e days come with their 61R lines before the next terminal's days.
-        const bool porTerminal = tipo == QLatin1String("61") && tipoAnterior_ == QLatin1String("61R");
-        if (porTerminal)
-            achado(tipo, QStringLiteral("ordem"), QStringLiteral("registro 61 depois de 61R"), Gravidade::Aceita,
-                   QStringLiteral("61 e 61R gravados por terminal"));
-        else if (o < ordemAnterior_)
+        if (o < ordemAnterior_)
             erro(tipo, QStringLiteral("ordem"), QStringLiteral("registro %1 depois de %2").arg(tipo, tipoAnterior_));
         if ((tipo == QLatin1String("10") && numero_ != 1) || (tipo == QLatin1String("11") && numero_ != 2))
             erro(tipo, QStringLiteral("ordem"), QStringLiteral("registro %1 na linha %2").arg(tipo).arg(numero_));
         if (tipoAnterior_ == QLatin1String("90") && tipo != QLatin1String("90"))
             erro(tipo, QStringLiteral("ordem"), QStringLiteral("registro depois do 90"));
-        ordemAnterior_ = porTerminal ? o : std::max(ordemAnterior_, o);
+        ordemAnterior_ = std::max(ordemAnterior_, o);
         tipoAnterior_ = tipo;
     }
 
@@ -532,13 +511,39 @@ private:
     {
         if (tipo == QLatin1String("60M")) {
             linha60M_ = linha;
+            subtipo60_ = tipo;
             return;
         }
+        // Under each 60M: its 60A, then 60D, then 60I.
+        static const QString sequencia = QStringLiteral("MADI");
+        if (sequencia.indexOf(tipo.back()) < sequencia.indexOf(subtipo60_.back()))
+            erro(tipo, QStringLiteral("ordem"), QStringLiteral("registro %1 depois de %2 do mesmo 60M").arg(tipo, subtipo60_));
+        subtipo60_ = tipo;
         if (linha60M_.isEmpty())
             erro(tipo, QStringLiteral("60M"), QStringLiteral("sem registro 60M antes"));
         else if (linha.mid(3, 28) != linha60M_.mid(3, 28))
             erro(tipo, QStringLiteral("60M"), QStringLiteral("data e série \"%1\" diferentes do 60M \"%2\"")
                                                   .arg(linha.mid(3, 28), linha60M_.mid(3, 28)));
+    }
+
+    // Every record 54 belongs to a document that has its record 50.
+    void documentos(const QString& tipo, const QString& linha)
+    {
+        if (tipo == QLatin1String("50"))
+            documentos50_.insert(linha.mid(2, 14) + linha.mid(40, 2) + linha.mid(42, 3) + linha.mid(45, 6));
+        else if (tipo == QLatin1String("54") && !itens54_.contains(linha.mid(2, 14) + linha.mid(16, 11)))
+            itens54_.insert(linha.mid(2, 14) + linha.mid(16, 11), numero_);
+    }
+
+    // 61R is the month's summary: one line per month, product and rate.
+    void resumo61R(const QString& tipo, const QString& linha)
+    {
+        if (tipo != QLatin1String("61R"))
+            return;
+        const QString chave = linha.mid(3, 6) + QLatin1Char(' ') + linha.mid(9, 14) + QLatin1Char(' ') + linha.mid(68, 4);
+        if (chaves61R_.contains(chave))
+            erro(tipo, QStringLiteral("resumo"), QStringLiteral("mês, produto e alíquota \"%1\" repetidos").arg(chave));
+        chaves61R_.insert(chave);
     }
 
     void registro75(const QString& linha)
@@ -660,8 +665,6 @@ QString Relatorio::lista(Gravidade gravidade) const
     QString texto;
     for (const Achado& a : de(gravidade)) {
         texto += QStringLiteral("linha %1 registro %2 %3: %4").arg(a.linha).arg(a.registro, a.campo, a.texto);
-        if (!a.motivo.isEmpty())
-            texto += QStringLiteral(" [%1]").arg(a.motivo);
         texto += QLatin1Char('\n');
     }
     return texto;

@@ -7,14 +7,14 @@
 // (Convênio ICMS 57/95): lines of 126 characters ending in CR LF, known
 // record types in the order of the layout, every field's form at its
 // columns, dates inside the period of record 10, the type-60 records under
-// their 60M, every product code backed by one record 75, and record 90's
-// counts. The layouts are written here from the published format, apart from
+// their 60M in the order 60A, 60D, 60I, every record 54 under a record 50 of
+// its document, one 61R per month, product and rate, every product code
+// backed by one record 75, and record 90's counts. The layouts are written here from the published format, apart from
 // the program's record tables, so a mistake in those tables shows up here.
 namespace fiscalbay::sintegracheck {
 
 enum class Gravidade {
     Erro,    // the file breaks the layout
-    Aceita,  // a form this program writes on purpose; `motivo` says why
     Dado,    // well formed, but the value the database holds looks wrong (check digits)
 };
 
@@ -24,7 +24,6 @@ struct Achado {
     QString campo;     // the field's name, or what was checked
     QString texto;     // what is wrong, with the columns' content
     Gravidade gravidade = Gravidade::Erro;
-    QString motivo;    // for Aceita: the rule of the program that writes it
 };
 
 struct Relatorio {

@@ -3,11 +3,15 @@
 #include "cp1252.h"
 #include "firebird.h"
 #include "scripteddialogs.h"
+#include "sintegracheck.h"
+#include "sintegragenerator.h"
 #include "testenv.h"
 
 #include <QVariant>
 
 #include <gtest/gtest.h>
+
+#include <QSet>
 
 #include <ostream>
 
@@ -29,6 +33,26 @@ inline QStringList doTipo(const QStringList& todas, const QString& tipo)
     for (const QString& l : todas)
         if (l.startsWith(tipo))
             r << l;
+    return r;
+}
+
+// A SINTEGRA file checked against the published layout: no error but those
+// the test names (each one a problem the run reported to the user).
+inline void confereLeiaute(const QString& caminho, const QSet<QString>& errosEsperados = {})
+{
+    using namespace fiscalbay::sintegracheck;
+    const Relatorio r = verifica(readFile(caminho));
+    QSet<QString> erros;
+    for (const Achado& a : r.de(Gravidade::Erro))
+        erros << a.registro + QLatin1Char(' ') + a.campo;
+    EXPECT_EQ(erros, errosEsperados) << caminho.toStdString() << "\n" << r.lista(Gravidade::Erro).toStdString();
+}
+
+// A finished run's file is checked as above; other ends have no whole file.
+inline fiscalbay::ResultadoSintegra conferido(const fiscalbay::ResultadoSintegra& r, const QSet<QString>& errosEsperados = {})
+{
+    if (r.estado == fiscalbay::ResultadoSintegra::Estado::Concluido)
+        confereLeiaute(r.caminho, errosEsperados);
     return r;
 }
 

@@ -54,7 +54,7 @@ protected:
         return p;
     }
 
-    ResultadoSintegra gera(const PedidoSintegra& p = marco()) { return generateSintegra(p, dtm, progress, dialogs); }
+    ResultadoSintegra gera(const PedidoSintegra& p = marco()) { return conferido(generateSintegra(p, dtm, progress, dialogs)); }
 
     void exec(const char* transaction, const QString& statement, const firebird::Params& values = {})
     {
@@ -79,15 +79,19 @@ protected:
 };
 
 const char* const kMensagensDoMes[] = {
+    "TIPO54 - Nota Fiscal N.[ 000000088 ] sem itens de produto, sem registro 50: itens não gravados",
     "60D - código de produto 'ABC' sem dígitos em 02/03/2026 ECF BE091010100011201234: não gravado",
     "Erro na aliquota na ecf do produto 7890000000048",
+    "60D - sem alíquota nem situação tributária do produto 7890000000048 em cupons de 03/03/2026 ECF BE091010100011201234: não gravado",
     "60D - código de produto 'SEM CODIGO' sem dígitos em cupons de 03/03/2026 ECF BE091010100011201234: não gravado",
     "Erro na aliquota 'XY' do cupom 203 item 6",
+    "60I - sem alíquota nem situação tributária no cupom 203 item 6 de 03/03/2026 ECF BE091010100011201234: não gravado",
     "60I - código de produto 'SEM CODIGO' sem dígitos em cupom 203 de 03/03/2026 ECF BE091010100011201234: não gravado",
     "60M - CRO_MOV vazio na redução de 05/03/2026 ECF EP031000000000000042: número de ordem gravado como 001",
     "60A - totalizador T3 'XX' da redução de 05/03/2026 ECF EP031000000000000042 não é alíquota nem ISS: não gravado",
     "61R - Verifique codigo=9  '' is not a valid integer value",
     "61R - Verifique codigo=10  '78910A0100103' is not a valid integer value",
+    "TIPO70 - transportador sem UF do conhecimento 12: não gravado",
 };
 
 // The whole month, under a locale whose decimal separator is a comma.
@@ -283,7 +287,7 @@ TEST_F(Terminais, DailySummaryAndItemsPerSourceRateCodesAndPlaceholders)
                   // coupons of printer 1234 only, per barcode and rate code, in barcode order
                   "BE091010100011201234 07890000000017 0000000001000 0000000000000400 0000000000000400 I    0000000000000",
                   "BE091010100011201234 07890000000024 0000000001000 0000000000000300 0000000000000300 N    0000000000000",
-                  "BE091010100011201234 07890000000048 0000000001000 0000000000000200 0000000000000200      0000000000000",
+                  // 07890000000048: a rate code that is neither a rate nor a situation leaves the line out
                   "BE091010100011201234 07890000000055 0000000000100 0000000000000100 0000000000000100 1800 0000000000001",
                   "BE091010100011201234 07891000100011 0000000001000 0000000000001890 0000000000001890 1800 0000000000340",
                   "BE091010100011201234 07891000100011 0000000001000 0000000000001890 0000000000001890 CANC 0000000000000",
@@ -315,13 +319,12 @@ TEST_F(Terminais, DailySummaryAndItemsPerSourceRateCodesAndPlaceholders)
                   "BE0910101000112012342D00020600107891000100011000000000200000000000037000000000037001800000000000666",
               }));
     const QStringList dia3 = itens("20260303");
-    ASSERT_EQ(dia3.size(), 9);
+    ASSERT_EQ(dia3.size(), 8);  // item 6 of coupon 203 ("XY") is left out
     EXPECT_EQ(dia3[2], "BE0910101000112012342D00020300307891000100035000000000100000000000010000000000010001250000000000125");
     EXPECT_EQ(dia3[3], "BE0910101000112012342D0002030040789000000001700000000010000000000000400000000000000I   000000000000");
-    EXPECT_EQ(dia3[5], "BE0910101000112012342D0002030060789000000004800000000010000000000000200000000000200    000000000000");
-    EXPECT_EQ(dia3[6], "BE0910101000112012342D00020300807890000000055000000000000000000000001000000000001001800000000000000");
-    EXPECT_EQ(dia3[7], "BE0910101000112012342D0002040010789100010001100000000010000000000001890000000001890CANC000000000000");
-    EXPECT_EQ(dia3[8], "BE0910101000112099992D00030100107891000100011000000000300000000000056700000000056701800000000001021");
+    EXPECT_EQ(dia3[5], "BE0910101000112012342D00020300807890000000055000000000000000000000001000000000001001800000000000000");
+    EXPECT_EQ(dia3[6], "BE0910101000112012342D0002040010789100010001100000000010000000000001890000000001890CANC000000000000");
+    EXPECT_EQ(dia3[7], "BE0910101000112099992D00030100107891000100011000000000300000000000056700000000056701800000000001021");
 }
 
 TEST_F(Terminais, UnitValueOf60IWithTheSwitchAndAZeroQuantity)
@@ -367,21 +370,38 @@ TEST_F(Terminais, Records61OfSeriesDAndOfEachTerminalKind)
               }));
 }
 
-TEST_F(Terminais, Records61RForTheFrontStoreOnly)
+TEST_F(Terminais, Records61RSummariseTheMonthAfterEveryRecord61)
 {
     const ResultadoSintegra r = gera();
     ASSERT_EQ(r.estado, ResultadoSintegra::Estado::Concluido);
     EXPECT_EQ(doTipo(linhas(r.caminho), "61R"),
               (QStringList{
-                  // product, rate and day; the base only for a taxed group
-                  "61R032026078910001000110000000002000000000000000378000000000000037801800" + QString(54, ' '),
-                  "61R032026078910001000110000000124100000000000023454900000000002345491800" + QString(54, ' '),
+                  // product and rate in the month, its days added up; the base only for a taxed group
+                  "61R032026078910001000110000000126100000000000023832900000000002383291800" + QString(54, ' '),
                   "61R032026078910001000420000000001000000000000000080000000000000008000700" + QString(54, ' '),
                   "61R032026078910001000590000000002000000000000000190000000000000000000000" + QString(54, ' '),
                   // no barcode, and one with letters: the product code
                   "61R032026000000000000090000000001500000000000000099700000000000009971800" + QString(54, ' '),
                   "61R032026000000000000100000000001000000000000000050000000000000005001800" + QString(54, ' '),
               }));
+}
+
+// A barcode longer than 14 digits keeps its last 14 digits exactly, in 61R
+// and in the record 75 that describes it.
+TEST_F(Terminais, Record61RBarcodeOfMoreThanFourteenDigits)
+{
+    {
+        firebird::Attachment terminal;
+        terminal.open(frente);
+        firebird::Transaction t(terminal, firebird::kShortWrite);
+        t.exec("update PRODUTO set CODIGO_BARRA_PRO = '12345678901234567' where COD_PRO = 4");
+        t.commit();
+    }
+    const ResultadoSintegra r = gera();
+    ASSERT_EQ(r.estado, ResultadoSintegra::Estado::Concluido) << r.mensagem.toStdString();
+    const QStringList todas = linhas(r.caminho);
+    EXPECT_EQ(com(todas, "61R", kRegistro61R, "produto", "45678901234567").size(), 1);
+    EXPECT_EQ(com(todas, "75", kRegistro75, "produto", "45678901234567").size(), 1);
 }
 
 TEST(Registro61R, LineParts)

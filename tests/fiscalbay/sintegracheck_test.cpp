@@ -29,24 +29,11 @@ QSet<QString> chaves(const Relatorio& r, Gravidade g)
     return s;
 }
 
-// The forms the program writes on purpose that the fixture months reach.
-const QSet<QString> kAceitasDoMes = {"11 telefone", "70 cnpj", "70 uf"};
-const QSet<QString> kAceitasDosTerminais = {"11 telefone", "70 cnpj", "70 uf", "60D aliquota", "60I aliquota",
-                                            "61 ordem"};
-
 TEST(SintegraCheck, CheckedInFilesAgreeWithTheLayout)
 {
-    const struct {
-        const char* arquivo;
-        const QSet<QString>& aceitas;
-    } casos[] = {
-        {"F032026.TXT", kAceitasDoMes},
-        {"F032026_terminais.TXT", kAceitasDosTerminais},
-    };
-    for (const auto& c : casos) {
-        const Relatorio r = verifica(readFile(kExpectedDir + QLatin1Char('/') + c.arquivo));
-        EXPECT_TRUE(r.de(Gravidade::Erro).isEmpty()) << c.arquivo << "\n" << r.lista(Gravidade::Erro).toStdString();
-        EXPECT_EQ(chaves(r, Gravidade::Aceita), c.aceitas) << c.arquivo << "\n" << r.lista(Gravidade::Aceita).toStdString();
+    for (const char* arquivo : {"F032026.TXT", "F032026_terminais.TXT"}) {
+        const Relatorio r = verifica(readFile(kExpectedDir + QLatin1Char('/') + arquivo));
+        EXPECT_TRUE(r.de(Gravidade::Erro).isEmpty()) << arquivo << "\n" << r.lista(Gravidade::Erro).toStdString();
     }
 }
 
@@ -79,6 +66,7 @@ TEST(SintegraCheck, FindsEachKindOfFault)
     };
     const int l50 = linhaDo("50"), l54 = linhaDo("54"), l60M = linhaDo("60M"), l60A = linhaDo("60A");
     const int l61R = linhaDo("61R"), l70 = linhaDo("70"), l74 = linhaDo("74"), l75 = linhaDo("75"), l90 = linhaDo("90");
+    const int l11 = linhaDo("11"), l60D = linhaDo("60D");
     const QByteArray linha75 = linhas[l75];
     QList<QByteArray> curta = linhas;
     curta[l50].remove(40, 1);
@@ -112,6 +100,12 @@ TEST(SintegraCheck, FindsEachKindOfFault)
         {"code without record 75", sem(linhaDo("75202603012026033107891000100011")), "60D", "produto"},
         {"record 75 twice", com(l75, linha75), "75", "produto"},
         {"record 90 count", troca(l90, 33, "00000011"), "90", "totais"},
+        {"record 54 without its record 50", sem(l50), "54", "documento"},
+        {"61R twice for a month, product and rate", com(l61R, linhas[l61R]), "61R", "resumo"},
+        {"60A after a 60D of its 60M", com(l60D + 1, linhas[l60A]), "60A", "ordem"},
+        {"telephone with punctuation", troca(l11, 115, "(11)34567890"), "11", "telefone"},
+        {"CPF without its zeros", troca(l70, 3, "12345678909   "), "70", "cnpj"},
+        {"CNPJ with letters", troca(l50, 3, "1122233300018X"), "50", "cnpj"},
         {"record 90 total", troca(l90, 103, "9"), "90", "total"},
     };
     for (const auto& c : casos) {
@@ -128,10 +122,11 @@ TEST(SintegraCheck, CheckDigitsOfTheDocumentsAreReportedAsData)
     const Relatorio certo = verifica(arquivo);
     EXPECT_TRUE(certo.de(Gravidade::Dado).isEmpty()) << certo.lista(Gravidade::Dado).toStdString();
 
-    // The last check digit of the first record 50's CNPJ changed: a data warning
-    // naming the document, not a layout error.
+    // The last check digit of the CNPJ of a record 50 without items changed: a
+    // data warning naming the document, not a layout error.
     QList<QByteArray> linhas = arquivo.split('\n');
-    const auto l50 = std::find_if(linhas.begin(), linhas.end(), [](const QByteArray& l) { return l.startsWith("50"); });
+    const auto l50 = std::find_if(linhas.begin(), linhas.end(),
+                                  [](const QByteArray& l) { return l.startsWith("50") && l.mid(45, 6) == "000502"; });
     ASSERT_NE(l50, linhas.end());
     const QByteArray cnpj = l50->mid(2, 14);
     (*l50)[15] = cnpj.endsWith('9') ? '0' : char(cnpj.back() + 1);
@@ -182,7 +177,7 @@ TEST_F(Demonstracao, EveryMonthWithDataGivesAFileThatAgreesWithTheLayout)
         p.dataInventario = m.inventario;
         p.registro60 = p.registro60D = p.registro60I = p.registro61 = true;
         p.registro74 = *m.inventario != '\0';
-        const ResultadoSintegra r = generateSintegra(p, dtm, progress, dialogs);
+        const ResultadoSintegra r = conferido(generateSintegra(p, dtm, progress, dialogs));
         ASSERT_EQ(r.estado, ResultadoSintegra::Estado::Concluido) << m.inicio << ": " << r.mensagem.toStdString();
 
         const QByteArray arquivo = readFile(r.caminho);
@@ -192,7 +187,6 @@ TEST_F(Demonstracao, EveryMonthWithDataGivesAFileThatAgreesWithTheLayout)
         for (const QString& l : linhas(r.caminho))
             tipos << tipoDaLinha(l);
         EXPECT_EQ(tipos, m.tipos) << m.inicio;
-        std::cout << m.inicio << ": " << relatorio.lista(Gravidade::Aceita).toStdString();
     }
 }
 

@@ -49,7 +49,11 @@ protected:
         return p;
     }
 
-    ResultadoSintegra gera(const PedidoSintegra& p) { return generateSintegra(p, dtm, progress, dialogs); }
+    // The run, its file checked against the layout; `erros` are those the run told the user about.
+    ResultadoSintegra gera(const PedidoSintegra& p, const QSet<QString>& erros = {})
+    {
+        return conferido(generateSintegra(p, dtm, progress, dialogs), erros);
+    }
 
     void exec(const QString& statement, const firebird::Params& values = {})
     {
@@ -142,7 +146,7 @@ TEST_F(Generator, Record54NumbersItemsPerDocumentAndPartner)
                       .join(' ');
     }
     EXPECT_EQ(chaves, (QStringList{
-                          "000088 001 00000000000001 00000001000",  // service: code 1
+                          // 000088 has no product item, so no record 50: its service line is left out
                           "000777 001 00000000000602 00000006000",  // same number and partner: one run of items
                           "000777 002 00000000000602 00000004000",
                           "001234 001 00000000000001 00000001000",
@@ -157,15 +161,134 @@ TEST_F(Generator, Record54TakesTheAcquirersCstWhenTheSwitchIsOn)
 {
     exec("update CONFTELA set STATUS = 'SIM' where SIGLA = 'CST_DEST_NF'");
     exec("update LANCNF1 set CST_DEST = '041' where NLANC = 607");
-    ASSERT_EQ(gera(marco()).estado, ResultadoSintegra::Estado::Concluido);
+    ASSERT_EQ(gera(marco(), {"54 cst"}).estado, ResultadoSintegra::Estado::Concluido);  // blank, and said so
     QStringList csts;
     for (const QString& l : doTipo(linhas(arquivoDoMes()), "54"))
         csts << campo(l, kRegistro54, "numero") + ":" + campo(l, kRegistro54, "cst");
     // Entries without CST_DEST leave the field blank and say so once per item line.
-    EXPECT_EQ(csts, (QStringList{"000088:   ", "000777:   ", "000777:041", "001234:   ", "001234:   ", "001234:   ",
+    EXPECT_EQ(csts, (QStringList{"000777:   ", "000777:041", "001234:   ", "001234:   ", "001234:   ",
                                  "000501:000", "000501:020"}));
     EXPECT_EQ(dialogs.shown.count(QString::fromUtf8("information: CST adquirinte não informado na NF: 000001234")), 3);
     EXPECT_EQ(dialogs.shown.count(QString::fromUtf8("information: CST adquirinte não informado na NF: 000000777")), 1);
+}
+
+// A header column left null reaches record 50 as it is: a null series is a
+// blank series, a null model stops the run like an empty one.
+TEST_F(Generator, NullSeriesOrModelOfAnEntry)
+{
+    struct Caso {
+        const char* sql;
+        ResultadoSintegra::Estado estado;
+        const char* aviso;  // the warning shown, if any
+        int linhas50;       // records 50 of the document 001234
+    } casos[] = {
+        {"update LANCNF1 set SERIE = null where NLANC = 601", ResultadoSintegra::Estado::Concluido, nullptr, 3},
+        {"update LANCNF1 set MODELO = null where NLANC = 601", ResultadoSintegra::Estado::Abortado,
+         "warning: Nota Fiscal N.[ 000001234 ] sem modelo, VERIFIQUE!", 0},
+    };
+    for (const Caso& c : casos) {
+        exec("update LANCNF1 set SERIE = '1', MODELO = '1' where NLANC = 601");
+        exec(c.sql);
+        dialogs.shown.clear();
+        const ResultadoSintegra r = gera(marco());
+        EXPECT_EQ(r.estado, c.estado) << c.sql;
+        EXPECT_EQ(dialogs.shown.filter("warning:"), c.aviso ? QStringList{QString::fromUtf8(c.aviso)} : QStringList{}) << c.sql;
+        if (r.estado != ResultadoSintegra::Estado::Concluido)
+            continue;
+        const QStringList registros = doTipo(linhas(r.caminho), "50");
+        EXPECT_EQ(std::count_if(registros.begin(), registros.end(),
+                                [](const QString& l) { return campo(l, kRegistro50, "numero") == "001234"; }),
+                  c.linhas50)
+            << c.sql;
+        for (const QString& l : registros)
+            if (campo(l, kRegistro50, "numero") == "001234")
+                EXPECT_EQ(campo(l, kRegistro50, "serie"), "   ") << c.sql;
+    }
+}
+
+// A document without product items shares its key with a later one that has
+// them: the later one writes the record 50 of the key.
+TEST_F(Generator, Record50OfADocumentAfterOneWithoutProducts)
+{
+    exec("INSERT INTO LANCNF1 (NLANC, NDOC, MODELO, SERIE, DATAENTREGA, PROPRIO_TERCEIRO, PROD_SERVICO, CNPJ_EMPRESA, CNPJ_DESTIN, "
+         "INSCEST_DESTIN, NOME_DESTIN, UF_DESTIN, DIG_FRETE_NF, DIG_VRICMS_SUB_NF) VALUES (690, '000000088', '55', '1', "
+         "'2026-03-06', 'T', 'P', '12.345.678/0001-95', '44555666000181', '7001234567', 'MONTAGENS RAPIDAS ME', 'SP', 'N', 'N')");
+    exec("INSERT INTO LANCNF2 (NLANC, CODP, DESCRICAO, REFCX, TIPO_PROD, CFOP, CST, QTDE, VALORTOTAL, DESCONTO_VALOR, FRETE_IT, "
+         "IPI_IT, ICMS, BCI_IT, VRICMS_IT, BASE_ICMSUB, VALOR_ICMSUB, RATEIO_ISENTO) VALUES (690, 601, 'BISCOITO MAISENA 400G', "
+         "'PCT', 'P', '1102', '00', 2, 9.0, 0, 0, 0, 18, 9.0, 1.62, 0, 0, 0)");
+    const ResultadoSintegra r = gera(marco());
+    ASSERT_EQ(r.estado, ResultadoSintegra::Estado::Concluido) << r.mensagem.toStdString();
+    QStringList cfops;
+    for (const QString& l : doTipo(linhas(r.caminho), "50"))
+        if (campo(l, kRegistro50, "numero") == "000088")
+            cfops << campo(l, kRegistro50, "cfop");
+    cfops.sort();
+    EXPECT_EQ(cfops, (QStringList{"1102", "1933"}));  // the groups of both documents, once
+}
+
+// Long barcodes keep their last 14 digits exactly, never through a double.
+TEST_F(Generator, Record54BarcodeOfMoreThanFourteenDigits)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {"12345678901234567", "45678901234567"},
+        {"98765432109876543210", "32109876543210"},
+        {"789-6000000017", "07896000000017"},
+    };
+    for (const auto& [barra, codigo] : casos) {
+        exec("update PRODUTO set CODIGOBARRA = :BARRA where CODIGO = 601", {{"BARRA", QString::fromLatin1(barra)}});
+        const ResultadoSintegra r = gera(marco());
+        ASSERT_EQ(r.estado, ResultadoSintegra::Estado::Concluido) << barra << " " << r.mensagem.toStdString();
+        const QStringList todas = linhas(r.caminho);
+        QStringList codigos;
+        for (const QString& l : doTipo(todas, "54"))
+            codigos << campo(l, kRegistro54, "produto");
+        EXPECT_TRUE(codigos.contains(QString::fromLatin1(codigo))) << barra << ": " << codigos.join(' ').toStdString();
+        QStringList codigos75;
+        for (const QString& l : doTipo(todas, "75"))
+            codigos75 << campo(l, kRegistro75, "produto");
+        EXPECT_TRUE(codigos75.contains(QString::fromLatin1(codigo))) << barra;
+    }
+}
+
+// Numeric fields stored with punctuation are written as their digits; a value
+// that holds no usable number is still written as digits and named in the
+// message list with its document. A carrier without a state takes the
+// company's within the state and is left out, with a message, otherwise.
+TEST_F(Generator, NumericFieldsFromStoredTexts)
+{
+    struct Caso {
+        const char* sql;
+        const char* tipo;      // record and columns 3-16 of its line for the document
+        const char* numero;    // record 50/54 document number, or record 70 number (cols 46-51)
+        const char* campo;     // columns 3-16 expected
+        const char* mensagem;  // in the message list, if any
+    } casos[] = {
+        {"update LANCNF1 set CNPJ_DESTIN = '987.654.321-00' where NLANC = 604", "50", "000501", "00098765432100", nullptr},
+        {"update LANCNF1 set CNPJ_DESTIN = '987.654.321-00' where NLANC = 604", "54", "000501", "00098765432100", nullptr},
+        {"update TRANSP set ESTADO = '', CPF_CGC = '22.333.444/0001-81' where CODIGO = 601", "70", "004455", "22333444000181",
+         nullptr},
+        {"update LANCNF1 set CNPJ_DESTIN = '11222333000X81' where NLANC = 601", "50", "001234", "01122233300081",
+         "TIPO50 - CNPJ/CPF '11222333000X81' da Nota Fiscal N.[ 000001234 ] não é um número de até 14 dígitos"},
+    };
+    for (const Caso& c : casos) {
+        exec(c.sql);
+        const ResultadoSintegra r = gera(marco());
+        ASSERT_EQ(r.estado, ResultadoSintegra::Estado::Concluido) << c.sql;
+        QStringList campos;
+        for (const QString& l : doTipo(linhas(r.caminho), c.tipo)) {
+            const int coluna = QString(c.tipo) == "50" ? 45 : QString(c.tipo) == "54" ? 21 : 45;
+            if (l.mid(coluna, 6) == c.numero)
+                campos << l.mid(2, 14) + (QString(c.tipo) == "70" ? " " + l.mid(38, 2) : QString());
+        }
+        ASSERT_FALSE(campos.isEmpty()) << c.sql;
+        for (const QString& f : campos)
+            EXPECT_EQ(f, QString(c.campo) + (QString(c.tipo) == "70" ? " SP" : "")) << c.sql;  // within the state: the company's
+        if (c.mensagem)
+            EXPECT_EQ(r.mensagens.count(QString::fromUtf8(c.mensagem)), 1) << r.mensagens.join('\n').toStdString();
+        else
+            EXPECT_TRUE(r.mensagens.filter("dígitos").isEmpty()) << r.mensagens.join('\n').toStdString();
+        EXPECT_TRUE(r.mensagens.contains(QString::fromUtf8("TIPO70 - transportador sem UF do conhecimento 12: não gravado")));
+    }
 }
 
 TEST_F(Generator, OnlyThePanelRecordsWriteThreeLines)
@@ -196,8 +319,9 @@ TEST_F(Generator, Records10And11FollowTheCompanyRow)
         const char* finalidade;
     } casos[] = {
         {"1134567890", "110042490114", "123", false, "1134567890", "110042490114  ", "001134567890", "00123", "1"},
-        {"(11) 3456-7890", "110.042.490.114", "0", false, "1134567890", "110042490114  ", "1134567890  ", "00001", "1"},
-        {"11987654321", "ISENTO", "12", true, "1198765432", "              ", "11987654321 ", "00012", "2"},
+        {"(11) 3456-7890", "110.042.490.114", "0", false, "1134567890", "110042490114  ", "001134567890", "00001", "1"},
+        {"11987654321", "ISENTO", "12", true, "1198765432", "ISENTO        ", "011987654321", "00012", "2"},
+        {"34567890", "110042490114", "1", false, "0034567890", "110042490114  ", "000034567890", "00001", "1"},
     };
     for (const Caso& c : casos) {
         exec("update EMPRESA set TELEFONE1 = :TELEFONE1, IE = :IE, ENDNUMERO = :ENDNUMERO",
@@ -220,7 +344,7 @@ TEST_F(Generator, Records10And11FollowTheCompanyRow)
 TEST_F(Generator, BlankCepAndContactWarnButTheRecordIsWritten)
 {
     exec("update EMPRESA set CEP = '', CONTATO = ' '");
-    const ResultadoSintegra r = gera(soPainel());
+    const ResultadoSintegra r = gera(soPainel(), {"11 cep"});  // blank, and said so
     ASSERT_EQ(r.estado, ResultadoSintegra::Estado::Concluido);
     EXPECT_EQ(dialogs.shown.mid(0, 2),
               (QStringList{QString::fromUtf8("information: Campo CEP no cadastro da empresa não pode estar em branco, VERIFIQUE"),
@@ -343,6 +467,7 @@ TEST_F(Generator, Record75DescriptionCascade)
     tipo75.inclui({1, "00000000077004", "", "WT", std::nullopt, std::nullopt});
     tipo75.inclui({1, "00000000000703", "", "XY", std::nullopt, std::nullopt});
     tipo75.inclui({1, "00000000099999", "", "", std::nullopt, std::nullopt});
+    tipo75.inclui({1, "00000000088888", "", "ZZ", std::nullopt, std::nullopt});
     const Empresa empresa;
     TotaisRegistro totais;
     PedidoSintegra pedido = marco();
@@ -362,18 +487,19 @@ TEST_F(Generator, Record75DescriptionCascade)
         {"PRODUTO DA BARRA", "BR    "},                            // BARRA like the code
         {"BARRA COM UM NA FRENTE", "B1    "},                      // BARRA like "1" + the code
         {"Produto", "PB    "},                                     // barcode product without a description: its unit
+        {"Produto", "UND   "},                                     // 88888: no product by barcode empties its unit
         {"Produto", "UND   "},                                     // nothing found
     };
     const QStringList todas = linhas(inst.dir() + "/75.txt");
-    ASSERT_EQ(todas.size(), 6);
-    for (int i = 0; i < 6; ++i) {
+    ASSERT_EQ(todas.size(), 7);
+    for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(campo(todas[i], kRegistro75, "descricao").trimmed(), casos[i].descricao);
         EXPECT_EQ(campo(todas[i], kRegistro75, "unidade"), casos[i].unidade) << casos[i].descricao;
         EXPECT_EQ(campo(todas[i], kRegistro75, "ncm"), "00000000");
         EXPECT_EQ(todas[i].size(), 126);
     }
     EXPECT_EQ(campo(todas[0], kRegistro75, "icms"), "0000");
-    EXPECT_EQ(totais.contagem(75), 6);
+    EXPECT_EQ(totais.contagem(75), 7);
 }
 
 TEST(SintegraLayouts, FieldsLieWithinTheLineWithoutOverlapping)

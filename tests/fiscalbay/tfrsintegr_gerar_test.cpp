@@ -59,6 +59,7 @@ TEST_F(GerarTest, WritesTheMonthAndLetsTheDialogClose)
 
     const QString file = inst.appDir() + "/Sintegra/" + QString::fromUtf8("F032026_Comé_12.345.6780001-95.TXT");
     ASSERT_TRUE(QFileInfo::exists(file));
+    confereLeiaute(file);
     EXPECT_EQ(dialog.MaskEdit2->text(), "31/03/2026");
     EXPECT_EQ(boxes, QStringList{"Arquivo Sintegra gerado em:\n\n" + QDir::toNativeSeparators(file)});
     EXPECT_EQ(dialog.lbl_local_arquivo_gerado->text(), QDir::toNativeSeparators(file));
@@ -70,8 +71,14 @@ TEST_F(GerarTest, WritesTheMonthAndLetsTheDialogClose)
     // Records 61 through DBFiscal; the 61R product codes made from COD_PRO are listed.
     EXPECT_TRUE(readFile(file).contains("\r\n61R032026"));
     EXPECT_TRUE(readFile(file).contains("\r\n61                            2026030565002"));
-    ASSERT_EQ(dialog.ListBox1->count(), 2);
-    EXPECT_TRUE(dialog.ListBox1->item(0)->text().startsWith("61R - Verifique codigo=9  "));
+    // Also the lines left out: the items of a document without record 50 and a carrier without a state.
+    QStringList mensagens;
+    for (int i = 0; i < dialog.ListBox1->count(); ++i)
+        mensagens << dialog.ListBox1->item(i)->text();
+    ASSERT_EQ(mensagens.size(), 4) << mensagens.join('\n').toStdString();
+    EXPECT_TRUE(mensagens[0].startsWith("TIPO54 - Nota Fiscal N.[ 000000088 ]"));
+    EXPECT_TRUE(mensagens[1].startsWith("61R - Verifique codigo=9  "));
+    EXPECT_TRUE(mensagens[3].startsWith("TIPO70 - transportador sem UF"));
 }
 
 TEST_F(GerarTest, RefusalFocusesTheEmptyDateAndUntickedTypesUntick75)

@@ -402,6 +402,25 @@ Medida mede(Trabalho trabalho)
     return m;
 }
 
+// The floor: the same tables read whole, one set-based query per table and
+// database the generation's statements name.
+std::vector<Comando> porTabela(const std::vector<Comando>& comandos)
+{
+    static const QRegularExpression tabela(QStringLiteral("\\b(?:from|join)\\s+([A-Za-z_][A-Za-z0-9_]*)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    std::map<std::pair<QString, QString>, bool> vistas;
+    std::vector<Comando> r;
+    for (const Comando& c : comandos) {
+        for (auto it = tabela.globalMatch(c.sql); it.hasNext();) {
+            const QString nome = it.next().captured(1).toUpper();
+            if (!vistas.emplace(std::pair{c.banco, nome}, true).second)
+                continue;
+            r.push_back(Comando{c.banco, QStringLiteral("select * from ") + nome, {}});
+        }
+    }
+    return r;
+}
+
 void compara(const char* titulo, const PedidoSintegra& pedido, const Bancos& b)
 {
     std::vector<Comando> comandos;
@@ -415,6 +434,9 @@ void compara(const char* titulo, const PedidoSintegra& pedido, const Bancos& b)
     qint64 lidas = 0;
     const Medida leitura = mede([&] { lidas = Replay().roda(comandos, b.vexaGravacao, b.vexaLeitura); });
     const size_t executados = comandos.size();
+    const std::vector<Comando> tabelas = porTabela(comandos);
+    qint64 lidasPorTabela = 0;
+    const Medida piso = mede([&] { lidasPorTabela = Replay().roda(tabelas, b.vexaGravacao, b.vexaLeitura); });
     comandos = {};
     comandos.shrink_to_fit();
 
@@ -427,7 +449,9 @@ void compara(const char* titulo, const PedidoSintegra& pedido, const Bancos& b)
                 leitura.segundos, executados, lidas, leitura.inicioKb, leitura.picoKb);
     std::printf("    generation:    %7.2f s (%d lines); memory %ld KB at the start, %ld KB at the peak\n", geracao.segundos,
                 r.totais.total(), geracao.inicioKb, geracao.picoKb);
-    std::printf("    ratio:         %7.2f\n", geracao.segundos / leitura.segundos);
+    std::printf("    ratio:         %7.2f   (one set-based query per table: %.2f s, %zu tables, %lld rows; generation / that: %.2f)\n",
+                geracao.segundos / leitura.segundos, piso.segundos, tabelas.size(), lidasPorTabela,
+                geracao.segundos / piso.segundos);
     std::printf("    per section:   %s\n", qPrintable(secoes.tempos()));
 }
 
