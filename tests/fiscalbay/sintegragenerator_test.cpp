@@ -200,9 +200,11 @@ TEST_F(Generator, NullSeriesOrModelOfAnEntry)
                                 [](const QString& l) { return campo(l, kRegistro50, "numero") == "001234"; }),
                   c.linhas50)
             << c.sql;
-        for (const QString& l : registros)
-            if (campo(l, kRegistro50, "numero") == "001234")
+        for (const QString& l : registros) {
+            if (campo(l, kRegistro50, "numero") == "001234") {
                 EXPECT_EQ(campo(l, kRegistro50, "serie"), "   ") << c.sql;
+            }
+        }
     }
 }
 
