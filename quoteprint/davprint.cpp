@@ -167,6 +167,8 @@ bool DavPrint::makePdf(const QString& name)
     }
     // A PDF of the same DAV in the folder is replaced, so the user never
     // finds an older print there; a copy that fails leaves that file as it was.
+    // The new file is complete before it takes the old one's place, so the
+    // DAV_PDF folder itself as the target keeps the PDF.
     const QString target = QDir(folder).filePath(QStringLiteral("DAV ") + davNumber_ + QStringLiteral(".PDF"));
     const QString copyFailure = report::replaceWithCopy(file, target);
     if (!copyFailure.isEmpty()) {

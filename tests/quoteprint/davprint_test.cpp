@@ -312,6 +312,25 @@ TEST(DavPdfFile, OlderFileStaysUnlessTheNewOneIsComplete)
     EXPECT_FALSE(QFile::exists(absent));
 }
 
+// The user may pick VEXA's own DAV_PDF folder, however the picker spells it:
+// the copy is then the PDF itself, which stays where the print put it.
+TEST_F(DavPrintTest, PdfFolderItselfAsTheTargetKeepsThePdf)
+{
+    const QString pdfFolder = QFileInfo(davPdfFile(QStringLiteral("5014"))).absolutePath();
+    for (const QString& folder : {pdfFolder, pdfFolder + QStringLiteral("/"), pdfFolder + QStringLiteral("/./")}) {
+        run.folder = folder;
+        run.dialogs.shown.clear();
+        run.shell.opened.clear();
+        QFile::remove(davPdfFile(QStringLiteral("5014")));
+        EXPECT_EQ(run.print(QStringLiteral("5014"), false, true), PrintOutcome::Done) << folder.toStdString();
+        EXPECT_TRUE(run.dialogs.shown.isEmpty()) << run.dialogs.shown.join('\n').toStdString();
+        EXPECT_TRUE(readFile(davPdfFile(QStringLiteral("5014"))).startsWith("%PDF")) << folder.toStdString();
+        EXPECT_TRUE(pdfText(davPdfFile(QStringLiteral("5014"))).contains(QStringLiteral("#14"))) << folder.toStdString();
+        EXPECT_EQ(QDir(pdfFolder).entryList(QDir::Files | QDir::Hidden), QStringList({"DAV 5014.PDF"}));
+        EXPECT_EQ(run.shell.opened, QStringList({folder}));
+    }
+}
+
 // The DAV's PDF and the user's copy of it: a PDF that cannot be made leaves
 // both older files as they were and says so; the next print replaces both.
 TEST_F(DavPrintTest, PdfThatCannotBeWrittenKeepsTheOlderOnes)
