@@ -255,6 +255,54 @@ TEST_F(DavPrintTest, PromissoryNotePageReadsBackCellByCell)
     EXPECT_EQ(notes.lineText(3, 16), QStringLiteral("DOIS REAIS E CINQUENTA CENTAVOS"));
 }
 
+QStringList sentTitles(const report::RecordingOutput& output)
+{
+    QStringList titles;
+    for (const auto& sent : output.sent)
+        titles << sent.job.title;
+    return titles;
+}
+
+// An installment without a due date: its note leaves the date blank to be
+// written by hand, the other notes and the delivery sheet print as always.
+TEST_F(DavPrintTest, InstallmentWithoutDateGetsABlankDateAndThePrintGoesOn)
+{
+    run.inst.sql(QStringLiteral("update EMPRESA set IMPRIMIRCUPOMPARCELAS = 'SIM'"));
+    run.inst.sql(QStringLiteral("update PARCELAS set DATA = null where NREG = 50002"));
+    run.inst.sql(QStringLiteral("update MOV set ENTREGAR = 'S' where NUMERO = 5001"));
+    run.inst.setSwitch(QStringLiteral("DAV_IMP_ENTREGA"), QStringLiteral("SIM"));
+
+    ASSERT_EQ(run.print(QStringLiteral("5001"), true, false), PrintOutcome::Done)
+        << run.dialogs.shown.join('\n').toStdString();
+    EXPECT_TRUE(run.dialogs.shown.isEmpty()) << run.dialogs.shown.join('\n').toStdString();
+    EXPECT_EQ(sentTitles(run.output), QStringList({"Impressão da DAV", "Promissoria", "Impressão da DAV"}));
+    ASSERT_EQ(run.output.sent.size(), 3);
+
+    // The notes as the printer gets them: one page each, the undated one with
+    // a blank for the date and its amount in full.
+    const report::Document notes = run.output.sent.at(1).document;
+    ASSERT_EQ(notes.pages.size(), 3);
+    QStringList dates;
+    for (const report::Page& page : notes.pages) {
+        const QStringList lines = page.textStrings();
+        const auto find = [&lines](const QString& start) {
+            for (const QString& line : lines) {
+                if (line.startsWith(start))
+                    return line;
+            }
+            return QString();
+        };
+        dates << find(QStringLiteral("Aos "));
+        if (find(QStringLiteral("CNPJ:")).endsWith(QStringLiteral(" 100,00")))
+            EXPECT_EQ(find(QStringLiteral("CEM")), QStringLiteral("CEM REAIS"));
+    }
+    EXPECT_EQ(dates, QStringList({"Aos ____ de ______________ de ______, pagarei  por  esta única",
+                                  "Aos 12 de Março de 2026, pagarei  por  esta única",
+                                  "Aos 11 de Maio de 2026, pagarei  por  esta única"}));
+    // The layout's installment lines show the undated one with its amount.
+    EXPECT_TRUE(run.output.sent.at(0).document.textStrings().contains(QStringLiteral("100,00")));
+}
+
 TEST_F(DavPrintTest, SummaryPrintGoesStraightToThePrinter)
 {
     run.inst.setSwitch(QStringLiteral("QUOTEPRINT_RESUMHF"), QStringLiteral("SIM"));
