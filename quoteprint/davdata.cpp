@@ -42,6 +42,10 @@ void guarded(Dialogs& dialogs, Block&& block)
 
 const QString kCompanyColumns = QStringLiteral("select e.nome NOME_LEGAL, (e.nomefantasia) nome, e.* from ");
 
+// The item columns a weight or a price per kilogram may fill with more
+// than two decimals.
+const QSet<QString> kMeasures = {QStringLiteral("QTDEMOV"), QStringLiteral("VALORUNIT")};
+
 firebird::Param param(const char* name, const QVariant& value) { return {QString::fromLatin1(name), value}; }
 
 }  // namespace
@@ -50,6 +54,14 @@ firebird::Param param(const char* name, const QVariant& value) { return {QString
 QString formatAmount(Currency value)
 {
     return value.toString(brazil(), 2, Currency::Rounding::HalfAwayFromZero);
+}
+
+QString formatMeasure(Currency value)
+{
+    int decimals = 2;
+    while (decimals < 4 && value.rounded(decimals) != value)
+        ++decimals;
+    return value.toString(brazil(), decimals, Currency::Rounding::HalfAwayFromZero);
 }
 
 Currency parseAmount(const QString& text)
@@ -84,8 +96,12 @@ report::Row rowOf(const firebird::Row& row)
         if (values.contains(name))
             continue;  // the first column of a name wins, as in the query's own look-ups
         const QVariant value = row.value(i);
-        values.insert(name, row.decimals(i) > 0 && !value.isNull() ? formatAmount(Currency::fromVariant(value))
-                                                                       : formatValue(value));
+        if (row.decimals(i) <= 0 || value.isNull())
+            values.insert(name, formatValue(value));
+        else if (kMeasures.contains(name))
+            values.insert(name, formatMeasure(Currency::fromVariant(value)));
+        else
+            values.insert(name, formatAmount(Currency::fromVariant(value)));
     }
     return values;
 }

@@ -92,6 +92,33 @@ TEST(DavRows, DecimalColumnsPrintAsAmountsAndTextAsItIs)
         EXPECT_EQ(row.value(QString::fromLatin1(column)), QString::fromUtf8(text)) << column;
 }
 
+// Quantities and unit prices print with the decimals VEXA keeps (up to
+// four), never fewer than two; other amounts with two.
+TEST(DavRows, QuantitiesAndUnitPricesKeepTheirDecimals)
+{
+    QuoteprintInstallation inst;
+    firebird::Transaction transaction(inst.attachment(), firebird::kReadOnly);
+    const struct {
+        const char* value;
+        const char* quantity;  // QTDEMOV and VALORUNIT
+        const char* amount;    // VALORTOTAL
+    } cases[] = {
+        {"0.325", "0,325", "0,33"},   {"2.1234", "2,1234", "2,12"}, {"18.9", "18,90", "18,90"},
+        {"1", "1,00", "1,00"},        {"1234.5670", "1.234,567", "1.234,57"}, {"-0.0005", "-0,0005", "0,00"},
+    };
+    for (const auto& c : cases) {
+        firebird::Statement select = transaction.exec(
+            QStringLiteral("select cast(:V as numeric(15,4)) QTDEMOV, cast(:V as numeric(15,4)) valorunit, "
+                           "cast(:V as numeric(15,4)) VALORTOTAL from rdb$database"),
+            {{QStringLiteral("V"), QString::fromLatin1(c.value)}});
+        ASSERT_TRUE(select.next());
+        const report::Row row = rowOf(select.row());
+        EXPECT_EQ(row.value(QStringLiteral("QTDEMOV")), QString::fromUtf8(c.quantity)) << c.value;
+        EXPECT_EQ(row.value(QStringLiteral("VALORUNIT")), QString::fromUtf8(c.quantity)) << c.value;
+        EXPECT_EQ(row.value(QStringLiteral("VALORTOTAL")), QString::fromUtf8(c.amount)) << c.value;
+    }
+}
+
 // The promissory notes read the amount back from the printed text.
 TEST(DavRows, PrintedAmountsReadBackExactly)
 {
@@ -301,6 +328,31 @@ TEST_F(DavPrintTest, InstallmentWithoutDateGetsABlankDateAndThePrintGoesOn)
                                   "Aos 11 de Maio de 2026, pagarei  por  esta única"}));
     // The layout's installment lines show the undated one with its amount.
     EXPECT_TRUE(run.output.sent.at(0).document.textStrings().contains(QStringLiteral("100,00")));
+}
+
+// A weighed item reads as weighed on the page and on the summary print, so
+// that quantity times unit price gives the line total.
+TEST_F(DavPrintTest, WeighedItemPrintsItsQuantityAndPriceAsStored)
+{
+    run.inst.sql(QStringLiteral("update MOVPROD set QTDEMOV = 0.325, VALORUNIT = 27.9, VALORTOTAL = 9.0675 "
+                                "where CODLANC = 50001"));
+    run.inst.sql(QStringLiteral("update MOVPROD set QTDEMOV = 2, VALORUNIT = 3.4567, VALORTOTAL = 6.9134 "
+                                "where CODLANC = 50002"));
+    for (const char* summary : {"NAO", "SIM"}) {
+        run.inst.setSwitch(QStringLiteral("QUOTEPRINT_RESUMHF"), QString::fromLatin1(summary));
+        run.output.sent.clear();
+        for (const char* dav : {"5001", "5014"}) {
+            ASSERT_EQ(run.print(QString::fromLatin1(dav), true, false), PrintOutcome::Done) << summary;
+            const QStringList texts = run.output.sent.first().document.textStrings();
+            run.output.sent.clear();
+            const QStringList expected = QString::fromLatin1(dav) == QLatin1String("5001")
+                                             ? QStringList({"0,325", "27,90", "9,07"})
+                                             : QStringList({"2,00", "3,4567", "6,91"});
+            for (const QString& text : expected)
+                EXPECT_TRUE(texts.contains(text)) << summary << " " << dav << " " << text.toStdString();
+        }
+    }
+    EXPECT_TRUE(run.dialogs.shown.isEmpty()) << run.dialogs.shown.join('\n').toStdString();
 }
 
 TEST_F(DavPrintTest, SummaryPrintGoesStraightToThePrinter)
