@@ -20,10 +20,13 @@ using report::Font;
 const Font kArial{.family = QStringLiteral("Arial"), .size = 8};
 const Font kArialBold{.family = QStringLiteral("Arial"), .size = 8, .bold = true};
 
+// A field on a line of the given height; one with a width wraps inside it,
+// moving what lies below down, so that no text is cut off.
 Field at(double x, double y, const QString& text, const Font& font = kArial, double width = 0,
-         Align align = Align::Left)
+         Align align = Align::Left, double height = 4)
 {
-    return Field{.at = {x, y}, .text = text, .font = font, .width = width, .align = align};
+    return Field{.at = {x, y}, .text = text, .font = font, .width = width, .align = align, .wrap = width > 0,
+                 .height = height};
 }
 
 }  // namespace
@@ -99,7 +102,8 @@ report::Document TFrQRep::QRDAV() const
     report::Band& header = layout.pageHeader;
     header.height = 44;
     header.fields = {
-        at(0, 0, QStringLiteral("{EMPRESA}"), Font{.family = QStringLiteral("Arial"), .size = 12, .bold = true}, w),
+        at(0, 0, QStringLiteral("{EMPRESA}"), Font{.family = QStringLiteral("Arial"), .size = 12, .bold = true}, w,
+           Align::Left, 7),
         at(0, 7, QStringLiteral("DAV: {NUMERO}"), kArialBold, 50),
         at(55, 7, QStringLiteral("Data: {DATAMOV} {HORA}"), kArial, 60),
         at(120, 7, QStringLiteral("OP: {CONDPGTP}"), kArial, w - 120),
