@@ -65,9 +65,9 @@ const Font kBold{.size = 8, .bold = true};
 const Font kTitle{.size = 11, .bold = true};
 constexpr double kLine = 3.6;  // mm per printed line of the small fonts
 
-// Fills a band line by line. A field with a width wraps inside it: a text
-// longer than its box takes more lines and moves the lines below it down,
-// so nothing a DAV holds is cut off.
+// Fills a band line by line. A field with a value and a width wraps inside
+// it: a text longer than its box takes more lines and moves the lines below
+// it down, so nothing a DAV holds is cut off.
 class BandWriter {
 public:
     explicit BandWriter(Band& band) : band_(band) {}
@@ -84,7 +84,7 @@ public:
                    Align align = Align::Left)
     {
         band_.fields << Field{.at = {x, y_}, .text = text, .font = font, .width = width, .align = align,
-                              .wrap = width > 0, .height = h_};
+                              .wrap = width > 0 && text.contains(QLatin1Char('{')), .height = h_};
         return *this;
     }
     BandWriter& rule(double width)

@@ -355,6 +355,57 @@ TEST_F(DavPrintTest, WeighedItemPrintsItsQuantityAndPriceAsStored)
     EXPECT_TRUE(run.dialogs.shown.isEmpty()) << run.dialogs.shown.join('\n').toStdString();
 }
 
+// Eighty installments: the summary print and the page layout run on over
+// as many pages as they need; every text stays inside the paper and the
+// closing lines follow the last installment.
+TEST_F(DavPrintTest, EightyInstallmentsContinueOnNewPages)
+{
+    run.inst.sql(QStringLiteral("delete from PARCELAS where NDAV = 5001"));
+    run.inst.sql(QStringLiteral("execute block as declare i integer = 1; begin "
+                                "while (i <= 80) do begin "
+                                "insert into PARCELAS (NREG, NDAV, DATA, VALOR) "
+                                "values (60000 + :i, 5001, dateadd(:i month to date '2026-03-01'), 100 + :i); "
+                                "i = i + 1; end end"));
+    const struct {
+        const char* summary;
+        const char* closing;  // the last text of the print
+        const char* installment;  // how the 80th installment reads
+    } cases[] = {
+        {"SIM", "É VEDADA A AUTENTICACAO DESTE DOCUMENTO ", "01/11/2032   180,00"},
+        {"NAO", "ANA BEATRIZ CONCEIÇÃO", "01/11/2032"},
+    };
+    for (const auto& c : cases) {
+        run.inst.setSwitch(QStringLiteral("QUOTEPRINT_RESUMHF"), QString::fromLatin1(c.summary));
+        run.output.sent.clear();
+        ASSERT_EQ(run.print(QStringLiteral("5001"), true, false), PrintOutcome::Done) << c.summary;
+        ASSERT_FALSE(run.output.sent.isEmpty());
+        const report::Document doc = run.output.sent.first().document;
+        if (const QString folder = qEnvironmentVariable("QUOTEPRINT_PDF_DIR"); !folder.isEmpty())
+            EXPECT_EQ(report::writePdf(doc, QStringLiteral("%1/parcelas80-%2.pdf").arg(folder, QString::fromLatin1(c.summary))), QString());
+        EXPECT_GT(doc.pages.size(), 1) << c.summary;
+        const QRectF paper = doc.page.contentRect().adjusted(-0.01, -0.01, 0.01, 0.01);
+        for (int p = 0; p < doc.pages.size(); ++p) {
+            for (const report::TextItem& text : doc.pages[p].texts()) {
+                if (!text.text.trimmed().isEmpty())
+                    EXPECT_TRUE(paper.contains(text.rect)) << c.summary << " page " << p + 1 << ": " << text.text.toStdString();
+            }
+        }
+        const report::Page& last = doc.pages.last();
+        const std::optional<report::TextItem> lastInstallment = last.findText(QString::fromUtf8(c.installment));
+        ASSERT_TRUE(lastInstallment) << c.summary;
+        ASSERT_FALSE(last.texts().isEmpty());
+        EXPECT_EQ(last.texts().last().text, QString::fromUtf8(c.closing)) << c.summary;
+        EXPECT_GT(last.texts().last().rect.top(), lastInstallment->rect.top()) << c.summary;
+        // Every installment once, from 101,00 to 180,00.
+        const QStringList texts = doc.textStrings();
+        for (int k = 1; k <= 80; ++k) {
+            const QString amount = QStringLiteral("%1,00").arg(100 + k);
+            EXPECT_EQ(texts.filter(QRegularExpression(QStringLiteral("(^|\\s)%1$").arg(amount))).size(), 1)
+                << c.summary << " " << amount.toStdString();
+        }
+    }
+}
+
 TEST_F(DavPrintTest, SummaryPrintGoesStraightToThePrinter)
 {
     run.inst.setSwitch(QStringLiteral("QUOTEPRINT_RESUMHF"), QStringLiteral("SIM"));
