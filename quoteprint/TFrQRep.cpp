@@ -39,6 +39,7 @@ TFrQRep::TFrQRep(firebird::Transaction& transaction, Dialogs& dialogs, std::func
 void TFrQRep::BuscarDAV(const QString& davNumber)
 {
     data_ = {};
+    found_ = false;
     try {
         bool isNumber = false;
         const qlonglong dav = davNumber.trimmed().toLongLong(&isNumber);
@@ -56,6 +57,7 @@ void TFrQRep::BuscarDAV(const QString& davNumber)
         firebird::Statement mov =
             transaction_.exec(QStringLiteral("select ACRECDESCONT, CONDPGTP from MOV where numero = :NUMERO"), {numero});
         if (mov.next()) {
+            found_ = true;
             const std::optional<HeaderTotals> totals =
                 headerTotals(mov.value(0).toString(), mov.value(1).toString().trimmed());
             if (!totals)

@@ -195,11 +195,21 @@ TEST_F(DavPrintTest, PdfOfFortyItemsHoldsItemsTotalsAndInstallmentsInOrder)
         << text.toStdString();
 }
 
+// The page layouts and the summary print alike: an unknown number stops
+// with the message, prints nothing and leaves the form open for another.
 TEST_F(DavPrintTest, UnknownDavStopsWithAMessageAndPrintsNothing)
 {
-    EXPECT_EQ(run.print(QStringLiteral("987654"), true, false), PrintOutcome::KeepOpen);
-    EXPECT_EQ(run.dialogs.shown, QStringList({"error: DAV 987654 não encontrado, VERIFIQUE!"}));
-    EXPECT_TRUE(run.output.sent.isEmpty());
+    for (const char* summary : {"NAO", "SIM"}) {
+        run.inst.setSwitch(QStringLiteral("QUOTEPRINT_RESUMHF"), QString::fromLatin1(summary));
+        for (const char* dav : {"987654", "12a", ""}) {
+            run.dialogs.shown.clear();
+            EXPECT_EQ(run.print(QString::fromLatin1(dav), true, false), PrintOutcome::KeepOpen) << summary << " " << dav;
+            EXPECT_EQ(run.dialogs.shown, QStringList({QStringLiteral("error: DAV %1 não encontrado, VERIFIQUE!").arg(
+                                             QString::fromLatin1(dav))}))
+                << summary << " " << dav;
+            EXPECT_TRUE(run.output.sent.isEmpty()) << summary << " " << dav;
+        }
+    }
 }
 
 TEST_F(DavPrintTest, LogoLayoutPrintsThenDoublePdf)
