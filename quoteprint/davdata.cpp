@@ -151,7 +151,7 @@ DavLoader::DavLoader(firebird::Transaction& transaction, Dialogs& dialogs, Marke
 
 report::Row DavLoader::companyFor(const QString& codFunc)
 {
-    if (isOn_(QStringLiteral("MULTEMP_DB"))) {
+    if (isOn_(QStringLiteral("MULTEMP_DB")) && isOn_(QStringLiteral("DAV_NOME_FANTASIA"))) {
         firebird::Statement code =
             transaction_.exec(QStringLiteral("select m.codigo from funcion f left join multiemp m on m.codigo = "
                                              "f.id_multemp where f.codigo = :CODIGO"),
@@ -181,12 +181,7 @@ void DavLoader::loadHeader(qlonglong dav, DavData& out)
         const QString condPgto = mov.value(1).toString().trimmed();
         const QString codFunc = mov.value(2).toString();
 
-        const report::Row company = companyFor(codFunc);
-        addValues(out.data.values, company, QStringLiteral("EMP_"));
-        // A multi-company header names the company by its trade name only
-        // when the shop asks for trade names.
-        if (isOn_(QStringLiteral("MULTEMP_DB")) && !isOn_(QStringLiteral("DAV_NOME_FANTASIA")))
-            out.data.values.insert(QStringLiteral("EMP_NOME"), company.value(QStringLiteral("NOME_LEGAL")));
+        addValues(out.data.values, companyFor(codFunc), QStringLiteral("EMP_"));
 
         marker_(QStringLiteral("552"));
         out.data.values.insert(QStringLiteral("ORDEM_ITENS"), isOn_(QStringLiteral("RAV_ORD_ALB"))

@@ -80,8 +80,10 @@ public:
     void loadLogoColumns(DavData& out);
 
 private:
-    // The company heading: the salesperson's company of MULTIEMP when the
-    // shop has several, else EMPRESA's row.
+    // The company heading, its trade name as NOME and its legal name as
+    // NOME_LEGAL: the salesperson's company of MULTIEMP when the shop has
+    // several (MULTEMP_DB) and prints trade names (DAV_NOME_FANTASIA), else
+    // EMPRESA's row. Every layout and the promissory notes are headed by it.
     platform::report::Row companyFor(const QString& codFunc);
     platform::firebird::Transaction& transaction_;
     platform::Dialogs& dialogs_;

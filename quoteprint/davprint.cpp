@@ -124,9 +124,8 @@ report::Data DavPrint::dataFor(const DavLayoutKind& kind, bool withImage)
     const bool hasLogo = !logoFile.isEmpty() && !QImage(logoFile).isNull();
     data.values.insert(QStringLiteral("LOGO"), hasLogo ? logoFile : QString());
     // The RvSystem2 layouts print the company's legal name unless the shop
-    // asks for trade names.
-    if (kind.engine == QLatin1String("RvSystem2") && !isOn(QStringLiteral("MULTEMP_DB"))
-        && !isOn(QStringLiteral("DAV_NOME_FANTASIA")))
+    // asks for trade names, with one company or several.
+    if (kind.engine == QLatin1String("RvSystem2") && !isOn(QStringLiteral("DAV_NOME_FANTASIA")))
         data.values.insert(QStringLiteral("EMP_NOME"), data.values.value(QStringLiteral("EMP_NOME_LEGAL")));
     // The logo stands in place of the company's name; without a readable logo the name prints.
     data.values.insert(QStringLiteral("CABECALHO"), hasLogo ? QString() : data.values.value(QStringLiteral("EMP_NOME")));

@@ -416,6 +416,66 @@ TEST_F(DavPrintTest, EightyInstallmentsContinueOnNewPages)
     }
 }
 
+// The company a DAV's header and its promissory notes name. Only with both
+// MULTEMP_DB and DAV_NOME_FANTASIA does the salesperson's company of
+// MULTIEMP head the DAV (EMPRESA when the salesperson has none); otherwise
+// EMPRESA by its trade name, except that the RvSystem2 layouts name it by its
+// legal name unless the shop asks for trade names.
+TEST_F(DavPrintTest, CompanyOfTheHeaderFollowsBothSwitches)
+{
+    run.inst.sql(QStringLiteral("update MULTIEMP set NOME = 'Matriz Primeira Ltda', NOMEFANTASIA = 'Matriz Primeira' "
+                                "where CODIGO = 1"));
+    run.inst.sql(QStringLiteral("insert into MULTIEMP (CODIGO, NOME, NOMEFANTASIA, CPF_CGC) "
+                                "values (2, 'Filial Centro Ltda', 'Loja Centro', '98.765.432/0001-10')"));
+    run.inst.sql(QStringLiteral("update EMPRESA set IMPRIMIRCUPOMPARCELAS = 'SIM'"));
+    const QStringList names = {"Empório São João", "Comércio São João Ltda", "Matriz Primeira", "Matriz Primeira Ltda",
+                               "Loja Centro", "Filial Centro Ltda"};
+    const struct {
+        const char* multemp;
+        const char* fantasia;
+        bool rvSystem2;          // RvProject_Duplo_Logo, else RvProjectDavSimples
+        bool salespersonCompany;  // FUNCION.ID_MULTEMP = 2, else null
+        const char* name;        // on the DAV and on its notes
+        const char* notes;
+    } cases[] = {
+        {"NAO", "NAO", false, true, "Empório São João", "Empório São João"},
+        {"NAO", "NAO", true, true, "Comércio São João Ltda", "Empório São João"},
+        {"NAO", "SIM", false, true, "Empório São João", "Empório São João"},
+        {"NAO", "SIM", true, true, "Empório São João", "Empório São João"},
+        {"SIM", "NAO", false, true, "Empório São João", "Empório São João"},
+        {"SIM", "NAO", true, true, "Comércio São João Ltda", "Empório São João"},
+        {"SIM", "SIM", false, true, "Loja Centro", "Loja Centro"},
+        {"SIM", "SIM", true, true, "Loja Centro", "Loja Centro"},
+        {"SIM", "SIM", false, false, "Empório São João", "Empório São João"},
+    };
+    for (const auto& c : cases) {
+        const std::string label = std::string(c.multemp) + "/" + c.fantasia + (c.rvSystem2 ? "/RvSystem2" : "")
+                                  + (c.salespersonCompany ? "" : "/sem empresa");
+        run.inst.setSwitch(QStringLiteral("MULTEMP_DB"), QString::fromLatin1(c.multemp));
+        run.inst.setSwitch(QStringLiteral("DAV_NOME_FANTASIA"), QString::fromLatin1(c.fantasia));
+        run.inst.setSwitch(QStringLiteral("RAV_IMP_LOGO"), c.rvSystem2 ? QStringLiteral("SIM") : QStringLiteral("NAO"));
+        run.inst.sql(QStringLiteral("update FUNCION set ID_MULTEMP = :ID where CODIGO = 2"),
+                     {{QStringLiteral("ID"), c.salespersonCompany ? QVariant(2) : QVariant()}});
+        run.output.sent.clear();
+        ASSERT_EQ(run.print(QStringLiteral("5001"), !c.rvSystem2, false), PrintOutcome::Done) << label;
+        EXPECT_EQ(sentTitles(run.output), QStringList({"Impressão da DAV", "Promissoria"})) << label;
+        ASSERT_EQ(run.output.sent.size(), 2) << label;
+        const QString name = QString::fromUtf8(c.name);
+        const QString notes = QString::fromUtf8(c.notes);
+        for (const QString& other : names) {
+            EXPECT_EQ(run.output.sent.at(0).document.pages.first().findText(other).has_value(), other == name)
+                << label << ": " << other.toStdString();
+            EXPECT_EQ(run.output.sent.at(1).document.pages.first().findText(other).has_value(), other == notes)
+                << label << ": " << other.toStdString();
+        }
+        if (name == QLatin1String("Loja Centro")) {
+            const QStringList texts = run.output.sent.at(0).document.textStrings();
+            EXPECT_TRUE(texts.filter(QStringLiteral("98.765.432/0001-10")).size() > 0) << label;
+        }
+    }
+    EXPECT_TRUE(run.dialogs.shown.isEmpty()) << run.dialogs.shown.join('\n').toStdString();
+}
+
 TEST_F(DavPrintTest, SummaryPrintGoesStraightToThePrinter)
 {
     run.inst.setSwitch(QStringLiteral("QUOTEPRINT_RESUMHF"), QStringLiteral("SIM"));
