@@ -67,9 +67,7 @@ public:
     BandPrinter(const Layout& layout, const Data& data, int pageCount)
         : layout_(layout), data_(data), pageCount_(pageCount), canvas_(layout.page)
     {
-        const QRectF content = layout.page.contentRect();
-        bodyTop_ = content.top() + layout.pageHeader.height;
-        bodyBottom_ = content.bottom() - layout.pageFooter.height;
+        bodyBottom_ = layout.page.contentRect().bottom() - layout.pageFooter.height;
         startPage();
     }
 
@@ -116,10 +114,13 @@ private:
         return true;
     }
 
+    // The body starts below the page header as drawn: wrapped fields in it
+    // grow it on the pages whose values need more lines.
     void startPage()
     {
         const QRectF content = layout_.page.contentRect();
         drawAt(layout_.pageHeader, {}, content.topLeft());
+        bodyTop_ = content.top() + height(layout_.pageHeader, {});
         y_ = bodyTop_;
     }
 

@@ -60,6 +60,11 @@ TFormPrincipal::TFormPrincipal(TDM& dm, Dialogs& dialogs, report::Output& output
     form->addLayout(buttons);
     form->addStretch();
 
+    // Enter on a focused button presses it, so that "number, Enter, Enter"
+    // prints (a button outside a dialog ignores Enter unless told).
+    Button1->setAutoDefault(true);
+    Button2->setAutoDefault(true);
+
     connect(Button1, &QPushButton::clicked, this, &TFormPrincipal::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QWidget::close);
     connect(&dm_, &TDM::markerChanged, Label1, &QLabel::setText);
@@ -77,7 +82,7 @@ bool TFormPrincipal::eventFilter(QObject* watched, QEvent* event)
             if (watched == EditNumeroDav)
                 Button1->setFocus();
             else if (qobject_cast<QPushButton*>(watched))
-                return QWidget::eventFilter(watched, event);  // Enter presses a button
+                return QWidget::eventFilter(watched, event);  // the button presses itself
             else
                 focusNextChild();
             return true;

@@ -20,10 +20,13 @@ using report::Font;
 const Font kArial{.family = QStringLiteral("Arial"), .size = 8};
 const Font kArialBold{.family = QStringLiteral("Arial"), .size = 8, .bold = true};
 
+// A field on a line of the given height; one with a value and a width
+// wraps inside it, moving what lies below down, so that no text is cut off.
 Field at(double x, double y, const QString& text, const Font& font = kArial, double width = 0,
-         Align align = Align::Left)
+         Align align = Align::Left, double height = 4)
 {
-    return Field{.at = {x, y}, .text = text, .font = font, .width = width, .align = align};
+    return Field{.at = {x, y}, .text = text, .font = font, .width = width, .align = align,
+                 .wrap = width > 0 && text.contains(QLatin1Char('{')), .height = height};
 }
 
 }  // namespace
@@ -36,6 +39,7 @@ TFrQRep::TFrQRep(firebird::Transaction& transaction, Dialogs& dialogs, std::func
 void TFrQRep::BuscarDAV(const QString& davNumber)
 {
     data_ = {};
+    found_ = false;
     try {
         bool isNumber = false;
         const qlonglong dav = davNumber.trimmed().toLongLong(&isNumber);
@@ -53,6 +57,7 @@ void TFrQRep::BuscarDAV(const QString& davNumber)
         firebird::Statement mov =
             transaction_.exec(QStringLiteral("select ACRECDESCONT, CONDPGTP from MOV where numero = :NUMERO"), {numero});
         if (mov.next()) {
+            found_ = true;
             const std::optional<HeaderTotals> totals =
                 headerTotals(mov.value(0).toString(), mov.value(1).toString().trimmed());
             if (!totals)
@@ -99,7 +104,8 @@ report::Document TFrQRep::QRDAV() const
     report::Band& header = layout.pageHeader;
     header.height = 44;
     header.fields = {
-        at(0, 0, QStringLiteral("{EMPRESA}"), Font{.family = QStringLiteral("Arial"), .size = 12, .bold = true}, w),
+        at(0, 0, QStringLiteral("{EMPRESA}"), Font{.family = QStringLiteral("Arial"), .size = 12, .bold = true}, w,
+           Align::Left, 7),
         at(0, 7, QStringLiteral("DAV: {NUMERO}"), kArialBold, 50),
         at(55, 7, QStringLiteral("Data: {DATAMOV} {HORA}"), kArial, 60),
         at(120, 7, QStringLiteral("OP: {CONDPGTP}"), kArial, w - 120),
@@ -127,27 +133,44 @@ report::Document TFrQRep::QRDAV() const
                                number ? Align::Right : Align::Left);
     }
     header.lines << report::LineItem{.line = QLineF(0, 43, w, 43)};
-    layout.sections = {items};
 
-    report::Band& summary = layout.summary;
-    summary.height = 56;
-    summary.lines << report::LineItem{.line = QLineF(0, 1, w, 1)};
-    summary.fields = {
+    // Totals and remarks, then the two memos line by line side by side: as
+    // rows they run on to a new page when the installments fill this one.
+    report::Section totals;
+    totals.dataset = QStringLiteral("totais");
+    totals.row.height = 13;
+    totals.row.lines << report::LineItem{.line = QLineF(0, 1, w, 1)};
+    totals.row.fields = {
         at(0, 3, QStringLiteral("SUB. TOTAL: {VALORVENDA}"), kArial, 60),
         at(65, 3, QStringLiteral("DESC.: {DESCONTO}"), kArial, 50),
         at(w - 60, 3, QStringLiteral("TOTAL: {VTOTAL_LIQ}"), kArialBold, 60, Align::Right),
         at(0, 8, QStringLiteral("OBS: {OBS} {OBS1}"), kArial, w),
-        // The memos stretch; what lies below them moves down.
-        Field{.at = {0, 13}, .text = QStringLiteral("{QRMEMO1}"), .font = kArial, .width = 90, .wrap = true,
-              .height = 24},
-        Field{.at = {95, 13}, .text = QStringLiteral("{QRMEMO2}"), .font = kArial, .width = w - 95, .wrap = true,
-              .height = 24},
-        at(0, 38, QStringLiteral("ASSINATURA:_____________________________________________"), kArial, w),
-        at(22, 42, QStringLiteral("{NOME}"), kArial, w - 22),
-        at(0, 47, QStringLiteral("NÃO É DOCUMENTO FISCAL NÃO É VÁLIDO COMO RECIBO"), kArialBold, w),
-        at(0, 51, QStringLiteral("É VEDADA A AUTENTICACAO DESTE DOCUMENTO "), kArial, w),
     };
-    return report::layOut(layout, data_);
+    report::Section memos;
+    memos.dataset = QStringLiteral("memos");
+    memos.row.height = 4;
+    memos.row.fields = {at(0, 0, QStringLiteral("{QRMEMO1}"), kArial, 90),
+                        at(95, 0, QStringLiteral("{QRMEMO2}"), kArial, w - 95)};
+    layout.sections = {items, totals, memos};
+
+    report::Band& summary = layout.summary;
+    summary.height = 20;
+    summary.fields = {
+        at(0, 3, QStringLiteral("ASSINATURA:_____________________________________________"), kArial, w),
+        at(22, 7, QStringLiteral("{NOME}"), kArial, w - 22),
+        at(0, 12, QStringLiteral("NÃO É DOCUMENTO FISCAL NÃO É VÁLIDO COMO RECIBO"), kArialBold, w),
+        at(0, 16, QStringLiteral("É VEDADA A AUTENTICACAO DESTE DOCUMENTO "), kArial, w),
+    };
+
+    report::Data data = data_;
+    data.datasets.insert(QStringLiteral("totais"), {report::Row{}});
+    const QStringList installments = data_.values.value(QStringLiteral("QRMEMO1")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList payments = data_.values.value(QStringLiteral("QRMEMO2")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QList<report::Row> lines;
+    for (qsizetype i = 0; i < qMax(installments.size(), payments.size()); ++i)
+        lines << report::Row{{QStringLiteral("QRMEMO1"), installments.value(i)}, {QStringLiteral("QRMEMO2"), payments.value(i)}};
+    data.datasets.insert(QStringLiteral("memos"), lines);
+    return report::layOut(layout, data);
 }
 
 }  // namespace quoteprint

@@ -23,6 +23,8 @@ public:
     // error shows "Erro: " + message and the report keeps what loaded.
     void BuscarDAV(const QString& davNumber);
 
+    // Whether the last BuscarDAV found the DAV's MOV row.
+    bool davFound() const { return found_; }
     const platform::report::Data& data() const { return data_; }
     platform::report::Document QRDAV() const;
 
@@ -31,6 +33,7 @@ private:
     platform::Dialogs& dialogs_;
     std::function<bool(const QString&)> isOn_;
     platform::report::Data data_;
+    bool found_ = false;
 };
 
 }  // namespace quoteprint

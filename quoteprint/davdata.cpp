@@ -42,6 +42,10 @@ void guarded(Dialogs& dialogs, Block&& block)
 
 const QString kCompanyColumns = QStringLiteral("select e.nome NOME_LEGAL, (e.nomefantasia) nome, e.* from ");
 
+// The item columns a weight or a price per kilogram may fill with more
+// than two decimals.
+const QSet<QString> kMeasures = {QStringLiteral("QTDEMOV"), QStringLiteral("VALORUNIT")};
+
 firebird::Param param(const char* name, const QVariant& value) { return {QString::fromLatin1(name), value}; }
 
 }  // namespace
@@ -50,6 +54,14 @@ firebird::Param param(const char* name, const QVariant& value) { return {QString
 QString formatAmount(Currency value)
 {
     return value.toString(brazil(), 2, Currency::Rounding::HalfAwayFromZero);
+}
+
+QString formatMeasure(Currency value)
+{
+    int decimals = 2;
+    while (decimals < 4 && value.rounded(decimals) != value)
+        ++decimals;
+    return value.toString(brazil(), decimals, Currency::Rounding::HalfAwayFromZero);
 }
 
 Currency parseAmount(const QString& text)
@@ -84,8 +96,12 @@ report::Row rowOf(const firebird::Row& row)
         if (values.contains(name))
             continue;  // the first column of a name wins, as in the query's own look-ups
         const QVariant value = row.value(i);
-        values.insert(name, row.decimals(i) > 0 && !value.isNull() ? formatAmount(Currency::fromVariant(value))
-                                                                       : formatValue(value));
+        if (row.decimals(i) <= 0 || value.isNull())
+            values.insert(name, formatValue(value));
+        else if (kMeasures.contains(name))
+            values.insert(name, formatMeasure(Currency::fromVariant(value)));
+        else
+            values.insert(name, formatAmount(Currency::fromVariant(value)));
     }
     return values;
 }
@@ -135,7 +151,7 @@ DavLoader::DavLoader(firebird::Transaction& transaction, Dialogs& dialogs, Marke
 
 report::Row DavLoader::companyFor(const QString& codFunc)
 {
-    if (isOn_(QStringLiteral("MULTEMP_DB"))) {
+    if (isOn_(QStringLiteral("MULTEMP_DB")) && isOn_(QStringLiteral("DAV_NOME_FANTASIA"))) {
         firebird::Statement code =
             transaction_.exec(QStringLiteral("select m.codigo from funcion f left join multiemp m on m.codigo = "
                                              "f.id_multemp where f.codigo = :CODIGO"),
@@ -165,12 +181,7 @@ void DavLoader::loadHeader(qlonglong dav, DavData& out)
         const QString condPgto = mov.value(1).toString().trimmed();
         const QString codFunc = mov.value(2).toString();
 
-        const report::Row company = companyFor(codFunc);
-        addValues(out.data.values, company, QStringLiteral("EMP_"));
-        // A multi-company header names the company by its trade name only
-        // when the shop asks for trade names.
-        if (isOn_(QStringLiteral("MULTEMP_DB")) && !isOn_(QStringLiteral("DAV_NOME_FANTASIA")))
-            out.data.values.insert(QStringLiteral("EMP_NOME"), company.value(QStringLiteral("NOME_LEGAL")));
+        addValues(out.data.values, companyFor(codFunc), QStringLiteral("EMP_"));
 
         marker_(QStringLiteral("552"));
         out.data.values.insert(QStringLiteral("ORDEM_ITENS"), isOn_(QStringLiteral("RAV_ORD_ALB"))

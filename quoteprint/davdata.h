@@ -22,6 +22,9 @@ namespace quoteprint {
 // shows two decimals, a value exactly halfway going away from zero
 // ("0,125" shows as "0,13").
 QString formatAmount(shared::Currency value);
+// A quantity or a unit price with the decimals it holds, two to VEXA's
+// four: "0,325" as weighed, "18,90", "2,1234".
+QString formatMeasure(shared::Currency value);
 QString formatValue(const QVariant& value);
 // An amount as formatAmount writes it, read back ("1.234,50"); the empty
 // text of a NULL amount is 0.
@@ -29,7 +32,8 @@ shared::Currency parseAmount(const QString& text);
 
 // Every column of a row, upper-case names, formatted as above; numbers with
 // decimals (NUMERIC or DECIMAL, which the database hands over as exact text
-// such as "1234.5000") and doubles as amounts ("1.234,50").
+// such as "1234.5000") and doubles as amounts ("1.234,50"), except the
+// items' QTDEMOV and VALORUNIT, written by formatMeasure.
 platform::report::Row rowOf(const platform::firebird::Row& row);
 // The remaining rows of an executed statement.
 QList<platform::report::Row> rowsOf(platform::firebird::Statement& statement);
@@ -76,8 +80,10 @@ public:
     void loadLogoColumns(DavData& out);
 
 private:
-    // The company heading: the salesperson's company of MULTIEMP when the
-    // shop has several, else EMPRESA's row.
+    // The company heading, its trade name as NOME and its legal name as
+    // NOME_LEGAL: the salesperson's company of MULTIEMP when the shop has
+    // several (MULTEMP_DB) and prints trade names (DAV_NOME_FANTASIA), else
+    // EMPRESA's row. Every layout and the promissory notes are headed by it.
     platform::report::Row companyFor(const QString& codFunc);
     platform::firebird::Transaction& transaction_;
     platform::Dialogs& dialogs_;

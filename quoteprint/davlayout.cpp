@@ -65,7 +65,9 @@ const Font kBold{.size = 8, .bold = true};
 const Font kTitle{.size = 11, .bold = true};
 constexpr double kLine = 3.6;  // mm per printed line of the small fonts
 
-// Fills a band line by line.
+// Fills a band line by line. A field with a value and a width wraps inside
+// it: a text longer than its box takes more lines and moves the lines below
+// it down, so nothing a DAV holds is cut off.
 class BandWriter {
 public:
     explicit BandWriter(Band& band) : band_(band) {}
@@ -74,13 +76,15 @@ public:
     BandWriter& line(double height = kLine)
     {
         y_ = band_.height;
+        h_ = height;
         band_.height += height;
         return *this;
     }
     BandWriter& at(double x, const QString& text, const Font& font = kNormal, double width = 0,
                    Align align = Align::Left)
     {
-        band_.fields << Field{.at = {x, y_}, .text = text, .font = font, .width = width, .align = align};
+        band_.fields << Field{.at = {x, y_}, .text = text, .font = font, .width = width, .align = align,
+                              .wrap = width > 0 && text.contains(QLatin1Char('{')), .height = h_};
         return *this;
     }
     BandWriter& rule(double width)
@@ -92,6 +96,7 @@ public:
 private:
     Band& band_;
     double y_ = 0;
+    double h_ = kLine;
 };
 
 report::PageSetup pageOf(Sheet sheet)

@@ -34,7 +34,7 @@ public:
 
 private:
     bool isOn(const QString& name) { return dm_.switchOn(name); }
-    PrintOutcome summaryPrint(const QString& davNumber);
+    PrintOutcome summaryPrint(const QString& davNumber, const std::function<PrintOutcome()>& notFound);
     bool printLayout(const QString& name, bool withImage);
     bool makePdf(const QString& name);
     bool promissoryNotes(qlonglong dav);
@@ -50,23 +50,26 @@ private:
 PrintOutcome DavPrint::run(const PrintRequest& request)
 {
     QDir().mkpath(winpath::inAppDir(QStringLiteral("DAV_PDF")));
+    // A number of no DAV stops both prints before anything goes out.
+    const auto notFound = [&] {
+        s_.dialogs.error(QStringLiteral("DAV ") + request.davNumber.trimmed()
+                         + QStringLiteral(" não encontrado, VERIFIQUE!"));
+        return PrintOutcome::KeepOpen;
+    };
+    bool isNumber = false;
+    const qlonglong dav = request.davNumber.trimmed().toLongLong(&isNumber);
+    if (!isNumber)
+        return notFound();
+    davNumber_ = QString::number(dav);
     if (isOn(QStringLiteral("QUOTEPRINT_RESUMHF")))
-        return summaryPrint(request.davNumber);
+        return summaryPrint(davNumber_, notFound);
 
     const auto isOnFn = [this](const QString& name) { return isOn(name); };
     const auto marker = [this](const QString& m) { dm_.setMarker(m); };
     DavLoader loader(transaction_, s_.dialogs, marker, isOnFn);
-
-    bool isNumber = false;
-    const qlonglong dav = request.davNumber.trimmed().toLongLong(&isNumber);
-    if (isNumber)
-        loader.loadHeader(dav, dav_);
-    if (!dav_.headerFound) {
-        s_.dialogs.error(QStringLiteral("DAV ") + request.davNumber.trimmed()
-                         + QStringLiteral(" não encontrado, VERIFIQUE!"));
-        return PrintOutcome::KeepOpen;
-    }
-    davNumber_ = QString::number(dav);
+    loader.loadHeader(dav, dav_);
+    if (!dav_.headerFound)
+        return notFound();
     loader.loadDetail(dav, dav_);
     if (!dav_.itemCount) {
         s_.dialogs.error(QStringLiteral("Não foi possível contar os itens do DAV ") + davNumber_
@@ -96,10 +99,12 @@ PrintOutcome DavPrint::run(const PrintRequest& request)
     return PrintOutcome::Done;
 }
 
-PrintOutcome DavPrint::summaryPrint(const QString& davNumber)
+PrintOutcome DavPrint::summaryPrint(const QString& davNumber, const std::function<PrintOutcome()>& notFound)
 {
     TFrQRep summary(transaction_, s_.dialogs, [this](const QString& name) { return isOn(name); });
     summary.BuscarDAV(davNumber);
+    if (!summary.davFound())
+        return notFound();
     report::Job job;
     job.destination = report::Destination::Printer;
     job.title = QStringLiteral("Impressão");
@@ -119,9 +124,8 @@ report::Data DavPrint::dataFor(const DavLayoutKind& kind, bool withImage)
     const bool hasLogo = !logoFile.isEmpty() && !QImage(logoFile).isNull();
     data.values.insert(QStringLiteral("LOGO"), hasLogo ? logoFile : QString());
     // The RvSystem2 layouts print the company's legal name unless the shop
-    // asks for trade names.
-    if (kind.engine == QLatin1String("RvSystem2") && !isOn(QStringLiteral("MULTEMP_DB"))
-        && !isOn(QStringLiteral("DAV_NOME_FANTASIA")))
+    // asks for trade names, with one company or several.
+    if (kind.engine == QLatin1String("RvSystem2") && !isOn(QStringLiteral("DAV_NOME_FANTASIA")))
         data.values.insert(QStringLiteral("EMP_NOME"), data.values.value(QStringLiteral("EMP_NOME_LEGAL")));
     // The logo stands in place of the company's name; without a readable logo the name prints.
     data.values.insert(QStringLiteral("CABECALHO"), hasLogo ? QString() : data.values.value(QStringLiteral("EMP_NOME")));
@@ -167,6 +171,8 @@ bool DavPrint::makePdf(const QString& name)
     }
     // A PDF of the same DAV in the folder is replaced, so the user never
     // finds an older print there; a copy that fails leaves that file as it was.
+    // The new file is complete before it takes the old one's place, so the
+    // DAV_PDF folder itself as the target keeps the PDF.
     const QString target = QDir(folder).filePath(QStringLiteral("DAV ") + davNumber_ + QStringLiteral(".PDF"));
     const QString copyFailure = report::replaceWithCopy(file, target);
     if (!copyFailure.isEmpty()) {

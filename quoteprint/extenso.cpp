@@ -46,6 +46,8 @@ int digit(const QString& text, int index) { return text.at(index).digitValue(); 
 
 QString DataExtenso(const QDate& date)
 {
+    if (!date.isValid())
+        return {};
     const QString text = date.toString(QStringLiteral("dd/MM/yyyy"));
     const int month = text.mid(3, 2).toInt();
     return text.mid(0, 2) + QStringLiteral(" de ") + word(kMonths.at(month - 1)) + QStringLiteral(" de ")

@@ -13,7 +13,7 @@ namespace quoteprint {
 // them ("TREIS", "MILHAO," ...). Dates follow the Brazilian day/month/year
 // order whatever the machine's locale.
 
-// "05 de Março de 2024".
+// "05 de Março de 2024"; empty for a missing (null) date.
 QString DataExtenso(const QDate& date);
 
 // Upper-case words of a money amount with a leading and a trailing blank

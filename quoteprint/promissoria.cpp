@@ -15,6 +15,13 @@ namespace {
 
 QString value(const report::Row& row, const char* name) { return row.value(QString::fromLatin1(name)); }
 
+// The due date in words; an installment without one gets room to write
+// the date by hand.
+QString dueDate(const QDate& due)
+{
+    return due.isValid() ? DataExtenso(due) : QStringLiteral("____ de ______________ de ______");
+}
+
 // A column of the company row as it reads; "" when the row lacks it.
 QString value(const firebird::Row& row, const char* name)
 {
@@ -62,7 +69,7 @@ void Parcelas_MeiaFolha(report::TextReport& rd, const report::Data& dav, const f
                  {.bold = true});
         rd.print(10, 1, QStringLiteral("CPF....: ") + value(v, "CPF"));
         rd.print(11, 1, RepeteTexto(QStringLiteral("-"), 78));
-        rd.print(13, 1, QStringLiteral("Aos ") + DataExtenso(due) + QStringLiteral(", pagarei  por  esta única"));
+        rd.print(13, 1, QStringLiteral("Aos ") + dueDate(due) + QStringLiteral(", pagarei  por  esta única"));
         rd.print(14, 1, QStringLiteral("via de NOTA PROMISSRORIA a ") + payeeName);
         rd.print(15, 1, QStringLiteral("CNPJ:") + payeeCnpj + QStringLiteral(" ou a sua ordem a quantia de ")
                             + formatAmount(amount));

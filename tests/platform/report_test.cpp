@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QPrintPreviewDialog>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -339,6 +340,42 @@ TEST(ReportFonts, MachineSubstitutionsDoNotReachTheReports)
                   QString("erro: Fonte %1 (para %2) não encontrada: instale o pacote fonts-liberation2.")
                       .arg(kWindowsFonts[i].family, kWindowsFonts[i].named)
                       .toStdString());
+}
+
+// A page header whose wrapped name needs more lines pushes the body down on
+// every page, so the rows never run under it.
+TEST(ReportBands, GrownPageHeaderPushesTheBodyDown)
+{
+    Layout layout = itemList();
+    layout.pageHeader.fields.first().width = 60;
+    layout.pageHeader.fields.first().wrap = true;
+    layout.pageHeader.fields.first().height = 8;
+    Data data = itemData(100);
+    const Document plain = layOut(layout, data);
+    const QString name = "Loja Modelo de Utilidades Domésticas e Ferragens do Centro da Cidade";
+    data.values.insert("EMPRESA", name);
+    const Document grown = layOut(layout, data);
+
+    const auto rowsOnFirstPage = [](const Document& doc) {
+        return doc.pages.first().textStrings().filter(QRegularExpression("^Produto \\d+$")).size();
+    };
+    EXPECT_LT(rowsOnFirstPage(grown), rowsOnFirstPage(plain));
+    for (const Page& page : grown.pages) {
+        // The header's lines are drawn first, up to the page number.
+        QStringList header;
+        double headerBottom = 0;
+        for (const TextItem& text : page.texts()) {
+            if (text.text.startsWith("Página "))
+                break;
+            header << text.text;
+            headerBottom = qMax(headerBottom, text.rect.bottom());
+        }
+        EXPECT_EQ(header.join(' '), name);
+        const std::optional<TextItem> titles = page.findText("Código");
+        ASSERT_TRUE(titles);
+        EXPECT_GE(titles->rect.top(), headerBottom - 1e-6);
+        EXPECT_GT(titles->rect.top(), plain.pages.first().findText("Código")->rect.top());
+    }
 }
 
 TEST(ReportBands, WrappedFieldPushesWhatLiesBelowItsBox)

@@ -13,6 +13,9 @@
 
 #include <QDir>
 #include <QImage>
+#include <QRegularExpression>
+
+#include <functional>
 
 using namespace platform;
 using namespace quoteprint;
@@ -59,11 +62,76 @@ QStringList pageFaults(const report::Document& doc)
     return faults;
 }
 
-class DavPages : public ::testing::TestWithParam<PrintCase> {};
-
-TEST_P(DavPages, PrintWithoutOverlapsInsideThePaper)
+// Words "prefix1 prefix2 ..." filling a column of that size.
+QString words(const char* prefix, int size)
 {
-    const PrintCase c = GetParam();
+    QString text;
+    for (int i = 1;; ++i) {
+        const QString word = QString::fromLatin1(prefix) + QString::number(i);
+        if (text.size() + 1 + word.size() > size)
+            return text;
+        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+}
+
+// Every text column the layouts print, filled to its size with words, per
+// table and column.
+struct LongText {
+    const char* table;
+    const char* column;
+    const char* prefix;
+    int size;
+};
+const LongText kLongTexts[] = {
+    {"MOV", "OBS", "obsa", 200},           {"MOV", "OBS1", "obsb", 200},
+    {"CLIENTES", "NOME", "cli", 100},      {"CLIENTES", "APELIDO", "apel", 60},
+    {"CLIENTES", "RAZSOCIAL", "raz", 100}, {"CLIENTES", "ENDERECO", "rua", 100},
+    {"CLIENTES", "BAIRRO", "bai", 40},     {"CLIENTES", "CIDADE", "cid", 60},
+    {"CLIENTES", "REFRESID", "refr", 100}, {"FUNCION", "NOME", "vend", 60},
+    {"MOVPROD", "DESCRICAO", "prod", 100}, {"MOVPROD", "LOTE", "lot", 20},
+    {"PRODUTO", "REF", "ref", 10},         {"EMPRESA", "NOMEFANTASIA", "fant", 60},
+    {"EMPRESA", "ENDERECO", "emprua", 60}, {"EMPRESA", "DAV_OBS1_RAV", "notaa", 120},
+    {"EMPRESA", "DAV_OBS2_RAV", "notab", 120}, {"EMPRESA", "DAV_TERMO_L1", "termoa", 200},
+    {"EMPRESA", "DAV_TERMO_L2", "termob", 200},
+};
+
+// Texts of a document that lost words: each word of a long text shows as
+// often as the text's first word (a text cut at its end, its start or both
+// loses some); the texts named in mustShow show at least once.
+QStringList lostWords(const report::Document& doc, const QStringList& mustShow)
+{
+    const QString all = doc.textStrings().join(QLatin1Char(' '));
+    const auto count = [&all](const QString& word) {
+        return all.count(QRegularExpression(QStringLiteral("\\b%1\\b").arg(word)));
+    };
+    QStringList lost;
+    for (const LongText& t : kLongTexts) {
+        const QString column = QString::fromLatin1(t.column);
+        const QStringList text = words(t.prefix, t.size).split(QLatin1Char(' '));
+        const qsizetype shown = count(text.first());
+        if (mustShow.contains(QString::fromLatin1(t.table) + QLatin1Char('.') + column) && shown == 0)
+            lost << QStringLiteral("%1.%2 não aparece").arg(QString::fromLatin1(t.table), column);
+        for (const QString& word : text) {
+            if (count(word) != shown)
+                lost << QStringLiteral("%1.%2: \"%3\" aparece %4 vezes, \"%5\" %6")
+                            .arg(QString::fromLatin1(t.table), column, word)
+                            .arg(count(word))
+                            .arg(text.first())
+                            .arg(shown);
+        }
+    }
+    return lost;
+}
+
+struct Printed {
+    PrintOutcome outcome = PrintOutcome::KeepOpen;
+    QStringList shown;
+    QList<report::RecordingOutput::Sent> sent;
+};
+
+// Prints the case through the print path; setUp changes the rows first.
+Printed printCase(const PrintCase& c, const std::function<void(QuoteprintInstallation&)>& setUp = {})
+{
     QuoteprintInstallation inst;
     for (const QString& name : QString::fromLatin1(c.switchesOn).split(QLatin1Char(' '), Qt::SkipEmptyParts))
         inst.setSwitch(name, QStringLiteral("SIM"));
@@ -72,16 +140,22 @@ TEST_P(DavPages, PrintWithoutOverlapsInsideThePaper)
     if (c.logoFile) {
         QImage logo(300, 160, QImage::Format_RGB32);
         logo.fill(QColor(30, 90, 160));
-        ASSERT_TRUE(logo.save(writeFile(inst.root() + QStringLiteral("/c/VEXA/logo.jpg"), {}), "JPG"));
+        EXPECT_TRUE(logo.save(writeFile(inst.root() + QStringLiteral("/c/VEXA/logo.jpg"), {}), "JPG"));
         inst.sql(QStringLiteral("update EMPRESA set NFE_LOGOMARCA = 'C:\\VEXA\\logo.jpg'"));
     }
+    if (setUp)
+        setUp(inst);
 
     ScriptedDialogs dialogs;
     report::RecordingOutput output;
     RecordingShell shell;
     TDM dm(dialogs);
-    ASSERT_EQ(dm.create({}, QStringLiteral("/nonexistent/quoteprint")), TDM::Start::Ready);
-    ASSERT_TRUE(dm.connectVexa(QuoteprintInstallation::windowsPath()));
+    Printed printed;
+    if (dm.create({}, QStringLiteral("/nonexistent/quoteprint")) != TDM::Start::Ready
+        || !dm.connectVexa(QuoteprintInstallation::windowsPath())) {
+        ADD_FAILURE() << "quoteprint did not start: " << dialogs.shown.join('\n').toStdString();
+        return printed;
+    }
     PrintServices services{
         .dialogs = dialogs,
         .output = output,
@@ -89,24 +163,58 @@ TEST_P(DavPages, PrintWithoutOverlapsInsideThePaper)
         .chooseFolder = [&inst] { return inst.dir(); },
         .chooseOutput = [](const QString& title) { return std::optional<report::Job>(report::Job{.destination = report::Destination::Preview, .title = title}); },
     };
-    const PrintOutcome outcome = printDav(dm, {QString::fromLatin1(c.dav), c.simples, c.pdf}, services);
+    printed.outcome = printDav(dm, {QString::fromLatin1(c.dav), c.simples, c.pdf}, services);
     dm.disconnectVexa();
-    EXPECT_EQ(outcome, PrintOutcome::Done);
-    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
+    printed.shown = dialogs.shown;
+    printed.sent = output.sent;
+    return printed;
+}
 
+// Checks the pages of every document printed and what the run printed;
+// with QUOTEPRINT_PDF_DIR set writes them there too.
+void checkPrinted(const PrintCase& c, const Printed& printed, const QString& variant)
+{
+    EXPECT_EQ(printed.outcome, PrintOutcome::Done);
+    EXPECT_TRUE(printed.shown.isEmpty()) << printed.shown.join('\n').toStdString();
     QStringList titles;
     const QString folder = qEnvironmentVariable("QUOTEPRINT_PDF_DIR");
-    for (int i = 0; i < output.sent.size(); ++i) {
-        const report::Document& doc = output.sent[i].document;
-        titles << output.sent[i].job.title;
-        EXPECT_EQ(pageFaults(doc).join(QLatin1Char('\n')).toStdString(), "") << output.sent[i].job.title.toStdString();
+    for (int i = 0; i < printed.sent.size(); ++i) {
+        const report::Document& doc = printed.sent[i].document;
+        titles << printed.sent[i].job.title;
+        EXPECT_EQ(pageFaults(doc).join(QLatin1Char('\n')).toStdString(), "") << printed.sent[i].job.title.toStdString();
         if (!folder.isEmpty()) {
             QDir().mkpath(folder);
-            const QString file = QStringLiteral("%1/%2-%3.pdf").arg(folder, QString::fromLatin1(c.name)).arg(i + 1);
+            const QString file = QStringLiteral("%1/%2%3-%4.pdf").arg(folder, QString::fromLatin1(c.name), variant).arg(i + 1);
             EXPECT_EQ(report::writePdf(doc, file), QString());
         }
     }
     EXPECT_EQ(titles.join(QLatin1Char('+')).toStdString(), c.layouts);
+}
+
+class DavPages : public ::testing::TestWithParam<PrintCase> {};
+
+TEST_P(DavPages, PrintWithoutOverlapsInsideThePaper)
+{
+    checkPrinted(GetParam(), printCase(GetParam()), {});
+}
+
+// Every text column at its full size: the layouts wrap what does not fit
+// on a line, and no word is lost, nothing runs into another text.
+TEST_P(DavPages, LongTextsWrapAndNoWordIsLost)
+{
+    const Printed printed = printCase(GetParam(), [](QuoteprintInstallation& inst) {
+        for (const LongText& t : kLongTexts)
+            inst.sql(QStringLiteral("update %1 set %2 = :TEXTO").arg(QString::fromLatin1(t.table), QString::fromLatin1(t.column)),
+                     {{QStringLiteral("TEXTO"), words(t.prefix, t.size)}});
+    });
+    checkPrinted(GetParam(), printed, QStringLiteral("-longos"));
+    ASSERT_FALSE(printed.sent.isEmpty());
+    const QStringList mustShow = {"MOV.OBS", "MOV.OBS1", "CLIENTES.NOME", "MOVPROD.DESCRICAO"};
+    for (const auto& sent : printed.sent) {
+        const bool davPrint = &sent == &printed.sent.first();
+        EXPECT_EQ(lostWords(sent.document, davPrint ? mustShow : QStringList()).join(QLatin1Char('\n')).toStdString(), "")
+            << sent.job.title.toStdString();
+    }
 }
 
 // Every layout at least once; the DAVs of 1, 14, 15 and 40 items.

@@ -92,6 +92,33 @@ TEST(DavRows, DecimalColumnsPrintAsAmountsAndTextAsItIs)
         EXPECT_EQ(row.value(QString::fromLatin1(column)), QString::fromUtf8(text)) << column;
 }
 
+// Quantities and unit prices print with the decimals VEXA keeps (up to
+// four), never fewer than two; other amounts with two.
+TEST(DavRows, QuantitiesAndUnitPricesKeepTheirDecimals)
+{
+    QuoteprintInstallation inst;
+    firebird::Transaction transaction(inst.attachment(), firebird::kReadOnly);
+    const struct {
+        const char* value;
+        const char* quantity;  // QTDEMOV and VALORUNIT
+        const char* amount;    // VALORTOTAL
+    } cases[] = {
+        {"0.325", "0,325", "0,33"},   {"2.1234", "2,1234", "2,12"}, {"18.9", "18,90", "18,90"},
+        {"1", "1,00", "1,00"},        {"1234.5670", "1.234,567", "1.234,57"}, {"-0.0005", "-0,0005", "0,00"},
+    };
+    for (const auto& c : cases) {
+        firebird::Statement select = transaction.exec(
+            QStringLiteral("select cast(:V as numeric(15,4)) QTDEMOV, cast(:V as numeric(15,4)) valorunit, "
+                           "cast(:V as numeric(15,4)) VALORTOTAL from rdb$database"),
+            {{QStringLiteral("V"), QString::fromLatin1(c.value)}});
+        ASSERT_TRUE(select.next());
+        const report::Row row = rowOf(select.row());
+        EXPECT_EQ(row.value(QStringLiteral("QTDEMOV")), QString::fromUtf8(c.quantity)) << c.value;
+        EXPECT_EQ(row.value(QStringLiteral("VALORUNIT")), QString::fromUtf8(c.quantity)) << c.value;
+        EXPECT_EQ(row.value(QStringLiteral("VALORTOTAL")), QString::fromUtf8(c.amount)) << c.value;
+    }
+}
+
 // The promissory notes read the amount back from the printed text.
 TEST(DavRows, PrintedAmountsReadBackExactly)
 {
@@ -169,11 +196,21 @@ TEST_F(DavPrintTest, PdfOfFortyItemsHoldsItemsTotalsAndInstallmentsInOrder)
         << text.toStdString();
 }
 
+// The page layouts and the summary print alike: an unknown number stops
+// with the message, prints nothing and leaves the form open for another.
 TEST_F(DavPrintTest, UnknownDavStopsWithAMessageAndPrintsNothing)
 {
-    EXPECT_EQ(run.print(QStringLiteral("987654"), true, false), PrintOutcome::KeepOpen);
-    EXPECT_EQ(run.dialogs.shown, QStringList({"error: DAV 987654 não encontrado, VERIFIQUE!"}));
-    EXPECT_TRUE(run.output.sent.isEmpty());
+    for (const char* summary : {"NAO", "SIM"}) {
+        run.inst.setSwitch(QStringLiteral("QUOTEPRINT_RESUMHF"), QString::fromLatin1(summary));
+        for (const char* dav : {"987654", "12a", ""}) {
+            run.dialogs.shown.clear();
+            EXPECT_EQ(run.print(QString::fromLatin1(dav), true, false), PrintOutcome::KeepOpen) << summary << " " << dav;
+            EXPECT_EQ(run.dialogs.shown, QStringList({QStringLiteral("error: DAV %1 não encontrado, VERIFIQUE!").arg(
+                                             QString::fromLatin1(dav))}))
+                << summary << " " << dav;
+            EXPECT_TRUE(run.output.sent.isEmpty()) << summary << " " << dav;
+        }
+    }
 }
 
 TEST_F(DavPrintTest, LogoLayoutPrintsThenDoublePdf)
@@ -256,6 +293,190 @@ TEST_F(DavPrintTest, PromissoryNotePageReadsBackCellByCell)
     EXPECT_EQ(notes.lineText(3, 16), QStringLiteral("DOIS REAIS E CINQUENTA CENTAVOS"));
 }
 
+QStringList sentTitles(const report::RecordingOutput& output)
+{
+    QStringList titles;
+    for (const auto& sent : output.sent)
+        titles << sent.job.title;
+    return titles;
+}
+
+// An installment without a due date: its note leaves the date blank to be
+// written by hand, the other notes and the delivery sheet print as always.
+TEST_F(DavPrintTest, InstallmentWithoutDateGetsABlankDateAndThePrintGoesOn)
+{
+    run.inst.sql(QStringLiteral("update EMPRESA set IMPRIMIRCUPOMPARCELAS = 'SIM'"));
+    run.inst.sql(QStringLiteral("update PARCELAS set DATA = null where NREG = 50002"));
+    run.inst.sql(QStringLiteral("update MOV set ENTREGAR = 'S' where NUMERO = 5001"));
+    run.inst.setSwitch(QStringLiteral("DAV_IMP_ENTREGA"), QStringLiteral("SIM"));
+
+    ASSERT_EQ(run.print(QStringLiteral("5001"), true, false), PrintOutcome::Done)
+        << run.dialogs.shown.join('\n').toStdString();
+    EXPECT_TRUE(run.dialogs.shown.isEmpty()) << run.dialogs.shown.join('\n').toStdString();
+    EXPECT_EQ(sentTitles(run.output), QStringList({"Impressão da DAV", "Promissoria", "Impressão da DAV"}));
+    ASSERT_EQ(run.output.sent.size(), 3);
+
+    // The notes as the printer gets them: one page each, the undated one with
+    // a blank for the date and its amount in full.
+    const report::Document notes = run.output.sent.at(1).document;
+    ASSERT_EQ(notes.pages.size(), 3);
+    QStringList dates;
+    for (const report::Page& page : notes.pages) {
+        const QStringList lines = page.textStrings();
+        const auto find = [&lines](const QString& start) {
+            for (const QString& line : lines) {
+                if (line.startsWith(start))
+                    return line;
+            }
+            return QString();
+        };
+        dates << find(QStringLiteral("Aos "));
+        if (find(QStringLiteral("CNPJ:")).endsWith(QStringLiteral(" 100,00")))
+            EXPECT_EQ(find(QStringLiteral("CEM")), QStringLiteral("CEM REAIS"));
+    }
+    EXPECT_EQ(dates, QStringList({"Aos ____ de ______________ de ______, pagarei  por  esta única",
+                                  "Aos 12 de Março de 2026, pagarei  por  esta única",
+                                  "Aos 11 de Maio de 2026, pagarei  por  esta única"}));
+    // The layout's installment lines show the undated one with its amount.
+    EXPECT_TRUE(run.output.sent.at(0).document.textStrings().contains(QStringLiteral("100,00")));
+}
+
+// A weighed item reads as weighed on the page and on the summary print, so
+// that quantity times unit price gives the line total.
+TEST_F(DavPrintTest, WeighedItemPrintsItsQuantityAndPriceAsStored)
+{
+    run.inst.sql(QStringLiteral("update MOVPROD set QTDEMOV = 0.325, VALORUNIT = 27.9, VALORTOTAL = 9.0675 "
+                                "where CODLANC = 50001"));
+    run.inst.sql(QStringLiteral("update MOVPROD set QTDEMOV = 2, VALORUNIT = 3.4567, VALORTOTAL = 6.9134 "
+                                "where CODLANC = 50002"));
+    for (const char* summary : {"NAO", "SIM"}) {
+        run.inst.setSwitch(QStringLiteral("QUOTEPRINT_RESUMHF"), QString::fromLatin1(summary));
+        run.output.sent.clear();
+        for (const char* dav : {"5001", "5014"}) {
+            ASSERT_EQ(run.print(QString::fromLatin1(dav), true, false), PrintOutcome::Done) << summary;
+            const QStringList texts = run.output.sent.first().document.textStrings();
+            run.output.sent.clear();
+            const QStringList expected = QString::fromLatin1(dav) == QLatin1String("5001")
+                                             ? QStringList({"0,325", "27,90", "9,07"})
+                                             : QStringList({"2,00", "3,4567", "6,91"});
+            for (const QString& text : expected)
+                EXPECT_TRUE(texts.contains(text)) << summary << " " << dav << " " << text.toStdString();
+        }
+    }
+    EXPECT_TRUE(run.dialogs.shown.isEmpty()) << run.dialogs.shown.join('\n').toStdString();
+}
+
+// Eighty installments: the summary print and the page layout run on over
+// as many pages as they need; every text stays inside the paper and the
+// closing lines follow the last installment.
+TEST_F(DavPrintTest, EightyInstallmentsContinueOnNewPages)
+{
+    run.inst.sql(QStringLiteral("delete from PARCELAS where NDAV = 5001"));
+    run.inst.sql(QStringLiteral("execute block as declare i integer = 1; begin "
+                                "while (i <= 80) do begin "
+                                "insert into PARCELAS (NREG, NDAV, DATA, VALOR) "
+                                "values (60000 + :i, 5001, dateadd(:i month to date '2026-03-01'), 100 + :i); "
+                                "i = i + 1; end end"));
+    const struct {
+        const char* summary;
+        const char* closing;  // the last text of the print
+        const char* installment;  // how the 80th installment reads
+    } cases[] = {
+        {"SIM", "É VEDADA A AUTENTICACAO DESTE DOCUMENTO ", "01/11/2032   180,00"},
+        {"NAO", "ANA BEATRIZ CONCEIÇÃO", "01/11/2032"},
+    };
+    for (const auto& c : cases) {
+        run.inst.setSwitch(QStringLiteral("QUOTEPRINT_RESUMHF"), QString::fromLatin1(c.summary));
+        run.output.sent.clear();
+        ASSERT_EQ(run.print(QStringLiteral("5001"), true, false), PrintOutcome::Done) << c.summary;
+        ASSERT_FALSE(run.output.sent.isEmpty());
+        const report::Document doc = run.output.sent.first().document;
+        if (const QString folder = qEnvironmentVariable("QUOTEPRINT_PDF_DIR"); !folder.isEmpty())
+            EXPECT_EQ(report::writePdf(doc, QStringLiteral("%1/parcelas80-%2.pdf").arg(folder, QString::fromLatin1(c.summary))), QString());
+        EXPECT_GT(doc.pages.size(), 1) << c.summary;
+        const QRectF paper = doc.page.contentRect().adjusted(-0.01, -0.01, 0.01, 0.01);
+        for (int p = 0; p < doc.pages.size(); ++p) {
+            for (const report::TextItem& text : doc.pages[p].texts()) {
+                if (!text.text.trimmed().isEmpty())
+                    EXPECT_TRUE(paper.contains(text.rect)) << c.summary << " page " << p + 1 << ": " << text.text.toStdString();
+            }
+        }
+        const report::Page& last = doc.pages.last();
+        const std::optional<report::TextItem> lastInstallment = last.findText(QString::fromUtf8(c.installment));
+        ASSERT_TRUE(lastInstallment) << c.summary;
+        ASSERT_FALSE(last.texts().isEmpty());
+        EXPECT_EQ(last.texts().last().text, QString::fromUtf8(c.closing)) << c.summary;
+        EXPECT_GT(last.texts().last().rect.top(), lastInstallment->rect.top()) << c.summary;
+        // Every installment once, from 101,00 to 180,00.
+        const QStringList texts = doc.textStrings();
+        for (int k = 1; k <= 80; ++k) {
+            const QString amount = QStringLiteral("%1,00").arg(100 + k);
+            EXPECT_EQ(texts.filter(QRegularExpression(QStringLiteral("(^|\\s)%1$").arg(amount))).size(), 1)
+                << c.summary << " " << amount.toStdString();
+        }
+    }
+}
+
+// The company a DAV's header and its promissory notes name. Only with both
+// MULTEMP_DB and DAV_NOME_FANTASIA does the salesperson's company of
+// MULTIEMP head the DAV (EMPRESA when the salesperson has none); otherwise
+// EMPRESA by its trade name, except that the RvSystem2 layouts name it by its
+// legal name unless the shop asks for trade names.
+TEST_F(DavPrintTest, CompanyOfTheHeaderFollowsBothSwitches)
+{
+    run.inst.sql(QStringLiteral("update MULTIEMP set NOME = 'Matriz Primeira Ltda', NOMEFANTASIA = 'Matriz Primeira' "
+                                "where CODIGO = 1"));
+    run.inst.sql(QStringLiteral("insert into MULTIEMP (CODIGO, NOME, NOMEFANTASIA, CPF_CGC) "
+                                "values (2, 'Filial Centro Ltda', 'Loja Centro', '98.765.432/0001-10')"));
+    run.inst.sql(QStringLiteral("update EMPRESA set IMPRIMIRCUPOMPARCELAS = 'SIM'"));
+    const QStringList names = {"Empório São João", "Comércio São João Ltda", "Matriz Primeira", "Matriz Primeira Ltda",
+                               "Loja Centro", "Filial Centro Ltda"};
+    const struct {
+        const char* multemp;
+        const char* fantasia;
+        bool rvSystem2;          // RvProject_Duplo_Logo, else RvProjectDavSimples
+        bool salespersonCompany;  // FUNCION.ID_MULTEMP = 2, else null
+        const char* name;        // on the DAV and on its notes
+        const char* notes;
+    } cases[] = {
+        {"NAO", "NAO", false, true, "Empório São João", "Empório São João"},
+        {"NAO", "NAO", true, true, "Comércio São João Ltda", "Empório São João"},
+        {"NAO", "SIM", false, true, "Empório São João", "Empório São João"},
+        {"NAO", "SIM", true, true, "Empório São João", "Empório São João"},
+        {"SIM", "NAO", false, true, "Empório São João", "Empório São João"},
+        {"SIM", "NAO", true, true, "Comércio São João Ltda", "Empório São João"},
+        {"SIM", "SIM", false, true, "Loja Centro", "Loja Centro"},
+        {"SIM", "SIM", true, true, "Loja Centro", "Loja Centro"},
+        {"SIM", "SIM", false, false, "Empório São João", "Empório São João"},
+    };
+    for (const auto& c : cases) {
+        const std::string label = std::string(c.multemp) + "/" + c.fantasia + (c.rvSystem2 ? "/RvSystem2" : "")
+                                  + (c.salespersonCompany ? "" : "/sem empresa");
+        run.inst.setSwitch(QStringLiteral("MULTEMP_DB"), QString::fromLatin1(c.multemp));
+        run.inst.setSwitch(QStringLiteral("DAV_NOME_FANTASIA"), QString::fromLatin1(c.fantasia));
+        run.inst.setSwitch(QStringLiteral("RAV_IMP_LOGO"), c.rvSystem2 ? QStringLiteral("SIM") : QStringLiteral("NAO"));
+        run.inst.sql(QStringLiteral("update FUNCION set ID_MULTEMP = :ID where CODIGO = 2"),
+                     {{QStringLiteral("ID"), c.salespersonCompany ? QVariant(2) : QVariant()}});
+        run.output.sent.clear();
+        ASSERT_EQ(run.print(QStringLiteral("5001"), !c.rvSystem2, false), PrintOutcome::Done) << label;
+        EXPECT_EQ(sentTitles(run.output), QStringList({"Impressão da DAV", "Promissoria"})) << label;
+        ASSERT_EQ(run.output.sent.size(), 2) << label;
+        const QString name = QString::fromUtf8(c.name);
+        const QString notes = QString::fromUtf8(c.notes);
+        for (const QString& other : names) {
+            EXPECT_EQ(run.output.sent.at(0).document.pages.first().findText(other).has_value(), other == name)
+                << label << ": " << other.toStdString();
+            EXPECT_EQ(run.output.sent.at(1).document.pages.first().findText(other).has_value(), other == notes)
+                << label << ": " << other.toStdString();
+        }
+        if (name == QLatin1String("Loja Centro")) {
+            const QStringList texts = run.output.sent.at(0).document.textStrings();
+            EXPECT_TRUE(texts.filter(QStringLiteral("98.765.432/0001-10")).size() > 0) << label;
+        }
+    }
+    EXPECT_TRUE(run.dialogs.shown.isEmpty()) << run.dialogs.shown.join('\n').toStdString();
+}
+
 TEST_F(DavPrintTest, SummaryPrintGoesStraightToThePrinter)
 {
     run.inst.setSwitch(QStringLiteral("QUOTEPRINT_RESUMHF"), QStringLiteral("SIM"));
@@ -311,6 +532,25 @@ TEST(DavPdfFile, OlderFileStaysUnlessTheNewOneIsComplete)
     EXPECT_FALSE(QFile::exists(absent));
     EXPECT_NE(report::replaceWithCopy(dir.filePath(QStringLiteral("nenhum.pdf")), absent), QString());
     EXPECT_FALSE(QFile::exists(absent));
+}
+
+// The user may pick VEXA's own DAV_PDF folder, however the picker spells it:
+// the copy is then the PDF itself, which stays where the print put it.
+TEST_F(DavPrintTest, PdfFolderItselfAsTheTargetKeepsThePdf)
+{
+    const QString pdfFolder = QFileInfo(davPdfFile(QStringLiteral("5014"))).absolutePath();
+    for (const QString& folder : {pdfFolder, pdfFolder + QStringLiteral("/"), pdfFolder + QStringLiteral("/./")}) {
+        run.folder = folder;
+        run.dialogs.shown.clear();
+        run.shell.opened.clear();
+        QFile::remove(davPdfFile(QStringLiteral("5014")));
+        EXPECT_EQ(run.print(QStringLiteral("5014"), false, true), PrintOutcome::Done) << folder.toStdString();
+        EXPECT_TRUE(run.dialogs.shown.isEmpty()) << run.dialogs.shown.join('\n').toStdString();
+        EXPECT_TRUE(readFile(davPdfFile(QStringLiteral("5014"))).startsWith("%PDF")) << folder.toStdString();
+        EXPECT_TRUE(pdfText(davPdfFile(QStringLiteral("5014"))).contains(QStringLiteral("#14"))) << folder.toStdString();
+        EXPECT_EQ(QDir(pdfFolder).entryList(QDir::Files | QDir::Hidden), QStringList({"DAV 5014.PDF"}));
+        EXPECT_EQ(run.shell.opened, QStringList({folder}));
+    }
 }
 
 // The DAV's PDF and the user's copy of it: a PDF that cannot be made leaves

@@ -93,6 +93,7 @@ TEST(DataExtenso, DayMonthNameYearWhateverTheLocale)
     EXPECT_EQ(DataExtenso(QDate(2024, 3, 5)), QStringLiteral("05 de Março de 2024"));
     EXPECT_EQ(DataExtenso(QDate(2023, 12, 31)), QStringLiteral("31 de Dezembro de 2023"));
     EXPECT_EQ(DataExtenso(QDate(2025, 1, 10)), QStringLiteral("10 de Janeiro de 2025"));
+    EXPECT_EQ(DataExtenso(QDate()), QString());  // an installment without a date
     QLocale::setDefault(saved);
 }
 

@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 using namespace platform;
 using namespace quoteprint;
@@ -66,6 +69,37 @@ TEST(QuoteprintStart, NoArgumentsTakeTheDavAndDatabaseFromConfIni)
     EXPECT_TRUE(form.RadioButtonDupla->isChecked());  // QUOTEPRINT_1VIA is "NAO"
     EXPECT_TRUE(form.windowTitle().startsWith(QStringLiteral("Impressão de DAV  v")));
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
+}
+
+// "Type the number, Enter, Enter": the first Enter moves from the number to
+// "Imprimir", the second presses it (an unknown DAV shows its message, which
+// tells that the print ran). Enter on "Sair" closes the form.
+TEST(QuoteprintForm, NumberEnterEnterPrints)
+{
+    QuoteprintInstallation inst;
+    ScriptedDialogs dialogs;
+    TDM dm(dialogs);
+    ASSERT_EQ(dm.create({}, kNoExecutable), TDM::Start::Ready);
+    report::RecordingOutput output;
+    RecordingShell shell;
+    TFormPrincipal form(dm, dialogs, output, shell);
+    form.FormShow();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    form.EditNumeroDav->clear();
+    form.EditNumeroDav->setFocus();
+    QTest::keyClicks(form.EditNumeroDav, QStringLiteral("987654"));
+    QTest::keyClick(form.EditNumeroDav, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), form.Button1);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    QTest::keyClick(form.Button1, Qt::Key_Return);
+    EXPECT_EQ(dialogs.shown, QStringList({"error: DAV 987654 não encontrado, VERIFIQUE!"}));
+    EXPECT_TRUE(form.isVisible());
+
+    form.Button2->setFocus();
+    QTest::keyClick(form.Button2, Qt::Key_Enter);
+    EXPECT_FALSE(form.isVisible());
 }
 
 TEST(QuoteprintStart, FirstArgumentIsTheDavAndTheSwitchPicksSingleCopy)
