@@ -331,8 +331,9 @@ TEST_F(DavPrintTest, InstallmentWithoutDateGetsABlankDateAndThePrintGoesOn)
             return QString();
         };
         dates << find(QStringLiteral("Aos "));
-        if (find(QStringLiteral("CNPJ:")).endsWith(QStringLiteral(" 100,00")))
+        if (find(QStringLiteral("CNPJ:")).endsWith(QStringLiteral(" 100,00"))) {
             EXPECT_EQ(find(QStringLiteral("CEM")), QStringLiteral("CEM REAIS"));
+        }
     }
     EXPECT_EQ(dates, QStringList({"Aos ____ de ______________ de ______, pagarei  por  esta única",
                                   "Aos 12 de Março de 2026, pagarei  por  esta única",
@@ -391,14 +392,13 @@ TEST_F(DavPrintTest, EightyInstallmentsContinueOnNewPages)
         ASSERT_EQ(run.print(QStringLiteral("5001"), true, false), PrintOutcome::Done) << c.summary;
         ASSERT_FALSE(run.output.sent.isEmpty());
         const report::Document doc = run.output.sent.first().document;
-        if (const QString folder = qEnvironmentVariable("QUOTEPRINT_PDF_DIR"); !folder.isEmpty())
-            EXPECT_EQ(report::writePdf(doc, QStringLiteral("%1/parcelas80-%2.pdf").arg(folder, QString::fromLatin1(c.summary))), QString());
         EXPECT_GT(doc.pages.size(), 1) << c.summary;
         const QRectF paper = doc.page.contentRect().adjusted(-0.01, -0.01, 0.01, 0.01);
         for (int p = 0; p < doc.pages.size(); ++p) {
             for (const report::TextItem& text : doc.pages[p].texts()) {
-                if (!text.text.trimmed().isEmpty())
+                if (!text.text.trimmed().isEmpty()) {
                     EXPECT_TRUE(paper.contains(text.rect)) << c.summary << " page " << p + 1 << ": " << text.text.toStdString();
+                }
             }
         }
         const report::Page& last = doc.pages.last();
