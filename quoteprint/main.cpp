@@ -1,4 +1,5 @@
 #include "dialogs.h"
+#include "endsignals.h"
 #include "qttexts.h"
 #include "reportoutput.h"
 #include "shell.h"
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     platform::usePortugueseQtTexts(app);
+    platform::EndSignals endSignals;  // SIGTERM, SIGINT: the program ends as from its close box
     platform::WidgetDialogs dialogs;
     platform::report::DeviceOutput output;
     platform::DesktopShell shell;
