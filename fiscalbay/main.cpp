@@ -27,7 +27,7 @@ int main(int argc, char** argv)
     fiscalbay::TDM dm;
     dm.DataModuleCreate(dialogs);
 
-    platform::DesktopShell shell;
+    platform::DesktopShell shell(&dialogs);
     fiscalbay::TPrinc princ(dtm, shell, dialogs);
     app.setErrorHandler([&princ](const QString& message) { princ.ApplicationEvents1Exception(message); });
     princ.show();

@@ -14,6 +14,6 @@ int main(int argc, char** argv)
     platform::EndSignals endSignals;  // SIGTERM, SIGINT: the program ends as from its close box
     platform::WidgetDialogs dialogs;
     platform::report::DeviceOutput output;
-    platform::DesktopShell shell;
+    platform::DesktopShell shell(&dialogs);
     return quoteprint::runQuoteprint(QApplication::arguments().mid(1), QApplication::applicationFilePath(), dialogs, output, shell);
 }
