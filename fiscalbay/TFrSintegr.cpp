@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace fiscalbay {
@@ -52,7 +53,28 @@ bool isEnter(const QKeyEvent* key)
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
+const QString kStopped = QStringLiteral("Geração interrompida: nenhum arquivo foi gerado.");
+
 }  // namespace
+
+QString conferePeriodo(const QString& mes, const QString& ano, const QString& dataInicial, const QString& dataFinal)
+{
+    static const QRegularExpression twoDigits(QStringLiteral("^(0[1-9]|1[0-2])$"));
+    static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
+    if (!twoDigits.match(mes).hasMatch())
+        return QStringLiteral("Mês inválido: \"%1\". Informe o mês com dois algarismos, de 01 a 12.").arg(mes);
+    if (!fourDigits.match(ano).hasMatch())
+        return QStringLiteral("Ano inválido: \"%1\". Informe o ano com quatro algarismos.").arg(ano);
+    const QString format = QStringLiteral("dd/MM/yyyy");
+    for (const QString& text : {dataInicial, dataFinal}) {
+        const QDate date = QDate::fromString(text, format);
+        if (date.isValid() && (date.month() != mes.toInt() || date.year() != ano.toInt()))
+            return QStringLiteral("O período de %1 a %2 não é do mês %3/%4. "
+                                  "Corrija o mês e o ano ou as datas do período antes de gerar o arquivo.")
+                .arg(dataInicial, dataFinal, mes, ano);
+    }
+    return QString();
+}
 
 TFrSintegr::TFrSintegr(TDtm04& dtm, Progress& status, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -298,11 +320,14 @@ public:
         form_.ProgressBar1->setValue(qMin(form_.ProgressBar1->value() + 1, form_.ProgressBar1->maximum()));
         QCoreApplication::processEvents();
     }
-    void arquivo(const QString& caminho) override { form_.lbl_local_arquivo_gerado->setText(caminho); }
+    // The path shows once the file is in place, not while it is written.
+    void arquivo(const QString& caminho) override { caminho_ = caminho; }
     void mensagem(const QString& texto) override { form_.ListBox1->addItem(texto); }
+    const QString& caminho() const { return caminho_; }
 
 private:
     TFrSintegr& form_;
+    QString caminho_;
 };
 
 }  // namespace
@@ -336,23 +361,57 @@ void TFrSintegr::setBusy(bool busy)
     Label3->setVisible(busy);
 }
 
+void TFrSintegr::showStopped()
+{
+    lbl_local_arquivo_gerado->clear();
+    Label1->setText(kStopped);
+    Label4->clear();
+    ProgressBar1->setValue(0);
+}
+
+bool TFrSintegr::refuse(Dialogs& dialogs)
+{
+    if (!dtm_.connected(TDtm04::Database::DB_DAT)) {
+        dialogs.warning(QStringLiteral("O banco de dados do VEXA não está conectado: o arquivo Sintegra não pode ser gerado. "
+                                       "Feche este módulo e abra-o de novo pelo VEXA; se continuar assim, "
+                                       "verifique o caminho do banco de dados do VEXA."));
+        return true;
+    }
+    if (txtMes->text().isEmpty() || txtAno->text().isEmpty())
+        return false;  // the period's own dates are checked by the generation
+    const QString mismatch = conferePeriodo(txtMes->text(), txtAno->text(), MaskEdit1->text(), MaskEdit2->text());
+    if (mismatch.isEmpty())
+        return false;
+    dialogs.warning(mismatch);
+    txtMes->setFocus();
+    return true;
+}
+
 void TFrSintegr::BTGerarClick()
 {
     if (!txtMes->text().isEmpty() && !txtAno->text().isEmpty())
         BuscaPeriodo();
     ListBox1->clear();
+    lbl_local_arquivo_gerado->clear();
+    WidgetDialogs dialogs(this);
+    if (refuse(dialogs)) {
+        showStopped();
+        return;
+    }
     setBusy(true);
     Label4->clear();
-    WidgetDialogs dialogs(this);
     MonitorDialogo monitor(*this);
     const ResultadoSintegra resultado = generateSintegra(pedido(), dtm_, status_, dialogs, &monitor);
     if (resultado.registro75Desmarcado)
         CheckBox12->setChecked(false);
     setBusy(false);
+    if (resultado.estado != ResultadoSintegra::Estado::Concluido)
+        showStopped();
     switch (resultado.estado) {
     case ResultadoSintegra::Estado::Concluido:
         Label1->clear();
         Label4->clear();
+        lbl_local_arquivo_gerado->setText(monitor.caminho());
         closePermission_ = true;
         break;
     case ResultadoSintegra::Estado::Recusado:

@@ -14,12 +14,19 @@ class QPushButton;
 class QRadioButton;
 
 namespace platform {
+class Dialogs;
 class Progress;
 }
 
 namespace fiscalbay {
 
 class TDtm04;
+
+// Why a run for the month mes/ano with the period dataInicial to dataFinal
+// (dd/mm/yyyy) cannot start: a month other than 01 to 12, a year that is not
+// four digits, or a period date of another month; empty when they match.
+// Dates that are empty or not dates are left to the generation's own checks.
+QString conferePeriodo(const QString& mes, const QString& ano, const QString& dataInicial, const QString& dataFinal);
 
 // "Montagem Arquivo Sintegra": the month, the period, the purpose and the
 // record types of a SINTEGRA file. Made anew for each opening.
@@ -100,6 +107,11 @@ private:
     PedidoSintegra pedido() const;
     // "Aguarde..." shown and Gerar / Cancela disabled while a run works.
     void setBusy(bool busy);
+    // A run that wrote no file: the labels say so instead of showing the
+    // progress of the section where it stopped.
+    void showStopped();
+    // Refuses a run that cannot start, with a box that says why; true when refused.
+    bool refuse(platform::Dialogs& dialogs);
     void leavePeriodField();
     void productTypeClick();   // 54, 60D, 60I
     void inventoryTypeClick(); // 74 and 70

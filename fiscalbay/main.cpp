@@ -4,8 +4,10 @@
 #include "TDtm04.h"
 #include "TPrinc.h"
 #include "dialogs.h"
+#include "endsignals.h"
 #include "errorhandler.h"
 #include "guardedapplication.h"
+#include "qttexts.h"
 #include "shell.h"
 
 int main(int argc, char** argv)
@@ -15,6 +17,8 @@ int main(int argc, char** argv)
         platform::WidgetDialogs dialogs(QApplication::activeWindow());
         fiscalbay::reportUnhandledError(message, dialogs);
     });
+    platform::usePortugueseQtTexts(app);
+    platform::EndSignals endSignals;  // SIGTERM, SIGINT: the program ends as from its close box
 
     platform::WidgetDialogs dialogs;
     fiscalbay::TDtm04 dtm;
@@ -23,7 +27,7 @@ int main(int argc, char** argv)
     fiscalbay::TDM dm;
     dm.DataModuleCreate(dialogs);
 
-    platform::DesktopShell shell;
+    platform::DesktopShell shell(&dialogs);
     fiscalbay::TPrinc princ(dtm, shell, dialogs);
     app.setErrorHandler([&princ](const QString& message) { princ.ApplicationEvents1Exception(message); });
     princ.show();

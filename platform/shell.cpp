@@ -1,10 +1,26 @@
 #include "shell.h"
 
+#include "dialogs.h"
+
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace platform {
+
+QString folderNotOpened(const QString& folder)
+{
+    return QStringLiteral("Não foi possível abrir a pasta na área de trabalho. "
+                          "Abra-a pelo gerenciador de arquivos; ela fica em:\n\n%1")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
+DesktopShell::DesktopShell(Dialogs* dialogs, QString opener) : dialogs_(dialogs), opener_(std::move(opener))
+{
+}
 
 bool DesktopShell::startProgram(const QString& program, const QStringList& arguments)
 {
@@ -13,7 +29,34 @@ bool DesktopShell::startProgram(const QString& program, const QStringList& argum
 
 bool DesktopShell::openFolder(const QString& folder)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    const bool opened = openWithDesktop(folder);
+    if (!opened && dialogs_)
+        dialogs_->information(folderNotOpened(folder));
+    return opened;
+}
+
+bool DesktopShell::openWithDesktop(const QString& folder)
+{
+    const QString program = QStandardPaths::findExecutable(opener_);
+    if (program.isEmpty())
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    // The opener hands the folder over and ends, with a status that tells
+    // whether a file manager took it; one still running after a moment is
+    // taken to have opened it, and goes on by itself.
+    auto* process = new QProcess(QCoreApplication::instance());
+    process->setProgram(program);
+    process->setArguments({folder});
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process->start();
+    if (!process->waitForStarted()) {
+        process->deleteLater();
+        return false;
+    }
+    if (!process->waitForFinished(3000))
+        return true;
+    return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
 }
 
 bool DesktopShell::openFile(const QString& file)

@@ -4,6 +4,8 @@
 
 namespace platform {
 
+class Dialogs;
+
 // Starting outside programs and opening folders on the desktop.
 class Shell {
 public:
@@ -16,12 +18,27 @@ public:
     virtual bool openFile(const QString& file) = 0;
 };
 
+// The desktop's own: a folder opens with the desktop's opener (xdg-open),
+// which hands it to the file manager.
 class DesktopShell : public Shell {
 public:
+    // dialogs: where a folder that the desktop could not open is told, with
+    // its place, so the user can go there; none: nothing is told.
+    // opener: the program that opens a folder.
+    explicit DesktopShell(Dialogs* dialogs = nullptr, QString opener = QStringLiteral("xdg-open"));
     bool startProgram(const QString& program, const QStringList& arguments = {}) override;
     bool openFolder(const QString& folder) override;
     bool openFile(const QString& file) override;
+
+private:
+    bool openWithDesktop(const QString& folder);
+
+    Dialogs* dialogs_;
+    QString opener_;
 };
+
+// The text that tells where a folder is when the desktop could not open it.
+QString folderNotOpened(const QString& folder);
 
 // For tests: records what would have been started or opened.
 class RecordingShell : public Shell {

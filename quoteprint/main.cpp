@@ -1,4 +1,5 @@
 #include "dialogs.h"
+#include "endsignals.h"
 #include "qttexts.h"
 #include "reportoutput.h"
 #include "shell.h"
@@ -10,8 +11,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     platform::usePortugueseQtTexts(app);
+    platform::EndSignals endSignals;  // SIGTERM, SIGINT: the program ends as from its close box
     platform::WidgetDialogs dialogs;
     platform::report::DeviceOutput output;
-    platform::DesktopShell shell;
+    platform::DesktopShell shell(&dialogs);
     return quoteprint::runQuoteprint(QApplication::arguments().mid(1), QApplication::applicationFilePath(), dialogs, output, shell);
 }

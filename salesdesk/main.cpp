@@ -1,5 +1,7 @@
 #include "dialogs.h"
+#include "endsignals.h"
 #include "inicio.h"
+#include "qttexts.h"
 
 #include <QApplication>
 
@@ -7,6 +9,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("salesdesk"));
+    platform::usePortugueseQtTexts(app);
+    platform::EndSignals endSignals;  // SIGTERM, SIGINT: the program ends as from its close box
     platform::WidgetDialogs dialogs;
     return salesdesk::executaSalesdesk(QApplication::arguments(), dialogs, [](salesdesk::TFrPrincipal&) { return QApplication::exec(); });
 }

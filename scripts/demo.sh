@@ -1,26 +1,141 @@
 #!/usr/bin/env bash
 # Sets up a demo VEXA installation under demo/ and starts a program on it.
 #
-#   scripts/demo.sh                    fiscalbay on the demo database
-#   scripts/demo.sh PROGRAM [ARGS...]  another program of the family with its own arguments
-#                                      (the demo database path is the last argument VEXA passes)
+#   scripts/demo.sh                     fiscalbay on the demo database
+#   scripts/demo.sh PROGRAM [ARGS...]   another program of the family with its own arguments
+#                                       (the demo database path is the last argument VEXA
+#                                       passes; without arguments the demo passes its own)
+#   scripts/demo.sh storelink-modo loja|online|restaurante
+#                                       chooses storelink's mode (CONFTELA's switches)
+#   scripts/demo.sh stop                ends every demo program and the demo's database server
 #
 # The installation: demo/root is the mapped C: drive (CONF.INI, VEXA's and the
-# SINTEGRA database, the cash terminals' databases), demo/vexa the programs' folder (logs, Sintegra files),
-# demo/settings.ini the installation's settings. Without a display the program
-# runs under xvfb-run.
+# SINTEGRA database, the cash terminals' databases), demo/vexa the programs'
+# folder (logs, Sintegra files), demo/settings.ini the installation's settings.
+#
+# As in a shop, the databases are reached through a Firebird server, so that
+# several programs work on them at once: a private server of the demo
+# (demo/firebird, listening on 127.0.0.1 only, on port 3050 when that is free
+# and else on another, with SYSDBA's password of demo/settings.ini). The
+# programs find its port in demo/firebird/firebird.conf through FIREBIRD, so
+# the databases keep VEXA's form "127.0.0.1:C:\VEXA\DADOS\VEXA.FDB". The server
+# starts with the first demo program and stops when the last one ends.
+#
+# The Debian packages are checked once (again when scripts/install-deps.sh
+# changes); only the programs are built, and only what changed. Without a
+# display the program runs under xvfb-run.
+#
+# For the tests: VEXA_DEMO_DIR puts the installation elsewhere, VEXA_BUILD_DIR
+# names the build folder, VEXA_DEMO_NO_BUILD=1 skips the install and build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
+source scripts/firebirdroot.sh
 
-bash scripts/install-deps.sh
-bash scripts/build.sh
+demo=${VEXA_DEMO_DIR:-$repo/demo}
+build=${VEXA_BUILD_DIR:-$repo/build}
+demo_programs=(fiscalbay storelink salesdesk quoteprint sintegracheck)
+fbroot="$demo/firebird"
+run="$demo/run"
+vexa_path='127.0.0.1:C:\VEXA\DADOS\VEXA.FDB'
 
-demo="$repo/demo"
 export VEXA_ROOT="$demo/root"
 export VEXA_APP_DIR="$demo/vexa"
 export VEXA_SETTINGS="$demo/settings.ini"
-mkdir -p "$VEXA_ROOT/c/Windows" "$VEXA_ROOT/c/VEXA/DADOS" "$VEXA_APP_DIR"
+export FIREBIRD="$fbroot" FIREBIRD_LOCK="$fbroot/lock" FIREBIRD_TMP="$fbroot/tmp"
+unset ISC_USER ISC_PASSWORD
+
+# --- The demo's Firebird server ---
+
+server_port() { sed -n 's/^RemoteServicePort = //p' "$fbroot/firebird.conf" 2>/dev/null || true; }
+server_pid() { cat "$fbroot/server.pid" 2>/dev/null; }
+dba_password() { sed -n 's/^SenhaSYSDBA=//p' "$VEXA_SETTINGS" | tr -d '\r'; }
+
+server_running() {
+  local pid port
+  pid=$(server_pid) && [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 1
+  port=$(server_port) && vexa_firebird_answers "$port" "$(dba_password)"
+}
+
+start_server() {
+  server_running && return 0
+  stop_server
+  vexa_firebird_root "$fbroot"
+  local port password
+  password=$(dba_password)
+  port=$(server_port)
+  if [ -z "$port" ] || ! vexa_port_free "$port"; then
+    if vexa_port_free 3050; then port=3050; else port=$(vexa_free_port); fi
+  fi
+  vexa_firebird_conf "$fbroot" "$port"
+  if [ ! -f "$fbroot/security3.fdb" ] &&
+    ! vexa_firebird_security "$fbroot" "$password" "$fbroot/setup.log"; then
+    echo "não foi possível criar os usuários do servidor Firebird da demonstração (veja $fbroot/setup.log)" >&2
+    return 1
+  fi
+  # In a session of its own: Ctrl+C in the terminal reaches the program, not the server.
+  setsid "$VEXA_FIREBIRD_SERVER" </dev/null >>"$fbroot/server.log" 2>&1 &
+  echo $! >"$fbroot/server.pid"
+  for _ in $(seq 1 100); do
+    vexa_firebird_answers "$port" "$password" && return 0
+    kill -0 "$(server_pid)" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "o servidor Firebird da demonstração não iniciou (veja $fbroot/server.log)" >&2
+  stop_server
+  return 1
+}
+
+stop_server() {
+  local pid
+  pid=$(server_pid) || return 0
+  if [ -n "$pid" ] && kill "$pid" 2>/dev/null; then
+    for _ in $(seq 1 100); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+  fi
+  rm -f "$fbroot/server.pid"
+}
+
+# Runs SQL from standard input on a database of the demo, through the server.
+sql() { isql-fb -q -b -user SYSDBA -password "$(dba_password)" "127.0.0.1/$(server_port):$1" >/dev/null; }
+
+# --- Who uses the server ---
+# Each running demo.sh has a file run/PID (its program's process id inside,
+# once started); the server stops when the last of them is gone. The lock
+# keeps a start and a stop from crossing.
+
+lock() { exec 9>"$demo/.lock" && flock 9; }
+unlock() { flock -u 9; }
+
+live_users() {
+  local f
+  for f in "$run"/*; do
+    [ -e "$f" ] || continue
+    if kill -0 "${f##*/}" 2>/dev/null; then echo "$f"; else rm -f "$f"; fi
+  done
+}
+
+leave() {
+  lock
+  rm -f "$run/$$"
+  [ -n "$(live_users)" ] || stop_server
+  unlock
+}
+
+# --- The installation ---
+
+install_and_build() {
+  [ "${VEXA_DEMO_NO_BUILD:-}" = 1 ] && return 0
+  local stamp="$demo/.pacotes"
+  if [ ! "$stamp" -nt scripts/install-deps.sh ]; then
+    bash scripts/install-deps.sh
+    touch "$stamp"
+  fi
+  VEXA_BUILD_DIR=$build bash scripts/build.sh "${demo_programs[@]}"
+}
 
 # Builds a Firebird database from a folder of fixture scripts, once.
 make_db() {
@@ -28,43 +143,125 @@ make_db() {
   [ -f "$file" ] && return 0
   {
     echo "SET NAMES UTF8;"
-    echo "CREATE DATABASE '$file' USER 'SYSDBA' PAGE_SIZE 8192 DEFAULT CHARACTER SET WIN1252;"
+    echo "CREATE DATABASE '127.0.0.1/$(server_port):$file' USER 'SYSDBA' PASSWORD '$(dba_password)'" \
+      "PAGE_SIZE 8192 DEFAULT CHARACTER SET WIN1252;"
     for f in "$scripts"/*.sql; do cat "$f"; echo; done
     echo "COMMIT;"
-  } | isql-fb -q -b -user SYSDBA >/dev/null
+  } | isql-fb -q -b >/dev/null
 }
 
-vexa_db="$VEXA_ROOT/c/VEXA/DADOS/VEXA.FDB"
-sint_db="$VEXA_ROOT/c/VEXA/DADOS/SINTEGRA.FDB"
-make_db tests/fixtures/vexa "$vexa_db"
-make_db tests/fixtures/sintegra "$sint_db"
-# The cash terminals' databases where VEXA's TERMINAL rows name them.
-mkdir -p "$VEXA_ROOT/c/VEXAFRENTE/DADOS" "$VEXA_ROOT/c/ZELVOR/DADOS"
-make_db tests/fixtures/terminal-vexa "$VEXA_ROOT/c/VEXAFRENTE/DADOS/FRENTE.FDB"
-make_db tests/fixtures/terminal-zelvor "$VEXA_ROOT/c/ZELVOR/DADOS/FISCAL.FDB"
-echo "UPDATE EMPRESA SET CAMINHO_SINTEGRA = 'C:\\VEXA\\DADOS\\SINTEGRA.FDB'; COMMIT;" |
-  isql-fb -q -user SYSDBA "$vexa_db"
+make_installation() {
+  mkdir -p "$VEXA_ROOT/c/Windows" "$VEXA_ROOT/c/VEXA/DADOS" "$VEXA_APP_DIR" \
+    "$VEXA_ROOT/c/VEXAFRENTE/DADOS" "$VEXA_ROOT/c/ZELVOR/DADOS"
+  local vexa_db="$VEXA_ROOT/c/VEXA/DADOS/VEXA.FDB"
+  make_db tests/fixtures/vexa "$vexa_db"
+  make_db tests/fixtures/sintegra "$VEXA_ROOT/c/VEXA/DADOS/SINTEGRA.FDB"
+  # The cash terminals' databases where VEXA's TERMINAL rows name them.
+  make_db tests/fixtures/terminal-vexa "$VEXA_ROOT/c/VEXAFRENTE/DADOS/FRENTE.FDB"
+  make_db tests/fixtures/terminal-zelvor "$VEXA_ROOT/c/ZELVOR/DADOS/FISCAL.FDB"
 
-conf="$VEXA_ROOT/c/Windows/CONF.INI"
-if [ ! -f "$conf" ]; then
-  printf '[DADOS]\r\nCaminho_Dados=C:\\VEXA\\DADOS\\VEXA.FDB\r\n' > "$conf"
+  # Every database path the programs follow goes through the server. Done
+  # once; an installation made by an earlier demo opened its files embedded
+  # and is brought over the same way.
+  local stamp="$demo/.servidor"
+  [ -f "$stamp" ] && return 0
+  sql "$vexa_db" <<'SQL'
+UPDATE EMPRESA SET CAMINHO_SINTEGRA = '127.0.0.1:C:\VEXA\DADOS\SINTEGRA.FDB';
+UPDATE TERMINAL SET ENDERECO = '127.0.0.1:' || ENDERECO
+  WHERE TRIM(ENDERECO) <> '' AND ENDERECO NOT STARTING WITH '127.0.0.1:';
+COMMIT;
+SQL
+  printf '[DADOS]\r\nCaminho_Dados=%s\r\n' "$vexa_path" >"$VEXA_ROOT/c/Windows/CONF.INI"
+  touch "$stamp"
+}
+
+# --- Commands ---
+
+# storelink's mode follows two CONFTELA switches: VEXA online, restaurant, or neither (shop).
+storelink_mode() {
+  local online restaurant
+  case ${1:-} in
+    loja) online=NAO restaurant=NAO ;;
+    online) online=SIM restaurant=NAO ;;
+    restaurante) online=NAO restaurant=SIM ;;
+    *) echo "uso: scripts/demo.sh storelink-modo loja|online|restaurante" >&2; return 2 ;;
+  esac
+  sql "$VEXA_ROOT/c/VEXA/DADOS/VEXA.FDB" <<SQL
+UPDATE CONFTELA SET STATUS = '$online' WHERE SIGLA = 'T_HAB_VEXA_WEB';
+UPDATE CONFTELA SET STATUS = '$restaurant' WHERE SIGLA = 'T_HAB_REST_WEB';
+COMMIT;
+SQL
+  echo "storelink: modo $1"
+}
+
+# Ends the demo programs as their close box would (SIGTERM), then the server.
+stop_demo() {
+  local f pid
+  local -a pids=()
+  for f in $(live_users); do
+    pid=$(cat "$f")
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null && pids+=("$pid")
+  done
+  for pid in "${pids[@]}"; do
+    for _ in $(seq 1 100); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+  done
+  lock
+  [ -n "$(live_users)" ] || stop_server
+  unlock
+}
+
+# The arguments VEXA would pass when none are given.
+default_args() {
+  case $1 in
+    fiscalbay | salesdesk) echo "$vexa_path" ;;
+    storelink) printf '%s\n' "" "" "$vexa_path" ;;
+  esac
+}
+
+mkdir -p "$demo" "$run"
+command=${1:-fiscalbay}
+[ $# -gt 0 ] && shift
+
+if [ "$command" = stop ]; then
+  stop_demo
+  exit 0
 fi
+
+install_and_build
 if [ ! -f "$VEXA_SETTINGS" ]; then
-  (umask 077; printf '[Firebird]\r\nSenhaSYSDBA=%s\r\n' "$(openssl rand -hex 12)" > "$VEXA_SETTINGS")
+  (umask 077; printf '[Firebird]\r\nSenhaSYSDBA=%s\r\n' "$(openssl rand -hex 12)" >"$VEXA_SETTINGS")
 fi
 
-program=${1:-fiscalbay}
-shift || true
-args=("$@")
-if [ "$program" = fiscalbay ] && [ ${#args[@]} -eq 0 ]; then
-  args=("C:\\VEXA\\DADOS\\VEXA.FDB")
+lock
+trap leave EXIT
+: >"$run/$$"
+start_server
+make_installation
+unlock
+
+if [ "$command" = storelink-modo ]; then
+  storelink_mode "$@"
+  exit
 fi
-exe="$repo/build/$program/$program"
+
+args=("$@")
+if [ ${#args[@]} -eq 0 ]; then
+  mapfile -t args < <(default_args "$command")
+elif [ "$command" = quoteprint ] && [ ${#args[@]} -eq 1 ]; then
+  args+=("$vexa_path")
+fi
+exe="$build/$command/$command"
 [ -x "$exe" ] || { echo "programa não encontrado: $exe" >&2; exit 1; }
 
-echo "Instalação de demonstração em $demo"
-if [ -n "${DISPLAY:-}" ]; then
-  exec "$exe" "${args[@]}"
-else
-  exec xvfb-run -a "$exe" "${args[@]}"
-fi
+runner=()
+[ -n "${DISPLAY:-}" ] || runner=(xvfb-run -a)
+echo "Instalação de demonstração em $demo (servidor Firebird em 127.0.0.1:$(server_port))"
+# The program's process id goes into run/PID, for "scripts/demo.sh stop".
+set +e
+"${runner[@]}" sh -c 'echo $$ >"$0"; exec "$@"' "$run/$$" "$exe" "${args[@]}"
+status=$?
+set -e
+exit $status

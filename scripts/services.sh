@@ -21,10 +21,8 @@
 #   VEXA_TEST_FTP_PASSWORD  the private FTP server's account
 #   VEXA_TEST_FTP_DIR       that account's folder on this machine
 
-VEXA_FIREBIRD_HOME=/usr/lib/x86_64-linux-gnu/firebird/3.0
-VEXA_FIREBIRD_SERVER=/usr/sbin/firebird
-VEXA_PYTHON=/usr/bin/python3  # Debian's, which has python3-pyftpdlib
 VEXA_SCRIPTS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$VEXA_SCRIPTS/firebirdroot.sh"
 
 # Stops the private servers and removes their folder.
 stop_services() {
@@ -61,10 +59,6 @@ vexa_services_running() {
 
 vexa_secret() { openssl rand -hex 16; }
 
-vexa_free_port() {
-  "$VEXA_PYTHON" -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
-
 # Runs a command in the background, out of the caller's job table, with its
 # output in NAME.log and its process id in NAME.pid.
 vexa_spawn() {
@@ -83,21 +77,8 @@ vexa_alive() { kill -0 "$(cat "$VEXA_TEST_DIR/$1.pid")" 2>/dev/null; }
 # locks the file), so a test reaches a given file either embedded or through
 # the server.
 start_firebird() {
-  local root="$VEXA_TEST_DIR/firebird" entry
-  mkdir -p "$root/lock" "$root/tmp"
-  for entry in "$VEXA_FIREBIRD_HOME"/*; do
-    case ${entry##*/} in
-      firebird.conf | databases.conf) ;;
-      intl)
-        # The character sets' library is not taken through a link: a copy.
-        mkdir "$root/intl"
-        cp "$entry"/*.so "$root/intl/"
-        ln -s "$entry"/*.conf "$root/intl/"
-        ;;
-      *) ln -s "$entry" "$root/" ;;
-    esac
-  done
-  : >"$root/databases.conf"
+  local root="$VEXA_TEST_DIR/firebird"
+  vexa_firebird_root "$root"
   export FIREBIRD="$root" FIREBIRD_LOCK="$root/lock" FIREBIRD_TMP="$root/tmp"
   export VEXA_TEST_DBA_PASSWORD
   VEXA_TEST_DBA_PASSWORD=$(vexa_secret)
@@ -107,28 +88,16 @@ start_firebird() {
   local port
   for _ in 1 2 3; do
     port=$(vexa_free_port) || return 1
-    cat >"$root/firebird.conf" <<CONF
-RemoteServicePort = $port
-RemoteBindAddress = 127.0.0.1
-SecurityDatabase = $root/security3.fdb
-UdfAccess = None
-CONF
-    if [ ! -f "$root/security3.fdb" ]; then
-      # Made with the embedded engine, which takes this configuration.
-      if ! isql-fb -q -b -user SYSDBA >"$VEXA_TEST_DIR/firebird-setup.log" 2>&1 <<SQL; then
-CREATE DATABASE '$root/security3.fdb';
-CREATE USER SYSDBA PASSWORD '$VEXA_TEST_DBA_PASSWORD' USING PLUGIN Srp;
-COMMIT;
-SQL
-        echo "could not create the test Firebird server's security database (see $VEXA_TEST_DIR/firebird-setup.log)" >&2
-        return 1
-      fi
+    vexa_firebird_conf "$root" "$port"
+    if [ ! -f "$root/security3.fdb" ] &&
+      ! vexa_firebird_security "$root" "$VEXA_TEST_DBA_PASSWORD" "$VEXA_TEST_DIR/firebird-setup.log"; then
+      echo "could not create the test Firebird server's security database (see $VEXA_TEST_DIR/firebird-setup.log)" >&2
+      return 1
     fi
     vexa_spawn firebird "$VEXA_FIREBIRD_SERVER"
     for _ in $(seq 1 100); do
       # Ready once it answers SYSDBA with this password: then it is ours.
-      if ISC_USER=SYSDBA ISC_PASSWORD=$VEXA_TEST_DBA_PASSWORD \
-        fbsvcmgr "127.0.0.1/$port:service_mgr" info_server_version >/dev/null 2>&1; then
+      if vexa_firebird_answers "$port" "$VEXA_TEST_DBA_PASSWORD"; then
         export VEXA_TEST_FB_SERVER="127.0.0.1/$port"
         return 0
       fi

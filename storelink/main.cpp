@@ -1,8 +1,10 @@
 #include "TDMLocal.h"
 #include "TDMWeb.h"
 #include "dialogs.h"
+#include "endsignals.h"
 #include "guardedapplication.h"
 #include "logerros.h"
+#include "qttexts.h"
 #include "TFormPrincipal.h"
 
 #include <QApplication>
@@ -16,6 +18,8 @@ int main(int argc, char** argv)
         storelink::RegistraErro(ativa ? ativa->windowTitle() : QString(), mensagem);
     });
     QApplication::setApplicationName(QStringLiteral("storelink"));
+    platform::usePortugueseQtTexts(app);
+    platform::EndSignals endSignals;  // SIGTERM, SIGINT: the program ends as from its close box
     storelink::TDMWeb dmWeb;
     storelink::TDMLocal dmLocal;
     platform::WidgetDialogs dialogs;

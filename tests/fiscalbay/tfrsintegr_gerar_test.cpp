@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,6 +102,113 @@ TEST_F(GerarTest, RefusalFocusesTheEmptyDateAndUntickedTypesUntick75)
     EXPECT_FALSE(dialog.closePermission());
     EXPECT_TRUE(dialog.BTGerar->isEnabled());
     EXPECT_FALSE(QFileInfo::exists(inst.appDir() + "/Sintegra"));
+}
+
+const QString kStopped = QString::fromUtf8("Geração interrompida: nenhum arquivo foi gerado.");
+
+TEST_F(GerarTest, APeriodFieldOutsideItsRangeRefusesTheRunAndLeavesTheFileOfTheRunBefore)
+{
+    inst.makeDatabase("terminal-vexa", local("C:\\VEXAFRENTE\\DADOS\\FRENTE.FDB"));
+    inst.makeDatabase("terminal-zelvor", local("C:\\ZELVOR\\DADOS\\FISCAL.FDB"));
+    TFrSintegr dialog(dtm, status);
+    dialog.show();
+    dialog.txtMes->setText("03");
+    dialog.txtAno->setText("2026");
+    dialog.CheckBox19->setChecked(false);
+    clickGerar(dialog);
+    const QString march = inst.appDir() + "/Sintegra/" + QString::fromUtf8("F032026_Comé_12.345.6780001-95.TXT");
+    ASSERT_TRUE(QFileInfo::exists(march));
+    const QByteArray marchBytes = readFile(march);
+
+    struct Case {
+        const char* mes;
+        const char* ano;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"13", "2026", "Mês inválido: \"13\". Informe o mês com dois algarismos, de 01 a 12."},
+        {"00", "2026", "Mês inválido: \"00\". Informe o mês com dois algarismos, de 01 a 12."},
+        {"04", "26", "Ano inválido: \"26\". Informe o ano com quatro algarismos."},
+    };
+    for (const Case& c : cases) {
+        boxes.clear();
+        dialog.setClosePermission(false);
+        dialog.txtMes->setText(c.mes);
+        dialog.txtAno->setText(c.ano);
+        clickGerar(dialog);
+        EXPECT_EQ(boxes, QStringList{QString::fromUtf8(c.box)}) << c.mes << "/" << c.ano;
+        EXPECT_EQ(dialog.lbl_local_arquivo_gerado->text(), "") << c.mes << "/" << c.ano;
+        EXPECT_EQ(dialog.Label1->text(), kStopped) << c.mes << "/" << c.ano;
+        EXPECT_FALSE(dialog.closePermission()) << c.mes << "/" << c.ano;
+        EXPECT_TRUE(dialog.BTGerar->isEnabled()) << c.mes << "/" << c.ano;
+    }
+    // No other month's file was written, and March's is as it was.
+    EXPECT_EQ(QDir(inst.appDir() + "/Sintegra").entryList(QDir::Files), QStringList{QFileInfo(march).fileName()});
+    EXPECT_EQ(readFile(march), marchBytes);
+}
+
+TEST_F(GerarTest, AnAbortedRunShowsNoFileAndSaysItStopped)
+{
+    // No terminal databases: the records 61 stop the run at the first terminal.
+    TFrSintegr dialog(dtm, status);
+    dialog.show();
+    dialog.txtMes->setText("03");
+    dialog.txtAno->setText("2026");
+    dialog.CheckBox19->setChecked(false);
+    clickGerar(dialog);
+
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(QString::fromUtf8("Não foi possível conectar: "))) << boxes[0].toStdString();
+    EXPECT_EQ(dialog.lbl_local_arquivo_gerado->text(), "");
+    EXPECT_EQ(dialog.Label1->text(), kStopped);
+    EXPECT_EQ(dialog.Label4->text(), "");
+    EXPECT_FALSE(dialog.closePermission());
+    EXPECT_TRUE(QDir(inst.appDir() + "/Sintegra").entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(GerarTest, WithoutVexasDatabaseTheRunIsRefusedSayingItIsNotConnected)
+{
+    TDtm04 notConnected;
+    TFrSintegr dialog(notConnected, status);
+    dialog.show();
+    dialog.txtMes->setText("03");
+    dialog.txtAno->setText("2026");
+    clickGerar(dialog);
+
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(QString::fromUtf8("O banco de dados do VEXA não está conectado"))) << boxes[0].toStdString();
+    EXPECT_EQ(dialog.Label1->text(), kStopped);
+    EXPECT_FALSE(QFileInfo::exists(inst.appDir() + "/Sintegra"));
+}
+
+// Month and year against the period's dates.
+TEST(ConferePeriodoTest, RefusesAMonthOrYearOutOfRangeAndADateOfAnotherMonth)
+{
+    struct Case {
+        const char* mes;
+        const char* ano;
+        const char* inicial;
+        const char* final_;
+        bool aceito;
+    };
+    const Case cases[] = {
+        {"03", "2026", "01/03/2026", "31/03/2026", true},
+        {"03", "2026", "10/03/2026", "20/03/2026", true},   // days of the month
+        {"02", "2026", "  /  /    ", "  /  /    ", true},   // empty dates: the generation's own checks
+        {"13", "2026", "01/02/2026", "28/02/2026", false},
+        {"00", "2026", "01/02/2026", "28/02/2026", false},
+        {"3", "2026", "01/03/2026", "31/03/2026", false},
+        {"03", "226", "01/03/2026", "31/03/2026", false},
+        {"03", "2026", "01/02/2026", "28/02/2026", false},  // the previous month's dates
+        {"03", "2026", "01/03/2026", "01/04/2026", false},
+        {"03", "2025", "01/03/2026", "31/03/2026", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(conferePeriodo(c.mes, c.ano, c.inicial, c.final_).isEmpty(), c.aceito)
+            << c.mes << "/" << c.ano << " " << c.inicial << " - " << c.final_;
+    EXPECT_EQ(conferePeriodo("03", "2026", "01/02/2026", "28/02/2026"),
+              QString::fromUtf8("O período de 01/02/2026 a 28/02/2026 não é do mês 03/2026. "
+                                "Corrija o mês e o ano ou as datas do período antes de gerar o arquivo."));
 }
 
 }  // namespace
