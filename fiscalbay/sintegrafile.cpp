@@ -12,7 +12,8 @@ namespace {
 
 std::runtime_error falha(const QSaveFile& file)
 {
-    return std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+    return std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1. Verifique se a pasta Sintegra "
+                                             "permite gravação e se o arquivo não está aberto em outro programa. (%2)")
                                   .arg(file.fileName(), file.errorString())
                                   .toStdString());
 }

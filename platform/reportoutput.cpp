@@ -108,24 +108,36 @@ QString paintDocument(const Document& document, QPrinter& printer)
     return {};
 }
 
+namespace {
+
+// What failed and what to do, ahead of the system's own text.
+QString cannotWrite(const QString& file, const QString& reason)
+{
+    return QStringLiteral("Não foi possível gravar o arquivo %1. Verifique se a pasta existe e permite gravação e se "
+                          "o arquivo não está aberto em outro programa. (%2)")
+        .arg(QDir::toNativeSeparators(file), reason);
+}
+
+}  // namespace
+
 QString replaceFile(const QString& file, const std::function<QString(QIODevice& out)>& write)
 {
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
-        return QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(file, out.errorString());
+        return cannotWrite(file, out.errorString());
     const QString error = write(out);  // on a throw QSaveFile drops what was written
     if (!error.isEmpty()) {
         out.cancelWriting();
         return error;
     }
     if (!out.commit())
-        return QStringLiteral("Não foi possível substituir o arquivo %1: %2").arg(file, out.errorString());
+        return cannotWrite(file, out.errorString());
     return {};
 }
 
 QString replaceWithCopy(const QString& source, const QString& file)
 {
-    return replaceFile(file, [&source](QIODevice& out) {
+    return replaceFile(file, [&source, &file](QIODevice& out) {
         QFile in(source);
         if (!in.open(QIODevice::ReadOnly))
             return QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(source, in.errorString());
@@ -134,7 +146,7 @@ QString replaceWithCopy(const QString& source, const QString& file)
             if (block.isEmpty() && in.error() != QFileDevice::NoError)
                 return QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(source, in.errorString());
             if (out.write(block) != block.size())
-                return out.errorString();
+                return cannotWrite(file, out.errorString());
         }
         return QString();
     });

@@ -2,6 +2,9 @@
 #include "currency.h"
 #include "fiscalbaytest.h"
 #include "LinhaSintegra.h"
+#include "sintegrafile.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +118,20 @@ TEST(Currency, ProductRoundsToFourDecimals)
     EXPECT_EQ((money("0.0001") * money("0.5")).raw(), 0);   // 0.00005 halfway to even
     EXPECT_EQ((money("0.0003") * money("0.5")).raw(), 2);   // 0.00015 halfway to even
     EXPECT_EQ((money("-2") * money("1.25")).toString(), QStringLiteral("-2.5000"));
+}
+
+// A month's file that cannot be created says what to check, in Portuguese.
+TEST(ArquivoSintegraTest, AFileThatCannotBeCreatedSaysWhatToCheck)
+{
+    QTemporaryDir dir;
+    ArquivoSintegra arquivo(dir.filePath(QStringLiteral("sem-pasta/F032026.TXT")));
+    try {
+        arquivo.abre();
+        ADD_FAILURE() << "the file was created";
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(QString::fromStdString(e.what()).contains(QStringLiteral("Verifique se a pasta Sintegra permite gravação")))
+            << e.what();
+    }
 }
 
 }  // namespace

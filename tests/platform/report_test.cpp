@@ -4,6 +4,7 @@
 #include "testenv.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
@@ -749,3 +750,23 @@ TEST(ReportBands, UsageExampleOfTheHeaderLaysOut)
     EXPECT_EQ(doc.textStrings(),
               (QStringList{"Loja", "Página 1 de 1", "CÓDIGO", "1", "10,00", "TOTAL: 10,00"}));
 }
+
+namespace {
+
+// A file that cannot be written is told in Portuguese, with what to check,
+// ahead of the system's own text.
+TEST(ReplaceFile, AFileThatCannotBeWrittenSaysWhatToCheck)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("sem-pasta/dav.pdf"));
+    const QString error = replaceFile(file, [](QIODevice& out) {
+        out.write("x");
+        return QString();
+    });
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Não foi possível gravar o arquivo %1. Verifique se a pasta existe")
+                                     .arg(QDir::toNativeSeparators(file))))
+        << error.toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+}  // namespace
