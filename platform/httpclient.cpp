@@ -91,7 +91,8 @@ void setConnection(CURL* curl, const QByteArray& url, const QByteArray& ca, int 
 QString failure(CURLcode code, const char* detail)
 {
     const QString reason = detail && *detail ? QString::fromUtf8(detail) : QString::fromUtf8(curl_easy_strerror(code));
-    return QStringLiteral("Falha na comunicação com o servidor: %1").arg(reason);
+    return QStringLiteral("Falha na comunicação com o servidor. Verifique a conexão com a Internet e tente novamente. (%1)")
+        .arg(reason);
 }
 
 // Runs the transfer, stopping it when no byte has moved for readTimeoutMs

@@ -125,6 +125,21 @@ TEST_F(HttpClientTest, ErrorStatusIsAReplyWithItsBody)
     EXPECT_EQ(response.body, "<html>erro interno</html>");
 }
 
+TEST_F(HttpClientTest, AServerThatCannotBeReachedSaysWhatToCheck)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    http::Request request;
+    request.url = QStringLiteral("https://127.0.0.1:%1/nada").arg(port);
+    const http::Response response = http::send(request);
+    EXPECT_FALSE(response.replied());
+    // What failed and what to do, ahead of the library's own words.
+    EXPECT_TRUE(response.error.startsWith(QString::fromUtf8("Falha na comunicação com o servidor. Verifique a conexão")))
+        << response.error.toStdString();
+}
+
 TEST_F(HttpClientTest, SlowReplyBeyondTheReadTimeoutIsAnError)
 {
     FakeReply slow = FakeReply::json("{}");
@@ -135,6 +150,7 @@ TEST_F(HttpClientTest, SlowReplyBeyondTheReadTimeoutIsAnError)
     EXPECT_FALSE(late.replied());
     EXPECT_EQ(late.status, 0);
     EXPECT_TRUE(late.body.isEmpty());
+
 
     const http::Response patient = get("/lento", 4000);
     EXPECT_EQ(patient.status, 200);
