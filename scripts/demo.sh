@@ -52,6 +52,7 @@ fi
 if [ ! -f "$VEXA_SETTINGS" ]; then
   (umask 077; printf '[Firebird]\r\nSenhaSYSDBA=%s\r\n' "$(openssl rand -hex 12)" > "$VEXA_SETTINGS")
 fi
+bash scripts/demo-certificados.sh "$demo"
 
 program=${1:-fiscalbay}
 shift || true

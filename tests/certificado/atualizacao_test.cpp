@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QProcess>
 #include <QTableWidget>
 
 using namespace platform;
@@ -34,11 +35,10 @@ QStringList gridRow(const QTableWidget* grid, int row)
 // The window on a fresh installation whose company CNPJ is written as the
 // certificates write it, with its grid filled from the store.
 struct Window {
-    explicit Window(CertificadoInstallation& /* the installation it runs on */, bool fill = true) : dm(dialogs), form(dm, dialogs)
+    explicit Window(TestInstallation& /* the installation it runs on */) : dm(dialogs), form(dm, dialogs)
     {
         created = form.FormCreate({}, kNoExecutable);
-        if (fill)
-            form.concluirShow();
+        form.concluirShow();
     }
     // Clicks the row of the grid.
     void click(int row)
@@ -109,6 +109,26 @@ TEST(CertificadoGrid, ListsTheCertificatesOfASoftHsmToken)
     w.dialogs.confirmAnswers << true;
     w.form.BitBtn1Click();
     EXPECT_EQ(inst.stored(), QStringLiteral("0B0C|") + date(kToday.addYears(2)) + QStringLiteral("|4321"));
+}
+
+// The demo installation's folder of made-up certificates, as its script makes it.
+TEST(CertificadoGrid, ListsTheDemoCertificates)
+{
+    TestInstallation inst;
+    inst.makeDatabase(QStringLiteral("vexa"), inst.root() + QStringLiteral("/c/VEXA/DADOS/VEXA.GDB"));
+    inst.setConf(QStringLiteral("DADOS"), QStringLiteral("Caminho_Dados"), CertificadoInstallation::windowsPath());
+    QProcess script;
+    script.start(QStringLiteral("bash"), {QStringLiteral(VEXA_FIXTURES_DIR "/../../scripts/demo-certificados.sh"), inst.dir()});
+    ASSERT_TRUE(script.waitForFinished(60000));
+    ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+
+    Window w(inst);
+    ASSERT_EQ(w.form.StringGrid1->rowCount(), 2) << w.dialogs.shown.join('\n').toStdString();
+    QStringList holders;
+    for (int row = 0; row < 2; ++row)
+        holders << gridRow(w.form.StringGrid1, row).mid(1, 2).join(QLatin1Char('|'));
+    EXPECT_EQ(holders, QStringList({"COMERCIO SAO JOAO LTDA|12345678000195", "EMPORIO SAO JOAO FILIAL LTDA|12345678000276"}));
+    EXPECT_TRUE(w.dialogs.shown.isEmpty()) << w.dialogs.shown.join('\n').toStdString();
 }
 
 // No company certificate: one empty row; clicking it fails on the date and
