@@ -234,6 +234,7 @@ install_and_build
 if [ ! -f "$VEXA_SETTINGS" ]; then
   (umask 077; printf '[Firebird]\r\nSenhaSYSDBA=%s\r\n' "$(openssl rand -hex 12)" >"$VEXA_SETTINGS")
 fi
+bash scripts/demo-certificados.sh "$demo"
 
 lock
 trap leave EXIT

@@ -17,6 +17,9 @@ packages=(
   fonts-liberation2
   libsqlite3-dev
   qt6-translations-l10n
+  # The certificate store reads tokens through p11-kit; its tests make a
+  # SoftHSM2 token and load certificates onto it with p11tool.
+  libp11-kit-dev p11-kit softhsm2 gnutls-bin
 )
 
 missing=()

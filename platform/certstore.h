@@ -1,0 +1,70 @@
+#pragma once
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The certificate store of a Linux installation: what the Windows certificate
+// store gave the programs.
+//
+//  - A1 certificates are files in a folder: PKCS#12 (.pfx, .p12) opened with
+//    a password, and PEM or DER certificates (.pem, .crt, .cer, .der).
+//  - A3 certificates live on tokens and smart cards, read through PKCS#11:
+//    the modules p11-kit is configured with, or the modules a setting names.
+//
+// Settings (section "Certificados" of the settings file):
+//   Pasta          the folder of the A1 files (a Windows path is mapped);
+//                  none read when empty
+//   SenhaPFX       the password of the PKCS#12 files
+//   ModulosPKCS11  module files separated by ";"; empty for p11-kit's
+//                  configured modules, "NENHUM" for no token at all
+//   PinToken       the PIN to log in to the tokens before listing (most
+//                  tokens show their certificates without it)
+// Passwords and PINs are only handed to OpenSSL and the tokens, never logged
+// or shown.
+namespace platform::certstore {
+
+struct Certificate {
+    // The serial number as the Windows store shows it: the bytes of the
+    // number, two upper-case hexadecimal digits each, no separators, with the
+    // leading 00 a number whose first byte has its top bit set carries
+    // ("00A1B2..."). VEXA finds the certificate again by this text.
+    QString serialNumber;
+    // The holder: the subject's common name up to a ':' (ICP-Brasil names
+    // read "COMPANY NAME:CNPJ").
+    QString holderName;
+    // The company's CNPJ from the ICP-Brasil subject alternative name
+    // (otherName 2.16.76.1.3.3) as written there; empty for a person's
+    // certificate.
+    QString cnpj;
+    QDateTime expiry;  // notAfter, local time
+    QString issuer;    // the issuer's common name
+    QString source;    // the file or the token it came from
+};
+
+struct Settings {
+    QString folder;
+    QString pkcs12Password;
+    QStringList pkcs11Modules;  // empty: p11-kit's configured modules
+    bool readTokens = true;
+    QString tokenPin;
+
+    // From the installation's settings file.
+    static Settings fromInstallation();
+};
+
+struct Listing {
+    QList<Certificate> certificates;  // files by name, then tokens by slot
+    QStringList problems;             // one line per file or token that could not be read
+};
+
+// Every certificate of the folder and of the tokens. A file or a token that
+// cannot be read is a problem of the listing; the others are still read.
+Listing read(const Settings& settings);
+
+// One certificate from its DER bytes; raises std::runtime_error with a
+// Portuguese reason when they are not a certificate.
+Certificate fromDer(const QByteArray& der, const QString& source);
+
+}  // namespace platform::certstore

@@ -1,0 +1,180 @@
+#include "certstore.h"
+#include "testcertificates.h"
+#include "testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+using namespace platform;
+using testcertificates::Spec;
+
+namespace {
+
+const QDate kNextYear = QDate::currentDate().addYears(1);
+
+Spec company(const QString& holder, const QString& cnpj, const QByteArray& serial)
+{
+    return Spec{holder, cnpj, kNextYear, serial};
+}
+
+// A folder of A1 files named in the settings as a Windows path, tokens off.
+struct FolderInstallation : TestInstallation {
+    FolderInstallation()
+    {
+        QDir().mkpath(root() + QStringLiteral("/c/Certificados"));
+        setSetting(QStringLiteral("Certificados"), QStringLiteral("Pasta"), QStringLiteral("C:\\Certificados"));
+        setSetting(QStringLiteral("Certificados"), QStringLiteral("ModulosPKCS11"), QStringLiteral("NENHUM"));
+    }
+    void add(const QString& name, const QByteArray& bytes) { writeFile(root() + QStringLiteral("/c/Certificados/") + name, bytes); }
+};
+
+QStringList serials(const QList<certstore::Certificate>& certificates)
+{
+    QStringList result;
+    for (const certstore::Certificate& c : certificates)
+        result << c.serialNumber;
+    return result;
+}
+
+TEST(CertStoreFolder, ReadsPkcs12PemAndDerWithTheirFields)
+{
+    FolderInstallation inst;
+    inst.setSetting(QStringLiteral("Certificados"), QStringLiteral("SenhaPFX"), QStringLiteral("s3nh@ PFX"));
+    inst.add(QStringLiteral("a-empresa.pfx"),
+             testcertificates::pfx(company(QStringLiteral("COMÉRCIO SÃO JOÃO LTDA"), QStringLiteral("12345678000195"), "\x01\x02"),
+                                   QStringLiteral("s3nh@ PFX")));
+    inst.add(QStringLiteral("b-pessoa.pem"),
+             testcertificates::pem(Spec{QStringLiteral("MARIA DA SILVA"), {}, QDate(2031, 5, 7), "\x7f", QStringLiteral("AC PESSOAS")}));
+    inst.add(QStringLiteral("c-filial.CER"),
+             testcertificates::der(company(QStringLiteral("FILIAL LTDA"), QStringLiteral("98765432000110"), "\x0a\xbc")));
+    inst.add(QStringLiteral("leia-me.txt"), "não é certificado");
+
+    const certstore::Listing listing = certstore::read(certstore::Settings::fromInstallation());
+    EXPECT_TRUE(listing.problems.isEmpty()) << listing.problems.join('\n').toStdString();
+    ASSERT_EQ(listing.certificates.size(), 3);
+
+    struct Expected {
+        const char* serial;
+        const char* holder;
+        const char* cnpj;
+        QDate expiry;
+        const char* issuer;
+    };
+    const Expected expected[] = {
+        {"0102", "COMÉRCIO SÃO JOÃO LTDA", "12345678000195", kNextYear, "AC TESTE RFB v5"},
+        {"7F", "MARIA DA SILVA", "", QDate(2031, 5, 7), "AC PESSOAS"},
+        {"0ABC", "FILIAL LTDA", "98765432000110", kNextYear, "AC TESTE RFB v5"},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const certstore::Certificate& c = listing.certificates.at(i);
+        SCOPED_TRACE(c.source.toStdString());
+        EXPECT_EQ(c.serialNumber, QString::fromLatin1(expected[i].serial));
+        EXPECT_EQ(c.holderName, QString::fromUtf8(expected[i].holder));
+        EXPECT_EQ(c.cnpj, QString::fromLatin1(expected[i].cnpj));
+        EXPECT_EQ(c.expiry, QDateTime(expected[i].expiry, QTime(23, 59, 59)));
+        EXPECT_EQ(c.issuer, QString::fromLatin1(expected[i].issuer));
+    }
+}
+
+// The serial as the Windows store shows it: every byte as two upper-case
+// digits, no separators, a leading 00 when the first byte's top bit is set.
+TEST(CertStoreFolder, SerialTextIsUpperCaseHexWithoutSeparators)
+{
+    const struct {
+        QByteArray serial;
+        const char* text;
+    } cases[] = {
+        {QByteArray("\x01", 1), "01"},
+        {QByteArray("\x00\x05", 2), "05"},
+        {QByteArray("\x80\x01", 2), "008001"},
+        {QByteArray("\x5d\xe4\xa1\x0b\xff\x3c\x12\x9a\x01\x77\xc0\xde\x45\xaa\x10\x02", 16), "5DE4A10BFF3C129A0177C0DE45AA1002"},
+    };
+    FolderInstallation inst;
+    int n = 0;
+    for (const auto& c : cases)
+        inst.add(QStringLiteral("%1.der").arg(n++), testcertificates::der(company(QStringLiteral("X"), QStringLiteral("1"), c.serial)));
+    const certstore::Listing listing = certstore::read(certstore::Settings::fromInstallation());
+    QStringList expected;
+    for (const auto& c : cases)
+        expected << QString::fromLatin1(c.text);
+    EXPECT_EQ(serials(listing.certificates), expected);
+}
+
+TEST(CertStoreFolder, UnreadableFilesAreProblemsAndTheOthersStillListed)
+{
+    FolderInstallation inst;
+    inst.setSetting(QStringLiteral("Certificados"), QStringLiteral("SenhaPFX"), QStringLiteral("certa"));
+    inst.add(QStringLiteral("1-senha-errada.pfx"),
+             testcertificates::pfx(company(QStringLiteral("A"), QStringLiteral("11111111000111"), "\x11"), QStringLiteral("outra")));
+    inst.add(QStringLiteral("2-quebrado.pem"), "-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n");
+    inst.add(QStringLiteral("3-boa.pfx"),
+             testcertificates::pfx(company(QStringLiteral("B"), QStringLiteral("22222222000122"), "\x22"), QStringLiteral("certa")));
+
+    const certstore::Listing listing = certstore::read(certstore::Settings::fromInstallation());
+    EXPECT_EQ(serials(listing.certificates), QStringList({"22"}));
+    ASSERT_EQ(listing.problems.size(), 2);
+    EXPECT_TRUE(listing.problems.at(0).startsWith(QStringLiteral("1-senha-errada.pfx: senha do PKCS#12 recusada")))
+        << listing.problems.at(0).toStdString();
+    EXPECT_TRUE(listing.problems.at(1).startsWith(QStringLiteral("2-quebrado.pem: "))) << listing.problems.at(1).toStdString();
+    // The password never appears in what is reported.
+    EXPECT_FALSE(listing.problems.join(QLatin1Char(' ')).contains(QStringLiteral("certa")));
+}
+
+TEST(CertStoreFolder, MissingFolderIsAProblem)
+{
+    TestInstallation inst;
+    inst.setSetting(QStringLiteral("Certificados"), QStringLiteral("Pasta"), QStringLiteral("C:\\NaoExiste"));
+    inst.setSetting(QStringLiteral("Certificados"), QStringLiteral("ModulosPKCS11"), QStringLiteral("nenhum"));
+    const certstore::Listing listing = certstore::read(certstore::Settings::fromInstallation());
+    EXPECT_TRUE(listing.certificates.isEmpty());
+    ASSERT_EQ(listing.problems.size(), 1);
+    EXPECT_TRUE(listing.problems.at(0).startsWith(QStringLiteral("Pasta de certificados não encontrada: ")));
+}
+
+// An A3 certificate on a SoftHSM2 token, found through p11-kit's configured
+// modules (Debian's softhsm2 registers its module there) and through the
+// module named in the settings, with and without the token's PIN.
+TEST(CertStoreToken, ListsTheCertificatesOfATokenThroughPkcs11)
+{
+    testcertificates::SoftHsmToken token(QStringLiteral("TokenTeste"), QStringLiteral("1234"));
+    ASSERT_TRUE(token.initError().isEmpty()) << token.initError().toStdString();
+    ASSERT_EQ(token.addCertificate(company(QStringLiteral("EMPRESA A3 LTDA"), QStringLiteral("12345678000195"), "\x0a\x3a\x03"),
+                                   QStringLiteral("a3")),
+              QString());
+    ASSERT_EQ(token.addCertificate(Spec{QStringLiteral("JOSE A3"), {}, kNextYear, "\x44"}, QStringLiteral("pessoa")), QString());
+
+    const struct {
+        const char* name;
+        QString modules;
+        QString pin;
+    } cases[] = {
+        {"configured modules", QString(), QString()},
+        {"module of the settings", testcertificates::SoftHsmToken::module(), QString()},
+        {"with the PIN", testcertificates::SoftHsmToken::module(), QStringLiteral("1234")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestInstallation inst;
+        inst.setSetting(QStringLiteral("Certificados"), QStringLiteral("ModulosPKCS11"), c.modules);
+        inst.setSetting(QStringLiteral("Certificados"), QStringLiteral("PinToken"), c.pin);
+        const certstore::Listing listing = certstore::read(certstore::Settings::fromInstallation());
+        QList<certstore::Certificate> onToken;
+        for (const certstore::Certificate& certificate : listing.certificates) {
+            if (certificate.source == QStringLiteral("token TokenTeste"))
+                onToken << certificate;
+        }
+        ASSERT_EQ(onToken.size(), 2) << listing.problems.join('\n').toStdString();
+        // Objects come in the token's order; compare them by serial.
+        std::sort(onToken.begin(), onToken.end(),
+                  [](const auto& a, const auto& b) { return a.serialNumber < b.serialNumber; });
+        EXPECT_EQ(onToken.at(0).serialNumber, QStringLiteral("0A3A03"));
+        EXPECT_EQ(onToken.at(0).holderName, QStringLiteral("EMPRESA A3 LTDA"));
+        EXPECT_EQ(onToken.at(0).cnpj, QStringLiteral("12345678000195"));
+        EXPECT_EQ(onToken.at(0).expiry.date(), kNextYear);
+        EXPECT_EQ(onToken.at(1).serialNumber, QStringLiteral("44"));
+        EXPECT_EQ(onToken.at(1).cnpj, QString());
+    }
+}
+
+}  // namespace
