@@ -63,7 +63,7 @@ Resultado atualizaCertificado(TDM& dm, Dialogs& dialogs, const Selecao& selecao,
     const QString pergunta = QStringLiteral("Certificado Digital selecionado: \n\n") + selecao.razaoSocial + QLatin1Char('\n')
                              + selecao.numeroSerie + QLatin1Char('\n') + selecao.validade
                              + QStringLiteral("\n\nConfirma atualização?");
-    if (!dialogs.confirm(pergunta))
+    if (!dialogs.confirm(pergunta, QStringLiteral("Atualizando Certificado Digital do VEXA")))
         return Resultado::Cancelado;
     try {
         dm.gravaCertificado(selecao.numeroSerie.trimmed(), validade, selecao.senha.trimmed());

@@ -27,9 +27,10 @@ void WidgetDialogs::error(const QString& text)
     QMessageBox::critical(parent_, QStringLiteral("Erro"), text);
 }
 
-bool WidgetDialogs::confirm(const QString& text)
+bool WidgetDialogs::confirm(const QString& text, const QString& title)
 {
-    return QMessageBox::question(parent_, QStringLiteral("Confirmação"), text, QMessageBox::Yes | QMessageBox::No)
+    return QMessageBox::question(parent_, title.isEmpty() ? QStringLiteral("Confirmação") : title, text,
+                                 QMessageBox::Yes | QMessageBox::No)
            == QMessageBox::Yes;
 }
 

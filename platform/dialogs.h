@@ -16,7 +16,9 @@ public:
     virtual void information(const QString& text) = 0;  // information icon, OK
     virtual void warning(const QString& text) = 0;      // warning icon, OK
     virtual void error(const QString& text) = 0;        // error icon, OK
-    virtual bool confirm(const QString& text) = 0;      // Yes / No; true for Yes
+    // Yes / No with the question icon, titled (a default title when empty);
+    // true for Yes.
+    virtual bool confirm(const QString& text, const QString& title = {}) = 0;
     // An input box; nothing when cancelled.
     virtual std::optional<QString> input(const QString& title, const QString& prompt, const QString& initial) = 0;
 };
@@ -29,7 +31,7 @@ public:
     void information(const QString& text) override;
     void warning(const QString& text) override;
     void error(const QString& text) override;
-    bool confirm(const QString& text) override;
+    bool confirm(const QString& text, const QString& title = {}) override;
     std::optional<QString> input(const QString& title, const QString& prompt, const QString& initial) override;
 
 private:

@@ -14,15 +14,17 @@ class ScriptedDialogs : public Dialogs {
 public:
     QStringList shown;
     QList<bool> confirmAnswers;
+    QStringList confirmTitles;  // the title of each confirmation, in order
     QList<std::optional<QString>> inputAnswers;
 
     void message(const QString& text) override { shown << QStringLiteral("message: ") + text; }
     void information(const QString& text) override { shown << QStringLiteral("information: ") + text; }
     void warning(const QString& text) override { shown << QStringLiteral("warning: ") + text; }
     void error(const QString& text) override { shown << QStringLiteral("error: ") + text; }
-    bool confirm(const QString& text) override
+    bool confirm(const QString& text, const QString& title = {}) override
     {
         shown << QStringLiteral("confirm: ") + text;
+        confirmTitles << title;
         return confirmAnswers.isEmpty() ? false : confirmAnswers.takeFirst();
     }
     std::optional<QString> input(const QString& title, const QString& prompt, const QString&) override

@@ -267,6 +267,7 @@ TEST(CertificadoUpdate, StoresSerialValidityAndPinAfterConfirmation)
         if (c.yes)
             expected << QStringLiteral("information: Certificado Digital atualizado com sucesso!");
         EXPECT_EQ(w.dialogs.shown, expected);
+        EXPECT_EQ(w.dialogs.confirmTitles, QStringList{QStringLiteral("Atualizando Certificado Digital do VEXA")});
         EXPECT_EQ(inst.stored(), c.stored);
         // A successful update closes the window, which ends the program.
         EXPECT_EQ(w.form.isVisible(), !c.yes);
