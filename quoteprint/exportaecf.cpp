@@ -372,10 +372,11 @@ ExportResult ExportaDavParaPAF(TDM3& dm3, const ExportSettings& settings, const 
         }
     }
 
+    const qlonglong davNumber = settings.davNumber.trimmed().toLongLong();
     QString failingItem;
     try {
         firebird::Transaction vexa = dm3.start(TDM3::Trans::TransVEXA);
-        std::optional<DavRows> dav = readDav(vexa, settings.davNumber.trimmed().toLongLong(), settings.ordemAlfabetica);
+        std::optional<DavRows> dav = readDav(vexa, davNumber, settings.ordemAlfabetica);
         if (!dav) {
             dialogs.information(QStringLiteral("Dav  não encontrada, VERIFIQUE!"));
             return result;
@@ -390,7 +391,7 @@ ExportResult ExportaDavParaPAF(TDM3& dm3, const ExportSettings& settings, const 
         // The header and every item in one transaction: an item the terminal
         // refuses leaves no pre-sale behind, and the DAV can be sent again.
         firebird::Transaction fiscal = dm3.start(TDM3::Trans::TransFiscal);
-        const int number = settings.auxil ? nextPreSaleNumber(fiscal) : static_cast<int>(settings.davNumber.trimmed().toLongLong());
+        const int number = settings.auxil ? nextPreSaleNumber(fiscal) : static_cast<int>(davNumber);
         dialogs.warning(QStringLiteral("Nº da DAV ECF ") + QString::number(number));
         if (sentBefore(dm3, fiscal, *dav, number, settings.auxil)) {
             dialogs.information(kAlreadySent);

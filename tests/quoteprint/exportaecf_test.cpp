@@ -3,12 +3,18 @@
 #include "firebird.h"
 #include "quoteprintdb.h"
 #include "scripteddialogs.h"
+#include "reportoutput.h"
+#include "shell.h"
 #include "TDM.h"
 #include "TDM3.h"
+#include "TFormPrincipal.h"
 
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <memory>
 
@@ -462,6 +468,37 @@ TEST(ExportaEcf, RefusalsWriteNothing)
         EXPECT_EQ(run.cashHeaders(), 0);
         EXPECT_EQ(run.frontStock(QStringLiteral("000001")), money("100"));
     }
+}
+
+// The form's "Enviar ECF" stays hidden; its slot sends the DAV of the number
+// field, shows the terminal's path and ends the program. A refusal before the
+// export leaves the form open.
+TEST(ExportaEcfForm, HiddenButtonSendsTheDavOfTheFieldAndClosesTheForm)
+{
+    EcfRun run;
+    run.dm = std::make_unique<TDM>(run.dialogs);
+    ASSERT_EQ(run.dm->create({}, kNoExecutable), TDM::Start::Ready);
+    report::RecordingOutput output;
+    RecordingShell shell;
+    TFormPrincipal form(*run.dm, run.dialogs, output, shell);
+    form.FormShow();
+    form.show();
+    EXPECT_FALSE(form.BTEnviarECF->isVisible());
+    EXPECT_EQ(form.BTEnviarECF->text(), QStringLiteral("Enviar ECF"));
+
+    run.inst.setSwitch(QStringLiteral("T_DAV_NAO_ECF"), QStringLiteral("NAO"));
+    form.EditNumeroDav->setText(QStringLiteral("5001"));
+    form.BTEnviarECFClick();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(run.preSales(), 1);
+
+    run.inst.setSwitch(QStringLiteral("T_DAV_NAO_ECF"), QStringLiteral("SIM"));
+    run.dialogs.shown.clear();
+    form.BTEnviarECFClick();
+    EXPECT_EQ(run.dialogs.shown, QStringList({QStringLiteral("warning: Nº da DAV ECF 5001"), kSuccess}));
+    EXPECT_EQ(form.StatusPanel->text(), kTerminal);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(run.header(5001, QStringLiteral("COD_CLIENTE")), QVariant(1));
 }
 
 }  // namespace
