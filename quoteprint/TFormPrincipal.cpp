@@ -2,6 +2,7 @@
 
 #include "cps.h"
 #include "davprint.h"
+#include "exportaecf.h"
 #include "dialogs.h"
 #include "outputoptions.h"
 #include "TDM.h"
@@ -36,9 +37,10 @@ TFormPrincipal::TFormPrincipal(TDM& dm, Dialogs& dialogs, report::Output& output
     CBPDF = new QCheckBox(QStringLiteral("Gerar PDF"), this);
     RadioButtonSimples = new QRadioButton(QStringLiteral("Impressão simples"), this);
     RadioButtonDupla = new QRadioButton(QStringLiteral("Impressão dupla"), this);
-    auto* enviarEcf = new QPushButton(QStringLiteral("Enviar ECF"), this);
+    BTEnviarECF = new QPushButton(QStringLiteral("Enviar ECF"), this);
+    StatusPanel = new QLabel(this);
     auto* imprimirPonto = new QPushButton(QStringLiteral("Imprimir Ponto"), this);
-    enviarEcf->hide();
+    BTEnviarECF->hide();
     imprimirPonto->hide();
 
     // The marker sits small at the top left; the fields and the two equal
@@ -59,6 +61,7 @@ TFormPrincipal::TFormPrincipal(TDM& dm, Dialogs& dialogs, report::Output& output
     buttons->addWidget(Button2, 1);
     form->addLayout(buttons);
     form->addStretch();
+    form->addWidget(StatusPanel);
 
     // Enter on a focused button presses it, so that "number, Enter, Enter"
     // prints (a button outside a dialog ignores Enter unless told).
@@ -67,6 +70,7 @@ TFormPrincipal::TFormPrincipal(TDM& dm, Dialogs& dialogs, report::Output& output
 
     connect(Button1, &QPushButton::clicked, this, &TFormPrincipal::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QWidget::close);
+    connect(BTEnviarECF, &QPushButton::clicked, this, &TFormPrincipal::BTEnviarECFClick);
     connect(&dm_, &TDM::markerChanged, Label1, &QLabel::setText);
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
@@ -122,6 +126,14 @@ void TFormPrincipal::Button1Click()
     const PrintOutcome outcome = printDav(dm_, request, services);
     Button1->setEnabled(true);
     if (outcome == PrintOutcome::Done)
+        close();
+}
+
+void TFormPrincipal::BTEnviarECFClick()
+{
+    const EnvioEcf outcome = enviarEcf(dm_, dm3_, EditNumeroDav->text(), dialogs_,
+                                       [this](const QString& path) { StatusPanel->setText(path); });
+    if (outcome != EnvioEcf::Blocked && outcome != EnvioEcf::NoTerminal)
         close();
 }
 

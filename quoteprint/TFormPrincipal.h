@@ -1,4 +1,6 @@
 #pragma once
+#include "TDM3.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -39,9 +41,14 @@ public:
     QRadioButton* RadioButtonSimples;
     QRadioButton* RadioButtonDupla;
     QLabel* Label1;  // progress marker
+    // "Enviar ECF": hidden, and nothing shows it; the export to a cash
+    // terminal is reached through its slot only.
+    QPushButton* BTEnviarECF;
+    QLabel* StatusPanel;  // first status panel: the terminal's path
 
 public slots:
     void Button1Click();
+    void BTEnviarECFClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,6 +58,8 @@ private:
     platform::Dialogs& dialogs_;
     platform::report::Output& output_;
     platform::Shell& shell_;
+    // The export's connections live with the form that starts it.
+    TDM3 dm3_;
 };
 
 }  // namespace quoteprint

@@ -114,6 +114,11 @@ QList<report::Row> rowsOf(firebird::Statement& statement)
     return rows;
 }
 
+QString itemOrderColumn(bool alphabetical)
+{
+    return alphabetical ? QStringLiteral("DESCRICAO") : QStringLiteral("CODLANC");
+}
+
 std::optional<HeaderTotals> headerTotals(const QString& adjustmentKind, const QString& condPgto)
 {
     QString kind = adjustmentKind.trimmed();
@@ -184,9 +189,7 @@ void DavLoader::loadHeader(qlonglong dav, DavData& out)
         addValues(out.data.values, companyFor(codFunc), QStringLiteral("EMP_"));
 
         marker_(QStringLiteral("552"));
-        out.data.values.insert(QStringLiteral("ORDEM_ITENS"), isOn_(QStringLiteral("RAV_ORD_ALB"))
-                                                                  ? QStringLiteral("DESCRICAO")
-                                                                  : QStringLiteral("CODLANC"));
+        out.data.values.insert(QStringLiteral("ORDEM_ITENS"), itemOrderColumn(isOn_(QStringLiteral("RAV_ORD_ALB"))));
 
         marker_(QStringLiteral("562"));
         const std::optional<HeaderTotals> totals = headerTotals(kind, condPgto);
@@ -210,9 +213,8 @@ void DavLoader::loadDetail(qlonglong dav, DavData& out)
     guarded(dialogs_, [&] {
         const firebird::Param numero = param("NUMERO", dav);
         marker_(QStringLiteral("595"));
-        const QString order = out.data.values.value(QStringLiteral("ORDEM_ITENS")) == QLatin1String("DESCRICAO")
-                                  ? QStringLiteral("m.DESCRICAO")
-                                  : QStringLiteral("m.CODLANC");
+        const QString order = QStringLiteral("m.")
+                              + out.data.values.value(QStringLiteral("ORDEM_ITENS"), itemOrderColumn(false));
         firebird::Statement items =
             transaction_.exec(QStringLiteral("select p.ref, m.* from movprod m inner join produto p on p.codigo = "
                                              "m.codp where m.numero = :NUMERO order by ")

@@ -38,6 +38,10 @@ platform::report::Row rowOf(const platform::firebird::Row& row);
 // The remaining rows of an executed statement.
 QList<platform::report::Row> rowsOf(platform::firebird::Statement& statement);
 
+// The MOVPROD column that orders a DAV's items: DESCRICAO when the shop
+// lists them alphabetically (RAV_ORD_ALB), else CODLANC, the entry order.
+QString itemOrderColumn(bool alphabetical);
+
 // The two totals of the DAV header by the adjustment kind (ACRECDESCONT,
 // trimmed, "0" counting as empty) and the sale condition; nothing for an
 // unknown kind.
