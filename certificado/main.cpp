@@ -1,4 +1,5 @@
 #include "dialogs.h"
+#include "endsignals.h"
 #include "qttexts.h"
 #include "startup.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("certificado"));
     platform::usePortugueseQtTexts(app);
+    platform::EndSignals endSignals;  // SIGTERM, SIGINT: the program ends as from its close box
     platform::WidgetDialogs dialogs;
     return certificado::runCertificado(QApplication::arguments().mid(1), QApplication::applicationFilePath(), dialogs);
 }

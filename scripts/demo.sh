@@ -34,7 +34,7 @@ source scripts/firebirdroot.sh
 
 demo=${VEXA_DEMO_DIR:-$repo/demo}
 build=${VEXA_BUILD_DIR:-$repo/build}
-demo_programs=(fiscalbay storelink salesdesk quoteprint sintegracheck)
+demo_programs=(fiscalbay storelink salesdesk quoteprint certificado sintegracheck)
 fbroot="$demo/firebird"
 run="$demo/run"
 vexa_path='127.0.0.1:C:\VEXA\DADOS\VEXA.FDB'
@@ -216,7 +216,7 @@ stop_demo() {
 # The arguments VEXA would pass when none are given.
 default_args() {
   case $1 in
-    fiscalbay | salesdesk) echo "$vexa_path" ;;
+    fiscalbay | salesdesk | certificado) echo "$vexa_path" ;;
     storelink) printf '%s\n' "" "" "$vexa_path" ;;
   esac
 }
