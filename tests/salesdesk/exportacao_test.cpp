@@ -549,3 +549,73 @@ INSTANTIATE_TEST_SUITE_P(Valores, ValoresDaExportacao,
                                            ValorCase{QString("1000000.0000"), "1000000.00", "1000000"}));
 
 }  // namespace
+
+namespace {
+
+// The demo installation as it is, on its first export: VEXA has stamped its
+// latest changes, the service knows the company's CNPJ and both salespeople.
+class ExportacaoDemoTest : public SalesdeskTest {
+protected:
+    QList<int> codigosDoBanco(const QString& sql)
+    {
+        QList<int> lista;
+        for (const firebird::Row& r : dm->executa(sql))
+            lista << r.value(0).toInt();
+        return lista;
+    }
+
+    static QList<int> codigosEnviados(const QList<FakeRequest>& pedidos, const QString& chave)
+    {
+        QList<int> lista;
+        for (const FakeRequest& r : pedidos) {
+            const QString corpo = QString::fromUtf8(r.body);
+            EXPECT_FALSE(FormataJson(corpo).isEmpty()) << corpo.toStdString();
+            const QString marca = '"' + chave + "\":\"";
+            for (qsizetype i = corpo.indexOf(marca); i >= 0; i = corpo.indexOf(marca, i + 1))
+                lista << corpo.mid(i + marca.size(), corpo.indexOf('"', i + marca.size()) - i - marca.size()).toInt();
+        }
+        return lista;
+    }
+};
+
+TEST_F(ExportacaoDemoTest, TheDemoInstallationsFirstExportSendsEverythingChangedSinceTheDefaultDate)
+{
+    dm->Verif_TabAuxiliar("DT_ULTVEXA_CLI", "ULTIMA ATUALIZAÇÃO DO CLIENTE NO VEXA", "2026-03-01 08:00:00", "ADICIONAR");
+    dm->Verif_TabAuxiliar("DT_ULTVEXA_PROD", "ULTIMA ATUALIZAÇÃO DO PRODUTO NO VEXA", "2026-03-01 08:00:00", "ADICIONAR");
+    fake.answer("/api/empresacnpj/12.345.678/0001-95", FakeReply::json(R"({"id":12})"));
+    fake.answer(tabelaPreco, FakeReply::json(R"([{"id":"3"}])"));
+    fake.answerOnce(idVendedor, FakeReply::json(R"([{"id":"45"}])"));
+    fake.answerOnce(idVendedor, FakeReply::json(R"([{"id":"46"}])"));
+    for (const QByteArray& path : {clientes45, clientes46, produtos, precos})
+        fake.answer(path, FakeReply::json(R"({"status":"ok"})"));
+    fake.answer(desativacao, FakeReply::json("[]"));
+    const QString antes = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
+
+    ContextoFV c = contexto();
+    SemPainel painel;
+    ASSERT_TRUE(ExportaServidor(c, OpcoesExportacao{}, painel));
+
+    EXPECT_EQ(sessao.idEmpresa, "12");
+    EXPECT_EQ(valor("select list(CODIGO || '=' || ID_SERVER_FV, ' ') from FUNCION where ID_SERVER_FV is not null"),
+              "2=45 3=46");
+    const QString desde = "where DATAATUALIZACAO > '2023-12-01 18:09:54' ";
+    EXPECT_EQ(codigosEnviados(fake.requestsTo(clientes45), "codigo_cliente"),
+              codigosDoBanco("select c.CODIGO from CLIENTES c join LOCAL l on l.CODIGO = c.CODLOCAL join SERTOR s on "
+                             "s.CODIGO = l.CODSETOR where s.CODFUNC = 2 order by c.CODIGO"));
+    EXPECT_EQ(codigosEnviados(fake.requestsTo(clientes46), "codigo_cliente"),
+              codigosDoBanco("select c.CODIGO from CLIENTES c join LOCAL l on l.CODIGO = c.CODLOCAL join SERTOR s on "
+                             "s.CODIGO = l.CODSETOR where s.CODFUNC = 3 order by c.CODIGO"));
+    EXPECT_EQ(codigosEnviados(fake.requestsTo(produtos), "codigo_produto"),
+              codigosDoBanco("select CODIGO from PRODUTO " + desde + "order by CODIGO"));
+    EXPECT_EQ(codigosEnviados(fake.requestsTo(precos), "codigo_produto"),
+              codigosDoBanco("select CODIGO from PRODUTO " + desde +
+                             "and (DESATIVA = '' or DESATIVA is null or DESATIVA = 'NAO') order by CODIGO"));
+    EXPECT_EQ(fake.requestsTo(desativacao).size(),
+              codigosDoBanco("select CODIGO from PRODUTO " + desde + "and DESATIVA = 'SIM'").size());
+    EXPECT_GE(valor("select VAL_RETORNO from TAB_AUXILIAR where TITULO = 'FV_DTSIC_CLIENTE'"), antes);
+    EXPECT_GE(valor("select VAL_RETORNO from TAB_AUXILIAR where TITULO = 'FV_DTSIC_PRODUTO'"), antes);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
+    EXPECT_TRUE(tela.filter("Except").isEmpty()) << tela.join('\n').toStdString();
+}
+
+}  // namespace
