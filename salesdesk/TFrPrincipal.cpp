@@ -435,9 +435,16 @@ void TFrPrincipal::Button9Click()
 {
     const OpcoesExportacao opcoes{CBClientes->isChecked(), CBProduto->isChecked(), modoSuporte_ && RBTodos->isChecked(),
                                   modoSuporte_ && RBPrimeiraSinc->isChecked()};
+    // The run lets window messages through between requests: a second
+    // click meanwhile does not start another run.
+    if (exportando_)
+        return;
+    exportando_ = true;
     bool terminou = false;
     PainelJanela painel(*this);
-    if (!executa([&](ContextoFV& c) { terminou = ExportaServidor(c, opcoes, painel); }) || !terminou)
+    const bool semErro = executa([&](ContextoFV& c) { terminou = ExportaServidor(c, opcoes, painel); });
+    exportando_ = false;
+    if (!semErro || !terminou)
         return;
     if (!modoSuporte_)
         PageControl1->setTabVisible(PageControl1->indexOf(TSExportar), false);

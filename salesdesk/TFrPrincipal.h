@@ -150,6 +150,7 @@ private:
     ClienteFV* cliente_ = nullptr;
     bool mostrado_ = false;
     bool modoSuporte_ = false;
+    bool exportando_ = false;
     TesteDev teste_;
 };
 

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <utility>
 
 namespace salesdesk {
 

@@ -121,6 +121,17 @@ TEST_F(SuporteTest, OutsideSupportModeTheRunClosesTheExportTab)
     EXPECT_TRUE(janela->Memo5->toPlainText().contains("Finalizou envio - Posição codigo 2097 **"));
 }
 
+TEST_F(SuporteTest, ADatabaseErrorEndsTheRunWithItsMessageAndTheTabStays)
+{
+    janela->Button12Click();
+    dm->desconectar();
+    janela->Button9Click();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown.first().startsWith("error: ")) << dialogs.shown.first().toStdString();
+    EXPECT_TRUE(tabVisivel(janela->PageControl1, janela->TSExportar));
+    EXPECT_FALSE(janela->Memo5->toPlainText().contains("Finalizou envio"));
+}
+
 TEST_F(SuporteTest, FirstSynchronisationChoosesTodosAndIsClearedByTheRun)
 {
     fake.answer("/fvendas/api/api_busca_forpgto.php", FakeReply::json(R"([{"id":"3"}])"));
