@@ -2,8 +2,11 @@
 
 #include "centre.h"
 #include "clientefv.h"
+#include "contextofv.h"
 #include "cps.h"
 #include "dialogs.h"
+#include "exportacao.h"
+#include "firebird.h"
 #include "sessao.h"
 #include "TDM.h"
 
@@ -13,12 +16,15 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -73,6 +79,44 @@ void linhaProgresso(QVBoxLayout* layout, const QString& titulo, QProgressBar*& b
     layout->addLayout(linha);
 }
 
+// The export tab as the export run sees it.
+class PainelJanela : public PainelExportacao {
+public:
+    explicit PainelJanela(TFrPrincipal& f) : f_(f) {}
+
+    void maximo(Barra barra, int valor) override { partes(barra).first->setMaximum(valor); }
+    void avanca(Barra barra) override
+    {
+        auto [barraDe, contagem] = partes(barra);
+        barraDe->setValue(barraDe->value() + 1);
+        contagem->setText(QString::number(barraDe->maximum() - barraDe->value()));
+    }
+    void reinicia(Barra barra) override
+    {
+        partes(barra).first->setMaximum(100);
+        partes(barra).first->setValue(0);
+    }
+    void mostraEnvio() override { f_.PageControl1->setCurrentWidget(f_.TSExportar); }
+    void limpaMemos() override
+    {
+        for (QPlainTextEdit* m : {f_.MemoClientes, f_.MemoRetorno, f_.Memoproduto, f_.MemoPreco})
+            m->clear();
+    }
+
+private:
+    std::pair<QProgressBar*, QLabel*> partes(Barra barra) const
+    {
+        switch (barra) {
+        case Barra::Clientes: return {f_.ProgressBarCliente, f_.lbl_num_clientes};
+        case Barra::Produtos: return {f_.ProgressBarProduto, f_.lbl_num_produtos};
+        case Barra::Precos: break;
+        }
+        return {f_.ProgressBarPreco, f_.lbl_num_precos};
+    }
+
+    TFrPrincipal& f_;
+};
+
 }  // namespace
 
 TFrPrincipal::TFrPrincipal(Sessao& sessao, Dialogs& dialogs, QWidget* parent)
@@ -106,18 +150,72 @@ TFrPrincipal::TFrPrincipal(Sessao& sessao, Dialogs& dialogs, QWidget* parent)
 
     sessao_.aoMostrar = [this](const QString& linha) { Memo5->appendPlainText(linha); };
     connect(ChHabilitarLog, &QCheckBox::toggled, this, [this](bool marcado) { sessao_.habilitarLog = marcado; });
+    connect(Button12, &QPushButton::clicked, this, &TFrPrincipal::Button12Click);
+    connect(Button9, &QPushButton::clicked, this, &TFrPrincipal::Button9Click);
+    connect(RBPrimeiraSinc, &QRadioButton::clicked, this, &TFrPrincipal::RBPrimeiraSincClick);
+    connect(BTAtualizarData, &QPushButton::clicked, this, &TFrPrincipal::BTAtualizarDataClick);
+    connect(Button8, &QPushButton::clicked, this, &TFrPrincipal::Button8Click);
+    connect(Button1, &QPushButton::clicked, this, &TFrPrincipal::Button1Click);
+    const std::pair<QRadioButton*, ExemploDev> exemplos[] = {
+        {RBVendedor, ExemploDev::Vendedor}, {RBClientes, ExemploDev::Clientes},
+        {RBProdutos, ExemploDev::Produtos}, {RBPvenda, ExemploDev::Pvenda},
+        {RBForPgto, ExemploDev::FormaPagamento}, {RBParcelas, ExemploDev::Parcelas}};
+    for (const auto& [botao, exemplo] : exemplos)
+        connect(botao, &QRadioButton::clicked, this, [this, exemplo] { escolheExemplo(exemplo); });
+
+    // The window sees F12 before its controls.
+    auto* f12 = new QShortcut(QKeySequence(Qt::Key_F12), this);
+    f12->setContext(Qt::WindowShortcut);
+    connect(f12, &QShortcut::activated, this, [this] { FormKeyDown(Qt::Key_F12); });
+    pedeSenha = [this]() -> std::optional<QString> {
+        bool ok = false;
+        const QString senha = QInputDialog::getText(this, QStringLiteral("Senha"), QStringLiteral("Senha:"),
+                                                    QLineEdit::Password, QString(), &ok);
+        return ok ? std::optional<QString>(senha) : std::nullopt;
+    };
 }
 
 QWidget* TFrPrincipal::criaDev()
 {
     auto* aba = nomeado(new QWidget, QStringLiteral("TSEnviar"));
-    auto* layout = new QHBoxLayout(aba);
+    auto* layout = new QVBoxLayout(aba);
+    EdtUrl = nomeado(new QLineEdit(aba), QStringLiteral("EdtUrl"));
+    layout->addWidget(EdtUrl);
+
+    auto* escolhas = new QHBoxLayout;
+    const auto exemplo = [&](QRadioButton*& botao, const QString& titulo, const QString& nome) {
+        botao = nomeado(new QRadioButton(titulo, aba), nome);
+        escolhas->addWidget(botao);
+    };
+    exemplo(RBVendedor, QStringLiteral("Vendedor"), QStringLiteral("RBVendedor"));
+    exemplo(RBClientes, QStringLiteral("Clientes"), QStringLiteral("RBClientes"));
+    exemplo(RBProdutos, QStringLiteral("Produtos"), QStringLiteral("RBProdutos"));
+    exemplo(RBPvenda, QStringLiteral("Pvenda"), QStringLiteral("RBPvenda"));
+    exemplo(RBForPgto, QStringLiteral("Forma de Pagamento"), QStringLiteral("RBForPgto"));
+    exemplo(RBParcelas, QStringLiteral("Parcelas"), QStringLiteral("RBParcelas"));
+    RBClientes->setChecked(true);
+    escolhas->addStretch(1);
+    Button1 = nomeado(new QPushButton(QStringLiteral("Enviar"), aba), QStringLiteral("Button1"));
+    Button8 = nomeado(new QPushButton(QStringLiteral("Enviar URLe Memo1"), aba), QStringLiteral("Button8"));
+    BTAtualizarData = nomeado(new QPushButton(QStringLiteral("Atualizar DATA Atualização"), aba), QStringLiteral("BTAtualizarData"));
+    for (QPushButton* b : {Button1, Button8, BTAtualizarData})
+        escolhas->addWidget(b);
+    layout->addLayout(escolhas);
+
+    auto* memos = new QHBoxLayout;
     Memo1 = memo(QStringLiteral("Memo1"), aba);
+    Memo1->setReadOnly(false);
+    auto* resposta = new QVBoxLayout;
+    resposta->addWidget(new QLabel(QStringLiteral("Resposta:"), aba));
     Memo2 = memo(QStringLiteral("Memo2"), aba);
+    resposta->addWidget(Memo2);
+    Memo3 = memo(QStringLiteral("Memo3"), aba);
     Memo4 = memo(QStringLiteral("Memo4"), aba);
-    layout->addWidget(Memo1);
-    layout->addWidget(Memo2);
-    layout->addWidget(Memo4);
+    memos->addWidget(Memo1);
+    memos->addLayout(resposta);
+    memos->addWidget(Memo3);
+    memos->addWidget(Memo4);
+    layout->addLayout(memos, 1);
     return aba;
 }
 
@@ -143,6 +241,7 @@ QWidget* TFrPrincipal::criaExportar()
     MemoClientes = memo(QStringLiteral("MemoClientes"), TSTeste_Envio);
     Memoproduto = memo(QStringLiteral("Memoproduto"), TSTeste_Envio);
     MemoPreco = memo(QStringLiteral("MemoPreco"), TSTeste_Envio);
+    MemoPreco->hide();
     MemoRetorno = memo(QStringLiteral("MemoRetorno"), TSTeste_Envio);
     for (QPlainTextEdit* m : {MemoClientes, Memoproduto, MemoPreco, MemoRetorno})
         memos->addWidget(m);
@@ -175,6 +274,7 @@ QWidget* TFrPrincipal::criaExportar()
     GP_ModoSuporte->hide();
     layout->addWidget(GP_ModoSuporte);
     RBPrimeiraSinc = nomeado(new QRadioButton(QStringLiteral("Primeira Sincronização"), aba), QStringLiteral("RBPrimeiraSinc"));
+    RBPrimeiraSinc->setAutoExclusive(false);  // the run un-chooses it
     RBPrimeiraSinc->hide();
     layout->addWidget(RBPrimeiraSinc);
     return aba;
@@ -229,8 +329,10 @@ void TFrPrincipal::definirDados(TDM* dm, ClienteFV* cliente)
 {
     dm_ = dm;
     cliente_ = cliente;
-    if (cliente_)
+    if (cliente_) {
         cliente_->aoTrocar = [this](const TrocaAPI& troca) { mostraTroca(troca); };
+        EdtUrl->setText(cliente_->enderecoREST(exemploDev(ExemploDev::Vendedor).caminho));
+    }
 }
 
 void TFrPrincipal::showEvent(QShowEvent* event)
@@ -299,6 +401,121 @@ void TFrPrincipal::mostraTroca(const TrocaAPI& troca)
         MemoPedido->setPlainText(troca.formatado);
     MemoRetorno->appendPlainText(troca.formatado);
     MemoRetorno->appendPlainText(troca.conteudo);
+}
+
+bool TFrPrincipal::executa(const std::function<void(ContextoFV&)>& operacao)
+{
+    if (!dm_ || !cliente_) {
+        dialogs_.error(QStringLiteral("Módulo de dados não criado"));
+        return false;
+    }
+    ContextoFV c{sessao_, *dm_, *cliente_, dialogs_};
+    try {
+        operacao(c);
+        return true;
+    } catch (const firebird::Error& e) {
+        dm_->Status(QString());
+        dialogs_.error(e.message());
+    } catch (const std::exception& e) {
+        dm_->Status(QString());
+        dialogs_.error(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+void TFrPrincipal::Button12Click()
+{
+    for (QProgressBar* barra : {ProgressBarCliente, ProgressBarProduto, ProgressBarPreco})
+        barra->setValue(0);
+    PageControl1->setTabVisible(PageControl1->indexOf(TSExportar), true);
+    PageControl1->setCurrentWidget(TSExportar);
+}
+
+void TFrPrincipal::Button9Click()
+{
+    const OpcoesExportacao opcoes{CBClientes->isChecked(), CBProduto->isChecked(), modoSuporte_ && RBTodos->isChecked(),
+                                  modoSuporte_ && RBPrimeiraSinc->isChecked()};
+    // The run lets window messages through between requests: a second
+    // click meanwhile does not start another run.
+    if (exportando_)
+        return;
+    exportando_ = true;
+    bool terminou = false;
+    PainelJanela painel(*this);
+    const bool semErro = executa([&](ContextoFV& c) { terminou = ExportaServidor(c, opcoes, painel); });
+    exportando_ = false;
+    if (!semErro || !terminou)
+        return;
+    if (!modoSuporte_)
+        PageControl1->setTabVisible(PageControl1->indexOf(TSExportar), false);
+    RBPrimeiraSinc->setChecked(false);
+    PageControl1->setCurrentWidget(TSSinc);
+}
+
+void TFrPrincipal::FormKeyDown(int tecla)
+{
+    if (tecla != Qt::Key_F12 || !pedeSenha || !cliente_)
+        return;
+    const std::optional<QString> senha = pedeSenha();
+    if (!senha || !SenhaSuporteConfere(*senha, cliente_->config().senhaSuporte))
+        return;
+    modoSuporte_ = true;
+    for (QWidget* w : std::initializer_list<QWidget*>{Label14, RBPrimeiraSinc, GP_ModoSuporte, MemoPreco, MemoPedido, MRetorno})
+        w->show();
+    PageControl1->setTabVisible(PageControl1->indexOf(TSEnviar), true);
+    PageControl2->setTabVisible(PageControl2->indexOf(TSTeste_Envio), true);
+    CBClientes->setChecked(false);
+    CBProduto->setChecked(false);
+}
+
+void TFrPrincipal::RBPrimeiraSincClick()
+{
+    RBTodos->setChecked(true);
+}
+
+void TFrPrincipal::BTAtualizarDataClick()
+{
+    executa([](ContextoFV& c) { salesdesk::BTAtualizarDataClick(c); });
+}
+
+ExemploDev TFrPrincipal::exemploEscolhido() const
+{
+    const std::pair<QRadioButton*, ExemploDev> exemplos[] = {
+        {RBVendedor, ExemploDev::Vendedor}, {RBProdutos, ExemploDev::Produtos},
+        {RBPvenda, ExemploDev::Pvenda}, {RBForPgto, ExemploDev::FormaPagamento},
+        {RBParcelas, ExemploDev::Parcelas}};
+    for (const auto& [botao, exemplo] : exemplos)
+        if (botao->isChecked())
+            return exemplo;
+    return ExemploDev::Clientes;
+}
+
+void TFrPrincipal::escolheExemplo(ExemploDev exemplo)
+{
+    const Exemplo e = exemploDev(exemplo);
+    Memo1->clear();
+    Memo2->clear();
+    if (cliente_)
+        EdtUrl->setText(cliente_->enderecoREST(e.caminho));
+    Memo1->setPlainText(e.json);
+}
+
+void TFrPrincipal::Button8Click()
+{
+    if (cliente_)
+        cliente_->enviaAPI(EdtUrl->text(), Memo1->toPlainText(), QStringLiteral("POST"));
+}
+
+void TFrPrincipal::Button1Click()
+{
+    for (QPlainTextEdit* m : {Memo1, Memo2, Memo3, Memo4})
+        m->clear();
+    teste_.url = EdtUrl->text();
+    const ExemploDev escolha = exemploEscolhido();
+    executa([&](ContextoFV& c) { EnviaTeste(c, escolha, teste_); });
+    EdtUrl->setText(teste_.url);
+    if (escolha == ExemploDev::Produtos)
+        Memo3->setPlainText(teste_.produtos);
 }
 
 }  // namespace salesdesk

@@ -1,10 +1,16 @@
 #pragma once
+#include "suporte.h"
+
 #include <QMainWindow>
+
+#include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -21,6 +27,7 @@ class Dialogs;
 namespace salesdesk {
 
 class ClienteFV;
+struct ContextoFV;
 class Sessao;
 class TDM;
 struct TrocaAPI;
@@ -40,16 +47,46 @@ public:
     // Start-up of the window: tabs, connection, the company, the caption.
     void FormShow();
 
+    // "Exportar p/ FV": the export tab with its bars at 0.
+    void Button12Click();
+    // "Enviar Servidor": the export run. Also run by the scheduler.
+    void Button9Click();
+
+    // F12 asks for the support password and switches support mode on; the
+    // window sees the key before its controls.
+    void FormKeyDown(int tecla);
+    bool modoSuporte() const { return modoSuporte_; }
+    // Asks for the support password (masked); nothing when cancelled.
+    std::function<std::optional<QString>()> pedeSenha;
+
+    // Support mode's controls.
+    void RBPrimeiraSincClick();
+    void BTAtualizarDataClick();
+    void escolheExemplo(ExemploDev exemplo);
+    void Button8Click();  // "Enviar URLe Memo1"
+    void Button1Click();  // "Enviar": the test export
+
     QTabWidget* PageControl1 = nullptr;
     QWidget* TSEnviar = nullptr;    // "Dev"
     QWidget* TSExportar = nullptr;  // "Enviar Servidor"
     QWidget* TSSinc = nullptr;      // "Sincronizar"
     QWidget* TSHistorico = nullptr;
 
-    // "Dev": the test memos of support mode.
-    QPlainTextEdit* Memo1 = nullptr;
-    QPlainTextEdit* Memo2 = nullptr;
+    // "Dev": the test tab of support mode.
+    QLineEdit* EdtUrl = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;  // the request
+    QPlainTextEdit* Memo2 = nullptr;  // "Resposta:"
+    QPlainTextEdit* Memo3 = nullptr;
     QPlainTextEdit* Memo4 = nullptr;
+    QRadioButton* RBVendedor = nullptr;
+    QRadioButton* RBClientes = nullptr;
+    QRadioButton* RBProdutos = nullptr;
+    QRadioButton* RBPvenda = nullptr;
+    QRadioButton* RBForPgto = nullptr;
+    QRadioButton* RBParcelas = nullptr;
+    QPushButton* Button1 = nullptr;          // "Enviar"
+    QPushButton* Button8 = nullptr;          // "Enviar URLe Memo1"
+    QPushButton* BTAtualizarData = nullptr;  // "Atualizar DATA Atualização"
 
     // "Enviar Servidor"
     QPushButton* Button9 = nullptr;
@@ -102,12 +139,19 @@ private:
     QWidget* criaHistorico();
     void mostraTroca(const TrocaAPI& troca);
     void carregaEmpresa();
+    ExemploDev exemploEscolhido() const;
+    // Runs one operation of the window on the database and the service;
+    // its errors are shown. False when it failed.
+    bool executa(const std::function<void(ContextoFV&)>& operacao);
 
     Sessao& sessao_;
     platform::Dialogs& dialogs_;
     TDM* dm_ = nullptr;
     ClienteFV* cliente_ = nullptr;
     bool mostrado_ = false;
+    bool modoSuporte_ = false;
+    bool exportando_ = false;
+    TesteDev teste_;
 };
 
 }  // namespace salesdesk

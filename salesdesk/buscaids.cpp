@@ -79,9 +79,12 @@ QString Buscar_IdForPgto(ContextoFV& c, const QString& empresa)
         QStringLiteral("api_busca_forpgto.php"),
         {{QStringLiteral("funcao"), QStringLiteral("get_buscaforpgto")}, {QStringLiteral("empresa"), empresa}}));
     const QString id = idDaResposta(semColchetes(resposta));
-    c.sessao.cacheIdForPgto = id;
-    if (id != QLatin1String("0"))
+    if (id != QLatin1String("0")) {
+        c.sessao.cacheIdForPgto = id;
         return id;
+    }
+    // Not found is not remembered: the next export asks again, so a table
+    // registered at the service in the meantime is found.
     c.dialogs.message(naoEncontrada);
     return {};
 }

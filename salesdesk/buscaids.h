@@ -14,7 +14,9 @@ struct ContextoFV;
 // none yet. Raises firebird::Error when EMPRESA cannot be read.
 void Buscar_IdEmpresa(ContextoFV& c);
 
-// The id of the company's price table; empty when it is not found.
+// The id of the company's price table as the service wrote it (a string id
+// keeps its double quotes); empty when it is not found. A found id is kept
+// for the run; "not found" and an empty reply are asked again next time.
 QString Buscar_IdForPgto(ContextoFV& c, const QString& empresa);
 
 // The service's id of salesperson `codigo`, stored in FUNCION.ID_SERVER_FV;

@@ -36,10 +36,15 @@ QString cabecalhosEmTexto(const QList<http::Header>& cabecalhos)
 ConfigFV ConfigFV::lerSettings()
 {
     const QString secao = QStringLiteral("salesdesk");
-    return {settings::value(secao, QStringLiteral("EnderecoREST")),
-            settings::value(secao, QStringLiteral("EnderecoPHP")),
-            settings::value(secao, QStringLiteral("TokenBearer")),
-            settings::value(secao, QStringLiteral("EnderecoVerificaConexao"))};
+    ConfigFV config{settings::value(secao, QStringLiteral("EnderecoREST")),
+                    settings::value(secao, QStringLiteral("EnderecoPHP")),
+                    settings::value(secao, QStringLiteral("TokenBearer")),
+                    settings::value(secao, QStringLiteral("EnderecoVerificaConexao"))};
+    config.dominioEmailEmpresarial =
+        settings::value(secao, QStringLiteral("DominioEmailEmpresarial"), config.dominioEmailEmpresarial);
+    config.dominioEmailCliente = settings::value(secao, QStringLiteral("DominioEmailCliente"), config.dominioEmailCliente);
+    config.senhaSuporte = settings::value(secao, QStringLiteral("SenhaSuporte"));
+    return config;
 }
 
 QString emEndereco(const QString& texto)
@@ -112,6 +117,7 @@ void ClienteFV::enviaAPI(const QString& url, const QString& json, const QString&
 
 QString ClienteFV::GetInfor(const QString& url)
 {
+    getAceito_ = false;
     if (!TemInternet())
         return {};
     http::Request pedido;
@@ -125,6 +131,7 @@ QString ClienteFV::GetInfor(const QString& url)
     pedido.tls12Only = true;
     pedido.headers = {{"Accept", aceita}, {"Content-Type", "application/json"}};
     const http::Response resposta = http::send(pedido);
+    getAceito_ = resposta.replied() && resposta.status >= 200 && resposta.status < 300;
     if (!resposta.replied() || resposta.status >= 400) {
         sessao_.erro(QStringLiteral("Erro esta no try do GetInfor "));
         return {};

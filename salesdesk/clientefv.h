@@ -15,6 +15,12 @@ struct ConfigFV {
     QString enderecoPHP;       // EnderecoPHP: scheme and host of the PHP API
     QString token;             // TokenBearer: sent as "Authorization: Bearer ..."
     QString verificaConexao;   // EnderecoVerificaConexao: probed by TemInternet
+    // DominioEmailEmpresarial and DominioEmailCliente: the domains of the
+    // made-up addresses sent for customers (code@domain) as their business
+    // address and in place of a missing e-mail.
+    QString dominioEmailEmpresarial = QStringLiteral("empresa.invalid");
+    QString dominioEmailCliente = QStringLiteral("cliente.invalid");
+    QString senhaSuporte;      // SenhaSuporte: opens support mode; none, no support mode
     static ConfigFV lerSettings();
 };
 
@@ -30,6 +36,9 @@ struct TrocaAPI {
     QString erro;
     QString cabecalhos;  // the reply's headers, one per line
     QString formatado;   // the reply as the line scanner reads it
+
+    // Whether the service took the request: it answered, with a 2xx status.
+    bool aceito() const { return erro.isEmpty() && status >= 200 && status < 300; }
 };
 
 // The two ways salesdesk talks to the service: REST requests with the bearer
@@ -58,6 +67,9 @@ public:
 
     // One HTTPS GET: the body for status 100 or 200, else empty text.
     QString GetInfor(const QString& url);
+    // Whether the last GetInfor reached the service and got a 2xx answer
+    // (its body may be empty).
+    bool getAceito() const { return getAceito_; }
 
     // Whether the connection-check address can be reached (always true when
     // no address is set).
@@ -67,6 +79,7 @@ private:
     Sessao& sessao_;
     ConfigFV config_;
     TrocaAPI troca_;
+    bool getAceito_ = false;
 };
 
 // A text as one query value: everything but letters, digits and "-._~" is

@@ -306,4 +306,50 @@ bool LinhaTemChave(const QString& linha, const QString& chave)
     return linha.contains(u'"' + chave + QStringLiteral("\":"));
 }
 
+QString TextoJson(const QString& texto)
+{
+    QString r;
+    r.reserve(texto.size() + 2);
+    r += u'"';
+    for (const QChar c : texto) {
+        switch (c.unicode()) {
+        case '"': r += QStringLiteral("\\\""); break;
+        case '\\': r += QStringLiteral("\\\\"); break;
+        case '\b': r += QStringLiteral("\\b"); break;
+        case '\f': r += QStringLiteral("\\f"); break;
+        case '\n': r += QStringLiteral("\\n"); break;
+        case '\r': r += QStringLiteral("\\r"); break;
+        case '\t': r += QStringLiteral("\\t"); break;
+        default:
+            if (c.unicode() < 0x20)
+                r += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                r += c;
+        }
+    }
+    r += u'"';
+    return r;
+}
+
+ObjetoJson& ObjetoJson::texto(const QString& chave, const QString& valor)
+{
+    return literal(chave, TextoJson(valor));
+}
+
+ObjetoJson& ObjetoJson::literal(const QString& chave, const QString& valor)
+{
+    membros_ << TextoJson(chave) + u':' + valor;
+    return *this;
+}
+
+QString ObjetoJson::json() const
+{
+    return u'{' + membros_.join(u',') + u'}';
+}
+
+QString ListaJson(const QStringList& valores)
+{
+    return u'[' + valores.join(u',') + u']';
+}
+
 }  // namespace salesdesk

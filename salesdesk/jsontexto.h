@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace salesdesk {
 
@@ -29,5 +30,31 @@ QString Valor_Linha_Json(const QString& linha);
 // Whether a line of a formatted reply carries member `chave` (the key in
 // double quotes followed by a colon; a plain substring test).
 bool LinhaTemChave(const QString& linha, const QString& chave);
+
+// The requests' bodies are written as text too, member by member in the
+// order the service documents them, so that numbers go out exactly as
+// formatted ("34.50") and strings exactly as given.
+
+// The text as a JSON string: in double quotes, with the double quote, the
+// backslash and the control characters escaped; everything else as it is.
+QString TextoJson(const QString& texto);
+
+// One JSON object written in the order its members are added, with no
+// blanks: {"a":"1","b":true}.
+class ObjetoJson {
+public:
+    // A member whose value is a string.
+    ObjetoJson& texto(const QString& chave, const QString& valor);
+    // A member whose value is already JSON text (a number, true, false).
+    ObjetoJson& literal(const QString& chave, const QString& valor);
+    QString json() const;
+
+private:
+    QStringList membros_;
+};
+
+// A JSON array of values already written as JSON text: "[" + the values
+// separated by "," + "]".
+QString ListaJson(const QStringList& valores);
 
 }  // namespace salesdesk

@@ -38,7 +38,9 @@ QByteArray reasonPhrase(int status)
     case 204: return "No Content";
     case 301: return "Moved Permanently";
     case 302: return "Found";
+    case 400: return "Bad Request";
     case 404: return "Not Found";
+    case 422: return "Unprocessable Entity";
     case 500: return "Internal Server Error";
     default: return "Status";
     }
@@ -160,6 +162,10 @@ private:
 
     static void respond(QTcpSocket* socket, const FakeReply& reply)
     {
+        if (reply.drop) {
+            socket->abort();
+            return;
+        }
         QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
         if (!reply.contentType.isEmpty())
             out += "Content-Type: " + reply.contentType + "\r\n";
@@ -206,6 +212,22 @@ void HttpsFake::answer(const QByteArray& path, const FakeReply& reply)
     replies_[path] = reply;
 }
 
+void HttpsFake::answerOnce(const QByteArray& path, const FakeReply& reply)
+{
+    QMutexLocker lock(&mutex_);
+    queued_[path].append(reply);
+}
+
+QList<FakeRequest> HttpsFake::requestsTo(const QByteArray& path) const
+{
+    QMutexLocker lock(&mutex_);
+    QList<FakeRequest> to;
+    for (const FakeRequest& r : requests_)
+        if (r.path == path)
+            to << r;
+    return to;
+}
+
 QList<FakeRequest> HttpsFake::requests() const
 {
     QMutexLocker lock(&mutex_);
@@ -222,5 +244,8 @@ FakeReply HttpsFake::replyFor(const FakeRequest& request)
 {
     QMutexLocker lock(&mutex_);
     requests_.append(request);
+    QList<FakeReply>& queue = queued_[request.path];
+    if (!queue.isEmpty())
+        return queue.takeFirst();
     return replies_.value(request.path, FakeReply{404, "nada aqui", "text/plain"});
 }

@@ -37,6 +37,14 @@ struct FakeReply {
     QByteArray contentType = "application/json; charset=utf-8";
     QList<std::pair<QByteArray, QByteArray>> headers;
     int delayMs = 0;  // wait this long before answering
+    bool drop = false;  // close the connection without answering
+
+    static FakeReply dropped()
+    {
+        FakeReply r;
+        r.drop = true;
+        return r;
+    }
 
     static FakeReply json(const QByteArray& body, int status = 200) { return {status, body}; }
     static FakeReply redirect(const QByteArray& location)
@@ -49,8 +57,9 @@ struct FakeReply {
 
 // An HTTPS server on 127.0.0.1 (a free port) with the test CA's certificate,
 // running on its own thread so that blocking clients can call it. It answers
-// each path (the part before the query) with the reply scripted for it, 404
-// for anything else, and records every request.
+// each path (the part before the query) with the replies queued for it, one
+// per request, then with the reply scripted for it, 404 for anything else,
+// and records every request with its body.
 class HttpsFake {
 public:
     HttpsFake();
@@ -62,6 +71,11 @@ public:
     quint16 port() const { return port_; }
 
     void answer(const QByteArray& path, const FakeReply& reply);
+    // The next request to path gets this reply; queued replies go in order,
+    // before the one given to answer().
+    void answerOnce(const QByteArray& path, const FakeReply& reply);
+    // The requests to one path, in order.
+    QList<FakeRequest> requestsTo(const QByteArray& path) const;
     QList<FakeRequest> requests() const;
     void clearRequests();
 
@@ -71,6 +85,7 @@ public:
 private:
     mutable QMutex mutex_;
     QMap<QByteArray, FakeReply> replies_;
+    QMap<QByteArray, QList<FakeReply>> queued_;
     QList<FakeRequest> requests_;
     QThread* thread_ = nullptr;
     HttpsFakeServer* server_ = nullptr;

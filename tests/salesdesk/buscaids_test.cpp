@@ -148,14 +148,19 @@ TEST_F(BuscarIdForPgtoTest, AskedOncePerRunWithTheIdAsWritten)
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
-TEST_F(BuscarIdForPgtoTest, NotFoundIsRememberedForTheRun)
+TEST_F(BuscarIdForPgtoTest, NotFoundIsAskedAgainAndNeverGivesZero)
 {
     fake.answer("/fvendas/api/api_busca_forpgto.php", FakeReply::json(R"([{"erro":"sem forma"}])"));
     ContextoFV c = contexto();
     EXPECT_EQ(Buscar_IdForPgto(c, "12"), "");
     EXPECT_EQ(dialogs.shown, QStringList({naoEncontrada}));
-    EXPECT_EQ(Buscar_IdForPgto(c, "12"), "0");
-    EXPECT_EQ(fake.requests().size(), 1);
+    EXPECT_EQ(Buscar_IdForPgto(c, "12"), "");
+    EXPECT_EQ(dialogs.shown, QStringList({naoEncontrada, naoEncontrada}));
+    EXPECT_EQ(fake.requests().size(), 2);
+    EXPECT_TRUE(sessao.cacheIdForPgto.isEmpty());
+
+    fake.answer("/fvendas/api/api_busca_forpgto.php", FakeReply::json(R"([{"id":"3"}])"));
+    EXPECT_EQ(Buscar_IdForPgto(c, "12"), "\"3\"");
 }
 
 TEST_F(BuscarIdForPgtoTest, EmptyReplyAsksAgainNextTime)
