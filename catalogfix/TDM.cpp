@@ -93,8 +93,16 @@ int setaGenerator(Transaction& t, const QString& tabela, const QString& incremen
         return 0;
     const int n = maximo(t, QStringLiteral("CONTLANC"), QStringLiteral("CONTREC"))
                   + (incrementa.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0 ? 1 : 0);
-    primeiroValor(t, QStringLiteral("SELECT GEN_ID(CONTREC_CONTLANC_GEN, :N - GEN_ID(CONTREC_CONTLANC_GEN, 0)) FROM RDB$DATABASE"),
-                  {{QStringLiteral("N"), n}});
+    try {
+        primeiroValor(t, QStringLiteral("SELECT GEN_ID(CONTREC_CONTLANC_GEN, CAST(:N AS BIGINT) - GEN_ID(CONTREC_CONTLANC_GEN, 0)) FROM RDB$DATABASE"),
+                      {{QStringLiteral("N"), n}});
+    } catch (const firebird::Error& e) {
+        // A generator that cannot be set still leaves the counter at the
+        // highest key (VEXA's insert trigger keeps the generator above it);
+        // a lock conflict ends the draw so that it is tried again.
+        if (e.isLockConflict())
+            throw;
+    }
     return n;
 }
 
@@ -128,7 +136,7 @@ CaminhoDados separaCaminhoDados(const QString& caminhoDados)
     const qsizetype comprimento = c.database.size();
     for (qsizetype i = 0; i < comprimento; ++i) {
         if (i < c.database.size() && c.database[i] == QLatin1Char(':')) {
-            c.server = c.database.left(i);
+            c.server = c.database.left(i).trimmed();
             c.database = c.database.mid(i + 1, 255).trimmed();
         }
     }
