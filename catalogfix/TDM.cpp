@@ -171,6 +171,11 @@ QString TDM::caminhoBanco() const
     return l.host.isEmpty() ? l.path : l.host + QLatin1Char(':') + l.path;
 }
 
+bool TDM::embutido() const
+{
+    return IBDataVEXA.isOpen() && firebird::locate(IBDataVEXA.databaseName()).host.isEmpty();
+}
+
 QString TDM::LeIni(const QString& arquivo, const QString& secao, const QString& chave)
 {
     return IniFile(arquivo).readString(secao, chave).trimmed();

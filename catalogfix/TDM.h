@@ -51,6 +51,12 @@ public:
     // Opens a database by the name the data layer takes and probes it.
     bool conecta(const QString& databaseName);
     bool conectado() const { return IBDataVEXA.isOpen(); }
+    void desconecta() { IBDataVEXA.close(); }
+    // The name the database was opened by.
+    const QString& nomeBanco() const { return IBDataVEXA.databaseName(); }
+    // True for a database file opened inside this process: no other program
+    // (a backup among them) can open it until it is closed.
+    bool embutido() const;
     const QString& ultimoErro() const { return ultimoErro_; }
     // The open database as this machine names it ("host:path" or the local
     // file): what the backup program is given.

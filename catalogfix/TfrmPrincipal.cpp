@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace catalogfix {
 
 using namespace platform;
@@ -251,12 +253,40 @@ void TfrmPrincipal::btnOkClick()
     tb_corrigir->setCurrentIndex(0);
     tb_corrigir->show();
     dialogs_.error(QStringLiteral("ATENÇÃO: FAÇA BACKUP DO BANCO DE DADOS ANTES DE CONTINUAR!"));
-    if (backup_.inicia(programaBackup(), dm_.caminhoBanco())) {
-        lblBackup->setText(QStringLiteral("Backup em andamento..."));
-    } else {
-        lblBackup->setText(QStringLiteral("Backup não realizado."));
-        dialogs_.error(backup_.erro());
+    iniciaBackup();
+}
+
+// The backup runs beside the window, which is not held up by it. A database
+// file opened here (not through a server) is locked against every other
+// program, the backup too: it is closed while the backup runs and opened
+// again when the backup ends; the repairs wait for it meanwhile.
+void TfrmPrincipal::iniciaBackup()
+{
+    const QString banco = dm_.caminhoBanco();
+    if (dm_.embutido()) {
+        bancoFechado_ = dm_.nomeBanco();
+        dm_.desconecta();
+        tb_corrigir->setEnabled(false);
     }
+    if (backup_.inicia(programaBackup(), banco)) {
+        lblBackup->setText(QStringLiteral("Backup em andamento..."));
+        return;
+    }
+    reconecta();
+    lblBackup->setText(QStringLiteral("Backup não realizado."));
+    dialogs_.error(backup_.erro());
+}
+
+void TfrmPrincipal::reconecta()
+{
+    if (bancoFechado_.isEmpty())
+        return;
+    const QString banco = std::exchange(bancoFechado_, QString());
+    if (!dm_.conecta(banco)) {
+        dialogs_.error(QStringLiteral("ERRO #288# ( Não foi possível conectar ao VEXA, verifique! )"));
+        return;
+    }
+    tb_corrigir->setEnabled(true);
 }
 
 void TfrmPrincipal::btnCancelarClick()
@@ -267,6 +297,7 @@ void TfrmPrincipal::btnCancelarClick()
 
 void TfrmPrincipal::backupTerminou(bool sucesso, const QString& texto)
 {
+    reconecta();
     lblBackup->setText(texto);
     if (!sucesso)
         dialogs_.error(texto);

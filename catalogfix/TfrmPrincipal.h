@@ -113,6 +113,9 @@ private:
     void preenche(GradeModel* model, Busca&& busca);
     void atualizaContagens();
     void backupTerminou(bool sucesso, const QString& texto);
+    void iniciaBackup();
+    // Opens the database again after a backup that needed it closed.
+    void reconecta();
 
     TDM& dm_;
     platform::Dialogs& dialogs_;
@@ -120,6 +123,7 @@ private:
     std::unique_ptr<shared::StatusWindow> status_;
     Backup backup_;
     QString duplicadoSelecionado_;
+    QString bancoFechado_;  // the database closed for the backup's sake
 };
 
 }  // namespace catalogfix

@@ -8,9 +8,10 @@
 #
 # The backup goes to VEXA_BACKUP_DIR (default: the folder "backup" beside a
 # local database, else "backup" in the current folder) as
-# VEXA-<yyyymmdd>-<hhmmss>.fbk, with gbak's report beside it (.log). A server
-# database needs the SYSDBA password: ISC_PASSWORD, else the installation's
-# settings ([Firebird] SenhaSYSDBA of VEXA_SETTINGS).
+# VEXA-<yyyymmdd>-<hhmmss>.fbk (a number added when that name is taken),
+# with gbak's report beside it (.log). A server database needs the SYSDBA
+# password: ISC_PASSWORD, else the installation's settings ([Firebird]
+# SenhaSYSDBA of VEXA_SETTINGS).
 #
 # Restoring one into a new database file:
 #   gbak -c -user SYSDBA backup/VEXA-20260105-101500.fbk /path/VEXA-RESTAURADO.FDB
@@ -46,9 +47,15 @@ if [ -z "$local_db" ] && [ -z "${ISC_PASSWORD:-}" ] && [ -f "${VEXA_SETTINGS:-}"
 fi
 export ISC_USER=SYSDBA
 
-stamp=$(date +%Y%m%d-%H%M%S)
-file="$dir/VEXA-$stamp.fbk"
-log="$dir/VEXA-$stamp.log"
+# A name of its own: a backup never replaces (or, failing, removes) another.
+name="VEXA-$(date +%Y%m%d-%H%M%S)"
+n=1
+while [ -e "$dir/$name.fbk" ] || [ -e "$dir/$name.log" ]; do
+  n=$((n + 1))
+  name="VEXA-$(date +%Y%m%d-%H%M%S)-$n"
+done
+file="$dir/$name.fbk"
+log="$dir/$name.log"
 if gbak -b -v -y "$log" "$db" "$file"; then
   echo "Backup gravado em $file"
 else

@@ -140,6 +140,8 @@ TEST_F(TfrmPrincipalTest, BackupProgramNamedBySettingAndFailing)
     const QString falha = "O backup falhou (código de saída 3). Faça o backup do banco de dados antes de continuar!";
     EXPECT_EQ(f->lblBackup->text(), falha);
     EXPECT_EQ(dialogs.shown, QStringList({kAvisoBackup, "error: " + falha}));
+    EXPECT_TRUE(dm.conectado());
+    EXPECT_TRUE(f->tb_corrigir->isEnabled());
 }
 
 TEST_F(TfrmPrincipalTest, MissingBackupProgramIsToldAtOnce)
@@ -152,6 +154,9 @@ TEST_F(TfrmPrincipalTest, MissingBackupProgramIsToldAtOnce)
         << dialogs.shown[1].toStdString();
     EXPECT_EQ(f->lblBackup->text(), "Backup não realizado.");
     EXPECT_FALSE(f->backup().rodando());
+    // The database closed for the backup is open again for the repairs.
+    EXPECT_TRUE(dm.conectado());
+    EXPECT_TRUE(f->tb_corrigir->isEnabled());
 }
 
 TEST_F(TfrmPrincipalTest, CancelClosesTheWindow)
