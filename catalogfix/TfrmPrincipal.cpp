@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -182,19 +183,13 @@ QWidget* TfrmPrincipal::criaAbaTributacao()
     connect(botao(QStringLiteral("Buscar"), aba, opcoes), &QPushButton::clicked, this, &TfrmPrincipal::BuscarTributacaoClick);
     connect(edDescricao, &QLineEdit::returnPressed, this, &TfrmPrincipal::BuscarTributacaoClick);
     // Choosing the description search clears the edit and puts the cursor
-    // there; leaving it clears the edit; typing there chooses it.
+    // there; leaving it clears the edit; a click in the edit chooses it.
     connect(rbDescricaoProduto, &QRadioButton::toggled, this, [this](bool marcado) {
         edDescricao->clear();
         if (marcado)
             edDescricao->setFocus();
     });
-    connect(edDescricao, &QLineEdit::textEdited, this, [this] {
-        if (!rbDescricaoProduto->isChecked()) {
-            const QString texto = edDescricao->text();
-            rbDescricaoProduto->setChecked(true);
-            edDescricao->setText(texto);
-        }
-    });
+    edDescricao->installEventFilter(this);
     layout->addLayout(opcoes);
 
     QBusca2 = new GradeModel(this);
@@ -230,6 +225,13 @@ QWidget* TfrmPrincipal::criaAbaTributacao()
     connect(cbTributacao, &QComboBox::currentTextChanged, this, &TfrmPrincipal::AplicaPadroes);
     connect(cbSitTrib, &QComboBox::currentTextChanged, this, &TfrmPrincipal::AplicaPadroes);
     return aba;
+}
+
+bool TfrmPrincipal::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edDescricao && event->type() == QEvent::MouseButtonPress)
+        rbDescricaoProduto->setChecked(true);
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmPrincipal::FormShow()

@@ -101,6 +101,9 @@ public slots:
     void ExecutarTributacaoClick();
     void Timer1Timer();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* criaAbaBarras();
     QWidget* criaAbaTributacao();

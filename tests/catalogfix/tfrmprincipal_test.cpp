@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
@@ -203,5 +204,18 @@ TEST_F(TfrmPrincipalTest, TaxationComboBoxesBringInTheDefaults)
     f->BuscarTributacaoClick();
     EXPECT_EQ(f->QBusca2->rowCount(), 1);
     EXPECT_EQ(f->lblQtdTributacao->text(), "Quantidade: 1");
+
+    // A click in the description edit chooses the description search;
+    // Enter there searches.
+    f->tb_corrigir->show();
+    f->tb_corrigir->setCurrentIndex(1);
+    QTest::mouseClick(f->edDescricao, Qt::LeftButton);
+    EXPECT_TRUE(f->rbDescricaoProduto->isChecked());
+    QTest::keyClicks(f->edDescricao, "caneta");
+    QTest::keyClick(f->edDescricao, Qt::Key_Return);
+    EXPECT_EQ(f->lblQtdTributacao->text(), "Quantidade: 2");
+    // Leaving the option clears the edit.
+    f->rbSemCst->setChecked(true);
+    EXPECT_EQ(f->edDescricao->text(), "");
     EXPECT_LE(qAbs(f->dt_up->dateTime().secsTo(QDateTime::currentDateTime())), 2);
 }
