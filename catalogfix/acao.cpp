@@ -1,0 +1,34 @@
+#include "acao.h"
+
+#include "TDM.h"
+#include "dialogs.h"
+
+namespace catalogfix {
+
+using namespace platform;
+
+bool confirmaAcao(Dialogs& dialogs)
+{
+    return dialogs.confirm(QStringLiteral("ATENÇÃO: Esta ação não pode ser desfeita, deseja continuar?"));
+}
+
+QString mensagemAcaoNegada(const QString& motivo)
+{
+    return QStringLiteral("Atenção: Não é possível executar a ação solicitada:\n\n") + motivo;
+}
+
+bool executaComandos(TDM& dm, Dialogs& dialogs, const QList<Comando>& comandos, bool aviso)
+{
+    try {
+        firebird::Transaction t = dm.start(TDM::Trans::IBTransVEXA);
+        for (const Comando& c : comandos)
+            t.exec(c.sql, c.params);
+        t.commit();
+        return true;
+    } catch (const firebird::Error& e) {
+        dialogs.error(aviso ? mensagemAcaoNegada(e.message()) : e.message());
+        return false;
+    }
+}
+
+}  // namespace catalogfix

@@ -1,0 +1,36 @@
+#pragma once
+#include "firebird.h"
+
+#include <QList>
+#include <QString>
+
+namespace platform {
+class Dialogs;
+}
+
+namespace catalogfix {
+
+class TDM;
+
+// What every repair button shares: the question before a change that cannot
+// be undone, the error text of a refused action, and the run of a fixed list
+// of statements.
+
+// "ATENÇÃO: Esta ação não pode ser desfeita, deseja continuar?"; true for Yes.
+bool confirmaAcao(platform::Dialogs& dialogs);
+
+// "Atenção: Não é possível executar a ação solicitada:" and the reason.
+QString mensagemAcaoNegada(const QString& motivo);
+
+struct Comando {
+    QString sql;
+    platform::firebird::Params params;
+};
+
+// Runs the statements in order in one transaction and commits them together.
+// A statement that fails rolls back the whole list, so the database stays as
+// it was; the reason is shown (with `aviso`, as a refused action, else the
+// database's message alone) and false returned.
+bool executaComandos(TDM& dm, platform::Dialogs& dialogs, const QList<Comando>& comandos, bool aviso = true);
+
+}  // namespace catalogfix

@@ -1,0 +1,21 @@
+#include "TDM.h"
+#include "TfrmPrincipal.h"
+#include "dialogs.h"
+#include "guardedapplication.h"
+#include "qttexts.h"
+
+int main(int argc, char** argv)
+{
+    platform::WidgetDialogs dialogs;
+    platform::GuardedApplication app(argc, argv, [&dialogs](const QString& message) { dialogs.error(message); });
+    platform::usePortugueseQtTexts(app);
+    QApplication::setApplicationName(QStringLiteral("catalogfix"));
+    catalogfix::TDM dm;
+    if (!dm.ConexaoVEXA()) {
+        dialogs.error(QStringLiteral("ERRO #288# ( Não foi possível conectar ao VEXA, verifique! )"));
+        return 1;
+    }
+    catalogfix::TfrmPrincipal frmPrincipal(dm, dialogs, QApplication::applicationFilePath());
+    frmPrincipal.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,216 @@
+#include "catalogfixtest.h"
+
+#include "codigobarras.h"
+
+using namespace catalogfix;
+using namespace platform;
+
+namespace {
+
+const QString kPergunta = "confirm: ATENÇÃO: Esta ação não pode ser desfeita, deseja continuar?";
+
+QStringList primeiraColuna(const Resultado& r)
+{
+    QStringList v;
+    for (const firebird::Row& linha : r.linhas)
+        v << linha.value(0).toString();
+    return v;
+}
+
+}  // namespace
+
+class CodigoBarrasTest : public CatalogfixTest {
+protected:
+    QString barra(int codigo) { return valor("SELECT CODIGOBARRA FROM PRODUTO WHERE CODIGO = :C", {{"C", codigo}}); }
+    QStringList barrasDe(int codpro)
+    {
+        return coluna("SELECT CODBARRA FROM BARRA WHERE CODPRO = :C ORDER BY NREG", {{"C", codpro}});
+    }
+    QStringList nregs() { return coluna("SELECT NREG FROM BARRA ORDER BY NREG"); }
+    // The details row of one product behind a duplicated barcode.
+    firebird::Row detalhe(BuscaBarras busca, const QString& codigoBarra, const QString& coluna, const QString& valor)
+    {
+        for (const firebird::Row& r : buscaDetalhes(dm, busca, codigoBarra).linhas)
+            if (r.text(coluna) == valor)
+                return r;
+        ADD_FAILURE() << "no details row " << valor.toStdString();
+        return {};
+    }
+};
+
+TEST_F(CodigoBarrasTest, SearchesListTheDuplicatesWithTheirCounts)
+{
+    struct Case {
+        BuscaBarras busca;
+        QStringList valores;
+        QStringList contagens;
+    } cases[] = {
+        {BuscaBarras::BarraProduto, {"", "78910002", "7891000200017", "7891000300014"}, {"2", "2", "3", "2"}},
+        {BuscaBarras::BarraTabela, {"7894000000012"}, {"3"}},
+        {BuscaBarras::CodigoInterno, {"115"}, {"2"}},
+        {BuscaBarras::Descricao, {"ARROZ TIPO 1 5KG"}, {"2"}},
+    };
+    for (const Case& c : cases) {
+        const Resultado r = buscaDuplicados(dm, c.busca);
+        QStringList contagens;
+        for (const firebird::Row& linha : r.linhas)
+            contagens << linha.value(1).toString();
+        EXPECT_EQ(primeiraColuna(r), c.valores);
+        EXPECT_EQ(contagens, c.contagens);
+    }
+}
+
+TEST_F(CodigoBarrasTest, DetailsShowTheRowsBehindABarcode)
+{
+    const Resultado produtos = buscaDetalhes(dm, BuscaBarras::BarraProduto, "7891000200017");
+    EXPECT_EQ(primeiraColuna(produtos), QStringList({"101", "102", "103"}));
+    EXPECT_EQ(produtos.colunas,
+              QStringList({"CODIGO", "CODIGOBARRA", "DESCRICAO", "FISCAL", "MEDIO", "DATACADASTRO", "DATAULTIMACOMPRA",
+                           "DATAULTIMAVENDA", "PCUSTO", "PVENDA", "DESATIVA"}));
+    const Resultado barras = buscaDetalhes(dm, BuscaBarras::BarraTabela, "7894000000012");
+    QStringList produtosDasBarras;
+    for (const firebird::Row& r : barras.linhas)
+        produtosDasBarras << r.value("CODPRO").toString();
+    EXPECT_EQ(produtosDasBarras, QStringList({"120", "121", "121"}));
+    EXPECT_TRUE(buscaDetalhes(dm, BuscaBarras::CodigoInterno, "115").linhas.empty());
+    EXPECT_TRUE(buscaDetalhes(dm, BuscaBarras::Descricao, "ARROZ TIPO 1 5KG").linhas.empty());
+}
+
+TEST_F(CodigoBarrasTest, RemovingTheSelectedProductBarcode)
+{
+    const firebird::Row p103 = detalhe(BuscaBarras::BarraProduto, "7891000200017", "CODIGO", "103");
+    // No: nothing changes.
+    EXPECT_FALSE(limparSelecionado(dm, dialogs, BuscaBarras::BarraProduto, p103));
+    EXPECT_EQ(barra(103), "7891000200017");
+
+    dialogs.confirmAnswers = {true};
+    EXPECT_TRUE(limparSelecionado(dm, dialogs, BuscaBarras::BarraProduto, p103));
+    EXPECT_EQ(barra(103), "<null>");
+    EXPECT_TRUE(barrasDe(103).isEmpty());
+    EXPECT_EQ(barra(101), "7891000200017");
+    EXPECT_EQ(atualizadosHoje("PRODUTO", "CODIGO"), QStringList({"103"}));
+    EXPECT_EQ(dialogs.shown, QStringList({kPergunta, kPergunta}));
+}
+
+TEST_F(CodigoBarrasTest, RemovingTheSelectedExtraBarcodeRow)
+{
+    dialogs.confirmAnswers = {true};
+    const firebird::Row nreg3 = detalhe(BuscaBarras::BarraTabela, "7894000000012", "NREG", "3");
+    EXPECT_TRUE(limparSelecionado(dm, dialogs, BuscaBarras::BarraTabela, nreg3));
+    EXPECT_EQ(nregs(), QStringList({"1", "2", "4", "5", "6", "7", "8"}));
+    // Without a selected row nothing is asked.
+    EXPECT_FALSE(limparSelecionado(dm, dialogs, BuscaBarras::BarraTabela, firebird::Row()));
+    EXPECT_EQ(dialogs.shown, QStringList({kPergunta}));
+}
+
+TEST_F(CodigoBarrasTest, ActionWhoseSecondStatementFailsLeavesTheDatabaseAsItWas)
+{
+    script("CREATE EXCEPTION BARRA_PRESA 'Barra presa';\n"
+           "SET TERM ^ ;\n"
+           "CREATE TRIGGER BARRA_BD FOR BARRA ACTIVE BEFORE DELETE AS BEGIN EXCEPTION BARRA_PRESA; END^\n"
+           "SET TERM ; ^\n");
+    dialogs.confirmAnswers = {true};
+    const firebird::Row p103 = detalhe(BuscaBarras::BarraProduto, "7891000200017", "CODIGO", "103");
+    EXPECT_FALSE(limparSelecionado(dm, dialogs, BuscaBarras::BarraProduto, p103));
+    EXPECT_EQ(barra(103), "7891000200017");
+    EXPECT_TRUE(atualizadosHoje("PRODUTO", "CODIGO").isEmpty());
+    EXPECT_EQ(barrasDe(103), QStringList({"7891000200017"}));
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_TRUE(dialogs.shown[1].startsWith("error: Atenção: Não é possível executar a ação solicitada:\n\n")) << dialogs.shown[1].toStdString();
+    EXPECT_TRUE(dialogs.shown[1].contains("Barra presa")) << dialogs.shown[1].toStdString();
+
+    // The next action commits nothing of the failed one.
+    dialogs.confirmAnswers = {true};
+    EXPECT_FALSE(excluirSemProduto(dm, dialogs));  // the trigger refuses every delete
+    EXPECT_EQ(barra(103), "7891000200017");
+}
+
+TEST_F(CodigoBarrasTest, DeletingOrphansAndSemGtinRows)
+{
+    dialogs.confirmAnswers = {true, true};
+    EXPECT_TRUE(excluirSemProduto(dm, dialogs));
+    EXPECT_EQ(nregs(), QStringList({"1", "2", "3", "4", "6", "7", "8"}));
+    EXPECT_TRUE(excluirSemGtin(dm, dialogs));
+    EXPECT_EQ(nregs(), QStringList({"1", "2", "3", "4", "7", "8"}));
+    EXPECT_FALSE(excluirSemGtin(dm, dialogs));  // No
+    EXPECT_EQ(dialogs.shown, QStringList({kPergunta, kPergunta, kPergunta}));
+}
+
+TEST_F(CodigoBarrasTest, PaddingFillsShortDigitCodesOnly)
+{
+    dialogs.confirmAnswers = {true};
+    EXPECT_TRUE(formatar13(dm, dialogs, status));
+    struct Case {
+        int codigo;
+        QString barra;
+    } produtos[] = {
+        {101, "7891000200017"},  {104, "0000078910002"}, {105, "0000078910002"}, {109, ""},
+        {111, "ABC123"},         {112, "0789100040001"}, {113, "78910005000199"}, {114, "<null>"},
+    };
+    for (const Case& c : produtos)
+        EXPECT_EQ(barra(c.codigo), c.barra) << c.codigo;
+    EXPECT_EQ(atualizadosHoje("PRODUTO", "CODIGO"), QStringList({"104", "105", "112"}));
+    EXPECT_EQ(coluna("SELECT CODBARRA FROM BARRA WHERE NREG IN (5, 6, 7, 8) ORDER BY NREG"),
+              QStringList({"7895000000019", "SEM GTIN", "0000000012345", ""}));
+    // The padding button leaves the extra barcodes' stamps alone.
+    EXPECT_TRUE(atualizadosHoje("BARRA", "NREG").isEmpty());
+    EXPECT_EQ(status.texts, QStringList({"Corrigido 13 digitos nos produtos...", "Corrigido 13 digitos na tabela barra...", ""}));
+}
+
+TEST_F(CodigoBarrasTest, FixerRecodesTheLeastUsedProducts)
+{
+    dialogs.confirmAnswers = {true};
+    QStringList pulados;
+    EXPECT_TRUE(corrigirDuplicados(dm, dialogs, status, BuscaBarras::BarraProduto, &pulados));
+    struct Case {
+        int codigo;
+        QString barra;
+    } produtos[] = {
+        {101, "7891000200017"},  // sold: keeps the shared code
+        {102, "0000000000102"},  // never sold (second pass)
+        {103, "0000000000103"},  // no movement (first pass)
+        {104, "0000078910002"},  // padded, keeps it
+        {105, "0000000000105"},  // no stock (third pass)
+        {106, "7891000300014"},
+        {107, "7891000300014"},  // its own code belongs to 108
+        {108, "0000000000107"},
+        {109, ""},
+        {110, ""},
+    };
+    for (const Case& c : produtos)
+        EXPECT_EQ(barra(c.codigo), c.barra) << c.codigo;
+    EXPECT_TRUE(barrasDe(103).isEmpty());
+    EXPECT_EQ(atualizadosHoje("PRODUTO", "CODIGO"), QStringList({"102", "103", "104", "105", "112"}));
+    EXPECT_EQ(pulados, QStringList({"Produto 107: o código de barras 0000000000107 já pertence a outro produto."}));
+    EXPECT_EQ(dialogs.shown.last(), "warning: Produtos mantidos com o código de barras duplicado:\n\n" + pulados.first());
+    EXPECT_EQ(primeiraColuna(buscaDuplicados(dm, BuscaBarras::BarraProduto)), QStringList({"", "7891000300014"}));
+    EXPECT_EQ(status.texts,
+              QStringList({"Analisando dados, aguarde...", "Corrigido 13 digitos nos produtos...", "Corrigido 13 digitos na tabela barra...",
+                           "Atualizando produtos sem movimento...", "Atualizando produtos sem venda...",
+                           "Atualizando produtos sem estoque...", ""}));
+}
+
+TEST_F(CodigoBarrasTest, ExtraBarcodeFixerRemovesOneRowPerCodeAndRun)
+{
+    const auto rodaCorretor = [&] {
+        dialogs.confirmAnswers = {true};
+        EXPECT_TRUE(corrigirDuplicados(dm, dialogs, status, BuscaBarras::BarraTabela));
+    };
+    const auto donos = [&] { return coluna("SELECT CODPRO FROM BARRA WHERE CODBARRA = '7894000000012' ORDER BY NREG"); };
+
+    rodaCorretor();
+    // The product that held the code twice keeps one.
+    EXPECT_EQ(donos(), QStringList({"120", "121"}));
+    EXPECT_EQ(coluna("SELECT COUNT(*) FROM BARRA"), QStringList({"6"}));
+    EXPECT_TRUE(barrasDe(999).isEmpty());  // the orphan went too
+    EXPECT_EQ(coluna("SELECT CODBARRA FROM BARRA WHERE NREG IN (6, 7, 8) ORDER BY NREG"), QStringList({"SEM GTIN", "0000000012345", ""}));
+    EXPECT_EQ(atualizadosHoje("BARRA", "NREG"), QStringList({"7"}));
+    EXPECT_EQ(dialogs.shown, QStringList({kPergunta}));
+
+    rodaCorretor();
+    EXPECT_EQ(donos(), QStringList({"120"}));
+
+    rodaCorretor();
+    EXPECT_EQ(donos(), QStringList({"120"}));
+    EXPECT_EQ(dialogs.shown.last(), "information: Ação executada com sucesso!");
+}

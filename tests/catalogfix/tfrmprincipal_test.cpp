@@ -1,0 +1,221 @@
+#include "catalogfixtest.h"
+
+#include "TfrmPrincipal.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+using namespace catalogfix;
+using namespace platform;
+
+namespace {
+
+const QString kCodigo = "VX7Q2026";
+const QString kAvisoBackup = "error: ATENÇÃO: FAÇA BACKUP DO BANCO DE DADOS ANTES DE CONTINUAR!";
+
+// A backup program written for the test: records its arguments, one a line,
+// and ends with the given exit code.
+QString programa(const QString& path, int saida)
+{
+    writeFile(path, QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\nexit %1\n").arg(saida).toUtf8());
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    return path;
+}
+
+}  // namespace
+
+class TfrmPrincipalTest : public CatalogfixTest {
+protected:
+    void SetUp() override
+    {
+        CatalogfixTest::SetUp();
+        installation.setSetting("catalogfix", "CodigoAcesso", kCodigo);
+    }
+
+    std::unique_ptr<TfrmPrincipal> form()
+    {
+        auto f = std::make_unique<TfrmPrincipal>(dm, dialogs, "/nonexistent/catalogfix");
+        f->show();
+        return f;
+    }
+
+    // Types the code into the access box and presses OK.
+    void entra(TfrmPrincipal& f, const QString& digitado)
+    {
+        f.MaskEdit2->clear();
+        QTest::keyClicks(f.MaskEdit2, digitado);
+        QTest::mouseClick(f.btnOk, Qt::LeftButton);
+    }
+
+    // Waits for the backup program to end.
+    void esperaBackup(TfrmPrincipal& f)
+    {
+        QSignalSpy fim(&f.backup(), &Backup::terminou);
+        if (f.backup().rodando()) {
+            ASSERT_TRUE(fim.wait(10000));
+        }
+    }
+};
+
+TEST_F(TfrmPrincipalTest, ShowsOnlyTheAccessBoxUnderTheVersionCaption)
+{
+    auto f = form();
+    EXPECT_EQ(f->windowTitle(), "VEXA catalogfix - v 1.0.0.0");
+    EXPECT_TRUE(f->gb_senha->isVisible());
+    EXPECT_FALSE(f->tb_corrigir->isVisible());
+    EXPECT_EQ(f->MaskEdit2->echoMode(), QLineEdit::Password);
+    QStringList abas;
+    for (int i = 0; i < f->tb_corrigir->count(); ++i)
+        abas << f->tb_corrigir->tabText(i);
+    EXPECT_EQ(abas, QStringList({"Código de Barras", "Tributação", "Conta Corrente", "Ajustar Preço", "Estoque", "Contas a Receber",
+                                 "Grupo e SubGrupo"}));
+}
+
+TEST_F(TfrmPrincipalTest, AccessGate)
+{
+    programa(installation.appDir() + "/BackupVEXA", 0);
+    struct Case {
+        const char* nome;
+        QString configurado;
+        QString digitado;
+        bool abre;
+    } cases[] = {
+        {"right code", kCodigo, kCodigo, true},
+        {"right code typed in lower case", kCodigo, kCodigo.toLower(), true},
+        {"wrong code", kCodigo, "VX7Q2025", false},
+        {"lower-case code in the settings never matches", kCodigo.toLower(), kCodigo.toLower(), false},
+        {"no code configured", "", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nome);
+        installation.setSetting("catalogfix", "CodigoAcesso", c.configurado);
+        dialogs.shown.clear();
+        auto f = form();
+        entra(*f, c.digitado);
+        EXPECT_EQ(f->MaskEdit2->text(), c.digitado.toUpper());
+        EXPECT_EQ(f->tb_corrigir->isVisible(), c.abre);
+        EXPECT_EQ(f->gb_senha->isVisible(), !c.abre);
+        if (c.abre) {
+            EXPECT_EQ(f->tb_corrigir->currentIndex(), 0);
+            EXPECT_EQ(dialogs.shown, QStringList({kAvisoBackup}));
+            esperaBackup(*f);
+        } else {
+            EXPECT_EQ(dialogs.shown, QStringList({"warning: Usuário não Autorizado. Verifique!"}));
+        }
+    }
+}
+
+TEST_F(TfrmPrincipalTest, BackupProgramGetsTheDatabaseAsItsOneArgument)
+{
+    // A database in a folder with blanks: still one argument.
+    const QString banco = installation.makeDatabase("catalogo", installation.root() + "/c/VEXA DADOS/VEXA.FDB");
+    installation.setConf("DADOS", "Caminho_Dados", "C:\\VEXA DADOS\\VEXA.FDB");
+    ASSERT_TRUE(dm.ConexaoVEXA());
+    const QString exe = programa(installation.appDir() + "/BackupVEXA", 0);
+    auto f = form();
+    entra(*f, kCodigo);
+    esperaBackup(*f);
+    EXPECT_EQ(QString::fromUtf8(readFile(exe + ".args")), banco + "\n");
+    EXPECT_EQ(f->lblBackup->text(), "Backup concluído com sucesso.");
+    EXPECT_EQ(dialogs.shown, QStringList({kAvisoBackup}));
+}
+
+TEST_F(TfrmPrincipalTest, BackupProgramNamedBySettingAndFailing)
+{
+    const QString exe = programa(installation.dir() + "/scripts/backup-falha.sh", 3);
+    installation.setSetting("catalogfix", "ProgramaBackup", exe);
+    auto f = form();
+    entra(*f, kCodigo);
+    esperaBackup(*f);
+    EXPECT_EQ(QString::fromUtf8(readFile(exe + ".args")), database + "\n");
+    const QString falha = "O backup falhou (código de saída 3). Faça o backup do banco de dados antes de continuar!";
+    EXPECT_EQ(f->lblBackup->text(), falha);
+    EXPECT_EQ(dialogs.shown, QStringList({kAvisoBackup, "error: " + falha}));
+    EXPECT_TRUE(dm.conectado());
+    EXPECT_TRUE(f->tb_corrigir->isEnabled());
+}
+
+TEST_F(TfrmPrincipalTest, MissingBackupProgramIsToldAtOnce)
+{
+    auto f = form();
+    entra(*f, kCodigo);
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_EQ(dialogs.shown[0], kAvisoBackup);
+    EXPECT_TRUE(dialogs.shown[1].startsWith("error: O programa de backup não foi encontrado:\n" + installation.appDir() + "/BackupVEXA"))
+        << dialogs.shown[1].toStdString();
+    EXPECT_EQ(f->lblBackup->text(), "Backup não realizado.");
+    EXPECT_FALSE(f->backup().rodando());
+    // The database closed for the backup is open again for the repairs.
+    EXPECT_TRUE(dm.conectado());
+    EXPECT_TRUE(f->tb_corrigir->isEnabled());
+}
+
+TEST_F(TfrmPrincipalTest, CancelClosesTheWindow)
+{
+    auto f = form();
+    QTest::mouseClick(f->btnCancelar, Qt::LeftButton);
+    EXPECT_FALSE(f->isVisible());
+}
+
+TEST_F(TfrmPrincipalTest, BarcodeCountLabelCountsTheDuplicatesGrid)
+{
+    auto f = form();
+    f->BuscarBarrasClick();
+    EXPECT_EQ(f->lblQtdBarras->text(), "Quantidade: 4");
+    // The row of 7891000200017 (three products).
+    const QModelIndex linha = f->QBusca->index(2, 0);
+    ASSERT_EQ(f->QBusca->data(linha).toString(), "7891000200017");
+    f->DBGrid1CellClick(linha);
+    EXPECT_EQ(f->QBuscaBarra->rowCount(), 3);
+    EXPECT_EQ(f->lblQtdBarras->text(), "Quantidade: 4");
+
+    // Removing the selected product's barcode reads both grids again.
+    f->DBGrid5->setCurrentIndex(f->QBuscaBarra->index(2, 0));
+    dialogs.confirmAnswers = {true};
+    f->LimparSelecionadoClick();
+    EXPECT_EQ(valor("SELECT CODIGOBARRA FROM PRODUTO WHERE CODIGO = 103"), "<null>");
+    EXPECT_EQ(f->QBuscaBarra->rowCount(), 2);
+    EXPECT_EQ(f->lblQtdBarras->text(), "Quantidade: 4");
+}
+
+TEST_F(TfrmPrincipalTest, TaxationComboBoxesBringInTheDefaults)
+{
+    auto f = form();
+    f->edSeqAliq->setText("07");
+    f->cbTributacao->setCurrentText("ICMS");
+    EXPECT_EQ(QStringList({f->edCfopDentro->text(), f->edCfopFora->text(), f->edCst->text(), f->edCsosn->text(), f->edSeqAliq->text(),
+                           f->edAliquota->text()}),
+              QStringList({"5102", "6102", "000", "102", "07", "18"}));
+    // The search combo box applies them again over what was typed.
+    f->edCfopDentro->setText("5101");
+    f->cbSitTrib->setCurrentText("ISENTO");
+    EXPECT_EQ(f->edCfopDentro->text(), "5102");
+
+    f->BuscarTributacaoClick();
+    EXPECT_EQ(f->QBusca2->rowCount(), 1);
+    EXPECT_EQ(f->lblQtdTributacao->text(), "Quantidade: 1");
+
+    // A click in the description edit chooses the description search;
+    // Enter there searches.
+    f->tb_corrigir->show();
+    f->tb_corrigir->setCurrentIndex(1);
+    QTest::mouseClick(f->edDescricao, Qt::LeftButton);
+    EXPECT_TRUE(f->rbDescricaoProduto->isChecked());
+    QTest::keyClicks(f->edDescricao, "caneta");
+    QTest::keyClick(f->edDescricao, Qt::Key_Return);
+    EXPECT_EQ(f->lblQtdTributacao->text(), "Quantidade: 2");
+    // Leaving the option clears the edit.
+    f->rbSemCst->setChecked(true);
+    EXPECT_EQ(f->edDescricao->text(), "");
+    EXPECT_LE(qAbs(f->dt_up->dateTime().secsTo(QDateTime::currentDateTime())), 2);
+}
