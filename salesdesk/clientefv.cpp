@@ -10,6 +10,7 @@
 namespace salesdesk {
 
 using namespace platform;
+using namespace shared;
 
 namespace {
 

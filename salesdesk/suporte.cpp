@@ -14,6 +14,7 @@
 namespace salesdesk {
 
 using namespace platform;
+using namespace shared;
 
 namespace {
 

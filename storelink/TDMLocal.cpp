@@ -229,6 +229,35 @@ NumeroDAV TDMLocal::alocaNumeroDAV()
     }
 }
 
+namespace {
+const QString DT_ECOMMERCE_PROD = QStringLiteral("DT_ECOMMERCE_PROD");
+}
+
+QString TDMLocal::LeDataEcommerce(const QString& inicial)
+{
+    // A short write of its own: the row is created at most once, and a second
+    // program creating it at the same time makes this one try again and read it.
+    return firebird::runShort(ibDatabase_, kContador, kTentativasContador, [&](Transaction& t) {
+        firebird::Statement s = t.exec(QStringLiteral("SELECT VAL_RETORNO FROM TAB_AUXILIAR WHERE TITULO='DT_ECOMMERCE_PROD' "));
+        if (s.next())
+            return s.row().text(QStringLiteral("VAL_RETORNO"));
+        t.exec(QStringLiteral("insert into TAB_AUXILIAR (NREG,TITULO,DESCRICAO,VAL_RETORNO,STATUS) "
+                              "values (:NREG,:TITULO,:DESCRICAO,:VAL_RETORNO,:STATUS)"),
+               {{QStringLiteral("NREG"), maximoMaisUm(t, QStringLiteral("NREG"), QStringLiteral("TAB_AUXILIAR"))},
+                {QStringLiteral("TITULO"), DT_ECOMMERCE_PROD},
+                {QStringLiteral("DESCRICAO"), QStringLiteral("DATA DO ÚLTIMO ENVIO DE PRODUTOS À LOJA VIRTUAL")},
+                {QStringLiteral("VAL_RETORNO"), inicial},
+                {QStringLiteral("STATUS"), QStringLiteral("ADICIONAR")}});
+        return inicial;
+    });
+}
+
+void TDMLocal::GravaDataEcommerce(const QString& valor)
+{
+    executa(QStringLiteral("UPDATE TAB_AUXILIAR SET VAL_RETORNO=:VAL_RETORNO WHERE TITULO='DT_ECOMMERCE_PROD' "),
+            {{QStringLiteral("VAL_RETORNO"), valor}});
+}
+
 std::vector<Loja> TDMLocal::lojas(std::optional<int> codEmpresa)
 {
     const Resultado r = codEmpresa

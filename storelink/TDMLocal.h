@@ -87,6 +87,13 @@ public:
     // The DAV number of one imported order, guarded by NUM_VERIF.
     NumeroDAV alocaNumeroDAV();
 
+    // VAL_RETORNO of the stamp row DT_ECOMMERCE_PROD (the time of the last
+    // product upload to the store API, "dd.mm.yyyy hh:nn:ss"). A missing row
+    // is created holding `inicial`, which is then returned.
+    QString LeDataEcommerce(const QString& inicial);
+    // Stores the stamp of the last product upload.
+    void GravaDataEcommerce(const QString& valor);
+
     // The stores with a web host, in store order, or the one store given.
     std::vector<Loja> lojas(std::optional<int> codEmpresa = std::nullopt);
 

@@ -7,6 +7,7 @@
 #include "inifile.h"
 #include "logerros.h"
 #include "produtoenvio.h"
+#include "sincronismoapi.h"
 #include "winpath.h"
 
 #include <QApplication>
@@ -280,19 +281,19 @@ QWidget* TFormPrincipal::montaAbaSincOC4()
     auto* aba = new QWidget;
     auto* layout = new QVBoxLayout(aba);
     auto* escolhas = new QHBoxLayout;
-    for (const QString& texto : {QStringLiteral("Grupos"), QStringLiteral("SubGrupos"), QStringLiteral("Produtos")}) {
-        auto* c = new QCheckBox(texto);
-        c->setChecked(texto == QLatin1String("Produtos"));
-        escolhas->addWidget(c);
-    }
-    auto* alterados = new QRadioButton(QStringLiteral("Produtos alterados"));
-    alterados->setChecked(true);
-    escolhas->addWidget(alterados);
-    escolhas->addWidget(new QRadioButton(QStringLiteral("Todos produtos")));
-    auto* imagens = new QCheckBox(QStringLiteral("Enviar imagem(ns)"));
-    imagens->setChecked(true);
-    escolhas->addWidget(imagens);
-    escolhas->addWidget(new QPushButton(QStringLiteral("Enviar")));
+    escolhas->addWidget(CBGrupos = new QCheckBox(QStringLiteral("Grupos")));
+    escolhas->addWidget(CBSubGrupos = new QCheckBox(QStringLiteral("SubGrupos")));
+    escolhas->addWidget(CBProdutos = new QCheckBox(QStringLiteral("Produtos")));
+    CBProdutos->setChecked(true);
+    escolhas->addWidget(RadioButton2 = new QRadioButton(QStringLiteral("Produtos alterados")));
+    RadioButton2->setChecked(true);
+    escolhas->addWidget(RadioButton1 = new QRadioButton(QStringLiteral("Todos produtos")));
+    escolhas->addWidget(CBEnviarImagens = new QCheckBox(QStringLiteral("Enviar imagem(ns)")));
+    CBEnviarImagens->setChecked(true);
+    escolhas->addWidget(Button2 = new QPushButton(QStringLiteral("Enviar")));
+    connect(RadioButton1, &QRadioButton::clicked, this, &TFormPrincipal::RadioButton1Click);
+    connect(RadioButton2, &QRadioButton::clicked, this, &TFormPrincipal::RadioButton2Click);
+    connect(Button2, &QPushButton::clicked, this, &TFormPrincipal::Button2Click);
     escolhas->addStretch();
     layout->addLayout(escolhas);
     ProgressBarProduto = new QProgressBar;
@@ -592,6 +593,45 @@ void TFormPrincipal::BitBtn1Click()
     } catch (const std::exception& e) {
         registraErro(e);
     }
+}
+
+void TFormPrincipal::RadioButton1Click()
+{
+    CBEnviarImagens->setChecked(true);
+}
+
+void TFormPrincipal::RadioButton2Click()
+{
+    CBEnviarImagens->setChecked(true);
+}
+
+void TFormPrincipal::Button2Click()
+{
+    OpcoesSincronismo opcoes;
+    opcoes.grupos = CBGrupos->isChecked();
+    opcoes.subgrupos = CBSubGrupos->isChecked();
+    opcoes.produtos = CBProdutos->isChecked();
+    opcoes.alterados = RadioButton2->isChecked();
+    opcoes.imagens = CBEnviarImagens->isChecked();
+    TelaSincronismo tela;
+    tela.log = [this](const QString& linha) {
+        Memo5->appendPlainText(linha);
+        QCoreApplication::processEvents();
+    };
+    tela.progresso = [this](int maximo, int posicao) {
+        ProgressBarProduto->setMaximum(maximo);
+        ProgressBarProduto->setValue(posicao);
+        lbl_num_produtos->setText(maximo == 0 ? QString() : QString::number(maximo - posicao));
+    };
+    Button2->setEnabled(false);
+    try {
+        ConectaLocal();
+        SincronismoAPI(dmLocal_, LojaAPI::dasConfiguracoes(), status_, dialogs_, tela).Sincroniza(opcoes);
+    } catch (const std::exception& e) {
+        registraErro(e);
+    }
+    DesconectaLocal();
+    Button2->setEnabled(true);
 }
 
 }  // namespace storelink

@@ -108,6 +108,13 @@ public:
     QLabel* LBDescricao;
 
     // sync tab
+    QCheckBox* CBGrupos;
+    QCheckBox* CBSubGrupos;
+    QCheckBox* CBProdutos;
+    QRadioButton* RadioButton2;  // "Produtos alterados"
+    QRadioButton* RadioButton1;  // "Todos produtos"
+    QCheckBox* CBEnviarImagens;
+    QPushButton* Button2;
     QPlainTextEdit* Memo5;
     QProgressBar* ProgressBarProduto;
     QLabel* lbl_num_produtos;
@@ -121,6 +128,10 @@ public slots:
     void FormShow();
     void ButtonSelImagemClick();
     void BitBtn1Click();
+    // "Enviar" of the sync tab: the ticked uploads to the store API.
+    void Button2Click();
+    void RadioButton1Click();
+    void RadioButton2Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -4,11 +4,7 @@ namespace storelink {
 
 using namespace platform;
 
-namespace {
-
-// A number as VEXA shows it in a field: decimal comma, no trailing zeros.
-// Decimal columns come as exact text ("18.9000"), whole ones as numbers.
-QString textoNumero(const QVariant& v)
+QString TextoCampo(const QVariant& v)
 {
     QString texto = v.toString().trimmed();
     if (texto.contains(QLatin1Char('.'))) {
@@ -19,6 +15,8 @@ QString textoNumero(const QVariant& v)
     }
     return texto.replace(QLatin1Char('.'), QLatin1Char(','));
 }
+
+namespace {
 
 // "###0.00" of exact decimal text, rounded half away from zero; NULL is 0,00.
 QString doisDecimais(const QVariant& v)
@@ -49,17 +47,17 @@ std::optional<ProdutoEnvio> LeProdutoEnvio(TDMLocal& dm, const QString& codigo)
     const firebird::Row& r = produto.primeira();
     ProdutoEnvio p;
     p.codigo = codigo;
-    p.pvenda = textoNumero(r.value(QStringLiteral("PVENDA")));
+    p.pvenda = TextoCampo(r.value(QStringLiteral("PVENDA")));
     p.pvendaZero = r.value(QStringLiteral("PVENDA")).toDouble() == 0.0;
     p.descricao = r.text(QStringLiteral("DESCRICAO"));
-    p.grupo = textoNumero(r.value(QStringLiteral("GRUPO")));
+    p.grupo = TextoCampo(r.value(QStringLiteral("GRUPO")));
     p.descrEcommerce = r.value(QStringLiteral("DESCR_ECOMMERCE")).toString();
     p.imgEcommerce = r.text(QStringLiteral("IMG_ECOMMERCE"));
     p.pvendaEcommerce = doisDecimais(r.value(QStringLiteral("PVENDA_ECOMMECE")));
-    p.pesoBruto = textoNumero(r.value(QStringLiteral("PESOBRUTO")));
-    p.comprimento = textoNumero(r.value(QStringLiteral("COMPRIMENTO")));
-    p.largura = textoNumero(r.value(QStringLiteral("LARGURA")));
-    p.altura = textoNumero(r.value(QStringLiteral("ALTURA")));
+    p.pesoBruto = TextoCampo(r.value(QStringLiteral("PESOBRUTO")));
+    p.comprimento = TextoCampo(r.value(QStringLiteral("COMPRIMENTO")));
+    p.largura = TextoCampo(r.value(QStringLiteral("LARGURA")));
+    p.altura = TextoCampo(r.value(QStringLiteral("ALTURA")));
 
     const Resultado estoque = dm.executa(
         QStringLiteral("select codloja, codprod, estoque from LOJA_ESTOQUE where codprod  = :CODPROD order by codloja "),
@@ -67,7 +65,7 @@ std::optional<ProdutoEnvio> LeProdutoEnvio(TDMLocal& dm, const QString& codigo)
     for (const firebird::Row& linha : estoque.linhas) {
         const int loja = linha.value(QStringLiteral("CODLOJA")).toInt();
         if (loja >= 1 && loja <= 3)
-            p.estoqueLoja[loja - 1] = textoNumero(linha.value(QStringLiteral("ESTOQUE")));
+            p.estoqueLoja[loja - 1] = TextoCampo(linha.value(QStringLiteral("ESTOQUE")));
     }
     return p;
 }

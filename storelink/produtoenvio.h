@@ -25,6 +25,10 @@ struct ProdutoEnvio {
     QString estoqueLoja[3];    // stores 1, 2 and 3
 };
 
+// A number column as VEXA's fields show it as text: decimal comma, no
+// trailing zeros ("18.9000" shows as 18,9, "40.0000" as 40); NULL is empty.
+QString TextoCampo(const QVariant& v);
+
 // The product with that code; nothing when there is no such product.
 // Raises firebird::Error.
 std::optional<ProdutoEnvio> LeProdutoEnvio(TDMLocal& dm, const QString& codigo);

@@ -8,6 +8,7 @@
 
 using namespace platform;
 using namespace salesdesk;
+using namespace shared;
 
 namespace {
 

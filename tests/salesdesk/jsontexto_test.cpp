@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace salesdesk;
+using namespace shared;
 
 namespace {
 

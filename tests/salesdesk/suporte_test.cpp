@@ -17,6 +17,7 @@
 
 using namespace platform;
 using namespace salesdesk;
+using namespace shared;
 
 namespace {
 

@@ -8,9 +8,7 @@
 #include <cstdio>
 #include <utility>
 
-namespace salesdesk {
-
-using namespace shared;
+namespace shared {
 
 namespace {
 
@@ -352,4 +350,4 @@ QString ListaJson(const QStringList& valores)
     return u'[' + valores.join(u',') + u']';
 }
 
-}  // namespace salesdesk
+}  // namespace shared

@@ -2,10 +2,10 @@
 #include <QString>
 #include <QStringList>
 
-namespace salesdesk {
+namespace shared {
 
-// The service's JSON replies read as text: members stay in the order the
-// service sent them and numbers stay exactly as written (10.50 is not 10.5),
+// JSON replies read as text: members stay in the order the
+// sender wrote them and numbers stay exactly as written (10.50 is not 10.5),
 // which a parsed JSON document would not keep.
 
 // The reply re-written one member per line for the line scanner: every
@@ -31,8 +31,8 @@ QString Valor_Linha_Json(const QString& linha);
 // double quotes followed by a colon; a plain substring test).
 bool LinhaTemChave(const QString& linha, const QString& chave);
 
-// The requests' bodies are written as text too, member by member in the
-// order the service documents them, so that numbers go out exactly as
+// Request bodies are written as text too, member by member in the
+// order the receiving service documents them, so that numbers go out exactly as
 // formatted ("34.50") and strings exactly as given.
 
 // The text as a JSON string: in double quotes, with the double quote, the
@@ -57,4 +57,4 @@ private:
 // separated by "," + "]".
 QString ListaJson(const QStringList& valores);
 
-}  // namespace salesdesk
+}  // namespace shared
