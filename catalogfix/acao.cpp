@@ -9,7 +9,8 @@ using namespace platform;
 
 bool confirmaAcao(Dialogs& dialogs)
 {
-    return dialogs.confirm(QStringLiteral("ATENÇÃO: Esta ação não pode ser desfeita, deseja continuar?"));
+    return dialogs.confirm(QStringLiteral("ATENÇÃO: Esta ação não pode ser desfeita, deseja continuar?"),
+                           QStringLiteral("AÇÃO PERMANENTE"));
 }
 
 QString mensagemAcaoNegada(const QString& motivo)

@@ -1,6 +1,7 @@
 #include "TDM.h"
 #include "TfrmPrincipal.h"
 #include "dialogs.h"
+#include "endsignals.h"
 #include "guardedapplication.h"
 #include "qttexts.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
     platform::WidgetDialogs dialogs;
     platform::GuardedApplication app(argc, argv, [&dialogs](const QString& message) { dialogs.error(message); });
     platform::usePortugueseQtTexts(app);
+    platform::EndSignals endSignals;  // SIGTERM, SIGINT: the program ends as from its close box
     QApplication::setApplicationName(QStringLiteral("catalogfix"));
     catalogfix::TDM dm;
     if (!dm.ConexaoVEXA()) {

@@ -34,7 +34,7 @@ source scripts/firebirdroot.sh
 
 demo=${VEXA_DEMO_DIR:-$repo/demo}
 build=${VEXA_BUILD_DIR:-$repo/build}
-demo_programs=(fiscalbay storelink salesdesk quoteprint certificado sintegracheck)
+demo_programs=(fiscalbay storelink salesdesk quoteprint certificado catalogfix sintegracheck)
 fbroot="$demo/firebird"
 run="$demo/run"
 vexa_path='127.0.0.1:C:\VEXA\DADOS\VEXA.FDB'
@@ -235,6 +235,9 @@ if [ ! -f "$VEXA_SETTINGS" ]; then
   (umask 077; printf '[Firebird]\r\nSenhaSYSDBA=%s\r\n' "$(openssl rand -hex 12)" >"$VEXA_SETTINGS")
 fi
 bash scripts/demo-certificados.sh "$demo"
+# catalogfix: its access code and the backup program it starts (gbak into C:\VEXA\DADOS\backup).
+grep -q '^\[catalogfix\]' "$VEXA_SETTINGS" ||
+  printf '[catalogfix]\r\nCodigoAcesso=DEMO2026\r\nProgramaBackup=%s\r\n' "$repo/scripts/backupvexa.sh" >>"$VEXA_SETTINGS"
 
 lock
 trap leave EXIT

@@ -90,6 +90,7 @@ TEST_F(CodigoBarrasTest, RemovingTheSelectedProductBarcode)
     EXPECT_EQ(barra(101), "7891000200017");
     EXPECT_EQ(atualizadosHoje("PRODUTO", "CODIGO"), QStringList({"103"}));
     EXPECT_EQ(dialogs.shown, QStringList({kPergunta, kPergunta}));
+    EXPECT_EQ(dialogs.confirmTitles, QStringList({"AÇÃO PERMANENTE", "AÇÃO PERMANENTE"}));
 }
 
 TEST_F(CodigoBarrasTest, RemovingTheSelectedExtraBarcodeRow)
