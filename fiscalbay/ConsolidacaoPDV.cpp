@@ -254,7 +254,9 @@ void ConsolidacaoPDV::AtTerminal()
     std::vector<Lido> lidos;
     {
         firebird::Transaction vexa = dtm_.start(QStringLiteral("TransVEXA"));
-        firebird::Statement terminais = vexa.exec(QString::fromLatin1(dtm04sql::TQTerminal));
+        // In the order of their registration, so that the numbering does not
+        // depend on where the database keeps the rows.
+        firebird::Statement terminais = vexa.exec(QString::fromLatin1(dtm04sql::TQTerminal) + QStringLiteral(" order by NREG"));
         int contador = 0;
         QMap<int, QString> numerados;  // number -> the terminal that has it
         LocalTable& conf = dm_.TBConfImp;
@@ -553,18 +555,22 @@ void ConsolidacaoPDV::atualizaReducao(const QDate& inicio, const QDate& fim)
             rateios.push_back({cupons.value(0), cupons.value(1), cupons.value(2), cupons.row().text(QStringLiteral("ACRES_DESC")) == QLatin1String("A"),
                                cupons.value(4).toDouble()});
         for (const Rateio& r : rateios) {
+            // The items of that coupon of that printer: another printer of the
+            // terminal may have a coupon with the same number and order.
             const firebird::Params item{{QStringLiteral("CUPOM"), r.cupom},
                                         {QStringLiteral("ORDEM"), r.registro},
-                                        {QStringLiteral("COD_TERMINAL"), codigo}};
-            const QString doCupom = QStringLiteral(" from cupom2 where cupom = :CUPOM and ordem = :ORDEM and cod_terminal = :COD_TERMINAL and cod_empresa = 1");
-            firebird::Statement soma = t.exec(QStringLiteral("select sum(total)") + doCupom, item);
+                                        {QStringLiteral("COD_TERMINAL"), codigo},
+                                        {QStringLiteral("NSERIEECF"), r.serie}};
+            const QString doCupom = QStringLiteral(" where cupom = :CUPOM and ordem = :ORDEM and cod_terminal = :COD_TERMINAL"
+                                                   " and cod_empresa = 1 and nserieecf = :NSERIEECF");
+            firebird::Statement soma = t.exec(QStringLiteral("select sum(total) from cupom2") + doCupom, item);
             const double total = soma.next() ? soma.value(0).toDouble() : 0;
             soma.close();
             if (total <= 0)
                 continue;
-            t.exec(QStringLiteral("update cupom2 set %1 = :VALOR * (total * 100 / :SOMA) / 100 where cupom = :CUPOM and ordem = :ORDEM"
-                                  " and cod_terminal = :COD_TERMINAL and cod_empresa = 1")
-                       .arg(r.acrescimo ? QStringLiteral("rat_acres") : QStringLiteral("rat_dg")),
+            t.exec(QStringLiteral("update cupom2 set %1 = :VALOR * (total * 100 / :SOMA) / 100")
+                           .arg(r.acrescimo ? QStringLiteral("rat_acres") : QStringLiteral("rat_dg"))
+                       + doCupom,
                    item + firebird::Params{{QStringLiteral("VALOR"), r.valor}, {QStringLiteral("SOMA"), total}});
         }
         t.commit();
