@@ -1,6 +1,7 @@
 #include "TPrinc.h"
 
 #include "TDtm04.h"
+#include "TFrConsPDV.h"
 #include "centre.h"
 #include "TFrSintegr.h"
 #include "dialogs.h"
@@ -255,7 +256,11 @@ void TPrinc::buildMenu()
     // The deletion of an imported period has no screen in this build yet.
     manutencao->addAction(QStringLiteral("Zerar Importação no Período"))->setEnabled(false);
     // Hidden: the terminal import screens.
-    manutencao->addAction(QStringLiteral("Importar Dados ECF"))->setVisible(false);
+    QAction* importarEcf = manutencao->addAction(QStringLiteral("Importar Dados ECF"));
+    importarEcf->setObjectName(QStringLiteral("ImportarDadosECF"));
+    // Shown only where the installation asks for it ([fiscalbay] ImportarDadosECF=SIM).
+    importarEcf->setVisible(settings::value(kSection, QStringLiteral("ImportarDadosECF")).trimmed().compare(QLatin1String("SIM"), Qt::CaseInsensitive) == 0);
+    connect(importarEcf, &QAction::triggered, this, &TPrinc::ImportarDadosECFClick);
     manutencao->addAction(QStringLiteral("[    Processar Arquivo TXT    ]"))->setVisible(false);
 
     QAction* validador = menuBar()->addAction(QStringLiteral("[ Validador do Estado ]"));
@@ -302,6 +307,12 @@ void TPrinc::ApplicationEvents1Exception(const QString& message)
 void TPrinc::BitBtn1Click()
 {
     TFrSintegr dialog(dtm_, status_, this);
+    dialog.exec();
+}
+
+void TPrinc::ImportarDadosECFClick()
+{
+    TFrConsPDV dialog(dtm_, dialogs_, this);
     dialog.exec();
 }
 

@@ -80,6 +80,7 @@ public slots:
     void Restruturar2Click();  // [ Manutenção ] / Restruturar
     void ModuloClick();        // Restruturar / Módulo
     void ConfirmarClick();     // Caminho Sintegra / Confirmar
+    void ImportarDadosECFClick();  // [ Manutenção ] / Importar Dados ECF
 
 protected:
     void showEvent(QShowEvent* event) override;

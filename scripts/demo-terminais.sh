@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The consolidation month of the demo installation (April 2026): three cash
+# terminals' folders of local tables, C:\PDV1\DADOS, C:\PDV2\DADOS (idle) and
+# C:\PDV3\DADOS, named in VEXA's TERMINAL; the settings the consolidation reads
+# (the serials' substitution tables, the terminals' default mapping path) and
+# the main window's entry "Importar Dados ECF" shown. Done once.
+#
+#   scripts/demo-terminais.sh DEMO_DIR BUILD_DIR   (called by scripts/demo.sh once
+#                                                   its database server is up)
+# Then: fiscalbay, [ Manutenção ] / Importar Dados ECF, 01/04/2026 to 30/04/2026,
+# "Copia Dados PDV >>"; then "Gerar Sintegra" for April with records 60.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+demo=$1
+build=$2
+stamp="$demo/.terminais"
+[ -f "$stamp" ] && exit 0
+export VEXA_ROOT="$demo/root"
+cmake --build "$build" --target fiscalbay_terminais_pdv >/dev/null
+"$build/tests/fiscalbay/fiscalbay_terminais_pdv" >/dev/null
+
+settings="$demo/settings.ini"
+origem=0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_
+destino=$(echo "$origem" | rev)
+printf '[Desembaralha]\r\nOrigem=%s\r\nDestino=%s\r\n[fiscalbay]\r\nCaminhoMapearPadrao=\\\\SERVIDOR\\VEXA\r\nImportarDadosECF=SIM\r\n' \
+  "$origem" "$destino" >>"$settings"
+
+port=$(sed -n 's/^RemoteServicePort = //p' "$demo/firebird/firebird.conf")
+password=$(sed -n 's/^SenhaSYSDBA=//p' "$settings" | tr -d '\r')
+isql-fb -q -b -user SYSDBA -password "$password" "127.0.0.1/$port:$VEXA_ROOT/c/VEXA/DADOS/VEXA.FDB" >/dev/null <<'SQL'
+INSERT INTO TERMINAL (NREG, TERMINAL, ENDERECO) VALUES (11, 'PDV 01', 'C:\PDV1\DADOS');
+INSERT INTO TERMINAL (NREG, TERMINAL, ENDERECO) VALUES (12, 'PDV 02', 'C:\PDV2\DADOS');
+INSERT INTO TERMINAL (NREG, TERMINAL, ENDERECO) VALUES (13, 'PDV 03', 'C:\PDV3\DADOS');
+COMMIT;
+SQL
+touch "$stamp"

@@ -1,0 +1,244 @@
+#include "ConsolidacaoPDV.h"
+#include "TDM.h"
+#include "fiscalbaytest.h"
+#include "localtable.h"
+#include "progress.h"
+#include "terminaispdv.h"
+
+#include <QMap>
+
+using namespace platform;
+using namespace fiscalbay;
+
+namespace {
+
+const QDate kInicio(2026, 4, 1);
+const QDate kFim(2026, 4, 30);
+
+// The installation of the consolidation month: VEXA's TERMINAL names the three
+// terminal folders of terminaispdv (the idle one in the middle), the settings
+// carry the serials' substitution tables and the default mapping path.
+class Consolidacao : public FiscalbayTest {
+protected:
+    TDM dm;
+    ConsolidacaoPDV consolidacao{dtm, dm, dialogs};
+
+    void SetUp() override
+    {
+        makeVexa(sintegraWindowsPath());
+        makeSintegra();
+        start();
+        ASSERT_TRUE(dtm.connected(TDtm04::Database::DB_SINT));
+        inst.setSetting("Desembaralha", "Origem", terminaispdv::origem());
+        inst.setSetting("Desembaralha", "Destino", terminaispdv::destino());
+        inst.setSetting("fiscalbay", "CaminhoMapearPadrao", terminaispdv::caminhoPadrao());
+        exec("TransUPDATE", "delete from TERMINAL");
+        int nreg = 0;
+        for (const terminaispdv::Terminal& t : terminaispdv::doMes()) {
+            ASSERT_EQ(terminaispdv::monta(t.pasta, t.tabelas), "") << t.pasta.toStdString();
+            // As VEXA may keep it: padded.
+            exec("TransUPDATE", "insert into TERMINAL (NREG, TERMINAL, ENDERECO) values (:NREG, :NOME, :ENDERECO)",
+                 {{"NREG", ++nreg}, {"NOME", t.nome}, {"ENDERECO", t.pasta + "   "}});
+        }
+    }
+
+    // The rows of a query, one text per row ("|" between the columns).
+    QStringList linhasDe(const QString& query)
+    {
+        QStringList r;
+        try {
+            firebird::Transaction t = dtm.start("TransAnalitico");
+            firebird::Statement s = t.exec(query);
+            while (s.next()) {
+                QStringList colunas;
+                for (int i = 0; i < s.row().count(); ++i) {
+                    const QVariant v = s.value(i);
+                    colunas << (v.isNull() ? QStringLiteral("-") : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'f', 4) : s.row().text(s.row().name(i)));
+                }
+                r << colunas.join('|');
+            }
+            t.commit();
+        } catch (const firebird::Error& e) {
+            ADD_FAILURE() << e.what();
+        }
+        return r;
+    }
+
+    // Everything the consolidation writes for the month, in a fixed order.
+    QStringList retrato()
+    {
+        return linhasDe("select * from CUPOM where data >= '2026-04-01' order by cod_terminal, registro")
+            + linhasDe("select * from CUPOM2 order by cod_terminal, cupom, ordem, nitem")
+            + linhasDe("select * from RESUMOD where data_mov >= '2026-04-01' order by cod_terminal, data_mov")
+            + linhasDe("select * from ALIQ order by cod_terminal, sequencia, aliq")
+            + linhasDe("select * from CONFIMP order by cod_terminal")
+            + linhasDe("select cod_terminal, nome_terminal, end_terminal, nserieecf from TERMINALF order by cod_terminal");
+    }
+
+    QString resumo(int terminal, const char* data, const char* colunas)
+    {
+        return linhasDe(QStringLiteral("select %1 from RESUMOD where cod_terminal = %2 and data_mov = '%3'")
+                            .arg(QLatin1String(colunas))
+                            .arg(terminal)
+                            .arg(QLatin1String(data)))
+            .join(';');
+    }
+};
+
+TEST_F(Consolidacao, CopiesTheMonthOfEachTerminalAndItsTotals)
+{
+    const QString fim = consolidacao.copia(kInicio, kFim);
+    EXPECT_EQ(fim, "Concluído\rTerminais sem cupons no período: PDV 02");
+    EXPECT_EQ(dialogs.shown, QStringList{"information: " + fim});
+
+    // The registry: numbers (the idle terminal numbered after the first),
+    // serials of both forms, trimmed folders.
+    EXPECT_EQ(linhasDe("select cod_terminal, cod_empresa, nome_terminal, end_terminal, mecanico, nserieecf from TERMINALF order by 1"),
+              (QStringList{QString("1|1|PDV 01|C:\\PDV1\\DADOS|1|") + terminaispdv::kSerie1,
+                           QString("2|1|PDV 02|C:\\PDV2\\DADOS|1|") + terminaispdv::kSerie2,
+                           QString("3|1|PDV 03|C:\\PDV3\\DADOS|1|") + terminaispdv::kSerie3}));
+    LocalTable conf("C:\\PDV2\\DADOS", "ConfImp");
+    ASSERT_TRUE(conf.open() && conf.first());
+    EXPECT_EQ(conf.value("COD_TERMINAL").toInt(), 2);
+    EXPECT_EQ(linhasDe("select cod_terminal, nserieecf, nseriemaq, registro, impressora, modelodocf from CONFIMP order by 1"),
+              (QStringList{QString("1|%1|%1|1|BEMATECH MP4000|2D").arg(terminaispdv::kSerie1),
+                           QString("2|%1|%1|1|BEMATECH MP4000|2D").arg(terminaispdv::kSerie2),
+                           QString("3|%1|%1|1|BEMATECH MP4000|2D").arg(terminaispdv::kSerie3)}));
+
+    // Coupons of April only, with the terminal's serial.
+    EXPECT_EQ(linhasDe("select cod_terminal, registro, cupom, data, nserieecf, acres_desc, status_cp, horaabertura from CUPOM"
+                       " where data >= '2026-04-01' order by 1, 2"),
+              (QStringList{QString("1|1|101|2026-04-01|%1|D|-|09:15:00").arg(terminaispdv::kSerie1),
+                           QString("1|2|102|2026-04-01|%1|-|CANCELADO|09:15:00").arg(terminaispdv::kSerie1),
+                           QString("1|3|103|2026-04-02|%1|A|-|09:15:00").arg(terminaispdv::kSerie1),
+                           QString("3|1|501|2026-04-01|%1|-|-|09:15:00").arg(terminaispdv::kSerie3)}));
+    // Items: positions become the terminal's own rates; discount and
+    // surcharge apportioned unrounded.
+    EXPECT_EQ(linhasDe("select cod_terminal, cupom, nitem, aliquota_it, total, perc_desc, rat_dg, rat_acres from CUPOM2"
+                       " where nserieecf in ('" + QString(terminaispdv::kSerie1) + "', '" + terminaispdv::kSerie3 + "') order by 1, 2, 3"),
+              (QStringList{"1|101|1.0000|17|30.0000|0.0000|3.0000|0.0000", "1|101|2.0000|18|70.0000|0.0000|7.0000|0.0000",
+                           "1|102|1.0000|17|20.0000|0.0000|0.0000|0.0000", "1|103|1.0000|FF|10.0000|0.0000|0.0000|1.0000",
+                           "1|103|2.0000|7|40.0000|2.0000|0.0000|4.0000", "3|501|1.0000|12|10.0000|0.0000|0.0000|0.0000",
+                           "3|501|2.0000|II|5.0000|0.0000|0.0000|0.0000"}));
+
+    // Reductions: the terminal's own columns, then the totals of its coupons.
+    struct Caso {
+        int terminal;
+        const char* data;
+        const char* esperado;
+    };
+    const char* colunas = "seqini, nreducoes, t1, v1, t2, v2, t11, v11, t12, v12, t14, v14, t15, v15";
+    const Caso casos[] = {
+        // A cancelled coupon and a 10.00 discount: the cancelled sale only in CANC.
+        {1, "2026-04-01", "101|31|17|27.0000|18|63.0000|-|-|-|-|CANC|20.0000|DESC|10.0000"},
+        // A 5.00 surcharge and a 2.00 item discount.
+        {1, "2026-04-02", "103|32|7|42.0000|-|-|F|11.0000|-|-|-|-|DESC|2.0000"},
+        // The idle terminal: its reduction as the terminal has it.
+        {2, "2026-04-01", "10|5|1700|0.0000|-|-|-|-|-|-|-|-|-|-"},
+        {3, "2026-04-01", "501|9|12|10.0000|-|-|-|-|I|5.0000|-|-|DESC|0.0000"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(resumo(c.terminal, c.data, colunas), c.esperado) << c.terminal << " " << c.data;
+}
+
+TEST_F(Consolidacao, ARunStoppedAfterACouponAndRunAgainEqualsACleanRun)
+{
+    int cupons = 0;
+    consolidacao.cancelar = [&] { return ++cupons == 1; };
+    consolidacao.copia(kInicio, kFim);
+    consolidacao.cancelar = nullptr;
+    EXPECT_EQ(linhasDe("select count(*) from CUPOM where cod_terminal = 1 and data >= '2026-04-01'"), QStringList{"1"});
+    consolidacao.copia(kInicio, kFim);
+    const QStringList retomada = retrato();
+
+    exec("Transaction", "delete from CUPOM2 where nserieecf in (:S1, :S3)", {{"S1", terminaispdv::kSerie1}, {"S3", terminaispdv::kSerie3}});
+    exec("Transaction", "delete from CUPOM where data >= '2026-04-01'");
+    exec("Transaction", "delete from RESUMOD where data_mov >= '2026-04-01'");
+    consolidacao.copia(kInicio, kFim);
+    consolidacao.copia(kInicio, kFim);
+    EXPECT_EQ(retomada, retrato());
+}
+
+TEST_F(Consolidacao, ACancellationCopiedOnALaterRunReachesItsItemsAndTheTotals)
+{
+    consolidacao.copia(kInicio, kFim);
+    LocalTable cupom("C:\\PDV1\\DADOS", "cupom");
+    ASSERT_TRUE(cupom.open() && cupom.findKey({1}));
+    ASSERT_TRUE(cupom.edit() && cupom.setValue("status_cp", "CANCELADO") && cupom.post());
+    cupom.close();
+
+    consolidacao.copia(kInicio, kFim);
+    EXPECT_EQ(linhasDe("select status_cp from CUPOM where cod_terminal = 1 and cupom = 101 and data >= '2026-04-01'"), QStringList{"CANCELADO"});
+    EXPECT_EQ(linhasDe("select nitem, status_it, aliquota_it from CUPOM2 where cod_terminal = 1 and cupom = 101 and nserieecf = '" + QString(terminaispdv::kSerie1) + "' order by nitem"),
+              (QStringList{"1.0000|CANCELADO|CANC", "2.0000|CANCELADO|CANC"}));
+    // The whole day is cancelled: no sales slot, no discount.
+    EXPECT_EQ(resumo(1, "2026-04-01", "t1, v1, t2, v2, t14, v14, t15, v15"), "-|-|-|-|CANC|110.0000|DESC|0.0000");
+}
+
+TEST_F(Consolidacao, ATerminalWithoutAReadableSerialIsSkipped)
+{
+    // Without the substitution tables only the serial kept in CaminhoMapear is readable.
+    inst.setSetting("Desembaralha", "Origem", "");
+    const QString fim = consolidacao.copia(kInicio, kFim);
+    EXPECT_TRUE(dialogs.shown.contains("information: Terminal: 1 não foi possível abrir  CONFIMP, verifique!"));
+    EXPECT_TRUE(dialogs.shown.contains("information: Terminal: 2 não foi possível abrir  CONFIMP, verifique!"));
+    EXPECT_EQ(linhasDe("select distinct cod_terminal, nserieecf from CUPOM where data >= '2026-04-01'"),
+              QStringList{QString("3|") + terminaispdv::kSerie3});
+    EXPECT_EQ(linhasDe("select cod_terminal, nserieecf from TERMINALF where cod_terminal in (1, 2) order by 1"),
+              (QStringList{"1|-", "2|-"}));
+    EXPECT_EQ(linhasDe("select count(*) from CONFIMP where cod_terminal in (1, 2)"), QStringList{"0"});
+}
+
+TEST_F(Consolidacao, AFolderThatDoesNotOpenLeavesItsRowsAndIsReported)
+{
+    consolidacao.copia(kInicio, kFim);
+    const QStringList antes = linhasDe("select * from CONFIMP where cod_terminal = 1");
+    exec("TransUPDATE", "update TERMINAL set ENDERECO = 'C:\\PDV9\\DADOS' where NREG = 1");
+    dialogs.shown.clear();
+    consolidacao.AtTerminal();
+    EXPECT_EQ(dialogs.shown, QStringList{"message: Não é possível completar a operação verifique se o PDV(s) esta na rede\rC:\\PDV9\\DADOS"});
+    EXPECT_EQ(linhasDe("select * from CONFIMP where cod_terminal = 1"), antes);
+}
+
+TEST_F(Consolidacao, TerminalNumbering)
+{
+    // 5, -, -, 2, - gives 5, 6, 7, 2, 3; a later terminal given a number
+    // already taken is reported and left out.
+    exec("TransUPDATE", "delete from TERMINAL");
+    const QVariant numeros[] = {5, QVariant(), QVariant(), 2, QVariant(), 7};
+    int n = 0;
+    for (const QVariant& numero : numeros) {
+        ++n;
+        const QString pasta = QString("C:\\NUM%1").arg(n);
+        terminaispdv::Tabelas t;
+        t.emplace("ConfImp", std::vector<terminaispdv::Linha>{{{"COD_TERMINAL", numero}, {"REGISTRO", 1}, {"CaminhoMapear", QString("SERIE%1").arg(n)}}});
+        ASSERT_EQ(terminaispdv::monta(pasta, t), "");
+        exec("TransUPDATE", "insert into TERMINAL (NREG, TERMINAL, ENDERECO) values (:NREG, :NOME, :ENDERECO)",
+             {{"NREG", n}, {"NOME", QString("T%1").arg(n)}, {"ENDERECO", pasta}});
+    }
+    consolidacao.AtTerminal();
+    EXPECT_EQ(linhasDe("select nome_terminal, cod_terminal from TERMINALF where nome_terminal starting with 'T' order by nome_terminal"),
+              (QStringList{"T1|5", "T2|6", "T3|7", "T4|2", "T5|3"}));
+    EXPECT_EQ(dialogs.shown, QStringList{"message: Os terminais T3 e T6 têm o mesmo número 7: o terminal T6 não foi atualizado, verifique!"});
+}
+
+TEST_F(Consolidacao, TheMonthsFileCarriesTheTerminalsRecords60)
+{
+    consolidacao.copia(kInicio, kFim);
+    NoProgress progress;
+    PedidoSintegra p;
+    p.dataInicial = "01/04/2026";
+    p.dataFinal = "30/04/2026";
+    p.dataInventario = "31/03/2026";
+    p.registro60 = true;
+    const ResultadoSintegra r = conferido(generateSintegra(p, dtm, progress, dialogs));
+    ASSERT_EQ(r.estado, ResultadoSintegra::Estado::Concluido);
+    const QStringList todas = linhas(r.caminho);
+    // Terminals 1 and 3 are active in the module's TERMINAL; 2 is switched off.
+    EXPECT_EQ(doTipo(todas, "60M").size(), 3);
+    const QStringList analiticos = doTipo(todas, "60A");
+    EXPECT_FALSE(analiticos.filter(terminaispdv::kSerie1).isEmpty());
+    EXPECT_FALSE(analiticos.filter(terminaispdv::kSerie3).isEmpty());
+}
+
+}  // namespace
