@@ -244,6 +244,7 @@ trap leave EXIT
 : >"$run/$$"
 start_server
 make_installation
+bash scripts/demo-terminais.sh "$demo" "$build"
 unlock
 
 if [ "$command" = storelink-modo ]; then
