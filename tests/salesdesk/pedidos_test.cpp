@@ -18,7 +18,8 @@ namespace {
 const QDateTime agora = QDateTime::fromString("2026-06-02 08:00:00", "yyyy-MM-dd HH:mm:ss");
 
 // Orders waiting at the service of company 12, imported into the demo
-// shop's database (NUM_DAV 1002, highest DAV 1002, NUM_MOVPROD 5).
+// shop's database, whose counters NUM_DAV and NUM_MOVPROD lag behind the
+// DAVs and items already there.
 class PedidosTest : public SalesdeskTest {
 protected:
     void SetUp() override
@@ -27,7 +28,12 @@ protected:
         dm->executa("update EMPRESA set FV_IDEMPRESA = '12'");
         sessao.idEmpresa = "12";
         dm->Verif_TabAuxiliar("FV_DTSIC_PEDIDO", "ATUALIZAÇÃO PEDIDO FV", "2026-06-01 00:00:00", "ADICIONAR");
+        maiorDav = valor("select max(NUMERO) from MOV").toInt();
+        maiorItem = valor("select max(CODLANC) from MOVPROD").toInt();
     }
+
+    int maiorDav = 0;
+    int maiorItem = 0;
 
     ResultadoImportacao importa()
     {
@@ -67,21 +73,25 @@ TEST_F(PedidosTest, TheFixtureOrdersBecomeDavsWithTheirItemsAndAreMarkedAtTheSer
     EXPECT_EQ(r.importados, 4);
     EXPECT_EQ(r.falhas, QStringList({"505"}));
     EXPECT_EQ(servico.marcas(), QList<int>({501, 502, 503, 504}));
+    const auto dav = [&](int n) { return QString::number(maiorDav + n); };
+    const auto chave = [&](int n) { return QString::number(maiorItem + n); };
     EXPECT_EQ(linhas("select NUMERO, NDAV_FVENDA, FV_PEDIDO, CODC, CODFUNC, VALORVENDA, VR_DAV_LIQ, DESCONTO, OBS, OBS1, "
-                     "STATUS, CONDPGTP from MOV where NUMERO > 1002 order by NUMERO"),
-              QStringList({"1003|501|501|1|2|56.2600|56.2600|0.0000|FormaPGTO: DINHEIRO|Parcelas: 1x|ABERTO|ROMANEIO",
-                           "1004|502|502|2|3|106.6000|106.6000|5.0000|FormaPGTO: BOLETO|Parcelas: 3x|ABERTO|ROMANEIO",
-                           "1005|503|503|1|2|4.8000|4.8000|0.0000|FormaPGTO: PIX|Parcelas: 1x|ABERTO|ROMANEIO",
-                           "1006|504|504|2|3|0.0000|0.0000|1.0000|FormaPGTO: DINHEIRO|Parcelas: 1x|ABERTO|ROMANEIO"}));
+                     "STATUS, CONDPGTP from MOV where NDAV_FVENDA is not null order by NUMERO"),
+              QStringList({dav(1) + "|501|501|1|2|56.2600|56.2600|0.0000|FormaPGTO: DINHEIRO|Parcelas: 1x|ABERTO|ROMANEIO",
+                           dav(2) + "|502|502|2|3|106.6000|106.6000|5.0000|FormaPGTO: BOLETO|Parcelas: 3x|ABERTO|ROMANEIO",
+                           dav(3) + "|503|503|1|2|4.8000|4.8000|0.0000|FormaPGTO: PIX|Parcelas: 1x|ABERTO|ROMANEIO",
+                           dav(4) + "|504|504|2|3|0.0000|0.0000|1.0000|FormaPGTO: DINHEIRO|Parcelas: 1x|ABERTO|ROMANEIO"}));
     EXPECT_EQ(linhas("select CODLANC, NUMERO, CODP, QTDEMOV, VALORUNIT, VALORTOTAL, DESCMAX, CFOPPRODUTO from MOVPROD "
-                     "where NUMERO > 1002 order by CODLANC"),
-              QStringList({"6|1003|1|2.0000|18.9000|37.8000|0.0000|5102", "7|1003|2|3.0000|5.4900|16.4700|0.0000|5102",
-                           "8|1003|8|1.0000|1.9900|1.9900|0.0000|5102", "9|1004|3|4.0000|27.9000|106.6000|4.4803|5102",
-                           "10|1005|5|0.5000|9.6000|4.8000|0.0000|5102",
-                           "11|1006|4|0.0000|8.5000|0.0000|0.0000|5102"}));
-    EXPECT_EQ(valor("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_DAV'"), "1006");
-    EXPECT_EQ(valor("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_VERIF'"), "1004");
-    EXPECT_EQ(valor("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_MOVPROD'"), "11");
+                     "where NUMERO in (select NUMERO from MOV where NDAV_FVENDA is not null) order by CODLANC"),
+              QStringList({chave(1) + '|' + dav(1) + "|1|2.0000|18.9000|37.8000|0.0000|5102",
+                           chave(2) + '|' + dav(1) + "|2|3.0000|5.4900|16.4700|0.0000|5102",
+                           chave(3) + '|' + dav(1) + "|8|1.0000|1.9900|1.9900|0.0000|5102",
+                           chave(4) + '|' + dav(2) + "|3|4.0000|27.9000|106.6000|4.4803|5102",
+                           chave(5) + '|' + dav(3) + "|5|0.5000|9.6000|4.8000|0.0000|5102",
+                           chave(6) + '|' + dav(4) + "|4|0.0000|8.5000|0.0000|0.0000|5102"}));
+    EXPECT_EQ(valor("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_DAV'"), dav(4));
+    EXPECT_EQ(valor("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_VERIF'"), dav(2));
+    EXPECT_EQ(valor("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_MOVPROD'"), chave(6));
     // The order without items stays inside the next fetch.
     EXPECT_EQ(valor("select VAL_RETORNO from TAB_AUXILIAR where TITULO = 'FV_DTSIC_PEDIDO'"), "2026-06-01 12:00:00");
     EXPECT_FALSE(tela.filter("Pedido 505 sem itens").isEmpty()) << tela.join('\n').toStdString();
@@ -100,7 +110,8 @@ TEST_F(PedidosTest, TheHeaderAndItemsCutTheTextsAndKeepTheAmountsExact)
     importa();
     EXPECT_EQ(linhas("select NOMECLI, VALORVENDA, VR_DAV_LIQ, DESCONTO from MOV where NDAV_FVENDA = 700"),
               QStringList({nome.left(45).trimmed() + "|150.7500|150.7500|0.2500"}));
-    EXPECT_EQ(linhas("select NOMECLI, DESCRICAO, VALORUNIT, DESCMAX from MOVPROD where NUMERO = 1003"),
+    EXPECT_EQ(linhas("select NOMECLI, DESCRICAO, VALORUNIT, DESCMAX from MOVPROD where NUMERO = "
+                     "(select NUMERO from MOV where NDAV_FVENDA = 700)"),
               QStringList({nome.left(40).trimmed() + '|' + descricao.left(60).trimmed() + "|75.5000|0.1656"}));
 }
 
@@ -122,7 +133,8 @@ TEST_P(FalhaNoSegundoPedido, LeavesTheFirstAndThirdImportedAndTheSecondUnmarkedA
     EXPECT_EQ(r.falhas, QStringList({"602"}));
     EXPECT_EQ(linhas("select NDAV_FVENDA from MOV where NDAV_FVENDA is not null order by NUMERO"),
               QStringList({"601", "603"}));
-    EXPECT_EQ(valor("select count(*) from MOVPROD where NUMERO > 1002"), "2");
+    EXPECT_EQ(valor("select count(*) from MOVPROD where NUMERO in (select NUMERO from MOV where NDAV_FVENDA is not null)"),
+              "2");
     EXPECT_EQ(servico.marcas(), QList<int>({601, 603}));
     EXPECT_FALSE(tela.filter(" Except: ").isEmpty());
 
@@ -150,7 +162,8 @@ TEST_F(PedidosTest, AnOrderWhoseMarkWasLostIsMarkedAgainWithoutASecondDav)
     importa();
     EXPECT_FALSE(servico.importado(701));
     EXPECT_EQ(valor("select count(*) from MOV where NDAV_FVENDA = 701"), "1");
-    EXPECT_EQ(valor("select VAL_RETORNO from TAB_AUXILIAR where TITULO = 'FV_DTSIC_PEDIDO'"), "2026-06-01 00:00:00");
+    // The stamp stops at the unmarked order, which the next fetch brings.
+    EXPECT_EQ(valor("select VAL_RETORNO from TAB_AUXILIAR where TITULO = 'FV_DTSIC_PEDIDO'"), "2026-06-01 09:00:00");
 
     const ResultadoImportacao r = importa();
     EXPECT_EQ(r.remarcados, 1);
@@ -210,6 +223,7 @@ TEST_F(SalesdeskTest, TwoProgramsDrawingDavNumbersInTurnNeverCollide)
     Sessao outraSessao;
     TDM outro(outraSessao);
     ASSERT_EQ(outro.DataModuleCreate(database), "");
+    const int maiorAntes = valor("select max(NUMERO) from MOV").toInt();
     std::vector<int> meus, deles;
     std::thread t([&] {
         for (int i = 0; i < 15; ++i)
@@ -222,7 +236,7 @@ TEST_F(SalesdeskTest, TwoProgramsDrawingDavNumbersInTurnNeverCollide)
     todos.insert(deles.begin(), deles.end());
     EXPECT_EQ(todos.size(), 30u);
     EXPECT_EQ(todos.count(0), 0u);
-    EXPECT_GT(*todos.begin(), 1002);
+    EXPECT_GT(*todos.begin(), maiorAntes);
 }
 
 struct Retro {
