@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cmath>
 #include <cstddef>
 #include <iterator>
 
@@ -57,6 +58,91 @@ QList<firebird::Row> linhas(firebird::Statement& statement)
     while (statement.next())
         lidas << statement.row();
     return lidas;
+}
+
+// Tries of a whole counter draw that met a conflict; a row held through the
+// whole wait of TransTabAux is reported without another try.
+constexpr int tentativasContador = 5;
+
+const QString NUM_DAV = QStringLiteral("NUM_DAV");
+const QString NUM_VERIF = QStringLiteral("NUM_VERIF");
+const QString NUM_CONTREC = QStringLiteral("NUM_CONTREC");
+
+// A counter or a maximum as a whole number, whatever the column's numeric
+// type; NULL is 0.
+int inteiro(const QVariant& v)
+{
+    return v.isNull() ? 0 : static_cast<int>(std::llround(v.toDouble()));
+}
+
+QVariant primeiroValor(firebird::Transaction& t, const QString& sql, const firebird::Params& params = {})
+{
+    firebird::Statement s = t.exec(sql, params);
+    return s.next() ? s.value(0) : QVariant();
+}
+
+const QString ultimaVenda = QStringLiteral("SELECT max(numero)Numero FROM mov");
+
+// The generators SETAR_GENERATOR sets: the table's highest key and the
+// generator that follows it.
+struct Gerador {
+    const char* tabela;
+    const char* maximo;
+    const char* nome;
+};
+constexpr Gerador geradores[] = {
+    {"MOV", "Select max(NUMERO) as vnreg from MOV", "MOV_NUMERO_GEN"},
+    {"MOVPROD", "Select max(CODLANC) as vnreg from MOVPROD", "movprod_codlanc_gen"},
+    {"ES", "Select max(CONTREG) as vnreg from ES", "es_contreg_gen"},
+    {"AUDITO", "Select max(NREQ) as vnreg from AUDITO", "AUDITO_NREQ_GEN"},
+    {"PARCELAS", "Select max(nreg) as vnreg from  parcelas", "parcelas_nreg_gen"},
+    {"FORPGTO", "Select max(nreg) as vnreg from  forpgto", "forpgto_nreg_gen"},
+    {"CONTREC", "Select max(CONTLANC) as vnreg from  CONTREC", "CONTREC_CONTLANC_gen"},
+};
+
+// Counters that number the rows of a table: a drawn value at or below the
+// table's highest key (a counter created anew, or one left behind) becomes
+// that key plus one.
+struct ContadorDeChave {
+    const char* titulo;
+    const char* maximo;
+};
+constexpr ContadorDeChave contadoresDeChave[] = {
+    {"NUM_MOVPROD", "Select max(CODLANC) as vnreg from MOVPROD"},
+};
+
+int sequencia(firebird::Transaction& t, const QString& titulo)
+{
+    return inteiro(primeiroValor(t, QStringLiteral("SELECT SEQUENCIA FROM TAB_AUXILIAR WHERE TITULO = :TITULO"),
+                                 {{QStringLiteral("TITULO"), titulo}}));
+}
+
+void defineSequencia(firebird::Transaction& t, const QString& titulo, int valor)
+{
+    t.exec(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA=:SEQUENCIA WHERE TITULO = :TITULO"),
+           {{QStringLiteral("SEQUENCIA"), valor}, {QStringLiteral("TITULO"), titulo}});
+}
+
+// Counts the title one up, or creates its row at 1, and returns the new
+// value. The update comes first: it takes the row's lock, so another
+// program drawing from the same row waits for this draw to commit.
+int incrementa(firebird::Transaction& t, const QString& titulo, bool& criado)
+{
+    criado = t.exec(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA=(SEQUENCIA+1) WHERE TITULO = :TITULO"),
+                    {{QStringLiteral("TITULO"), titulo}})
+                 .rowsAffected() == 0;
+    if (criado) {
+        const int nreg = inteiro(primeiroValor(t, QStringLiteral("select MAX(NREG) from TAB_AUXILIAR"))) + 1;
+        t.exec(QStringLiteral("insert into TAB_AUXILIAR (NREG,TITULO,DESCRICAO,VAL_RETORNO,STATUS,SEQUENCIA) "
+                              "values (:NREG,:TITULO,:DESCRICAO,:VAL_RETORNO,:STATUS,:SEQUENCIA)"),
+               {{QStringLiteral("NREG"), nreg},
+                {QStringLiteral("TITULO"), titulo},
+                {QStringLiteral("DESCRICAO"), QStringLiteral("NUMERO DA TAB. ") + titulo},
+                {QStringLiteral("VAL_RETORNO"), QStringLiteral("1")},
+                {QStringLiteral("STATUS"), QStringLiteral("ADICIONAR")},
+                {QStringLiteral("SEQUENCIA"), 1}});
+    }
+    return sequencia(t, titulo);
 }
 
 }  // namespace
@@ -173,6 +259,113 @@ void TDM::Status(const QString& texto)
 {
     if (status_)
         status_->status(texto);
+}
+
+int TDM::sorteio(const QString& titulo, bool& criado)
+{
+    return emTransacao(
+        Transacao::TransTabAux,
+        [&](firebird::Transaction& t) {
+            int valor = incrementa(t, titulo, criado);
+            for (const ContadorDeChave& c : contadoresDeChave) {
+                if (titulo != QLatin1String(c.titulo))
+                    continue;
+                const int maior = inteiro(primeiroValor(t, QLatin1String(c.maximo)));
+                if (valor <= maior) {
+                    valor = maior + 1;
+                    defineSequencia(t, titulo, valor);
+                }
+            }
+            if (valor <= 0)
+                throw firebird::Error(firebird::Error::Kind::Other,
+                                      QStringLiteral("O contador %1 da TAB_AUXILIAR não tem valor.").arg(titulo));
+            return valor;
+        },
+        tentativasContador);
+}
+
+void TDM::contadorCriado()
+{
+    try {
+        ATUALIZAR_SEQUENCIA(NUM_CONTREC, QString::number(SETAR_GENERATOR(QStringLiteral("CONTREC"), QStringLiteral("N"))));
+    } catch (const firebird::Error& e) {
+        ultimoErro_ = e.message();
+        sessao_.erro(QStringLiteral(" Except: ") + e.message());
+    }
+}
+
+int TDM::GERAR_SEQUENCIA(const QString& titulo)
+{
+    try {
+        bool criado = false;
+        const int valor = sorteio(titulo, criado);
+        if (criado)
+            contadorCriado();
+        return valor;
+    } catch (const firebird::Error& e) {
+        ultimoErro_ = e.message();
+        return 0;
+    }
+}
+
+void TDM::ATUALIZAR_SEQUENCIA(const QString& titulo, const QString& valor)
+{
+    try {
+        executa(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA=:SEQUENCIA,VAL_RETORNO=:VAL_RETORNO WHERE TITULO = :TITULO"),
+                {{QStringLiteral("SEQUENCIA"), valor}, {QStringLiteral("VAL_RETORNO"), valor}, {QStringLiteral("TITULO"), titulo}},
+                Transacao::TransTabAux);
+    } catch (const firebird::Error&) {
+        // As VEXA does: a counter that cannot be stored now is stored by the
+        // next draw that creates it.
+    }
+}
+
+int TDM::SETAR_GENERATOR(const QString& tabela, const QString& inc)
+{
+    for (const Gerador& g : geradores) {
+        if (tabela != QLatin1String(g.tabela))
+            continue;
+        const QList<firebird::Row> maximo = executa(QLatin1String(g.maximo), {}, Transacao::TransSCript);
+        const int valor = (maximo.isEmpty() ? 0 : inteiro(maximo.first().value(0))) + (inc == QLatin1String("S") ? 1 : 0);
+        // GEN_ID by the difference sets the generator to the value with the
+        // value bound, as SET GENERATOR would.
+        const QString nome = QLatin1String(g.nome);
+        try {
+            executa(QStringLiteral("select GEN_ID(%1, :VALOR - GEN_ID(%1, 0)) from RDB$DATABASE").arg(nome),
+                    {{QStringLiteral("VALOR"), static_cast<qlonglong>(valor)}}, Transacao::TransSCript);
+        } catch (const firebird::Error&) {
+            // A generator the database lacks is left as it is.
+        }
+        return valor;
+    }
+    return 0;
+}
+
+int TDM::ULTIMAVENDA_MOV()
+{
+    const QList<firebird::Row> maior = executa(ultimaVenda);
+    return maior.isEmpty() ? 0 : inteiro(maior.first().value(0));
+}
+
+int TDM::alocaNumeroDAV()
+{
+    bool criado = false;
+    const int dav = emTransacao(
+        Transacao::TransTabAux,
+        [&](firebird::Transaction& t) {
+            int numero = incrementa(t, NUM_DAV, criado);
+            const int maior = inteiro(primeiroValor(t, ultimaVenda));
+            if (numero <= maior) {
+                numero = maior + 1;
+                defineSequencia(t, NUM_DAV, numero);
+            }
+            defineSequencia(t, NUM_VERIF, numero - 2);
+            return numero;
+        },
+        tentativasContador);
+    if (criado)
+        contadorCriado();
+    return dav;
 }
 
 }  // namespace salesdesk

@@ -92,6 +92,36 @@ public:
     // Shows the text in the status window; an empty text hides it.
     void Status(const QString& texto);
 
+    // The counters of TAB_AUXILIAR that VEXA, storelink and salesdesk share.
+    // Every draw runs in a short transaction of its own (TransTabAux) that
+    // counts the row up first, so that programs drawing from the same row
+    // take turns, and commits once; a conflict is tried again a few times,
+    // then reported.
+
+    // Counts the title one up and returns the new value. A missing title is
+    // created at 1, and then NUM_CONTREC and the receivables generator are
+    // set to the highest CONTREC.CONTLANC. NUM_MOVPROD never hands out a key
+    // at or below the highest MOVPROD.CODLANC. 0 when the draw failed (the
+    // reason is in ultimoErro()).
+    int GERAR_SEQUENCIA(const QString& titulo);
+    // Stores valor into SEQUENCIA and VAL_RETORNO of the title; errors are
+    // ignored.
+    void ATUALIZAR_SEQUENCIA(const QString& titulo, const QString& valor);
+    // Sets the generator of a table (MOV, MOVPROD, ES, AUDITO, PARCELAS,
+    // FORPGTO, CONTREC) to the table's highest key, plus one when inc is
+    // "S", and returns that value; an error of the generator statement is
+    // ignored. Any other table: 0. Raises firebird::Error when the highest
+    // key cannot be read.
+    int SETAR_GENERATOR(const QString& tabela, const QString& inc);
+    // The highest MOV.NUMERO, 0 for an empty MOV. Raises firebird::Error.
+    int ULTIMAVENDA_MOV();
+    // A DAV number: NUM_DAV counted up; a number not above the highest
+    // MOV.NUMERO becomes that highest plus one and NUM_DAV follows it;
+    // NUM_VERIF is set to the number minus 2. Never 0: raises
+    // firebird::Error when no number could be drawn.
+    int alocaNumeroDAV();
+    QString ultimoErro() const { return ultimoErro_; }
+
 private:
     void Adicionar_TabAuxiliar(const QString& titulo, const QString& descricao, const QString& val_retorno,
                                const QString& status);
@@ -100,7 +130,13 @@ private:
     void Buscar_TabAuxiliar(const QString& titulo, const QString& descricao, const QString& val_retorno,
                             const QString& status, QString& resultado);
 
+    // One draw of a counter; `criado` tells whether its row was made now.
+    int sorteio(const QString& titulo, bool& criado);
+    // What a counter whose row was just made sets besides.
+    void contadorCriado();
+
     Sessao& sessao_;
+    QString ultimoErro_;
     platform::Progress* status_;
     QString caminho_;
     platform::firebird::Attachment IBDatabaseVexa_;

@@ -1,5 +1,6 @@
 #include "TFrPrincipal.h"
 
+#include "Agendador.h"
 #include "centre.h"
 #include "clientefv.h"
 #include "contextofv.h"
@@ -29,6 +30,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <initializer_list>
 
 namespace salesdesk {
 
@@ -62,8 +65,42 @@ QTableWidget* grade(const QString& nome, int colunas, QWidget* parent)
 {
     auto* g = nomeado(new QTableWidget(0, colunas, parent), nome);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->hide();
+    g->verticalHeader()->setDefaultSectionSize(24);
     return g;
+}
+
+// Titles and widths of a grid's columns.
+void colunas(QTableWidget* g, std::initializer_list<std::pair<const char*, int>> lista)
+{
+    int i = 0;
+    QStringList titulos;
+    for (const auto& [titulo, largura] : lista) {
+        titulos << QString::fromUtf8(titulo);
+        g->setColumnWidth(i++, largura);
+    }
+    g->setHorizontalHeaderLabels(titulos);
+    QPalette p = g->horizontalHeader()->palette();
+    p.setColor(QPalette::Button, QColor(192, 192, 192));
+    g->horizontalHeader()->setPalette(p);
+}
+
+// The rows of a grid, each a list of cell texts painted in one colour.
+void preenche(QTableWidget* g, const QList<std::pair<QStringList, QColor>>& linhas)
+{
+    g->clearContents();
+    g->setRowCount(static_cast<int>(linhas.size()));
+    for (int r = 0; r < linhas.size(); ++r) {
+        const auto& [celulas, cor] = linhas[r];
+        for (int col = 0; col < celulas.size(); ++col) {
+            auto* celula = new QTableWidgetItem(celulas[col]);
+            if (cor.isValid())
+                celula->setBackground(cor);
+            g->setItem(r, col, celula);
+        }
+    }
 }
 
 // A progress bar with its caption and count label, one row of the export tab.
@@ -151,7 +188,26 @@ TFrPrincipal::TFrPrincipal(Sessao& sessao, Dialogs& dialogs, QWidget* parent)
     sessao_.aoMostrar = [this](const QString& linha) { Memo5->appendPlainText(linha); };
     connect(ChHabilitarLog, &QCheckBox::toggled, this, [this](bool marcado) { sessao_.habilitarLog = marcado; });
     connect(Button12, &QPushButton::clicked, this, &TFrPrincipal::Button12Click);
-    connect(Button9, &QPushButton::clicked, this, &TFrPrincipal::Button9Click);
+    Agendador::Trabalho trabalho;
+    trabalho.exportar = [this] { Button9Click(); };
+    trabalho.buscarPedidos = [this] { Button10Click(); };
+    trabalho.importarTodos = [this] { Button11Click(); };
+    trabalho.botoes = [this](bool habilitados) {
+        Button10->setEnabled(habilitados);
+        Button12->setEnabled(habilitados);
+    };
+    agendador_ = new Agendador(sessao_, std::move(trabalho), &QDateTime::currentDateTime, this);
+    // The buttons' commands wait for a scheduled run to end.
+    const auto manual = [this](void (TFrPrincipal::*comando)()) {
+        return [this, comando] { agendador_->manual([this, comando] { (this->*comando)(); }); };
+    };
+    connect(Button9, &QPushButton::clicked, this, manual(&TFrPrincipal::Button9Click));
+    connect(Button10, &QPushButton::clicked, this, manual(&TFrPrincipal::Button10Click));
+    connect(Button11, &QPushButton::clicked, this, manual(&TFrPrincipal::Button11Click));
+    connect(StringGrid1, &QTableWidget::itemSelectionChanged, this, [this] {
+        if (!atualizandoGrade_)
+            StringGrid1Click();
+    });
     connect(RBPrimeiraSinc, &QRadioButton::clicked, this, &TFrPrincipal::RBPrimeiraSincClick);
     connect(BTAtualizarData, &QPushButton::clicked, this, &TFrPrincipal::BTAtualizarDataClick);
     connect(Button8, &QPushButton::clicked, this, &TFrPrincipal::Button8Click);
@@ -310,7 +366,12 @@ QWidget* TFrPrincipal::criaSincronizar()
     MemoPedido->hide();
     layout->addWidget(MemoPedido);
     StringGrid1 = grade(QStringLiteral("StringGrid1"), 10, aba);
+    colunas(StringGrid1, {{" Pedido", 62}, {" CodFunc.", 49}, {" Cod.Cliente", 75}, {" Nome do CLiente", 246},
+                          {" Total Desconto", 93}, {" Forma Pgto", 84}, {" Parcelas", 68}, {" Total Pedido", 79},
+                          {" Data do Envio", 143}, {" Imp", 64}});
     StringGrid2 = grade(QStringLiteral("StringGrid2"), 7, aba);
+    colunas(StringGrid2, {{"Pedido", 62}, {"codigo", 85}, {"Descriçao", 282}, {"Qtde", 74}, {"Valor", 93},
+                          {"Desconto", 84}, {"Total_Liquido", 83}});
     layout->addWidget(StringGrid1, 2);
     layout->addWidget(StringGrid2, 1);
     return aba;
@@ -410,15 +471,21 @@ bool TFrPrincipal::executa(const std::function<void(ContextoFV&)>& operacao)
         return false;
     }
     ContextoFV c{sessao_, *dm_, *cliente_, dialogs_};
+    // A scheduled run shows no message box: its errors go to the log.
+    const auto informa = [this](const QString& mensagem) {
+        dm_->Status(QString());
+        if (sessao_.automatico)
+            sessao_.erro(QStringLiteral(" Except: ") + mensagem);
+        else
+            dialogs_.error(mensagem);
+    };
     try {
         operacao(c);
         return true;
     } catch (const firebird::Error& e) {
-        dm_->Status(QString());
-        dialogs_.error(e.message());
+        informa(e.message());
     } catch (const std::exception& e) {
-        dm_->Status(QString());
-        dialogs_.error(QString::fromUtf8(e.what()));
+        informa(QString::fromUtf8(e.what()));
     }
     return false;
 }
@@ -516,6 +583,66 @@ void TFrPrincipal::Button1Click()
     EdtUrl->setText(teste_.url);
     if (escolha == ExemploDev::Produtos)
         Memo3->setPlainText(teste_.produtos);
+}
+
+void TFrPrincipal::iniciaAgendador()
+{
+    agendador_->inicia();
+}
+
+OpcoesBusca TFrPrincipal::opcoesBusca() const
+{
+    return {CBBuscarPedido->isChecked(), CBDiasRetro->currentText().toInt(), QDateTime::currentDateTime()};
+}
+
+void TFrPrincipal::Button10Click()
+{
+    const OpcoesBusca opcoes = opcoesBusca();
+    executa([&](ContextoFV& c) { Buscar_Pedidos(c, pedidos_, opcoes); });
+    mostraPedidos();
+}
+
+void TFrPrincipal::Button11Click()
+{
+    const OpcoesBusca opcoes = opcoesBusca();
+    executa([&](ContextoFV& c) { Importar_Pedido(c, pedidos_, opcoes); });
+    mostraPedidos();
+}
+
+void TFrPrincipal::StringGrid1Click()
+{
+    const int linha = StringGrid1->currentRow();
+    if (linha < 0 || linha >= pedidos_.pedidos.size())
+        return;
+    pedidos_.pedidoAtual = pedidos_.pedidos[linha].id;
+    executa([&](ContextoFV& c) { Carregar_Itens_Pedido(c, pedidos_, pedidos_.pedidoAtual); });
+    mostraItens();
+}
+
+void TFrPrincipal::mostraPedidos()
+{
+    static const QColor importado(155, 255, 155);
+    static const QColor pendente(249, 171, 157);
+    QList<std::pair<QStringList, QColor>> linhas;
+    for (const PedidoFV& p : pedidos_.pedidos)
+        linhas.append({{p.id, p.codFunc, p.codCliente, p.razaoSocial, p.totalDesconto, p.formaPgto, p.parcelas,
+                        p.totalPedido, p.dataHora, p.importado() ? QStringLiteral("1") : QString()},
+                       p.importado() ? importado : pendente});
+    atualizandoGrade_ = true;
+    preenche(StringGrid1, linhas);
+    if (!linhas.isEmpty())
+        StringGrid1->selectRow(0);
+    atualizandoGrade_ = false;
+    mostraItens();
+}
+
+void TFrPrincipal::mostraItens()
+{
+    QList<std::pair<QStringList, QColor>> linhas;
+    for (const ItemPedido& i : pedidos_.itens)
+        linhas.append({{i.pedido, i.codigo, i.descricao, i.qtde, i.valor, i.desconto(), i.totalLiquido}, QColor()});
+    preenche(StringGrid2, linhas);
+    MemoPedido->setPlainText(pedidos_.memoPedido);
 }
 
 }  // namespace salesdesk

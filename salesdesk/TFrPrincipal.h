@@ -1,4 +1,5 @@
 #pragma once
+#include "pedidos.h"
 #include "suporte.h"
 
 #include <QMainWindow>
@@ -26,6 +27,7 @@ class Dialogs;
 
 namespace salesdesk {
 
+class Agendador;
 class ClienteFV;
 struct ContextoFV;
 class Sessao;
@@ -51,6 +53,18 @@ public:
     void Button12Click();
     // "Enviar Servidor": the export run. Also run by the scheduler.
     void Button9Click();
+    // "Verificar Pedidos": the order fetch. Also run by the scheduler.
+    void Button10Click();
+    // "Importar Pedidos": every listed order not yet in VEXA becomes a DAV.
+    // Also run by the scheduler.
+    void Button11Click();
+    // A click on the order grid: the items of the order clicked.
+    void StringGrid1Click();
+
+    // The scheduler; its timers start with iniciaAgendador().
+    Agendador* agendador() const { return agendador_; }
+    void iniciaAgendador();
+    const ListaPedidos& pedidos() const { return pedidos_; }
 
     // F12 asks for the support password and switches support mode on; the
     // window sees the key before its controls.
@@ -143,6 +157,9 @@ private:
     // Runs one operation of the window on the database and the service;
     // its errors are shown. False when it failed.
     bool executa(const std::function<void(ContextoFV&)>& operacao);
+    OpcoesBusca opcoesBusca() const;
+    void mostraPedidos();
+    void mostraItens();
 
     Sessao& sessao_;
     platform::Dialogs& dialogs_;
@@ -152,6 +169,9 @@ private:
     bool modoSuporte_ = false;
     bool exportando_ = false;
     TesteDev teste_;
+    ListaPedidos pedidos_;
+    Agendador* agendador_ = nullptr;
+    bool atualizandoGrade_ = false;
 };
 
 }  // namespace salesdesk

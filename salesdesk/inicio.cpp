@@ -27,6 +27,7 @@ int executaSalesdesk(const QStringList& argumentos, Dialogs& dialogs, const std:
     ClienteFV cliente(sessao, ConfigFV::lerSettings());
     principal.definirDados(&dm, &cliente);
     principal.show();
+    principal.iniciaAgendador();
     return laco(principal);
 }
 

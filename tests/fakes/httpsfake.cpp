@@ -218,6 +218,12 @@ void HttpsFake::answerOnce(const QByteArray& path, const FakeReply& reply)
     queued_[path].append(reply);
 }
 
+void HttpsFake::handle(const QByteArray& path, std::function<FakeReply(const FakeRequest&)> handler)
+{
+    QMutexLocker lock(&mutex_);
+    handlers_[path] = std::move(handler);
+}
+
 QList<FakeRequest> HttpsFake::requestsTo(const QByteArray& path) const
 {
     QMutexLocker lock(&mutex_);
@@ -247,5 +253,9 @@ FakeReply HttpsFake::replyFor(const FakeRequest& request)
     QList<FakeReply>& queue = queued_[request.path];
     if (!queue.isEmpty())
         return queue.takeFirst();
+    if (const auto handler = handlers_.value(request.path)) {
+        lock.unlock();
+        return handler(request);
+    }
     return replies_.value(request.path, FakeReply{404, "nada aqui", "text/plain"});
 }

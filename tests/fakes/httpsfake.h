@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -74,6 +75,9 @@ public:
     // The next request to path gets this reply; queued replies go in order,
     // before the one given to answer().
     void answerOnce(const QByteArray& path, const FakeReply& reply);
+    // Requests to path that no queued reply answers go to the handler
+    // (called on the server's thread), before the reply given to answer().
+    void handle(const QByteArray& path, std::function<FakeReply(const FakeRequest&)> handler);
     // The requests to one path, in order.
     QList<FakeRequest> requestsTo(const QByteArray& path) const;
     QList<FakeRequest> requests() const;
@@ -86,6 +90,7 @@ private:
     mutable QMutex mutex_;
     QMap<QByteArray, FakeReply> replies_;
     QMap<QByteArray, QList<FakeReply>> queued_;
+    QMap<QByteArray, std::function<FakeReply(const FakeRequest&)>> handlers_;
     QList<FakeRequest> requests_;
     QThread* thread_ = nullptr;
     HttpsFakeServer* server_ = nullptr;

@@ -1,0 +1,114 @@
+#pragma once
+#include "currency.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace salesdesk {
+
+struct ContextoFV;
+class TDM;
+
+// One order of the service's list, a row of the order grid.
+struct PedidoFV {
+    QString id;             // " Pedido": the order's id at the service
+    QString codFunc;        // " CodFunc.": the salesperson's VEXA code
+    QString codCliente;     // " Cod.Cliente"
+    QString razaoSocial;    // " Nome do CLiente"
+    QString totalDesconto;  // " Total Desconto", as received
+    QString formaPgto;      // " Forma Pgto"
+    QString parcelas;       // " Parcelas"
+    QString totalPedido;    // " Total Pedido", as received
+    QString dataHora;       // " Data do Envio"
+    bool marcadoNoServico = false;  // the service says it was imported
+    bool noVexa = false;            // a DAV of VEXA carries its id
+
+    // " Imp": "1" when imported, else empty.
+    bool importado() const { return marcadoNoServico || noVexa; }
+};
+
+// One item of an order, a row of the item grid.
+struct ItemPedido {
+    QString pedido;        // "Pedido"
+    QString codigo;        // "codigo": the product's VEXA code
+    QString descricao;     // "Descriçao"
+    QString qtde;          // "Qtde", as received
+    QString valor;         // "Valor": the unit price as received
+    shared::Currency percentualDesconto;  // the discount as a percentage
+    QString totalLiquido;  // "Total_Liquido", as received
+
+    // "Desconto": the percentage as "###0.00" with a comma.
+    QString desconto() const;
+};
+
+// What the order tab shows: the list of the last fetch, the items of the
+// current order and the stamps of the fetch.
+struct ListaPedidos {
+    QList<PedidoFV> pedidos;
+    QList<ItemPedido> itens;
+    QString pedidoAtual;   // the order whose items are shown
+    QString carimboLido;   // the order stamp as the last fetch read it
+    QString novoCarimbo;   // the time of the last fetch, YYYY-MM-DD HH:MM:SS
+    QString memoPedido;    // the formatted text of the last list or item reply
+};
+
+// How a fetch looks back, and its moment.
+struct OpcoesBusca {
+    bool retroativo = true;  // "Buscar pedidos retroativo "
+    int dias = 2;            // CBDiasRetro
+    QDateTime agora = QDateTime::currentDateTime();
+};
+
+// The order stamp where no fetch ever stored one.
+inline const QString carimboInicialPedidos = QStringLiteral("2023.11.01 01:09:54");
+
+// The datasinc of a fetch: the stamp as it is, or, looking back, its date
+// `dias` days earlier (a real date, across months and years) at 01:00:00,
+// in the stamp's own form and separators. A stamp whose date cannot be read
+// goes as it is.
+QString DataSincronismo(const QString& carimbo, bool retroativo, int dias);
+
+// A decimal the service sent, with a point or a comma as separator; empty
+// or null is 0. Raises shared::ConversionError for anything else.
+shared::Currency DecimalRecebido(const QString& texto);
+
+// The discount of an item as a percentage of its gross value, to four
+// decimals; 0 when there is no discount or no gross value to divide by.
+shared::Currency PercentualDesconto(shared::Currency desconto, shared::Currency valor, shared::Currency qtde);
+
+// The orders and the items of a formatted reply (one member per line); an
+// order ends with its "importado" member, an item with "Total_liquido".
+QList<PedidoFV> LerPedidos(const QStringList& linhas);
+QList<ItemPedido> LerItens(const QStringList& linhas);
+
+// Whether a DAV of VEXA carries the order's id in NDAV_FVENDA; an empty or
+// non-numeric id finds nothing. Raises firebird::Error.
+bool PedidoNoVexa(TDM& dm, const QString& id);
+
+// The number of orders waiting at the service; 0 when unknown.
+int Contar_Pedidos(ContextoFV& c, const QString& empresa);
+
+// "Verificar Pedidos": count, list and the first order's items. Raises
+// firebird::Error for the database's import check.
+void Buscar_Pedidos(ContextoFV& c, ListaPedidos& lista, const OpcoesBusca& opcoes);
+
+// The items of one order into the list; empty text when the service
+// answered with items, else the reason.
+QString Carregar_Itens_Pedido(ContextoFV& c, ListaPedidos& lista, const QString& pedido);
+
+// What an import did.
+struct ResultadoImportacao {
+    int importados = 0;
+    int remarcados = 0;  // already in VEXA, marked at the service again
+    QStringList falhas;  // the ids of the orders that failed
+};
+
+// "Importar Pedidos" and the scheduler: every listed order not yet in VEXA
+// becomes a DAV (header and items in one transaction) and is then marked at
+// the service; an order that fails is reported and the others go on; the
+// list is fetched again at the end.
+ResultadoImportacao Importar_Pedido(ContextoFV& c, ListaPedidos& lista, const OpcoesBusca& opcoes);
+
+}  // namespace salesdesk
