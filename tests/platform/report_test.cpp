@@ -24,16 +24,6 @@ using namespace report;
 
 namespace {
 
-// The PDF's text as poppler lays it out; mode "-fixed" with a pitch in
-// points puts fixed-pitch text in exact columns.
-QString pdfText(const QString& file, const QStringList& mode = {"-layout"})
-{
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), mode + QStringList{file, QStringLiteral("-")});
-    pdftotext.waitForFinished();
-    return QString::fromUtf8(pdftotext.readAllStandardOutput());
-}
-
 // Each needle found after the previous one; the first missing one otherwise.
 QString firstOutOfOrder(const QString& haystack, const QStringList& needles)
 {

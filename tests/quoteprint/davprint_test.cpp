@@ -14,7 +14,6 @@
 
 #include <QDir>
 #include <QIODevice>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QRegularExpression>
 
@@ -25,14 +24,6 @@ using namespace quoteprint;
 namespace {
 
 const QString kNoExecutable = QStringLiteral("/nonexistent/quoteprint");
-
-QString pdfText(const QString& file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // A started quoteprint on the fixture database with the form shown.
 struct PrintRun {

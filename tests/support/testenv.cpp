@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 using namespace platform;
 
@@ -73,6 +74,14 @@ QByteArray readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString pdfText(const QString& file, const QStringList& mode)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), mode + QStringList{file, QStringLiteral("-")});
+    pdftotext.waitForFinished(30000);
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
 QString testFirebirdServer()

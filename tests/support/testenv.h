@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <map>
@@ -41,6 +42,10 @@ private:
 // Writes bytes to a file, creating its folder; returns the path.
 QString writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
+
+// The PDF's text as poppler lays it out; mode "-fixed" with a pitch in
+// points puts fixed-pitch text in exact columns.
+QString pdfText(const QString& file, const QStringList& mode = {QStringLiteral("-layout")});
 
 // The private Firebird server the test command started ("127.0.0.1/PORT"),
 // or empty.
