@@ -1,6 +1,7 @@
 #include "TDM.h"
 
 #include "inifile.h"
+#include "tabauxiliar.h"
 #include "winpath.h"
 
 #include <cmath>
@@ -8,6 +9,7 @@
 namespace catalogfix {
 
 using namespace platform;
+using namespace shared;
 
 namespace {
 
@@ -44,38 +46,6 @@ const firebird::TransactionOptions& optionsOf(TDM::Trans name)
 
 const QString NUM_CONTREC = QStringLiteral("NUM_CONTREC");
 const QString NUM_NOTAS_PG = QStringLiteral("NUM_NOTAS_PG");
-
-// A counter or a maximum as a whole number; NULL is 0.
-int inteiro(const QVariant& v)
-{
-    return v.isNull() ? 0 : static_cast<int>(std::llround(v.toDouble()));
-}
-
-QVariant primeiroValor(Transaction& t, const QString& sql, const Params& valores = {})
-{
-    firebird::Statement s = t.exec(sql, valores);
-    return s.next() ? s.value(0) : QVariant();
-}
-
-// Column and table names go into the statement's text: only plain names.
-void exigeNomes(const QString& campo, const QString& tabela)
-{
-    for (const QString& nome : {campo, tabela})
-        if (!firebird::isPlainName(nome))
-            throw firebird::Error(firebird::Error::Kind::Other, QStringLiteral("Nome de coluna ou tabela inválido: %1").arg(nome));
-}
-
-int maximo(Transaction& t, const QString& campo, const QString& tabela)
-{
-    exigeNomes(campo, tabela);
-    return inteiro(primeiroValor(t, QStringLiteral("select MAX(%1) from %2").arg(campo, tabela)));
-}
-
-int sequencia(Transaction& t, const QString& titulo)
-{
-    return inteiro(primeiroValor(t, QStringLiteral("SELECT SEQUENCIA FROM TAB_AUXILIAR WHERE TITULO = :TITULO"),
-                                 {{QStringLiteral("TITULO"), titulo}}));
-}
 
 // SEQUENCIA and VAL_RETORNO of the title, both from the value's text.
 void gravaSequencia(Transaction& t, const QString& titulo, const QString& valor)
@@ -213,18 +183,7 @@ Resultado TDM::busca(const QString& sql, const Params& params)
 int TDM::GERAR_SEQUENCIA(const QString& titulo)
 {
     return firebird::runShort(IBDataVEXA, optionsOf(Trans::Contador), kTentativasContador, [&](Transaction& t) {
-        const qint64 contadas = t.exec(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA=(SEQUENCIA+1) WHERE TITULO = :TITULO"),
-                                       {{QStringLiteral("TITULO"), titulo}})
-                                    .rowsAffected();
-        if (contadas == 0) {
-            t.exec(QStringLiteral("insert into TAB_AUXILIAR (NREG,TITULO,DESCRICAO,VAL_RETORNO,STATUS,SEQUENCIA) "
-                                  "values (:NREG,:TITULO,:DESCRICAO,:VAL_RETORNO,:STATUS,:SEQUENCIA)"),
-                   {{QStringLiteral("NREG"), maximo(t, QStringLiteral("NREG"), QStringLiteral("TAB_AUXILIAR")) + 1},
-                    {QStringLiteral("TITULO"), titulo},
-                    {QStringLiteral("DESCRICAO"), QStringLiteral("NUMERO DA TAB. ") + titulo},
-                    {QStringLiteral("VAL_RETORNO"), QStringLiteral("1")},
-                    {QStringLiteral("STATUS"), QStringLiteral("ADICIONAR")},
-                    {QStringLiteral("SEQUENCIA"), 1}});
+        if (incrementaOuCria(t, titulo)) {
             // A new counter of any title brings NUM_CONTREC to CONTREC's generator.
             gravaSequencia(t, NUM_CONTREC, QString::number(setaGenerator(t, QStringLiteral("CONTREC"), QStringLiteral("N"))));
         }

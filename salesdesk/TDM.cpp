@@ -5,6 +5,7 @@
 #include "logfile.h"
 #include "progress.h"
 #include "sessao.h"
+#include "tabauxiliar.h"
 #include "winpath.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 namespace salesdesk {
 
 using namespace platform;
+using namespace shared;
 
 namespace {
 
@@ -68,19 +70,6 @@ const QString NUM_DAV = QStringLiteral("NUM_DAV");
 const QString NUM_VERIF = QStringLiteral("NUM_VERIF");
 const QString NUM_CONTREC = QStringLiteral("NUM_CONTREC");
 
-// A counter or a maximum as a whole number, whatever the column's numeric
-// type; NULL is 0.
-int inteiro(const QVariant& v)
-{
-    return v.isNull() ? 0 : static_cast<int>(std::llround(v.toDouble()));
-}
-
-QVariant primeiroValor(firebird::Transaction& t, const QString& sql, const firebird::Params& params = {})
-{
-    firebird::Statement s = t.exec(sql, params);
-    return s.next() ? s.value(0) : QVariant();
-}
-
 const QString ultimaVenda = QStringLiteral("SELECT max(numero)Numero FROM mov");
 
 // The generators SETAR_GENERATOR sets: the table's highest key and the
@@ -111,12 +100,6 @@ constexpr ContadorDeChave contadoresDeChave[] = {
     {"NUM_MOVPROD", "Select max(CODLANC) as vnreg from MOVPROD"},
 };
 
-int sequencia(firebird::Transaction& t, const QString& titulo)
-{
-    return inteiro(primeiroValor(t, QStringLiteral("SELECT SEQUENCIA FROM TAB_AUXILIAR WHERE TITULO = :TITULO"),
-                                 {{QStringLiteral("TITULO"), titulo}}));
-}
-
 void defineSequencia(firebird::Transaction& t, const QString& titulo, int valor)
 {
     t.exec(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA=:SEQUENCIA WHERE TITULO = :TITULO"),
@@ -124,24 +107,10 @@ void defineSequencia(firebird::Transaction& t, const QString& titulo, int valor)
 }
 
 // Counts the title one up, or creates its row at 1, and returns the new
-// value. The update comes first: it takes the row's lock, so another
-// program drawing from the same row waits for this draw to commit.
+// value.
 int incrementa(firebird::Transaction& t, const QString& titulo, bool& criado)
 {
-    criado = t.exec(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA=(SEQUENCIA+1) WHERE TITULO = :TITULO"),
-                    {{QStringLiteral("TITULO"), titulo}})
-                 .rowsAffected() == 0;
-    if (criado) {
-        const int nreg = inteiro(primeiroValor(t, QStringLiteral("select MAX(NREG) from TAB_AUXILIAR"))) + 1;
-        t.exec(QStringLiteral("insert into TAB_AUXILIAR (NREG,TITULO,DESCRICAO,VAL_RETORNO,STATUS,SEQUENCIA) "
-                              "values (:NREG,:TITULO,:DESCRICAO,:VAL_RETORNO,:STATUS,:SEQUENCIA)"),
-               {{QStringLiteral("NREG"), nreg},
-                {QStringLiteral("TITULO"), titulo},
-                {QStringLiteral("DESCRICAO"), QStringLiteral("NUMERO DA TAB. ") + titulo},
-                {QStringLiteral("VAL_RETORNO"), QStringLiteral("1")},
-                {QStringLiteral("STATUS"), QStringLiteral("ADICIONAR")},
-                {QStringLiteral("SEQUENCIA"), 1}});
-    }
+    criado = incrementaOuCria(t, titulo);
     return sequencia(t, titulo);
 }
 

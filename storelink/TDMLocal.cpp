@@ -1,5 +1,7 @@
 #include "TDMLocal.h"
 
+#include "tabauxiliar.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 namespace storelink {
 
 using namespace platform;
+using namespace shared;
 
 namespace {
 
@@ -45,55 +48,17 @@ bool ehLeitura(const QString& sql)
     return select.match(sql).hasMatch();
 }
 
-// A counter or a maximum as a whole number, whatever the column's numeric
-// type (a NUMERIC comes as exact text); NULL is 0.
-int inteiro(const QVariant& v)
-{
-    return v.isNull() ? 0 : static_cast<int>(std::llround(v.toDouble()));
-}
-
-QVariant primeiroValor(Transaction& t, const QString& sql, const Params& valores = {})
-{
-    firebird::Statement s = t.exec(sql, valores);
-    return s.next() ? s.value(0) : QVariant();
-}
-
-// Highest value of the column plus one. Column and table names go into the
-// SQL text, so only plain names are taken.
+// Highest value of the column plus one (only plain names are taken).
 int maximoMaisUm(Transaction& t, const QString& campo, const QString& tabela)
 {
-    for (const QString& nome : {campo, tabela})
-        if (!firebird::isPlainName(nome))
-            throw firebird::Error(firebird::Error::Kind::Other, QStringLiteral("Nome de coluna ou tabela inválido: %1").arg(nome));
-    return inteiro(primeiroValor(t, QStringLiteral("select MAX(%1) from %2").arg(campo, tabela))) + 1;
-}
-
-// SEQUENCIA of the title's row; 0 when there is no row or no value.
-int sequencia(Transaction& t, const QString& titulo)
-{
-    return inteiro(primeiroValor(t, QStringLiteral("SELECT SEQUENCIA FROM TAB_AUXILIAR WHERE TITULO = :TITULO"),
-                                 {{QStringLiteral("TITULO"), titulo}}));
+    return maximo(t, campo, tabela) + 1;
 }
 
 // Counts the title's counter one up, or creates its row at 1, and returns the
-// new value. The increment comes first: it takes the row's lock, so a second
-// program drawing from the same row waits for this draw to commit instead of
-// reading the same value.
+// new value.
 int incrementa(Transaction& t, const QString& titulo)
 {
-    const qint64 contadas = t.exec(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA=(SEQUENCIA+1) WHERE TITULO = :TITULO"),
-                                   {{QStringLiteral("TITULO"), titulo}})
-                                .rowsAffected();
-    if (contadas == 0) {
-        t.exec(QStringLiteral("insert into TAB_AUXILIAR (NREG,TITULO,DESCRICAO,VAL_RETORNO,STATUS,SEQUENCIA) "
-                              "values (:NREG,:TITULO,:DESCRICAO,:VAL_RETORNO,:STATUS,:SEQUENCIA)"),
-               {{QStringLiteral("NREG"), maximoMaisUm(t, QStringLiteral("NREG"), QStringLiteral("TAB_AUXILIAR"))},
-                {QStringLiteral("TITULO"), titulo},
-                {QStringLiteral("DESCRICAO"), QStringLiteral("NUMERO DA TAB. ") + titulo},
-                {QStringLiteral("VAL_RETORNO"), QStringLiteral("1")},
-                {QStringLiteral("STATUS"), QStringLiteral("ADICIONAR")},
-                {QStringLiteral("SEQUENCIA"), 1}});
-    }
+    incrementaOuCria(t, titulo);
     return sequencia(t, titulo);
 }
 

@@ -1,0 +1,54 @@
+#include "tabauxiliar.h"
+
+#include <cmath>
+
+namespace shared {
+
+using platform::firebird::Transaction;
+
+int inteiro(const QVariant& valor)
+{
+    return valor.isNull() ? 0 : static_cast<int>(std::llround(valor.toDouble()));
+}
+
+QVariant primeiroValor(Transaction& t, const QString& sql, const platform::firebird::Params& valores)
+{
+    platform::firebird::Statement s = t.exec(sql, valores);
+    return s.next() ? s.value(0) : QVariant();
+}
+
+int maximo(Transaction& t, const QString& campo, const QString& tabela)
+{
+    for (const QString& nome : {campo, tabela}) {
+        if (!platform::firebird::isPlainName(nome))
+            throw platform::firebird::Error(platform::firebird::Error::Kind::Other,
+                                            QStringLiteral("Nome de coluna ou tabela inválido: %1").arg(nome));
+    }
+    return inteiro(primeiroValor(t, QStringLiteral("select MAX(%1) from %2").arg(campo, tabela)));
+}
+
+int sequencia(Transaction& t, const QString& titulo)
+{
+    return inteiro(primeiroValor(t, QStringLiteral("SELECT SEQUENCIA FROM TAB_AUXILIAR WHERE TITULO = :TITULO"),
+                                 {{QStringLiteral("TITULO"), titulo}}));
+}
+
+bool incrementaOuCria(Transaction& t, const QString& titulo)
+{
+    const qint64 contadas = t.exec(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA=(SEQUENCIA+1) WHERE TITULO = :TITULO"),
+                                   {{QStringLiteral("TITULO"), titulo}})
+                                .rowsAffected();
+    if (contadas > 0)
+        return false;
+    t.exec(QStringLiteral("insert into TAB_AUXILIAR (NREG,TITULO,DESCRICAO,VAL_RETORNO,STATUS,SEQUENCIA) "
+                          "values (:NREG,:TITULO,:DESCRICAO,:VAL_RETORNO,:STATUS,:SEQUENCIA)"),
+           {{QStringLiteral("NREG"), maximo(t, QStringLiteral("NREG"), QStringLiteral("TAB_AUXILIAR")) + 1},
+            {QStringLiteral("TITULO"), titulo},
+            {QStringLiteral("DESCRICAO"), QStringLiteral("NUMERO DA TAB. ") + titulo},
+            {QStringLiteral("VAL_RETORNO"), QStringLiteral("1")},
+            {QStringLiteral("STATUS"), QStringLiteral("ADICIONAR")},
+            {QStringLiteral("SEQUENCIA"), 1}});
+    return true;
+}
+
+}  // namespace shared
