@@ -231,6 +231,11 @@ if [ "$command" = stop ]; then
 fi
 
 install_and_build
+
+# One demo program at a time sets the installation up.
+lock
+trap leave EXIT
+: >"$run/$$"
 if [ ! -f "$VEXA_SETTINGS" ]; then
   (umask 077; printf '[Firebird]\r\nSenhaSYSDBA=%s\r\n' "$(openssl rand -hex 12)" >"$VEXA_SETTINGS")
 fi
@@ -238,10 +243,6 @@ bash scripts/demo-certificados.sh "$demo"
 # catalogfix: its access code and the backup program it starts (gbak into C:\VEXA\DADOS\backup).
 grep -q '^\[catalogfix\]' "$VEXA_SETTINGS" ||
   printf '[catalogfix]\r\nCodigoAcesso=DEMO2026\r\nProgramaBackup=%s\r\n' "$repo/scripts/backupvexa.sh" >>"$VEXA_SETTINGS"
-
-lock
-trap leave EXIT
-: >"$run/$$"
 start_server
 make_installation
 bash scripts/demo-terminais.sh "$demo" "$build"
