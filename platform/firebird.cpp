@@ -90,6 +90,27 @@ QList<ISC_STATUS> codesOf(const ISC_STATUS* status)
     return codes;
 }
 
+// The number of the transaction that holds the row of a conflict, as the
+// status names it; 0 when it names none.
+qint64 holderOf(const ISC_STATUS* status)
+{
+    for (const ISC_STATUS* p = status; *p != isc_arg_end;) {
+        const ISC_STATUS type = *p++;
+        if (type == isc_arg_cstring) {
+            p += 2;
+            continue;
+        }
+        if (type == isc_arg_gds && *p == isc_concurrent_transaction) {
+            if (p[1] == isc_arg_number)
+                return p[2];
+            if (p[1] == isc_arg_string)  // Firebird 3 sends the number as text
+                return QByteArray(reinterpret_cast<const char*>(p[2])).toLongLong();
+        }
+        ++p;
+    }
+    return 0;
+}
+
 bool isConflict(const ISC_STATUS* status)
 {
     for (ISC_STATUS code : codesOf(status)) {
@@ -556,18 +577,38 @@ struct Statement::Impl {
     void closeCursor();
     // waitedMs: how long the failing call ran, when it may have waited for a lock.
     [[noreturn]] void failWith(const ISC_STATUS* status, qint64 waitedMs = -1) const;
+    bool stillRunning(qint64 holder) const;
 };
 
 // Firebird reports a conflict met after a wait the same way whether the wait
 // ran out or the holder committed meanwhile; what tells them apart is how long
-// the statement waited. The lock manager counts the time-out in whole seconds
-// and may give up up to a second early.
+// the statement waited (the lock manager counts the time-out in whole seconds
+// and may give up up to a second early) and whether the holder still runs.
 void Statement::Impl::failWith(const ISC_STATUS* status, qint64 waitedMs) const
 {
     const int timeout = transaction->options().lockTimeout;
-    if (isConflict(status) && timeout > 0 && waitedMs >= 0)
-        throw conflict(sql, waitedMs >= (timeout - 1) * 1000 - 250);
+    if (isConflict(status) && timeout > 0 && waitedMs >= 0) {
+        const bool waitedLong = waitedMs >= (timeout - 1) * 1000 - 250;
+        throw conflict(sql, waitedLong && stillRunning(holderOf(status)));
+    }
     fail(status, sql);
+}
+
+// Whether the transaction that held the row still runs: a holder that
+// committed after a long wait (a slow commit on a busy machine) let the row
+// go, and the statement may run again. Asked in a transaction of its own, so
+// the monitoring tables are read as they are now. Unknown: taken as running.
+bool Statement::Impl::stillRunning(qint64 holder) const
+{
+    if (holder <= 0)
+        return true;
+    try {
+        Transaction look(transaction->attachment(), kReadOnly);
+        Statement running(look, QStringLiteral("select 1 from MON$TRANSACTIONS where MON$TRANSACTION_ID = :ID"));
+        return running.execute({{QStringLiteral("ID"), holder}}).next();
+    } catch (const Error&) {
+        return true;
+    }
 }
 
 void Statement::Impl::prepare()
