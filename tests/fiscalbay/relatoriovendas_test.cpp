@@ -1,6 +1,13 @@
+#include "TPrinc.h"
 #include "mesconsolidado.h"
 #include "relatoriovendas.h"
 #include "reportoutput.h"
+#include "shell.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 using namespace platform;
 using namespace fiscalbay;
@@ -160,6 +167,56 @@ TEST_F(RelatorioVendas, AnEndBeforeTheStartPrintsNothing)
     EXPECT_FALSE(imprimeRelatorioVendas(dtm, TipoRelatorio::Resumido, kDia3, kDia1, "LOJA", saida, job, dialogs));
     EXPECT_EQ(dialogs.shown, QStringList{"information: A data final não pode ser menor que a data inicial"});
     EXPECT_TRUE(saida.sent.isEmpty());
+}
+
+// The main window's hidden panel: reached through the hidden menu, its
+// dates run the report to the window's output with the shop's name.
+TEST_F(RelatorioVendas, ThePanelOfTheMainWindowPrintsThePeriod)
+{
+    RecordingShell shell;
+    inst.setSetting("fiscalbay", "NomeLoja", "LOJA DO PAINEL");
+    TPrinc princ(dtm, shell, dialogs);
+    report::Job job;
+    job.title = "vendas";
+    princ.setReportOutput(saida, job);
+    princ.show();
+    EXPECT_FALSE(princ.Panel1->isVisible());
+    QAction* menu = nullptr;
+    for (QAction* a : princ.findChildren<QAction*>())
+        if (a->text() == "Relatório de Vendas")
+            menu = a;
+    ASSERT_NE(menu, nullptr);
+    menu->trigger();
+    EXPECT_TRUE(princ.Panel1->isVisible());
+
+    struct Caso {
+        const char* botao;
+        const char* inicio;
+        const char* fim;
+        int paginas;  // -1: refused
+    };
+    const Caso casos[] = {{"BtDetalhado", "01/04/2026", "02/04/2026", 2},
+                          {"BtResumido", "02/04/2026", "02/04/2026", 1},
+                          {"BtResumido", "02/04/2026", "01/04/2026", -1}};
+    for (const Caso& c : casos) {
+        saida.sent.clear();
+        dialogs.shown.clear();
+        princ.MaskEdit1->setText(c.inicio);
+        princ.MaskEdit3->setText(c.fim);
+        QTest::mouseClick(princ.findChild<QPushButton*>(c.botao), Qt::LeftButton);
+        if (c.paginas < 0) {
+            EXPECT_TRUE(saida.sent.isEmpty()) << c.botao;
+            EXPECT_EQ(dialogs.shown, QStringList{"information: A data final não pode ser menor que a data inicial"});
+            continue;
+        }
+        ASSERT_EQ(saida.sent.size(), 1) << c.botao;
+        EXPECT_EQ(saida.sent[0].job.title, "vendas");
+        EXPECT_EQ(saida.sent[0].document.pages.size(), c.paginas) << c.botao;
+        EXPECT_TRUE(saida.sent[0].document.textStrings().contains("LOJA DO PAINEL")) << c.botao;
+        EXPECT_EQ(dialogs.shown, QStringList{}) << c.botao;
+    }
+    QTest::mouseClick(princ.findChild<QPushButton*>("BtSairRelatorio"), Qt::LeftButton);
+    EXPECT_FALSE(princ.Panel1->isVisible());
 }
 
 TEST(MarcaDaAliquota, NamesEachRateCodeAndItsPercent)
