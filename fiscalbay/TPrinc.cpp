@@ -345,7 +345,10 @@ void TPrinc::buildMenu()
     QMenu* relatorio = menuBar()->addMenu(QStringLiteral("Relatório "));
     connect(relatorio->addAction(QStringLiteral("Relatório de Vendas")), &QAction::triggered, this,
             &TPrinc::RelatorioDeVendasClick);
-    relatorio->menuAction()->setVisible(false);
+    // Hidden as shipped; the setting [fiscalbay] RelatorioVendas = SIM shows it
+    // (as ImportarDadosECF does for its entry).
+    relatorio->menuAction()->setVisible(
+        settings::value(kSection, QStringLiteral("RelatorioVendas")).trimmed().compare(QLatin1String("SIM"), Qt::CaseInsensitive) == 0);
 
     QMenu* restruturar = menuBar()->addMenu(QStringLiteral("Restruturar"));
     connect(restruturar->addAction(QStringLiteral("Módulo")), &QAction::triggered, this, &TPrinc::ModuloClick);

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -132,6 +133,14 @@ TEST_F(RelatorioVendas, SummaryPrintsOnlyTheTotalsOfEachDay)
     EXPECT_EQ(p[0], cabecalhoResumido("01/04/2026") + kTotaisDia1);
     EXPECT_EQ(p[1], cabecalhoResumido("02/04/2026") + kTotaisDia2);
     EXPECT_EQ(p[2], cabecalhoResumido("03/04/2026") + kZeros);
+    // The gross sale stands out in bold, label and amount.
+    ASSERT_EQ(saida.sent.size(), 1);
+    const report::Page& pagina = saida.sent[0].document.pages[0];
+    for (const auto& [texto, negrito] : {std::pair{"VENDA BRUTA...: ", true}, {"135,00", true}, {"CANCELADO.....: ", false}}) {
+        const std::optional<report::TextItem> item = pagina.findText(texto);
+        ASSERT_TRUE(item.has_value()) << texto;
+        EXPECT_EQ(item->font.bold, negrito) << texto;
+    }
 }
 
 TEST_F(RelatorioVendas, ALongDayBreaksAfterLine62AndTheNextDayCountsItsPagesFromOne)
@@ -175,7 +184,19 @@ TEST_F(RelatorioVendas, ThePanelOfTheMainWindowPrintsThePeriod)
 {
     RecordingShell shell;
     inst.setSetting("fiscalbay", "NomeLoja", "LOJA DO PAINEL");
+    // The menu "Relatório " is hidden as shipped; the setting shows it.
+    const auto menuVisivel = [](TPrinc& w) {
+        const QList<QMenu*> menus = w.findChildren<QMenu*>();
+        const auto it = std::find_if(menus.begin(), menus.end(), [](QMenu* m) { return m->title() == "Relatório "; });
+        return it != menus.end() && (*it)->menuAction()->isVisible();
+    };
+    {
+        TPrinc shipped(dtm, shell, dialogs);
+        EXPECT_FALSE(menuVisivel(shipped));
+    }
+    inst.setSetting("fiscalbay", "RelatorioVendas", "SIM");
     TPrinc princ(dtm, shell, dialogs);
+    EXPECT_TRUE(menuVisivel(princ));
     report::Job job;
     job.title = "vendas";
     princ.setReportOutput(saida, job);
