@@ -260,6 +260,9 @@ bool imprimeRelatorioVendas(TDtm04& dtm, TipoRelatorio tipo, const QDate& inicio
     } catch (const firebird::Error& e) {
         dialogs.error(e.message());
         return false;
+    } catch (const report::FontError& e) {
+        dialogs.error(QString::fromUtf8(e.what()));
+        return false;
     }
 }
 
