@@ -236,6 +236,8 @@ void TPrinc::buildWindow()
     layout->addWidget(titleSintegra, 0, Qt::AlignHCenter);
     layout->addStretch();
     layout->addWidget(GroupBox1);
+    buildReportPanel(central);
+    layout->addWidget(Panel1);
     layout->addLayout(commands);
 
     statusPanel1 = new QLabel(this);
@@ -246,6 +248,79 @@ void TPrinc::buildWindow()
     statusPanel2->setMinimumWidth(50);
     statusBar()->addWidget(statusPanel1);
     statusBar()->addWidget(statusPanel2, 1);
+}
+
+void TPrinc::buildReportPanel(QWidget* central)
+{
+    Panel1 = new QWidget(central);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    const auto data = [&](const char* name) {
+        auto* edit = new QLineEdit(Panel1);
+        edit->setObjectName(QLatin1String(name));
+        edit->setInputMask(QStringLiteral("99/99/9999"));
+        return edit;
+    };
+    MaskEdit1 = data("MaskEdit1");
+    MaskEdit2 = data("MaskEdit2");
+    MaskEdit3 = data("MaskEdit3");
+    MaskEdit2->hide();
+    EditCaminhoPDV = new QLineEdit(Panel1);  // no report reads it
+    EditCaminhoPDV->setObjectName(QStringLiteral("EditCaminhoPDV"));
+    auto* detalhado = button(Panel1, "BtDetalhado", QStringLiteral("Relatório Detalhado"));
+    auto* resumido = button(Panel1, "BtResumido", QStringLiteral("Resumido"));
+    auto* sair = button(Panel1, "BtSairRelatorio", QStringLiteral("Sair"));
+    connect(detalhado, &QPushButton::clicked, this, &TPrinc::RelatorioDetalhadoClick);
+    connect(resumido, &QPushButton::clicked, this, &TPrinc::ResumidoClick);
+    connect(sair, &QPushButton::clicked, Panel1, &QWidget::hide);
+    auto* l = new QHBoxLayout(Panel1);
+    l->addWidget(new QLabel(QStringLiteral("Data Inicial:"), Panel1));
+    l->addWidget(MaskEdit1);
+    l->addWidget(new QLabel(QStringLiteral("Data Final:"), Panel1));
+    l->addWidget(MaskEdit3);
+    l->addWidget(MaskEdit2);
+    l->addWidget(detalhado);
+    l->addWidget(resumido);
+    l->addWidget(sair);
+    l->addWidget(new QLabel(QStringLiteral("Caminho PDV:"), Panel1));
+    l->addWidget(EditCaminhoPDV, 1);
+    Panel1->hide();
+    reportJob_.destination = report::Destination::Preview;
+    reportJob_.title = QStringLiteral("TABELA DE PRODUTO DO PDV");
+}
+
+void TPrinc::setReportOutput(report::Output& output, const report::Job& job)
+{
+    reportOutput_ = &output;
+    reportJob_ = job;
+}
+
+void TPrinc::RelatorioDeVendasClick()
+{
+    Panel1->show();
+    MaskEdit1->setFocus();
+}
+
+void TPrinc::RelatorioDetalhadoClick()
+{
+    imprimeRelatorio(TipoRelatorio::Detalhado);
+}
+
+void TPrinc::ResumidoClick()
+{
+    imprimeRelatorio(TipoRelatorio::Resumido);
+}
+
+void TPrinc::imprimeRelatorio(TipoRelatorio tipo)
+{
+    const QDate inicio = QDate::fromString(MaskEdit1->text(), QStringLiteral("dd/MM/yyyy"));
+    const QDate fim = QDate::fromString(MaskEdit3->text(), QStringLiteral("dd/MM/yyyy"));
+    if (!inicio.isValid() || !fim.isValid()) {
+        dialogs_.information(QStringLiteral("Data inválida"));
+        return;
+    }
+    MaskEdit2->setText(MaskEdit1->text());
+    imprimeRelatorioVendas(dtm_, tipo, inicio, fim, settings::value(kSection, QStringLiteral("NomeLoja")).trimmed(),
+                           *reportOutput_, reportJob_, dialogs_);
 }
 
 void TPrinc::buildMenu()
@@ -268,8 +343,12 @@ void TPrinc::buildMenu()
     connect(validador, &QAction::triggered, this, &TPrinc::ValidadorClick);
 
     QMenu* relatorio = menuBar()->addMenu(QStringLiteral("Relatório "));
-    relatorio->addAction(QStringLiteral("Relatório de Vendas"));
-    relatorio->menuAction()->setVisible(false);
+    connect(relatorio->addAction(QStringLiteral("Relatório de Vendas")), &QAction::triggered, this,
+            &TPrinc::RelatorioDeVendasClick);
+    // Hidden as shipped; the setting [fiscalbay] RelatorioVendas = SIM shows it
+    // (as ImportarDadosECF does for its entry).
+    relatorio->menuAction()->setVisible(
+        settings::value(kSection, QStringLiteral("RelatorioVendas")).trimmed().compare(QLatin1String("SIM"), Qt::CaseInsensitive) == 0);
 
     QMenu* restruturar = menuBar()->addMenu(QStringLiteral("Restruturar"));
     connect(restruturar->addAction(QStringLiteral("Módulo")), &QAction::triggered, this, &TPrinc::ModuloClick);

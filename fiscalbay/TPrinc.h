@@ -1,5 +1,7 @@
 #pragma once
 #include "TfrmStatus.h"
+#include "relatoriovendas.h"
+#include "reportoutput.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -71,6 +73,16 @@ public:
     QLabel* statusPanel2;
     QGroupBox* GroupBox1;  // "Caminho Sintegra", never shown
     QLineEdit* Edit2;
+    // The sales-report panel, shown by "Relatório " / "Relatório de Vendas"
+    // (a menu the shipped window keeps hidden).
+    QWidget* Panel1;
+    QLineEdit* MaskEdit1;  // Data Inicial
+    QLineEdit* MaskEdit2;  // the day being printed (hidden)
+    QLineEdit* MaskEdit3;  // Data Final
+    QLineEdit* EditCaminhoPDV;
+
+    // Where the sales reports go (the preview unless a test says otherwise).
+    void setReportOutput(platform::report::Output& output, const platform::report::Job& job);
 
 public slots:
     void BitBtn1Click();       // Gerar Sintegra
@@ -81,6 +93,9 @@ public slots:
     void ModuloClick();        // Restruturar / Módulo
     void ConfirmarClick();     // Caminho Sintegra / Confirmar
     void ImportarDadosECFClick();  // [ Manutenção ] / Importar Dados ECF
+    void RelatorioDeVendasClick();  // Relatório / Relatório de Vendas
+    void RelatorioDetalhadoClick();
+    void ResumidoClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -88,12 +103,17 @@ protected:
 private:
     void buildWindow();
     void buildMenu();
+    void buildReportPanel(QWidget* central);
+    void imprimeRelatorio(TipoRelatorio tipo);
 
     TDtm04& dtm_;
     platform::Shell& shell_;
     platform::Dialogs& dialogs_;
     shared::StatusWindow status_;  // the program's status window, made with the main window
     bool shown_ = false;
+    platform::report::DeviceOutput deviceOutput_{this};
+    platform::report::Output* reportOutput_ = &deviceOutput_;
+    platform::report::Job reportJob_;
 };
 
 }  // namespace fiscalbay

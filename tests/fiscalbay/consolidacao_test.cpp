@@ -1,6 +1,7 @@
 #include "ConsolidacaoPDV.h"
 #include "TDM.h"
 #include "fiscalbaytest.h"
+#include "mesconsolidado.h"
 #include "localtable.h"
 #include "progress.h"
 #include "terminaispdv.h"
@@ -15,33 +16,8 @@ namespace {
 const QDate kInicio(2026, 4, 1);
 const QDate kFim(2026, 4, 30);
 
-// The installation of the consolidation month: VEXA's TERMINAL names the three
-// terminal folders of terminaispdv (the idle one in the middle), the settings
-// carry the serials' substitution tables and the default mapping path.
-class Consolidacao : public FiscalbayTest {
+class Consolidacao : public MesConsolidado {
 protected:
-    TDM dm;
-    ConsolidacaoPDV consolidacao{dtm, dm, dialogs};
-
-    void SetUp() override
-    {
-        makeVexa(sintegraWindowsPath());
-        makeSintegra();
-        start();
-        ASSERT_TRUE(dtm.connected(TDtm04::Database::DB_SINT));
-        inst.setSetting("Desembaralha", "Origem", terminaispdv::origem());
-        inst.setSetting("Desembaralha", "Destino", terminaispdv::destino());
-        inst.setSetting("fiscalbay", "CaminhoMapearPadrao", terminaispdv::caminhoPadrao());
-        exec("TransUPDATE", "delete from TERMINAL");
-        int nreg = 0;
-        for (const terminaispdv::Terminal& t : terminaispdv::doMes()) {
-            ASSERT_EQ(terminaispdv::monta(t.pasta, t.tabelas), "") << t.pasta.toStdString();
-            // As VEXA may keep it: padded.
-            exec("TransUPDATE", "insert into TERMINAL (NREG, TERMINAL, ENDERECO) values (:NREG, :NOME, :ENDERECO)",
-                 {{"NREG", ++nreg}, {"NOME", t.nome}, {"ENDERECO", t.pasta + "   "}});
-        }
-    }
-
     // The rows of a query, one text per row ("|" between the columns).
     QStringList linhasDe(const QString& query)
     {
