@@ -2,8 +2,9 @@
 # The consolidation month of the demo installation (April 2026): three cash
 # terminals' folders of local tables, C:\PDV1\DADOS, C:\PDV2\DADOS (idle) and
 # C:\PDV3\DADOS, named in VEXA's TERMINAL; the settings the consolidation reads
-# (the serials' substitution tables, the terminals' default mapping path) and
-# the main window's entry "Importar Dados ECF" shown. Done once.
+# (the serials' substitution tables, the terminals' default mapping path), the
+# main window's entries "Importar Dados ECF" and "Relatório de Vendas" shown,
+# and the shop name the sales reports print. Done once.
 #
 #   scripts/demo-terminais.sh DEMO_DIR BUILD_DIR   (called by scripts/demo.sh once
 #                                                   its database server is up)
@@ -22,7 +23,7 @@ cmake --build "$build" --target fiscalbay_terminais_pdv >/dev/null
 settings="$demo/settings.ini"
 origem=0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_
 destino=$(echo "$origem" | rev)
-printf '[Desembaralha]\r\nOrigem=%s\r\nDestino=%s\r\n[fiscalbay]\r\nCaminhoMapearPadrao=\\\\SERVIDOR\\VEXA\r\nImportarDadosECF=SIM\r\n' \
+printf '[Desembaralha]\r\nOrigem=%s\r\nDestino=%s\r\n[fiscalbay]\r\nCaminhoMapearPadrao=\\\\SERVIDOR\\VEXA\r\nImportarDadosECF=SIM\r\nRelatorioVendas=SIM\r\nNomeLoja=LOJA DEMONSTRACAO\r\n' \
   "$origem" "$destino" >>"$settings"
 
 port=$(sed -n 's/^RemoteServicePort = //p' "$demo/firebird/firebird.conf")
