@@ -36,24 +36,10 @@ protected:
     void SetUp() override
     {
         VexaBase::SetUp();
-        if (qEnvironmentVariableIsEmpty("VEXA_TEST_FTP_HOST"))
+        if (!apontaLojaParaFtp(QStringLiteral("storelink"), QStringLiteral("produtos")))
             GTEST_SKIP() << "VEXA_TEST_FTP_HOST not set (run through scripts/services.sh)";
-        pasta = QStringLiteral("storelink-%1-%2").arg(QCoreApplication::applicationPid())
-                    .arg(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        sql(QStringLiteral("update LOJAS set FTP_HOST = :H, FTP_PORTA = :P, FTP_USUARIO = :U, FTP_SENHA = :S, FTP_CAMINHO_IMG = :C "
-                           "where COD_EMPRESA = 1"),
-            {{QStringLiteral("H"), qEnvironmentVariable("VEXA_TEST_FTP_HOST")},
-             {QStringLiteral("P"), qEnvironmentVariableIntValue("VEXA_TEST_FTP_PORT")},
-             {QStringLiteral("U"), qEnvironmentVariable("VEXA_TEST_FTP_USER")},
-             {QStringLiteral("S"), qEnvironmentVariable("VEXA_TEST_FTP_PASSWORD")},
-             {QStringLiteral("C"), pasta + QStringLiteral("/produtos")}});
         sql(QStringLiteral("update PRODUTO set IMG_ECOMMERCE = 'C:\\Fotos\\Cafe.PNG' where CODIGO = 1"));
         writeFile(inst.root() + QStringLiteral("/c/Fotos/Cafe.PNG"), "imagem do café");
-    }
-    void TearDown() override
-    {
-        if (!pasta.isEmpty())
-            QDir(QDir(qEnvironmentVariable("VEXA_TEST_FTP_DIR")).filePath(pasta)).removeRecursively();
     }
     Loja loja()
     {
@@ -61,12 +47,7 @@ protected:
         dm.conecta(banco);
         return dm.lojas(1).at(0);
     }
-    QByteArray remoto(const QString& nome)
-    {
-        return readFile(QDir(qEnvironmentVariable("VEXA_TEST_FTP_DIR")).filePath(pasta + QStringLiteral("/produtos/") + nome));
-    }
 
-    QString pasta;
     QStringList registrado;
     std::function<void(const QString&)> registra = [this](const QString& t) { registrado << t; };
 };

@@ -62,6 +62,7 @@ protected:
         // the key never reaches the log or a box
         for (const QString& linha : log + dialogs.shown)
             EXPECT_FALSE(linha.contains(kChave, Qt::CaseInsensitive)) << linha.toStdString();
+        VexaBase::TearDown();
     }
 
     SincronismoAPI sincronismo()
@@ -382,30 +383,10 @@ protected:
     void SetUp() override
     {
         SincronismoAPITest::SetUp();
-        if (qEnvironmentVariableIsEmpty("VEXA_TEST_FTP_HOST"))
+        if (!apontaLojaParaFtp(QStringLiteral("storelink-api"), QStringLiteral("catalog/produtos")))
             GTEST_SKIP() << "VEXA_TEST_FTP_HOST not set (run through scripts/services.sh)";
-        pasta = QStringLiteral("storelink-api-%1-%2").arg(QCoreApplication::applicationPid())
-                    .arg(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        sql(QStringLiteral("update LOJAS set FTP_HOST = :H, FTP_PORTA = :P, FTP_USUARIO = :U, FTP_SENHA = :S, FTP_CAMINHO_IMG = :C "
-                           "where COD_EMPRESA = 1"),
-            {{QStringLiteral("H"), qEnvironmentVariable("VEXA_TEST_FTP_HOST")},
-             {QStringLiteral("P"), qEnvironmentVariableIntValue("VEXA_TEST_FTP_PORT")},
-             {QStringLiteral("U"), qEnvironmentVariable("VEXA_TEST_FTP_USER")},
-             {QStringLiteral("S"), qEnvironmentVariable("VEXA_TEST_FTP_PASSWORD")},
-             {QStringLiteral("C"), pasta + QStringLiteral("/catalog/produtos")}});
-    }
-    void TearDown() override
-    {
-        SincronismoAPITest::TearDown();
-        if (!pasta.isEmpty())
-            QDir(QDir(qEnvironmentVariable("VEXA_TEST_FTP_DIR")).filePath(pasta)).removeRecursively();
-    }
-    QByteArray remoto(const QString& nome)
-    {
-        return readFile(QDir(qEnvironmentVariable("VEXA_TEST_FTP_DIR")).filePath(pasta + QStringLiteral("/catalog/produtos/") + nome));
     }
 
-    QString pasta;
 };
 
 TEST_F(ImagensDaLoja, TheDemoCatalogueIsPublishedWithItsPictures)

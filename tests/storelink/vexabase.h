@@ -2,6 +2,8 @@
 #include "TDMLocal.h"
 #include "testenv.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -32,7 +34,41 @@ protected:
         return r.vazio() ? QVariant() : r.primeira().value(0);
     }
 
+    // Points the FTP account of store row 1 at the test command's FTP server,
+    // its pictures under a folder of this test's own (named from prefixo) and
+    // the subfolder given; false when no test FTP server runs.
+    bool apontaLojaParaFtp(const QString& prefixo, const QString& subpasta)
+    {
+        if (qEnvironmentVariableIsEmpty("VEXA_TEST_FTP_HOST"))
+            return false;
+        pastaFtp = QStringLiteral("%1-%2-%3").arg(prefixo).arg(QCoreApplication::applicationPid())
+                       .arg(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        subpastaFtp = subpasta;
+        sql(QStringLiteral("update LOJAS set FTP_HOST = :H, FTP_PORTA = :P, FTP_USUARIO = :U, FTP_SENHA = :S, FTP_CAMINHO_IMG = :C "
+                           "where COD_EMPRESA = 1"),
+            {{QStringLiteral("H"), qEnvironmentVariable("VEXA_TEST_FTP_HOST")},
+             {QStringLiteral("P"), qEnvironmentVariableIntValue("VEXA_TEST_FTP_PORT")},
+             {QStringLiteral("U"), qEnvironmentVariable("VEXA_TEST_FTP_USER")},
+             {QStringLiteral("S"), qEnvironmentVariable("VEXA_TEST_FTP_PASSWORD")},
+             {QStringLiteral("C"), pastaFtp + QLatin1Char('/') + subpasta}});
+        return true;
+    }
+
+    // A file the server holds in the pictures' folder.
+    QByteArray remoto(const QString& nome) const
+    {
+        return readFile(QDir(qEnvironmentVariable("VEXA_TEST_FTP_DIR")).filePath(pastaFtp + QLatin1Char('/') + subpastaFtp + QLatin1Char('/') + nome));
+    }
+
+    void TearDown() override
+    {
+        if (!pastaFtp.isEmpty())
+            QDir(QDir(qEnvironmentVariable("VEXA_TEST_FTP_DIR")).filePath(pastaFtp)).removeRecursively();
+    }
+
     TestInstallation inst;
     QString banco;
     storelink::TDMLocal olho;
+    QString pastaFtp;     // this test's folder on the FTP server
+    QString subpastaFtp;  // where the pictures go in it
 };
