@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <future>
+#include <iterator>
 #include <numeric>
 #include <thread>
 
@@ -192,6 +193,26 @@ Sorteio sorteia(const QString& nomeBanco, int quantos)
     return s;
 }
 
+// The numbers drawn more than once and those never drawn, for the message of
+// a failed comparison (both lists sorted).
+QString diferencas(const std::vector<int>& sorteados, const std::vector<int>& esperados)
+{
+    std::vector<int> repetidos;
+    for (size_t i = 1; i < sorteados.size(); ++i) {
+        if (sorteados[i] == sorteados[i - 1])
+            repetidos.push_back(sorteados[i]);
+    }
+    std::vector<int> faltando;
+    std::set_difference(esperados.begin(), esperados.end(), sorteados.begin(), sorteados.end(), std::back_inserter(faltando));
+    const auto lista = [](const std::vector<int>& v) {
+        QStringList l;
+        for (int n : v)
+            l << QString::number(n);
+        return l.join(QLatin1Char(' '));
+    };
+    return QStringLiteral("repetidos: %1; faltando: %2").arg(lista(repetidos), lista(faltando));
+}
+
 // Two programs drawing DAV numbers at the same time, each on its own
 // attachment in its own thread. The counter starts far below MOV's highest
 // number and the guard above it, so the first draws are realigned to MOV.
@@ -217,7 +238,8 @@ protected:
         // every number once, none lost: the run after MOV's highest
         std::vector<int> esperados(2 * kPorLado);
         std::iota(esperados.begin(), esperados.end(), maiorMov + 1);
-        EXPECT_EQ(todos, esperados);
+        EXPECT_EQ(todos, esperados) << diferencas(todos, esperados).toStdString() << "; linhas NUM_DAV: "
+                                    << valor(QStringLiteral("select count(*) from TAB_AUXILIAR where TITULO = 'NUM_DAV'")).toInt();
         EXPECT_EQ(valor(QStringLiteral("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_DAV'")).toInt(), maiorMov + 2 * kPorLado);
     }
 };
