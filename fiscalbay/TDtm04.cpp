@@ -30,6 +30,8 @@ struct NamedTransaction {
 //   they write beside a live ERP, so they wait a few seconds for a held row.
 // - TransRest, TransRestVEXA: the restructure's DDL; it waits likewise.
 // - TransAnalitico: only reads (the analytical sums and look-ups).
+// - TransTXT: the import of one terminal TXT file, written whole or not at
+//   all; it waits a few seconds for a held row.
 const NamedTransaction kTransactions[] = {
     {"TransVEXA", TDtm04::Database::DB_DAT, firebird::kReadCommittedNoWait},
     {"TransUPDATE", TDtm04::Database::DB_DAT, firebird::kReadCommittedNoWait},
@@ -41,6 +43,7 @@ const NamedTransaction kTransactions[] = {
     {"TransAnalitico", TDtm04::Database::DB_SINT, firebird::kReadCommittedNoWait},
     {"TransRestVEXA", TDtm04::Database::DB_SINT, firebird::kShortWrite},
     {"TransFiscal", TDtm04::Database::DBFiscal, firebird::kReadCommittedNoWait},
+    {"TransTXT", TDtm04::Database::DB_TXT, firebird::kShortWrite},
 };
 
 const NamedTransaction& transactionNamed(const QString& name)
@@ -146,6 +149,8 @@ const firebird::Attachment& TDtm04::attachment(Database database) const
         return dat_;
     case Database::DB_SINT:
         return sint_;
+    case Database::DB_TXT:
+        return txt_;
     case Database::DBFiscal:
         break;
     }

@@ -15,12 +15,13 @@ namespace fiscalbay {
 
 // fiscalbay's database module: VEXA's database (DB_DAT), the module's own
 // SINTEGRA database (DB_SINT) and one terminal's database at a time
-// (DBFiscal), each one attachment, and the module's named transactions on
+// (DBFiscal), each one attachment, plus the TXT import's own connection to
+// the SINTEGRA database (DB_TXT), and the module's named transactions on
 // them. Callers ask for a transaction by its name; the parameters it runs
 // with are the module's (see the table in TDtm04.cpp).
 class TDtm04 {
 public:
-    enum class Database { DB_DAT, DB_SINT, DBFiscal };
+    enum class Database { DB_DAT, DB_SINT, DBFiscal, DB_TXT };
 
     TDtm04() = default;
     TDtm04(const TDtm04&) = delete;
@@ -44,7 +45,7 @@ public:
     // Starts a named transaction: TransVEXA, TransUPDATE, TransRest,
     // Trans_EstINI on DB_DAT; Transaction, TransConfImp, TransResumoD,
     // TransAnalitico, TransRestVEXA (the main window's) on DB_SINT;
-    // TransFiscal on DBFiscal. While its database is not connected this
+    // TransFiscal on DBFiscal; TransTXT on DB_TXT. While its database is not connected this
     // raises firebird::Error (kind Connection); an unknown name raises
     // std::logic_error.
     platform::firebird::Transaction start(const QString& name);
@@ -56,6 +57,7 @@ private:
     platform::firebird::Attachment dat_;
     platform::firebird::Attachment sint_;
     platform::firebird::Attachment fiscal_;
+    platform::firebird::Attachment txt_;
     QMap<Database, QString> names_;
 };
 

@@ -1,7 +1,9 @@
 #include "TPrinc.h"
 
 #include "TDtm04.h"
+#include "TFRZerarImportacao.h"
 #include "TFrConsPDV.h"
+#include "TFrProcessTXT.h"
 #include "centre.h"
 #include "TFrSintegr.h"
 #include "dialogs.h"
@@ -328,15 +330,19 @@ void TPrinc::buildMenu()
     QMenu* manutencao = menuBar()->addMenu(QStringLiteral("[ Manutenção ]"));
     manutencao->setObjectName(QStringLiteral("MenuManutencao"));
     connect(manutencao->addAction(QStringLiteral("Restruturar ")), &QAction::triggered, this, &TPrinc::Restruturar2Click);
-    // The deletion of an imported period has no screen in this build yet.
-    manutencao->addAction(QStringLiteral("Zerar Importação no Período"))->setEnabled(false);
+    QAction* zerar = manutencao->addAction(QStringLiteral("Zerar Importação no Período"));
+    zerar->setObjectName(QStringLiteral("ZerarImportacao"));
+    connect(zerar, &QAction::triggered, this, &TPrinc::ZerarImportacaoClick);
     // Hidden: the terminal import screens.
     QAction* importarEcf = manutencao->addAction(QStringLiteral("Importar Dados ECF"));
     importarEcf->setObjectName(QStringLiteral("ImportarDadosECF"));
     // Shown only where the installation asks for it ([fiscalbay] ImportarDadosECF=SIM).
     importarEcf->setVisible(settings::value(kSection, QStringLiteral("ImportarDadosECF")).trimmed().compare(QLatin1String("SIM"), Qt::CaseInsensitive) == 0);
     connect(importarEcf, &QAction::triggered, this, &TPrinc::ImportarDadosECFClick);
-    manutencao->addAction(QStringLiteral("[    Processar Arquivo TXT    ]"))->setVisible(false);
+    QAction* processarTxt = manutencao->addAction(QStringLiteral("[    Processar Arquivo TXT    ]"));
+    processarTxt->setObjectName(QStringLiteral("ProcessarArquivoTXT"));
+    processarTxt->setVisible(false);
+    connect(processarTxt, &QAction::triggered, this, &TPrinc::ProcessarArquivoTXTClick);
 
     QAction* validador = menuBar()->addAction(QStringLiteral("[ Validador do Estado ]"));
     validador->setObjectName(QStringLiteral("MenuValidador"));
@@ -392,6 +398,18 @@ void TPrinc::BitBtn1Click()
 void TPrinc::ImportarDadosECFClick()
 {
     TFrConsPDV dialog(dtm_, dialogs_, this);
+    dialog.exec();
+}
+
+void TPrinc::ZerarImportacaoClick()
+{
+    TFRZerarImportacao dialog(dtm_, dialogs_, this);
+    dialog.exec();
+}
+
+void TPrinc::ProcessarArquivoTXTClick()
+{
+    TFrProcessTXT dialog(dtm_, dialogs_, this);
     dialog.exec();
 }
 
