@@ -3,6 +3,7 @@
 #include "TDtm04.h"
 #include "TFRZerarImportacao.h"
 #include "TFrConsPDV.h"
+#include "TFrManuRes.h"
 #include "TFrProcessTXT.h"
 #include "centre.h"
 #include "TFrSintegr.h"
@@ -209,6 +210,7 @@ void TPrinc::buildWindow()
     auto* BitBtn4 = button(central, "BitBtn4", QStringLiteral("1º Importação de Dados"));
     BitBtn4->setEnabled(false);
     connect(BitBtn3, &QPushButton::clicked, this, &TPrinc::BitBtn3Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TPrinc::BitBtn2Click);
     for (QPushButton* hidden : {BitBtn2, BitBtn3, BitBtn4})
         hidden->hide();
 
@@ -398,6 +400,13 @@ void TPrinc::BitBtn1Click()
 void TPrinc::ImportarDadosECFClick()
 {
     TFrConsPDV dialog(dtm_, dialogs_, this);
+    dialog.exec();
+}
+
+void TPrinc::BitBtn2Click()
+{
+    TFrManuRes dialog(dtm_, dialogs_, this);
+    dialog.FormShow();
     dialog.exec();
 }
 

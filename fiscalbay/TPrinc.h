@@ -93,6 +93,7 @@ public slots:
     void ModuloClick();        // Restruturar / Módulo
     void ConfirmarClick();     // Caminho Sintegra / Confirmar
     void ImportarDadosECFClick();  // [ Manutenção ] / Importar Dados ECF
+    void BitBtn2Click();           // Resumo Detalhado (hidden): the reductions maintenance
     void ZerarImportacaoClick();   // [ Manutenção ] / Zerar Importação no Período
     void ProcessarArquivoTXTClick();  // [ Manutenção ] / [ Processar Arquivo TXT ] (hidden)
     void RelatorioDeVendasClick();  // Relatório / Relatório de Vendas
