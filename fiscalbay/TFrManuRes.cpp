@@ -486,7 +486,7 @@ void TFrManuRes::BTALTClick()
 
 void TFrManuRes::Edit1Exit()
 {
-    if (!GroupBox1->isVisible() || !Edit1->isVisible())
+    if (GroupBox1->isHidden() || Edit1->isHidden())
         return;
     if (!senhaAceita(Edit1->text())) {
         GroupBox1->hide();
