@@ -7,6 +7,7 @@
 #include "dialogs.h"
 #include "progress.h"
 #include "sintegragenerator.h"
+#include "sqlquery.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -184,6 +185,14 @@ void TFrSintegr::buildForm()
     connect(BTGerar, &QPushButton::clicked, this, &TFrSintegr::BTGerarClick);
     connect(BTCancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(BTSairPesquisa, &QPushButton::clicked, this, &TFrSintegr::BTSairPesquisaClick);
+    Button3 = new QPushButton(QStringLiteral("Gerar Tipo 50"), this);
+    Button3->setObjectName(QStringLiteral("Button3"));
+    Button3->hide();
+    Button2 = new QPushButton(QStringLiteral("Buscar"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->hide();
+    connect(Button3, &QPushButton::clicked, this, &TFrSintegr::Button3Click);
+    connect(Button2, &QPushButton::clicked, this, &TFrSintegr::Button2Click);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton* button : {BTGerar, BTCancelar, BTSairPesquisa})
@@ -387,7 +396,7 @@ bool TFrSintegr::refuse(Dialogs& dialogs)
     return true;
 }
 
-void TFrSintegr::BTGerarClick()
+bool TFrSintegr::roda(Gerador gerador)
 {
     if (!txtMes->text().isEmpty() && !txtAno->text().isEmpty())
         BuscaPeriodo();
@@ -396,12 +405,12 @@ void TFrSintegr::BTGerarClick()
     WidgetDialogs dialogs(this);
     if (refuse(dialogs)) {
         showStopped();
-        return;
+        return false;
     }
     setBusy(true);
     Label4->clear();
     MonitorDialogo monitor(*this);
-    const ResultadoSintegra resultado = generateSintegra(pedido(), dtm_, status_, dialogs, &monitor);
+    const ResultadoSintegra resultado = gerador(pedido(), dtm_, status_, dialogs, &monitor);
     if (resultado.registro75Desmarcado)
         CheckBox12->setChecked(false);
     setBusy(false);
@@ -413,18 +422,45 @@ void TFrSintegr::BTGerarClick()
         Label4->clear();
         lbl_local_arquivo_gerado->setText(monitor.caminho());
         closePermission_ = true;
-        break;
+        return true;
     case ResultadoSintegra::Estado::Recusado:
         if (resultado.foco == ResultadoSintegra::Foco::DataInicial)
             MaskEdit1->setFocus();
         else if (resultado.foco == ResultadoSintegra::Foco::DataFinal)
             MaskEdit2->setFocus();
-        break;
+        return false;
     case ResultadoSintegra::Estado::Abortado:
-        break;
+        return false;
     case ResultadoSintegra::Estado::Falhou:
-        // The program's error handler shows, logs and explains it.
-        throw std::runtime_error(resultado.mensagem.toStdString());
+        break;
+    }
+    // The program's error handler shows, logs and explains it.
+    throw std::runtime_error(resultado.mensagem.toStdString());
+}
+
+void TFrSintegr::BTGerarClick()
+{
+    roda(generateSintegra);
+}
+
+void TFrSintegr::Button3Click()
+{
+    if (roda(gerarTipo50))
+        close();
+}
+
+void TFrSintegr::Button2Click()
+{
+    // The period's documents are opened and left unshown, as they always were.
+    WidgetDialogs dialogs(this);
+    try {
+        firebird::Transaction vexa = dtm_.start(QStringLiteral("TransVEXA"));
+        runQuery(vexa, QStringLiteral("select * from LancNF1 where DataEntrega >= :INICIO and DataEntrega <= :FIM"),
+                 {{QStringLiteral("INICIO"), StrToDate(MaskEdit1->text())}, {QStringLiteral("FIM"), StrToDate(MaskEdit2->text())}})
+            .next();
+        vexa.commit();
+    } catch (const std::exception& e) {
+        dialogs.warning(QStringLiteral("Não foi possível buscar as notas do período: ") + QString::fromUtf8(e.what()));
     }
 }
 

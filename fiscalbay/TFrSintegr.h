@@ -85,6 +85,10 @@ public:
     QPushButton* BTGerar;
     QPushButton* BTCancelar;
     QPushButton* BTSairPesquisa;
+    // Kept hidden: the older generation ("Gerar Tipo 50") and a look-up of
+    // the period's documents ("Buscar").
+    QPushButton* Button3;
+    QPushButton* Button2;
     // Output of a generation.
     QListWidget* ListBox1;
     QProgressBar* ProgressBar1;
@@ -96,6 +100,8 @@ public:
 public slots:
     void BTGerarClick();
     void BTSairPesquisaClick();
+    void Button3Click();
+    void Button2Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -110,6 +116,11 @@ private:
     // A run that wrote no file: the labels say so instead of showing the
     // progress of the section where it stopped.
     void showStopped();
+    // A generation from the dialog's fields, with the dialog busy meanwhile;
+    // true when its file is in place.
+    using Gerador = ResultadoSintegra (*)(const PedidoSintegra&, TDtm04&, platform::Progress&, platform::Dialogs&,
+                                          MonitorSintegra*);
+    bool roda(Gerador gerador);
     // Refuses a run that cannot start, with a box that says why; true when refused.
     bool refuse(platform::Dialogs& dialogs);
     void leavePeriodField();

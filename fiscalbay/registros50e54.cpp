@@ -123,6 +123,26 @@ firebird::Statement& TotalizaNotaTipo50(Geracao& g, const firebird::Row& doc, Co
     return consultas.grupo(sql).run(valores);
 }
 
+// The fields of record 50 that name the document: partner, date, state,
+// model, series, number, CFOP and issuer. A document without a model or an
+// item without a CFOP stops the run.
+void identifica50(Geracao& g, Registro& r, const firebird::Row& doc, const QString& cfop)
+{
+    const QString ndoc = texto(doc, "NDOC");
+    r.set("cnpj", campoCnpj(g, texto(doc, "CNPJ_DESTIN"), ndoc))
+        .set("data", doc.value(QStringLiteral("DATAENTREGA")).toDate())
+        .set("uf", texto(doc, "UF_DESTIN"));
+    const QString modelo = texto(doc, "MODELO");
+    if (modelo.isEmpty())
+        throw AbortoSintegra(QStringLiteral("Nota Fiscal N.[ %1 ] sem modelo, VERIFIQUE!").arg(ndoc));
+    r.set("modelo", g.numerico(modelo, 2, QStringLiteral("MODELO"), QStringLiteral("da Nota Fiscal N.[ %1 ]").arg(ndoc)))
+        .set("serie", texto(doc, "SERIE"))
+        .set("numero", numeroDocumento(ndoc));
+    if (cfop.isEmpty())
+        throw AbortoSintegra(QStringLiteral("Nota Fiscal N.[ %1 ] sem CFOP no item, VERIFIQUE!").arg(ndoc));
+    r.set("cfop", qint64(StrToInt(cfop))).set("emitente", texto(doc, "PROPRIO_TERCEIRO"));
+}
+
 QString inscricaoEstadual(const firebird::Row& doc)
 {
     // A registration of blanks is none, whoever the document's company.
@@ -177,22 +197,10 @@ bool documento50(Geracao& g, const firebird::Row& doc, Consultas50& consultas)
     firebird::Statement& grupos = TotalizaNotaTipo50(g, doc, consultas);
     while (grupos.next()) {
         const firebird::Row& grupo = grupos.row();
-        Registro r(kRegistro50);
-        r.set("cnpj", campoCnpj(g, texto(doc, "CNPJ_DESTIN"), ndoc))
-            .set("ie", inscricaoEstadual(doc))
-            .set("data", doc.value(QStringLiteral("DATAENTREGA")).toDate())
-            .set("uf", texto(doc, "UF_DESTIN"));
-        const QString modelo = texto(doc, "MODELO");
-        if (modelo.isEmpty())
-            throw AbortoSintegra(QStringLiteral("Nota Fiscal N.[ %1 ] sem modelo, VERIFIQUE!").arg(ndoc));
-        r.set("modelo", g.numerico(modelo, 2, QStringLiteral("MODELO"), QStringLiteral("da Nota Fiscal N.[ %1 ]").arg(ndoc)))
-            .set("serie", texto(doc, "SERIE"))
-            .set("numero", numeroDocumento(ndoc));
         g.progress.status(QStringLiteral("SINTEGRA TIPO 50 NOTA..:  ") + notaNove(ndoc));
-        const QString cfop = texto(grupo, "cfop");
-        if (cfop.isEmpty())
-            throw AbortoSintegra(QStringLiteral("Nota Fiscal N.[ %1 ] sem CFOP no item, VERIFIQUE!").arg(ndoc));
-        r.set("cfop", qint64(StrToInt(cfop))).set("emitente", texto(doc, "PROPRIO_TERCEIRO"));
+        Registro r(kRegistro50);
+        identifica50(g, r, doc, texto(grupo, "cfop"));
+        r.set("ie", inscricaoEstadual(doc));
         valores50(r, doc, grupo);
         r.set("situacao", situacao50(doc));
         g.escreve(50, r);
@@ -243,6 +251,72 @@ void registros50(Geracao& g)
     g.RegistroAtual = QStringLiteral("TIPO50");
     passo50(g, kTerceiros, true);
     passo50(g, kProprias, false);
+}
+
+// ---- record 50 of the older run ----
+
+namespace {
+
+// The period's product items of every document, in the order the runs are
+// cut from: document, rate, CST (then entry and product, so that a run
+// always starts from the same row).
+const QString kItensAntigo = QStringLiteral(
+    "select c.NDOC, c.CNPJ_DESTIN, c.INSCEST_DESTIN, c.DATAENTREGA, c.UF_DESTIN, c.MODELO, c.SERIE, c.PROPRIO_TERCEIRO, "
+    "c.CANCELADO, i.CFOP, i.ICMS, i.VALORTOTAL from LancNF1 c join LancNF2 i on i.NLanc = c.NLanc "
+    "where c.DataEntrega >= :INICIO and c.DataEntrega <= :FIM and (i.tipo_prod = 'P' or i.tipo_prod is null or "
+    "trim(i.tipo_prod) = '') order by c.NDoc, i.icms, i.CST, c.NLanc, i.CODP");
+
+// The key of a run of items: document number, rate and partner.
+QStringList chaveAntigo(const firebird::Row& item)
+{
+    return {texto(item, "NDOC"), texto(item, "ICMS"), texto(item, "CNPJ_DESTIN")};
+}
+
+// One line for a run: the first row's document, the run's summed item value
+// as total and ICMS base, the ICMS at the run's rate.
+void escreve50Antigo(Geracao& g, const firebird::Row& primeiro, Currency soma)
+{
+    const QString ndoc = texto(primeiro, "NDOC");
+    g.monitor.contador(QStringLiteral("Nota Fiscal: ") + notaNove(ndoc));
+    g.progress.status(QStringLiteral("SINTEGRA TIPO 50 NOTA..:  ") + notaNove(ndoc));
+    const Currency aliquota = valor(primeiro, "ICMS");
+    Registro r(kRegistro50);
+    identifica50(g, r, primeiro, texto(primeiro, "CFOP"));
+    r.set("ie", texto(primeiro, "INSCEST_DESTIN"))
+        .set("total", soma)
+        .set("baseIcms", soma)
+        .set("icms", soma * aliquota / Currency::fromWhole(100))
+        .set("isenta", Currency())
+        .set("outras", Currency())
+        .set("aliquota", aliquota)
+        .set("situacao", texto(primeiro, "CANCELADO") == QStringLiteral("CANCELADO") ? QStringLiteral("S") : QStringLiteral("N"));
+    g.escreve(50, r);
+}
+
+}  // namespace
+
+void registros50Antigo(Geracao& g)
+{
+    g.monitor.tipo(QStringLiteral("Tipo 50"));
+    g.RegistroAtual = QStringLiteral("TIPO50");
+    firebird::Statement itens = runQuery(g.leitura.vexa, kItensAntigo, periodo(g));
+    std::optional<firebird::Row> primeiro;
+    Currency soma;
+    while (itens.next()) {
+        g.monitor.passo();
+        const firebird::Row& item = itens.row();
+        if (primeiro && chaveAntigo(item) != chaveAntigo(*primeiro)) {
+            escreve50Antigo(g, *primeiro, soma);
+            primeiro.reset();
+        }
+        if (!primeiro) {
+            primeiro = item;
+            soma = Currency();
+        }
+        soma = soma + valor(item, "VALORTOTAL");
+    }
+    if (primeiro)
+        escreve50Antigo(g, *primeiro, soma);
 }
 
 // ---- record 54 ----

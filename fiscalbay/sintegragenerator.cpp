@@ -135,26 +135,32 @@ QString nomeArquivoSintegra(const QDate& inicio, const QString& nome, const QStr
 
 namespace {
 
-// Step 6: the first failing check refuses the run.
-bool recusa(const PedidoSintegra& pedido, const Empresa& empresa, Dialogs& dialogs, ResultadoSintegra& resultado)
+// Step 6: the first failing check refuses the run; first the period's dates,
+bool recusaPeriodo(const PedidoSintegra& pedido, Dialogs& dialogs, ResultadoSintegra& resultado)
 {
     if (dataVazia(pedido.dataInicial)) {
         dialogs.information(QStringLiteral("Data inicial vazia"));
         resultado.foco = ResultadoSintegra::Foco::DataInicial;
-    } else if (dataVazia(pedido.dataFinal)) {
+        return true;
+    }
+    if (dataVazia(pedido.dataFinal)) {
         dialogs.information(QStringLiteral("Data Final vazia"));
         resultado.foco = ResultadoSintegra::Foco::DataFinal;
-    } else {
-        for (const QString* campo : {&empresa.cnpj, &empresa.ie, &empresa.nome, &empresa.cidade, &empresa.endNumero,
-                                     &empresa.telefone}) {
-            if (campo->trimmed().isEmpty()) {
-                dialogs.information(QStringLiteral("Cadastro da empresa incompleto, VERIFIQUE!"));
-                return true;
-            }
-        }
-        return false;
+        return true;
     }
-    return true;
+    return false;
+}
+
+// then the company's registration.
+bool recusaEmpresa(const Empresa& empresa, Dialogs& dialogs)
+{
+    for (const QString* campo : {&empresa.cnpj, &empresa.ie, &empresa.nome, &empresa.cidade, &empresa.endNumero, &empresa.telefone}) {
+        if (campo->trimmed().isEmpty()) {
+            dialogs.information(QStringLiteral("Cadastro da empresa incompleto, VERIFIQUE!"));
+            return true;
+        }
+    }
+    return false;
 }
 
 // Preparation of Tipo75: a failure stops the run, since record 75 would
@@ -237,8 +243,56 @@ void registro90(Geracao& g)
     g.progress.status(QString());
 }
 
-ResultadoSintegra generateSintegra(const PedidoSintegra& pedidoDialogo, TDtm04& dtm, Progress& progress,
-                                   Dialogs& dialogs, MonitorSintegra* monitor)
+namespace {
+
+// What sets a kind of run apart: the company check, where the file goes,
+// its sections and what the user is told before and after.
+struct Variante {
+    bool confereEmpresa;
+    QString (*caminho)(const QDate& inicio, const Empresa& empresa);
+    void (*secoes)(Geracao& g);
+    QString (*anuncio)(const QString& caminho);  // shown before the file is written; empty for none
+    QString (*conclusao)(const QString& caminho);
+};
+
+// The main run's file: in the Sintegra folder beside the program, named
+// after the month and the company.
+QString caminhoSintegra(const QDate& inicio, const Empresa& empresa)
+{
+    const QString pasta = winpath::inAppDir(QStringLiteral("Sintegra"));
+    if (!QDir().mkpath(pasta))
+        throw std::runtime_error(QStringLiteral("Não foi possível criar a pasta %1").arg(pasta).toStdString());
+    return QDir(pasta).filePath(nomeArquivoSintegra(inicio, empresa.nome, empresa.cnpj));
+}
+
+// The older run's file: in the program's folder, named after the month only.
+QString caminhoTipo50(const QDate& inicio, const Empresa&)
+{
+    return winpath::inAppDir(nomeArquivoTipo50(inicio));
+}
+
+// The older run: records 10, 11 and 50, without record 90.
+void secoesTipo50(Geracao& g)
+{
+    const PedidoSintegra& p = g.pedido;
+    secao(g, QStringLiteral("SINTEGRA TIPO 10"), p.registro10, registro10);
+    g.arquivo.descarrega();
+    secao(g, QStringLiteral("SINTEGRA TIPO 11"), p.registro11, registro11);
+    secao(g, QStringLiteral("SINTEGRA TIPO 50"), p.registro50, registros50Antigo);
+    g.progress.status(QString());
+}
+
+const Variante kPrincipal{
+    true, caminhoSintegra, escreveSecoes, [](const QString&) { return QString(); },
+    [](const QString& caminho) { return QStringLiteral("Arquivo Sintegra gerado em:\n\n") + QDir::toNativeSeparators(caminho); }};
+
+const Variante kTipo50{
+    false, caminhoTipo50, secoesTipo50,
+    [](const QString& caminho) { return QStringLiteral("O Arquivo será gerado em ") + QDir::toNativeSeparators(caminho); },
+    [](const QString&) { return QStringLiteral("Arquivo Magnético Gerado"); }};
+
+ResultadoSintegra gera(const Variante& variante, const PedidoSintegra& pedidoDialogo, TDtm04& dtm, Progress& progress,
+                       Dialogs& dialogs, MonitorSintegra* monitor)
 {
     SemMonitor semMonitor;
     MonitorSintegra& mon = monitor ? *monitor : semMonitor;
@@ -269,7 +323,7 @@ ResultadoSintegra generateSintegra(const PedidoSintegra& pedidoDialogo, TDtm04& 
         };
 
         const Empresa empresa = leEmpresa(vexa);
-        if (recusa(pedido, empresa, dialogs, resultado)) {
+        if (recusaPeriodo(pedido, dialogs, resultado) || (variante.confereEmpresa && recusaEmpresa(empresa, dialogs))) {
             encerraLeitura();
             progress.status(QString());
             resultado.estado = ResultadoSintegra::Estado::Recusado;
@@ -278,18 +332,17 @@ ResultadoSintegra generateSintegra(const PedidoSintegra& pedidoDialogo, TDtm04& 
         const QDate inicio = StrToDate(pedido.dataInicial);
         const QDate fim = StrToDate(pedido.dataFinal);
 
-        const QString pasta = winpath::inAppDir(QStringLiteral("Sintegra"));
-        if (!QDir().mkpath(pasta))
-            throw std::runtime_error(QStringLiteral("Não foi possível criar a pasta %1").arg(pasta).toStdString());
-        resultado.caminho = QDir(pasta).filePath(nomeArquivoSintegra(inicio, empresa.nome, empresa.cnpj));
+        resultado.caminho = variante.caminho(inicio, empresa);
         mon.arquivo(QDir::toNativeSeparators(resultado.caminho));
+        if (const QString anuncio = variante.anuncio(resultado.caminho); !anuncio.isEmpty())
+            dialogs.information(anuncio);
 
         ArquivoSintegra arquivo(resultado.caminho);
         arquivo.abre();
         Tipo75 tipo75;
         Geracao g{pedido, leitura, progress, dialogs, mon, arquivo, resultado.totais, tipo75, empresa, inicio, fim, {}, {}};
         try {
-            escreveSecoes(g);
+            variante.secoes(g);
             resultado.mensagens = g.mensagens;
         } catch (const AbortoSintegra& aborto) {
             resultado.mensagens = g.mensagens;
@@ -307,7 +360,7 @@ ResultadoSintegra generateSintegra(const PedidoSintegra& pedidoDialogo, TDtm04& 
         arquivo.finish();
         mon.tipo(QString());
         mon.contador(QString());
-        dialogs.information(QStringLiteral("Arquivo Sintegra gerado em:\n\n") + QDir::toNativeSeparators(resultado.caminho));
+        dialogs.information(variante.conclusao(resultado.caminho));
         resultado.estado = ResultadoSintegra::Estado::Concluido;
     } catch (const std::exception& e) {
         progress.status(QString());
@@ -315,6 +368,27 @@ ResultadoSintegra generateSintegra(const PedidoSintegra& pedidoDialogo, TDtm04& 
         resultado.mensagem = QString::fromUtf8(e.what());
     }
     return resultado;
+}
+
+}  // namespace
+
+ResultadoSintegra generateSintegra(const PedidoSintegra& pedido, TDtm04& dtm, Progress& progress, Dialogs& dialogs,
+                                   MonitorSintegra* monitor)
+{
+    return gera(kPrincipal, pedido, dtm, progress, dialogs, monitor);
+}
+
+QString nomeArquivoTipo50(const QDate& inicio)
+{
+    return QStringLiteral("F%1.TXT").arg(inicio.toString(QStringLiteral("MMyyyy")));
+}
+
+ResultadoSintegra gerarTipo50(const PedidoSintegra& pedidoDialogo, TDtm04& dtm, Progress& progress, Dialogs& dialogs,
+                              MonitorSintegra* monitor)
+{
+    PedidoSintegra pedido = pedidoDialogo;
+    pedido.retificacao = false;  // record 10 always says "Normal"
+    return gera(kTipo50, pedido, dtm, progress, dialogs, monitor);
 }
 
 }  // namespace fiscalbay

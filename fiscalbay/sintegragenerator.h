@@ -2,6 +2,7 @@
 #include "TotaisRegistro.h"
 #include "sintegrafile.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -84,5 +85,16 @@ QString nomeArquivoSintegra(const QDate& inicio, const QString& nome, const QStr
 // Falhou) for the program's error handler.
 ResultadoSintegra generateSintegra(const PedidoSintegra& pedido, TDtm04& dtm, platform::Progress& progress, platform::Dialogs& dialogs,
                                    MonitorSintegra* monitor = nullptr);
+
+// The name of the older run's file: "F" + MMYYYY of the start + ".TXT".
+QString nomeArquivoTipo50(const QDate& inicio);
+
+// The older, reduced run of the dialog's hidden "Gerar Tipo 50": only
+// records 10, 11 and 50 (those of the three ticked), without record 90 and
+// without the company check, into the program's own folder. Record 10 always
+// says "Normal"; record 50 sums each run of item rows of one document, rate
+// and partner. The path is announced before the file is written.
+ResultadoSintegra gerarTipo50(const PedidoSintegra& pedido, TDtm04& dtm, platform::Progress& progress, platform::Dialogs& dialogs,
+                              MonitorSintegra* monitor = nullptr);
 
 }  // namespace fiscalbay

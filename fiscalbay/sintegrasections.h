@@ -109,6 +109,9 @@ inline platform::firebird::Params periodo(const Geracao& g)
 void registro10(Geracao& g);
 void registro11(Geracao& g);
 void registros50(Geracao& g);
+// Record 50 of the older run: one line per run of item rows with the same
+// document number, rate and partner, with the run's summed item values.
+void registros50Antigo(Geracao& g);
 void registros54(Geracao& g);
 void registros60(Geracao& g);
 // The amounts of a reduction row of RESUMOD that the 60A records weigh: the

@@ -307,6 +307,75 @@ TEST_F(Generator, OnlyThePanelRecordsWriteThreeLines)
     EXPECT_EQ(campo(todas[2], kRegistro90, "cnpj"), "12345678000195");
 }
 
+// The older run of the dialog's hidden "Gerar Tipo 50". A second item of
+// entry 1234 at 18% (another CST and CFOP) makes a run of two rows there.
+class GeracaoTipo50 : public Generator {
+protected:
+    void SetUp() override
+    {
+        Generator::SetUp();
+        exec("INSERT INTO LANCNF2 (NLANC, CODP, DESCRICAO, REFCX, TIPO_PROD, CFOP, CST, QTDE, VALORTOTAL, ICMS) "
+             "VALUES (601, 602, 'QUEIJO MINAS FRESCAL KG', 'KG', 'P', '1403', '10', 1, 9.5, 18)");
+    }
+    QString arquivo() const { return inst.appDir() + "/F032026.TXT"; }
+};
+
+TEST_F(GeracaoTipo50, MonthFileEqualsTheCheckedInFileByteForByte)
+{
+    PedidoSintegra p = marco();
+    p.retificacao = true;  // record 10 says "Normal" all the same
+    const ResultadoSintegra r = gerarTipo50(p, dtm, progress, dialogs);
+    ASSERT_EQ(r.estado, ResultadoSintegra::Estado::Concluido) << r.mensagem.toStdString();
+    EXPECT_EQ(r.caminho, arquivo());
+    EXPECT_EQ(dialogs.shown, (QStringList{QString::fromUtf8("information: O Arquivo será gerado em ") + QDir::toNativeSeparators(arquivo()),
+                                          QString::fromUtf8("information: Arquivo Magnético Gerado")}));
+    const QByteArray actual = readFile(r.caminho);
+    const QByteArray expected = readFile(kExpectedDir + "/F032026_tipo50.TXT");
+    if (actual != expected)
+        writeFile(QStringLiteral(VEXA_BINARY_DIR "/F032026_tipo50.actual.TXT"), actual);
+    EXPECT_TRUE(actual == expected)
+        << "differs from tests/fiscalbay/expected/F032026_tipo50.TXT; written to build/F032026_tipo50.actual.TXT";
+    EXPECT_EQ(r.totais.contagem(50), 9);
+    EXPECT_EQ(r.totais.contagem(90), 0);
+    EXPECT_FALSE(QFileInfo::exists(inst.appDir() + "/Sintegra"));
+}
+
+TEST_F(GeracaoTipo50, TicksChooseTheRecordsAndTheCompanyIsNotChecked)
+{
+    exec("update EMPRESA set CIDADE = '   '");
+    struct Caso {
+        bool dez, onze, cinquenta;
+        const char* tipos;  // the records' types, in file order
+    } casos[] = {
+        {true, true, false, "10 11"},
+        {false, false, true, "50 50 50 50 50 50 50 50 50"},
+        {false, false, false, ""},
+    };
+    for (const Caso& c : casos) {
+        PedidoSintegra p = marco();
+        p.registro10 = c.dez;
+        p.registro11 = c.onze;
+        p.registro50 = c.cinquenta;
+        const ResultadoSintegra r = gerarTipo50(p, dtm, progress, dialogs);
+        ASSERT_EQ(r.estado, ResultadoSintegra::Estado::Concluido) << r.mensagem.toStdString();
+        QStringList tipos;
+        for (const QString& l : linhas(r.caminho))
+            tipos << l.left(2);
+        EXPECT_EQ(tipos.join(' '), c.tipos);
+    }
+}
+
+TEST_F(GeracaoTipo50, AnEmptyDateRefusesTheRunBeforeAnyFile)
+{
+    PedidoSintegra p = marco();
+    p.dataFinal = "  /  /    ";
+    const ResultadoSintegra r = gerarTipo50(p, dtm, progress, dialogs);
+    EXPECT_EQ(r.estado, ResultadoSintegra::Estado::Recusado);
+    EXPECT_EQ(r.foco, ResultadoSintegra::Foco::DataFinal);
+    EXPECT_EQ(dialogs.shown, QStringList{"information: Data Final vazia"});
+    EXPECT_FALSE(QFileInfo::exists(arquivo()));
+}
+
 TEST_F(Generator, Records10And11FollowTheCompanyRow)
 {
     struct Caso {

@@ -31,8 +31,10 @@ protected:
         start();
     }
 
+    void clickGerar(TFrSintegr& dialog) { clickAnswering(dialog.BTGerar); }
+
     // Answers every message box the click opens, keeping its text.
-    void clickGerar(TFrSintegr& dialog)
+    void clickAnswering(QAbstractButton* button)
     {
         QTimer closer;
         QObject::connect(&closer, &QTimer::timeout, [this] {
@@ -42,7 +44,10 @@ protected:
             }
         });
         closer.start(20);
-        QTest::mouseClick(dialog.BTGerar, Qt::LeftButton);
+        if (button->isVisible())
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            button->click();
     }
 };
 
@@ -80,6 +85,27 @@ TEST_F(GerarTest, WritesTheMonthAndLetsTheDialogClose)
     EXPECT_TRUE(mensagens[0].startsWith("TIPO54 - Nota Fiscal N.[ 000000088 ]"));
     EXPECT_TRUE(mensagens[1].startsWith("61R - Verifique codigo=9  "));
     EXPECT_TRUE(mensagens[3].startsWith("TIPO70 - transportador sem UF"));
+}
+
+TEST_F(GerarTest, TheHiddenOlderGenerationWritesIntoTheProgramsFolderAndClosesTheDialog)
+{
+    TFrSintegr dialog(dtm, status);
+    dialog.show();
+    EXPECT_FALSE(dialog.Button3->isVisible());
+    EXPECT_FALSE(dialog.Button2->isVisible());
+    dialog.txtMes->setText("03");
+    dialog.txtAno->setText("2026");
+    clickAnswering(dialog.Button2);  // opens the period's documents, shows nothing
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    EXPECT_TRUE(dialog.isVisible());
+
+    clickAnswering(dialog.Button3);
+    const QString file = inst.appDir() + "/F032026.TXT";
+    ASSERT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(boxes, (QStringList{QString::fromUtf8("O Arquivo será gerado em ") + QDir::toNativeSeparators(file),
+                                  QString::fromUtf8("Arquivo Magnético Gerado")}));
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(linhas(file).size(), 2 + 9);  // records 10, 11 and the nine runs of record 50 of the month
 }
 
 TEST_F(GerarTest, RefusalFocusesTheEmptyDateAndUntickedTypesUntick75)
