@@ -29,7 +29,6 @@ constexpr double kComprimido = 20;
 const report::CellStyle kNormal{};
 const report::CellStyle kNegrito{.bold = true};
 const report::CellStyle kFino{.cpi = kComprimido};
-const report::CellStyle kNegritoFino{.bold = true, .cpi = kComprimido};
 const report::CellStyle kNegritoVermelho{.bold = true, .color = Qt::red};
 const report::CellStyle kNegritoFinoVermelho{.bold = true, .cpi = kComprimido, .color = Qt::red};
 
