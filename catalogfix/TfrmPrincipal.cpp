@@ -4,11 +4,14 @@
 #include "TfrmStatus.h"
 #include "cps.h"
 #include "dialogs.h"
+#include "reportdialog.h"
 #include "settings.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QFormLayout>
@@ -17,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -48,6 +52,21 @@ QPushButton* botao(const QString& texto, QWidget* parent, QLayout* layout)
     auto* b = new QPushButton(texto, parent);
     layout->addWidget(b);
     return b;
+}
+
+// Radio buttons of a search, one per text, with the index as id; the first
+// one chosen.
+QButtonGroup* opcoes(std::initializer_list<const char*> textos, QWidget* parent, QBoxLayout* layout)
+{
+    auto* grupo = new QButtonGroup(parent);
+    int id = 0;
+    for (const char* texto : textos) {
+        auto* rb = new QRadioButton(QString::fromUtf8(texto), parent);
+        grupo->addButton(rb, id++);
+        layout->addWidget(rb);
+    }
+    grupo->button(0)->setChecked(true);
+    return grupo;
 }
 
 int linhaSelecionada(QTableView* view)
@@ -94,14 +113,20 @@ TfrmPrincipal::TfrmPrincipal(TDM& dm, Dialogs& dialogs, const QString& executave
     tb_corrigir = new QTabWidget(this);
     tb_corrigir->addTab(criaAbaBarras(), QStringLiteral("Código de Barras"));
     tb_corrigir->addTab(criaAbaTributacao(), QStringLiteral("Tributação"));
-    for (const char* aba : {"Conta Corrente", "Ajustar Preço", "Estoque", "Contas a Receber", "Grupo e SubGrupo"})
-        tb_corrigir->addTab(new QWidget(tb_corrigir), QString::fromUtf8(aba));
+    tb_corrigir->addTab(criaAbaContaCorrente(), QStringLiteral("Conta Corrente"));
+    tb_corrigir->addTab(criaAbaPreco(), QStringLiteral("Ajustar Preço"));
+    tb_corrigir->addTab(criaAbaEstoque(), QStringLiteral("Estoque"));
+    tb_corrigir->addTab(criaAbaReceber(), QStringLiteral("Contas a Receber"));
+    tb_corrigir->addTab(criaAbaGrupos(), QStringLiteral("Grupo e SubGrupo"));
     layout->addWidget(tb_corrigir, 1);
 
     lblBackup = new QLabel(this);
     layout->addWidget(lblBackup);
 
     status_ = std::make_unique<shared::StatusWindow>(shared::StatusStyle::catalogfix(), this);
+    saidaPropria_ = std::make_unique<report::AskingOutput>(this);
+    saida_ = saidaPropria_.get();
+    jobRelatorio_ = jobDeuPorConta(report::Destination::Preview);
     connect(&backup_, &Backup::terminou, this, &TfrmPrincipal::backupTerminou);
 
     Timer1 = new QTimer(this);
@@ -227,6 +252,137 @@ QWidget* TfrmPrincipal::criaAbaTributacao()
     return aba;
 }
 
+QWidget* TfrmPrincipal::criaAbaContaCorrente()
+{
+    auto* aba = new QWidget;
+    auto* layout = new QVBoxLayout(aba);
+    auto* botoes = new QHBoxLayout;
+    connect(botao(QStringLiteral("Buscar lanc. zerado"), aba, botoes), &QPushButton::clicked, this, &TfrmPrincipal::BuscarLancZeradoClick);
+    connect(botao(QStringLiteral("Atualizar Conta Correte c/ Lançamento"), aba, botoes), &QPushButton::clicked, this,
+            &TfrmPrincipal::AtualizarContaCorrenteClick);
+    connect(botao(QStringLiteral("Setar estoque M = A"), aba, botoes), &QPushButton::clicked, this, &TfrmPrincipal::SetarEstoqueMAClick);
+    connect(botao(QStringLiteral("Remover lançamento Velkar"), aba, botoes), &QPushButton::clicked, this,
+            &TfrmPrincipal::RemoverLancamentoVelkarClick);
+    layout->addLayout(botoes);
+    QBusca3 = new GradeModel(this);
+    DBGrid3 = grade(QBusca3, aba);
+    layout->addWidget(DBGrid3, 1);
+    lblQtdContaCorrente = new QLabel(aba);
+    layout->addWidget(lblQtdContaCorrente);
+    return aba;
+}
+
+QWidget* TfrmPrincipal::criaAbaPreco()
+{
+    auto* aba = new QWidget;
+    auto* layout = new QVBoxLayout(aba);
+    auto* linha = new QHBoxLayout;
+    rgPreco = opcoes({"PCusto > PCusto [NF]", "PCusto > Pvenda [Produto]", "Sem PCusto", "Sem PVenda"}, aba, linha);
+    connect(botao(QStringLiteral("Buscar"), aba, linha), &QPushButton::clicked, this, &TfrmPrincipal::BuscarPrecoClick);
+    layout->addLayout(linha);
+    QBusca4 = new GradeModel(this);
+    DBGrid4 = grade(QBusca4, aba);
+    layout->addWidget(DBGrid4, 1);
+    lblQtdPreco = new QLabel(aba);
+    layout->addWidget(lblQtdPreco);
+    auto* botoes = new QHBoxLayout;
+    connect(botao(QStringLiteral("PCusto / Contabil =  última NF-e Entrada"), aba, botoes), &QPushButton::clicked, this,
+            &TfrmPrincipal::CustoUltimaEntradaClick);
+    connect(botao(QStringLiteral("Setar PCusto -20% do PVenda"), aba, botoes), &QPushButton::clicked, this,
+            &TfrmPrincipal::SetarCustoMenos20Click);
+    connect(botao(QStringLiteral("Desativar produto com preço de venda zerado"), aba, botoes), &QPushButton::clicked, this,
+            &TfrmPrincipal::DesativarSemPrecoVendaClick);
+    connect(botao(QStringLiteral("Limpar promoção zerada ou em branco"), aba, botoes), &QPushButton::clicked, this,
+            &TfrmPrincipal::LimparPromocaoClick);
+    layout->addLayout(botoes);
+    layout->addWidget(new QLabel(QStringLiteral("Erros:"), aba));
+    memoErros = new QPlainTextEdit(aba);
+    memoErros->setReadOnly(true);
+    memoErros->setMaximumHeight(80);
+    layout->addWidget(memoErros);
+    return aba;
+}
+
+QWidget* TfrmPrincipal::criaAbaEstoque()
+{
+    auto* aba = new QWidget;
+    auto* layout = new QVBoxLayout(aba);
+    auto* linha = new QHBoxLayout;
+    rgEstoque = opcoes({"Sem mov. estoque", "Sem mov. estoque (A)", "Sem mov. estoque (M)", "Estoque (M) negativo", "Estoque (A) negativo"},
+                       aba, linha);
+    connect(botao(QStringLiteral("Buscar"), aba, linha), &QPushButton::clicked, this, &TfrmPrincipal::BuscarEstoqueClick);
+    layout->addLayout(linha);
+    QBusca5 = new GradeModel(this);
+    DBGridEstoque = grade(QBusca5, aba);
+    layout->addWidget(DBGridEstoque, 1);
+    lblQtdEstoque = new QLabel(aba);
+    layout->addWidget(lblQtdEstoque);
+    auto* botoes = new QHBoxLayout;
+    connect(botao(QStringLiteral("Desativar produtos sem movimentação de estoque"), aba, botoes), &QPushButton::clicked, this,
+            &TfrmPrincipal::DesativarSemMovimentoClick);
+    connect(botao(QStringLiteral("Excluir produtos sem movimentação de estoque"), aba, botoes), &QPushButton::clicked, this,
+            &TfrmPrincipal::ExcluirSemMovimentoClick);
+    connect(botao(QStringLiteral("Desativar produto com estoque fiscal negativo"), aba, botoes), &QPushButton::clicked, this,
+            &TfrmPrincipal::DesativarFiscalNegativoClick);
+    connect(botao(QStringLiteral("Desativar produto com estoque médio negativo"), aba, botoes), &QPushButton::clicked, this,
+            &TfrmPrincipal::DesativarMedioNegativoClick);
+    layout->addLayout(botoes);
+    return aba;
+}
+
+QWidget* TfrmPrincipal::criaAbaReceber()
+{
+    auto* aba = new QWidget;
+    auto* layout = new QVBoxLayout(aba);
+    layout->addWidget(new QLabel(
+        QStringLiteral("Busca notas e restantes que não constam no contas a receber do cliente e permite corrigir seu lançamento."), aba));
+    auto* linha = new QHBoxLayout;
+    linha->addWidget(new QLabel(QStringLiteral("Data Inicial:"), aba));
+    edDataInicial = new QDateEdit(QDate(2025, 1, 1), aba);
+    edDataInicial->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    linha->addWidget(edDataInicial);
+    ckAlimentar = new QCheckBox(QStringLiteral("Alimentar Conta a Receber"), aba);
+    ckSomenteNaoEncontrados = new QCheckBox(QStringLiteral("Exibir somente não encontrados"), aba);
+    linha->addWidget(ckAlimentar);
+    linha->addWidget(ckSomenteNaoEncontrados);
+    connect(botao(QStringLiteral("Rastreio de notas órfãm"), aba, linha), &QPushButton::clicked, this,
+            &TfrmPrincipal::RastreioNotasOrfasClick);
+    connect(botao(QStringLiteral("Procurar Parcelas"), aba, linha), &QPushButton::clicked, this, &TfrmPrincipal::ProcurarParcelasClick);
+    layout->addLayout(linha);
+    QBusca6 = new GradeModel(this);
+    DBGridReceber = grade(QBusca6, aba);
+    layout->addWidget(DBGridReceber, 1);
+    lblQtdReceber = new QLabel(aba);
+    layout->addWidget(lblQtdReceber);
+    return aba;
+}
+
+QWidget* TfrmPrincipal::criaAbaGrupos()
+{
+    auto* aba = new QWidget;
+    auto* layout = new QVBoxLayout(aba);
+    auto* linha = new QHBoxLayout;
+    rgGrupo = opcoes({"Grupo", "Grupo vazio", "SubGrupo", "SubGrupo vazio", "Fornecedor", "Fornecedoro vazio"}, aba, linha);
+    connect(botao(QStringLiteral("Buscar"), aba, linha), &QPushButton::clicked, this, &TfrmPrincipal::BuscarGruposClick);
+    layout->addLayout(linha);
+    QBusca7 = new GradeModel(this);
+    DBGridGrupo = grade(QBusca7, aba);
+    layout->addWidget(DBGridGrupo, 1);
+    lblQtdGrupo = new QLabel(aba);
+    layout->addWidget(lblQtdGrupo);
+    auto* botoes = new QHBoxLayout;
+    connect(botao(QStringLiteral("Setar grupo e subgrupo = 1 (se vazio)"), aba, botoes), &QPushButton::clicked, this,
+            &TfrmPrincipal::SetarGrupoSeVazioClick);
+    connect(botao(QStringLiteral("Setar grupo e subgrupo = 1 (todos produtos)"), aba, botoes), &QPushButton::clicked, this,
+            &TfrmPrincipal::SetarGrupoTodosClick);
+    connect(botao(QStringLiteral("Setar fornecedo = 1  (se vazio)"), aba, botoes), &QPushButton::clicked, this,
+            &TfrmPrincipal::SetarFornecedorSeVazioClick);
+    connect(botao(QStringLiteral("Remover grupo e subgrupo > 1"), aba, botoes), &QPushButton::clicked, this,
+            &TfrmPrincipal::RemoverGruposClick);
+    layout->addLayout(botoes);
+    return aba;
+}
+
 bool TfrmPrincipal::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == edDescricao && event->type() == QEvent::MouseButtonPress)
@@ -321,6 +477,11 @@ void TfrmPrincipal::atualizaContagens()
 {
     lblQtdBarras->setText(QStringLiteral("Quantidade: ") + QString::number(QBusca->rowCount()));
     lblQtdTributacao->setText(QStringLiteral("Quantidade: ") + QString::number(QBusca2->rowCount()));
+    lblQtdContaCorrente->setText(QStringLiteral("Registro(s): ") + QString::number(QBusca3->rowCount()));
+    const std::pair<QLabel*, GradeModel*> quantidades[] = {
+        {lblQtdPreco, QBusca4}, {lblQtdEstoque, QBusca5}, {lblQtdReceber, QBusca6}, {lblQtdGrupo, QBusca7}};
+    for (const auto& [rotulo, model] : quantidades)
+        rotulo->setText(QStringLiteral("Quantidade: ") + QString::number(model->rowCount()));
 }
 
 BuscaBarras TfrmPrincipal::opcaoBarras() const
@@ -447,6 +608,166 @@ void TfrmPrincipal::ExecutarTributacaoClick()
         codigos.push_back(linha.value(QStringLiteral("CODIGO")).toInt());
     if (executarTributacao(dm_, dialogs_, *status_, tributacao(), codigos))
         BuscarTributacaoClick();
+}
+
+void TfrmPrincipal::escolhe(QButtonGroup* grupo, int id)
+{
+    grupo->button(id)->setChecked(true);
+}
+
+void TfrmPrincipal::BuscarLancZeradoClick()
+{
+    preenche(QBusca3, [&] { return buscaLancamentosZerados(dm_); });
+}
+
+void TfrmPrincipal::AtualizarContaCorrenteClick()
+{
+    if (atualizarContaCorrente(dm_, dialogs_, *status_))
+        BuscarLancZeradoClick();
+}
+
+void TfrmPrincipal::SetarEstoqueMAClick()
+{
+    if (setarEstoqueMA(dm_, dialogs_))
+        BuscarLancZeradoClick();
+}
+
+void TfrmPrincipal::RemoverLancamentoVelkarClick()
+{
+    if (removerLancamentoVelkar(dm_, dialogs_))
+        BuscarLancZeradoClick();
+}
+
+void TfrmPrincipal::BuscarPrecoClick()
+{
+    const auto busca = static_cast<BuscaPreco>(rgPreco->checkedId());
+    preenche(QBusca4, [&] { return buscaPreco(dm_, busca); });
+}
+
+void TfrmPrincipal::CustoUltimaEntradaClick()
+{
+    escolhe(rgPreco, int(BuscaPreco::CustoMaiorNF));
+    QStringList erros;
+    const bool executou = custoUltimaEntrada(dm_, dialogs_, *status_, erros);
+    for (const QString& erro : erros)
+        memoErros->appendPlainText(erro);
+    if (executou)
+        BuscarPrecoClick();
+}
+
+void TfrmPrincipal::SetarCustoMenos20Click()
+{
+    escolhe(rgPreco, int(BuscaPreco::CustoMaiorVenda));
+    if (setarCustoMenos20(dm_, dialogs_, *status_))
+        BuscarPrecoClick();
+}
+
+void TfrmPrincipal::DesativarSemPrecoVendaClick()
+{
+    if (desativarSemPrecoVenda(dm_, dialogs_))
+        BuscarPrecoClick();
+}
+
+void TfrmPrincipal::LimparPromocaoClick()
+{
+    if (limparPromocao(dm_, dialogs_))
+        BuscarPrecoClick();
+}
+
+void TfrmPrincipal::BuscarEstoqueClick()
+{
+    const auto busca = static_cast<BuscaEstoque>(rgEstoque->checkedId());
+    preenche(QBusca5, [&] { return buscaEstoque(dm_, busca); });
+}
+
+void TfrmPrincipal::DesativarSemMovimentoClick()
+{
+    if (desativarSemMovimento(dm_, dialogs_))
+        BuscarEstoqueClick();
+}
+
+void TfrmPrincipal::ExcluirSemMovimentoClick()
+{
+    if (excluirSemMovimento(dm_, dialogs_))
+        BuscarEstoqueClick();
+}
+
+void TfrmPrincipal::DesativarFiscalNegativoClick()
+{
+    if (desativarFiscalNegativo(dm_, dialogs_))
+        BuscarEstoqueClick();
+}
+
+void TfrmPrincipal::DesativarMedioNegativoClick()
+{
+    if (desativarMedioNegativo(dm_, dialogs_))
+        BuscarEstoqueClick();
+}
+
+void TfrmPrincipal::setSaidaRelatorio(report::Output* saida, const report::Job& job)
+{
+    saida_ = saida;
+    jobRelatorio_ = job;
+}
+
+OpcoesReceber TfrmPrincipal::opcoesReceber() const
+{
+    return {edDataInicial->date(), ckAlimentar->isChecked(), ckSomenteNaoEncontrados->isChecked()};
+}
+
+void TfrmPrincipal::mostraRastreio(const std::optional<Rastreio>& rastreio)
+{
+    if (rastreio)
+        QBusca6->setResultado(rastreio->lista);
+    atualizaContagens();
+}
+
+void TfrmPrincipal::RastreioNotasOrfasClick()
+{
+    mostraRastreio(rastreioNotasOrfas(dm_, dialogs_, *status_, opcoesReceber(), *saida_, jobRelatorio_));
+}
+
+void TfrmPrincipal::ProcurarParcelasClick()
+{
+    mostraRastreio(procurarParcelas(dm_, dialogs_, *status_, opcoesReceber(), *saida_, jobRelatorio_));
+}
+
+void TfrmPrincipal::BuscarGruposClick()
+{
+    const auto busca = static_cast<BuscaGrupo>(rgGrupo->checkedId());
+    preenche(QBusca7, [&] { return buscaGrupos(dm_, busca); });
+}
+
+void TfrmPrincipal::SetarGrupoSeVazioClick()
+{
+    if (!setarGrupoSeVazio(dm_, dialogs_))
+        return;
+    escolhe(rgGrupo, int(BuscaGrupo::GrupoVazio));
+    BuscarGruposClick();
+}
+
+void TfrmPrincipal::SetarGrupoTodosClick()
+{
+    if (!setarGrupoTodos(dm_, dialogs_))
+        return;
+    escolhe(rgGrupo, int(BuscaGrupo::Grupo));
+    BuscarGruposClick();
+}
+
+void TfrmPrincipal::SetarFornecedorSeVazioClick()
+{
+    if (!setarFornecedorSeVazio(dm_, dialogs_))
+        return;
+    escolhe(rgGrupo, int(BuscaGrupo::FornecedorVazio));
+    BuscarGruposClick();
+}
+
+void TfrmPrincipal::RemoverGruposClick()
+{
+    if (!removerGruposAcima1(dm_, dialogs_))
+        return;
+    escolhe(rgGrupo, int(BuscaGrupo::Grupo));
+    BuscarGruposClick();
 }
 
 void TfrmPrincipal::Timer1Timer()

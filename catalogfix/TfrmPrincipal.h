@@ -1,15 +1,22 @@
 #pragma once
 #include "backup.h"
 #include "codigobarras.h"
+#include "contasreceber.h"
+#include "estoque.h"
 #include "grademodel.h"
+#include "grupos.h"
 #include "tributacao.h"
 
 #include <QWidget>
 
 #include <memory>
 
+class QButtonGroup;
+class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QDateTimeEdit;
+class QPlainTextEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -81,7 +88,41 @@ public:
     QDateTimeEdit* dt_up = nullptr;
     QTimer* Timer1 = nullptr;
 
+    // "Conta Corrente"
+    QTableView* DBGrid3 = nullptr;
+    QLabel* lblQtdContaCorrente = nullptr;
+    GradeModel* QBusca3 = nullptr;
+
+    // "Ajustar Preço": the options' ids are BuscaPreco's values
+    QButtonGroup* rgPreco = nullptr;
+    QTableView* DBGrid4 = nullptr;
+    QLabel* lblQtdPreco = nullptr;
+    QPlainTextEdit* memoErros = nullptr;
+    GradeModel* QBusca4 = nullptr;
+
+    // "Estoque": the options' ids are BuscaEstoque's values
+    QButtonGroup* rgEstoque = nullptr;
+    QTableView* DBGridEstoque = nullptr;
+    QLabel* lblQtdEstoque = nullptr;
+    GradeModel* QBusca5 = nullptr;
+
+    // "Contas a Receber"
+    QDateEdit* edDataInicial = nullptr;
+    QCheckBox* ckAlimentar = nullptr;
+    QCheckBox* ckSomenteNaoEncontrados = nullptr;
+    QTableView* DBGridReceber = nullptr;
+    QLabel* lblQtdReceber = nullptr;
+    GradeModel* QBusca6 = nullptr;
+
+    // "Grupo e SubGrupo": the options' ids are BuscaGrupo's values
+    QButtonGroup* rgGrupo = nullptr;
+    QTableView* DBGridGrupo = nullptr;
+    QLabel* lblQtdGrupo = nullptr;
+    GradeModel* QBusca7 = nullptr;
+
     Backup& backup() { return backup_; }
+    // Where the receivables report goes (the output options box by default).
+    void setSaidaRelatorio(platform::report::Output* saida, const platform::report::Job& job);
 
 public slots:
     void FormShow();
@@ -101,12 +142,48 @@ public slots:
     void ExecutarTributacaoClick();
     void Timer1Timer();
 
+    void BuscarLancZeradoClick();
+    void AtualizarContaCorrenteClick();
+    void SetarEstoqueMAClick();
+    void RemoverLancamentoVelkarClick();
+
+    void BuscarPrecoClick();
+    void CustoUltimaEntradaClick();
+    void SetarCustoMenos20Click();
+    void DesativarSemPrecoVendaClick();
+    void LimparPromocaoClick();
+
+    void BuscarEstoqueClick();
+    void DesativarSemMovimentoClick();
+    void ExcluirSemMovimentoClick();
+    void DesativarFiscalNegativoClick();
+    void DesativarMedioNegativoClick();
+
+    void RastreioNotasOrfasClick();
+    void ProcurarParcelasClick();
+
+    void BuscarGruposClick();
+    void SetarGrupoSeVazioClick();
+    void SetarGrupoTodosClick();
+    void SetarFornecedorSeVazioClick();
+    void RemoverGruposClick();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* criaAbaBarras();
     QWidget* criaAbaTributacao();
+    QWidget* criaAbaContaCorrente();
+    QWidget* criaAbaPreco();
+    QWidget* criaAbaEstoque();
+    QWidget* criaAbaReceber();
+    QWidget* criaAbaGrupos();
+    OpcoesReceber opcoesReceber() const;
+    // Shows a trace's rows when it ran.
+    void mostraRastreio(const std::optional<Rastreio>& rastreio);
+    // Chooses a search option of a group and runs the tab's search.
+    void escolhe(QButtonGroup* grupo, int id);
     BuscaBarras opcaoBarras() const;
     BuscaTributacao opcaoTributacao() const;
     Tributacao tributacao() const;
@@ -127,6 +204,9 @@ private:
     Backup backup_;
     QString duplicadoSelecionado_;
     QString bancoFechado_;  // the database closed for the backup's sake
+    std::unique_ptr<platform::report::Output> saidaPropria_;
+    platform::report::Output* saida_ = nullptr;
+    platform::report::Job jobRelatorio_;
 };
 
 }  // namespace catalogfix

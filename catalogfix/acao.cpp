@@ -32,4 +32,9 @@ bool executaComandos(TDM& dm, Dialogs& dialogs, const QList<Comando>& comandos, 
     }
 }
 
+bool acaoPermanente(TDM& dm, Dialogs& dialogs, const QList<Comando>& comandos)
+{
+    return confirmaAcao(dialogs) && executaComandos(dm, dialogs, comandos, false);
+}
+
 }  // namespace catalogfix

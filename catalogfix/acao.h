@@ -33,4 +33,8 @@ struct Comando {
 // database's message alone) and false returned.
 bool executaComandos(TDM& dm, platform::Dialogs& dialogs, const QList<Comando>& comandos, bool aviso = true);
 
+// A button of fixed statements: the question, then executaComandos (the
+// database's message alone on failure). False when nothing was changed.
+bool acaoPermanente(TDM& dm, platform::Dialogs& dialogs, const QList<Comando>& comandos);
+
 }  // namespace catalogfix

@@ -189,13 +189,13 @@ bool limparSelecionado(TDM& dm, Dialogs& dialogs, BuscaBarras busca, const fireb
 
 bool excluirSemProduto(TDM& dm, Dialogs& dialogs)
 {
-    return confirmaAcao(dialogs) && executaComandos(dm, dialogs, {{kOrfaosSql, {}}}, false);
+    return acaoPermanente(dm, dialogs, {{kOrfaosSql, {}}});
 }
 
 bool excluirSemGtin(TDM& dm, Dialogs& dialogs)
 {
-    return confirmaAcao(dialogs)
-           && executaComandos(dm, dialogs, {{QStringLiteral("delete from barra where CODBARRA=:CODBARRA"), {{QStringLiteral("CODBARRA"), kSemGtin}}}}, false);
+    return acaoPermanente(dm, dialogs,
+                          {{QStringLiteral("delete from barra where CODBARRA=:CODBARRA"), {{QStringLiteral("CODBARRA"), kSemGtin}}}});
 }
 
 bool formatar13(TDM& dm, Dialogs& dialogs, Progress& status)

@@ -60,7 +60,7 @@ TEST_F(CatalogfixTest, ConnectsThroughTheServerForHostAndWindowsPath)
     installation.setConf("DADOS", "Caminho_Dados", "127.0.0.1:" + kCaminho);
     ASSERT_TRUE(dm.ConexaoVEXA()) << dm.ultimoErro().toStdString();
     EXPECT_EQ(dm.caminhoBanco(), "127.0.0.1:" + database);
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM PRODUTO"), "25");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM PRODUTO"), "46");
 }
 
 // The counter of receivables and of paid notes kept above their tables'
@@ -119,6 +119,8 @@ TEST_F(CatalogfixTest, CounterWithoutValueRaisesInsteadOfZero)
 
 TEST_F(CatalogfixTest, HighestPlusOneAndGeneratorAndUpdate)
 {
+    // Without the receivables of the catalogue.
+    script("DELETE FROM CONTREC;");
     EXPECT_EQ(dm.Verificar_Reg("CONTLANC", "CONTREC"), 1);
     EXPECT_EQ(dm.Verificar_Reg("NREG", "BARRA"), 9);
     EXPECT_THROW(dm.Verificar_Reg("NREG; DROP", "BARRA"), firebird::Error);

@@ -2,12 +2,16 @@
 
 #include "TfrmPrincipal.h"
 
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -218,4 +222,42 @@ TEST_F(TfrmPrincipalTest, TaxationComboBoxesBringInTheDefaults)
     f->rbSemCst->setChecked(true);
     EXPECT_EQ(f->edDescricao->text(), "");
     EXPECT_LE(qAbs(f->dt_up->dateTime().secsTo(QDateTime::currentDateTime())), 2);
+}
+
+TEST_F(TfrmPrincipalTest, RepairTabsSearchAgainAfterTheirActionsAndCountTheirGrids)
+{
+    auto f = form();
+    f->BuscarLancZeradoClick();
+    EXPECT_EQ(f->lblQtdContaCorrente->text(), "Registro(s): 4");
+
+    // The cost loop runs over the latest-entry search and shows it after;
+    // the products it left go to "Erros:".
+    f->rgPreco->button(int(BuscaPreco::SemVenda))->setChecked(true);
+    dialogs.confirmAnswers = {true};
+    f->CustoUltimaEntradaClick();
+    EXPECT_EQ(f->rgPreco->checkedId(), int(BuscaPreco::CustoMaiorNF));
+    EXPECT_EQ(f->lblQtdPreco->text(), "Quantidade: 3");
+    EXPECT_EQ(f->memoErros->toPlainText().split('\n').size(), 2);
+
+    f->rgEstoque->button(int(BuscaEstoque::NegativoA))->setChecked(true);
+    f->DesativarFiscalNegativoClick();
+    EXPECT_EQ(f->lblQtdEstoque->text(), "Quantidade: 1");
+
+    // Each group button chooses the search it shows after.
+    f->rgGrupo->button(int(BuscaGrupo::SubGrupo))->setChecked(true);
+    dialogs.confirmAnswers = {true};
+    f->SetarFornecedorSeVazioClick();
+    EXPECT_EQ(f->rgGrupo->checkedId(), int(BuscaGrupo::FornecedorVazio));
+    EXPECT_EQ(f->lblQtdGrupo->text(), "Quantidade: 0");
+
+    // The receivables grid shows the rows traced; the report goes out once.
+    report::RecordingOutput saida;
+    f->setSaidaRelatorio(&saida, jobDeuPorConta(report::Destination::Pdf, installation.root() + "/parcelas.pdf"));
+    EXPECT_EQ(f->edDataInicial->date(), QDate(2025, 1, 1));
+    f->ckSomenteNaoEncontrados->setChecked(true);
+    f->ProcurarParcelasClick();
+    EXPECT_EQ(f->lblQtdReceber->text(), "Quantidade: 5");
+    ASSERT_EQ(saida.sent.size(), 1);
+    EXPECT_TRUE(pdfText(installation.root() + "/parcelas.pdf").contains("NÃO ENCONTRADO:2"));
+    EXPECT_EQ(dialogs.shown.filter("confirm:").size(), 2);
 }

@@ -1,0 +1,465 @@
+#include "contasreceber.h"
+
+#include "acao.h"
+#include "currency.h"
+#include "dialogs.h"
+#include "progress.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QTime>
+
+#include <set>
+
+namespace catalogfix {
+
+using namespace platform;
+
+namespace {
+
+using firebird::Params;
+using firebird::Row;
+using firebird::Transaction;
+
+const QString kRestante = QStringLiteral("RESTANTE");
+constexpr int kUltimaLinha = 63;
+constexpr int kPrimeiraLinha = 7;
+constexpr double kComprimido = 20;
+
+const report::CellStyle kNormal{};
+const report::CellStyle kNegrito{.bold = true};
+const report::CellStyle kFino{.cpi = kComprimido};
+const report::CellStyle kNegritoVermelho{.bold = true, .color = Qt::red};
+const report::CellStyle kNegritoFinoVermelho{.bold = true, .cpi = kComprimido, .color = Qt::red};
+
+QString data(const QVariant& v)
+{
+    return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// An amount as "#,##0.00" writes it here: "1.075,50".
+QString valor(const QVariant& v)
+{
+    static const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    return shared::Currency::fromVariant(v).toString(brasil, 2, shared::Currency::Rounding::HalfAwayFromZero);
+}
+
+// The amount compared with the receivables: the value with two decimals.
+QString valorComparado(const QVariant& v)
+{
+    return shared::Currency::fromVariant(v).rounded(2, shared::Currency::Rounding::HalfAwayFromZero).toString();
+}
+
+// The pages of the report: the header on each page, the body from line 7
+// to line 63.
+class Pagina {
+public:
+    Pagina(report::TextReport& rd, const QDate& inicio) : rd_(rd), inicio_(inicio) {}
+
+    void Cab()
+    {
+        ++pagina_;
+        const QString hoje = data(QDate::currentDate());
+        rd_.print(1, 2, QString(132, QLatin1Char('-')), kFino);
+        rd_.print(2, 2, QStringLiteral("RELAÇÃO DE DEU POR CONTA"), kFino);
+        rd_.print(2, 35, QStringLiteral("- ") + hoje + QStringLiteral(" -"), kFino);
+        rd_.print(3, 2, QStringLiteral("Periodo de ") + data(inicio_) + QStringLiteral(" a ") + hoje, kFino);
+        rd_.print(4, 2, QString(132, QLatin1Char('-')), kFino);
+        const std::pair<int, const char*> titulos[] = {{2, "Cod"},        {6, "Nome"},  {40, "Op"},
+                                                       {50, "DataBaixa"}, {65, "Valor"}, {72, "VencRest."}};
+        for (const auto& [coluna, titulo] : titulos)
+            rd_.print(5, coluna, QString::fromLatin1(titulo), kNormal);
+        rd_.print(6, 2, QString(132, QLatin1Char('=')), kFino);
+        linha_ = kPrimeiraLinha;
+    }
+
+    void texto(int coluna, const QString& t, const report::CellStyle& estilo = kNormal) { rd_.print(linha_, coluna, t, estilo); }
+    // "#,##0.00" right-aligned in 10 characters from the column.
+    void valorEm(int coluna, const QVariant& v, const report::CellStyle& estilo = kNormal)
+    {
+        texto(coluna, valor(v).rightJustified(10), estilo);
+    }
+    void separador() { texto(2, QString(132, QLatin1Char('-')), kFino); }
+
+    // The next body line; after line 63 a new page with its header.
+    void avanca()
+    {
+        if (linha_ >= kUltimaLinha) {
+            rd_.newPage();
+            Cab();
+        } else {
+            ++linha_;
+        }
+    }
+
+private:
+    report::TextReport& rd_;
+    QDate inicio_;
+    int pagina_ = 0;
+    int linha_ = kPrimeiraLinha;
+};
+
+// A receivable row found for a settlement or an installment.
+struct Achado {
+    const char* marcador;
+    Row linha;
+};
+
+// The first row of the candidates that no earlier line of this trace took.
+std::optional<Row> primeiroLivre(TDM& dm, const QString& sql, const Params& params, std::set<int>& tomados)
+{
+    for (const Row& r : dm.busca(sql, params).linhas) {
+        const int chave = r.value(QStringLiteral("CONTLANC")).toInt();
+        if (tomados.insert(chave).second)
+            return r;
+    }
+    return std::nullopt;
+}
+
+// The receivable of the settlement: the RESTANTE of its customer and amount
+// that names it, else one that names no settlement and that no other
+// settlement of this trace took; else the paid RESTANTE note of its day.
+std::optional<Achado> achaQuitacao(TDM& dm, const Row& q, std::set<int>& contrec, std::set<int>& notas)
+{
+    const firebird::Param valor{QStringLiteral("VALOR"), valorComparado(q.value(QStringLiteral("RESTANTE")))};
+    const firebird::Param codcli{QStringLiteral("CODCLI"), q.value(QStringLiteral("CODCLI"))};
+    if (auto r = primeiroLivre(dm,
+                               QStringLiteral("SELECT CONTLANC, nome, datalanc, datavenc, valor, ntitulo FROM CONTREC "
+                                              "WHERE valor = :VALOR AND codcli = :CODCLI AND ntitulo = 'RESTANTE' "
+                                              "AND (CONTREC_QUIT IS NULL OR CONTREC_QUIT = 0 OR CONTREC_QUIT = :NREG) "
+                                              "ORDER BY CASE WHEN CONTREC_QUIT = :NREG THEN 0 ELSE 1 END, CONTLANC"),
+                               {valor, codcli, {QStringLiteral("NREG"), q.value(QStringLiteral("NREG"))}}, contrec))
+        return Achado{"[ ENCONTRADO CONTAS RECEBER ]", *r};
+    if (auto r = primeiroLivre(dm,
+                               QStringLiteral("SELECT CONTLANC, nome, datalanc, datavenc, valor, ntitulo FROM NOTAS_PG "
+                                              "WHERE valor = :VALOR AND codcli = :CODCLI AND ntitulo = 'RESTANTE' "
+                                              "AND datalanc = :DATALANC ORDER BY CONTLANC"),
+                               {valor, codcli, {QStringLiteral("DATALANC"), q.value(QStringLiteral("DATABAIXA"))}}, notas))
+        return Achado{"[ ENCONTRADO NOTAS PAGAS ]", *r};
+    return std::nullopt;
+}
+
+// The source of a receivable to insert.
+struct NovoReceber {
+    QVariant codcli;
+    QVariant nome;
+    QVariant codfunc;
+    QVariant data;
+    QVariant valor;
+    QVariant quitacao;  // the settlement's NREG; null for an installment
+    QVariant dav;       // the installment's DAV; null for a settlement
+};
+
+// Inserts one receivable in a transaction of its own, committed at once;
+// returns its key.
+int insereReceber(TDM& dm, const NovoReceber& n)
+{
+    static const QStringList colunas = QStringLiteral(
+        "ABATER, BANCO, CAMINHO_PDV, CIMENTO, COD_EMPRESA, CODCLI, CODE, CODFUNC, COMISSAO, CONDPGTO, CONTA, CONTLANC, DATA, "
+        "DATABAIXA, DATALANC, DATAVENC, DATAVENCBAR, DESCONTO, HISTORICO, HORA, JUROS, LIBERACLIENTEBLOQ, MARQ, MARQACERTP, "
+        "N_DO_BANCO, NBOLETO, NCHEQUE, NDAV, NNOTA, NOME, NOMEFUNC, NSERIEECF, NTITULO, NTITULOINTEIRO, OPERACAO, ORIGEM, "
+        "PREVBAIXA, VALOR, VALOR_JUROS, VALORINICIAL, CONTREC_QUIT").split(QStringLiteral(", "));
+    QStringList marcas;
+    for (const QString& c : colunas)
+        marcas << QLatin1Char(':') + c;
+    const QString sql = QStringLiteral("insert into CONTREC (%1) values (%2)").arg(colunas.join(QStringLiteral(", ")), marcas.join(QLatin1Char(',')));
+
+    const int contlanc = dm.GERAR_SEQUENCIA(QStringLiteral("NUM_CONTREC"));
+    Params params;
+    for (const QString& c : colunas)
+        params.push_back({c, QVariant()});
+    const auto poe = [&](const char* coluna, const QVariant& v) {
+        for (firebird::Param& p : params)
+            if (p.name == QLatin1String(coluna))
+                p.value = v;
+    };
+    poe("CONTLANC", contlanc);
+    poe("CODCLI", n.codcli);
+    poe("NOME", n.nome);
+    poe("CODFUNC", n.codfunc);
+    poe("OPERACAO", kRestante);
+    poe("DATALANC", n.data);
+    poe("DATAVENC", n.data);
+    poe("VALOR", n.valor);
+    poe("VALORINICIAL", n.valor);
+    poe("HISTORICO", QString(""));
+    poe("NTITULO", kRestante);
+    poe("CONTREC_QUIT", n.quitacao);
+    poe("NDAV", n.dav);
+    poe("NNOTA", n.dav);
+    Transaction t = dm.start(TDM::Trans::IBTransVEXA);
+    t.exec(sql, params);
+    t.commit();
+    return contlanc;
+}
+
+// A trace from start to end: the question, the report's pages, the
+// receivables inserted and the generator set after them.
+class Trace {
+public:
+    Trace(TDM& dm, Progress& status, const OpcoesReceber& opcoes)
+        : dm_(dm), status_(status), opcoes_(opcoes), rd_(paginaDeuPorConta()), pagina_(rd_, opcoes.inicio)
+    {
+        rd_.open();
+        pagina_.Cab();
+        status_.status(QStringLiteral("Aguarde, processando dados..."));
+    }
+    // A trace that ended early still leaves the generator above the
+    // receivables it inserted.
+    ~Trace()
+    {
+        status_.status(QString());
+        if (!r_.inseridos.isEmpty() && !generatorPosto_) {
+            try {
+                dm_.SETAR_GENERATOR(QStringLiteral("CONTREC"), QStringLiteral("N"));
+            } catch (const firebird::Error&) {
+                // VEXA's insert trigger keeps the generator above the keys.
+            }
+        }
+    }
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
+
+    Pagina& pagina() { return pagina_; }
+    Rastreio& rastreio() { return r_; }
+    const OpcoesReceber& opcoes() const { return opcoes_; }
+    Progress& status() { return status_; }
+
+    // A missing receivable, inserted when the user asked for it; a failure
+    // is noted and the trace goes on.
+    void insere(const NovoReceber& n, const QString& origem)
+    {
+        if (!opcoes_.alimentar)
+            return;
+        try {
+            r_.inseridos << insereReceber(dm_, n);
+        } catch (const firebird::Error& e) {
+            r_.falhas << origem + QStringLiteral(": ") + e.message();
+        }
+    }
+
+    // The totals, the generator, the report sent.
+    Rastreio termina(Dialogs& dialogs, report::Output& saida, const report::Job& job)
+    {
+        pagina_.avanca();
+        if (!opcoes_.somenteNaoEncontrados) {
+            pagina_.avanca();
+            pagina_.texto(6, QStringLiteral("ENCONTRADO....:") + QString::number(r_.encontrados), kNegrito);
+        }
+        pagina_.avanca();
+        pagina_.texto(6, QStringLiteral("NÃO ENCONTRADO:") + QString::number(r_.naoEncontrados), kNegritoVermelho);
+        if (!r_.inseridos.isEmpty()) {
+            dm_.SETAR_GENERATOR(QStringLiteral("CONTREC"), QStringLiteral("N"));
+            generatorPosto_ = true;
+        }
+        status_.status(QString());
+        r_.relatorio = rd_.close();
+        const QString falha = saida.send(r_.relatorio, job);
+        if (!falha.isEmpty())
+            dialogs.error(falha);
+        if (!r_.falhas.isEmpty())
+            dialogs.warning(QStringLiteral("Não foi possível lançar no contas a receber:\n") + r_.falhas.join(QLatin1Char('\n')));
+        return r_;
+    }
+
+private:
+    TDM& dm_;
+    Progress& status_;
+    OpcoesReceber opcoes_;
+    report::TextReport rd_;
+    Pagina pagina_;
+    Rastreio r_;
+    bool generatorPosto_ = false;
+};
+
+// The titles and the row of a receivable or paid note found.
+void imprimeAchado(Pagina& p, const Row& r, int colunaVencimento, int largura)
+{
+    p.avanca();
+    p.texto(6, QStringLiteral("Nome"), kNegrito);
+    p.texto(38, QStringLiteral("Datalanc"), kNegrito);
+    p.texto(50, QStringLiteral("Datavenc"), kNegrito);
+    p.texto(65, QStringLiteral("Valor"), kNegrito);
+    p.avanca();
+    p.texto(6, r.text(QStringLiteral("NOME")).left(largura));
+    p.texto(38, data(r.value(QStringLiteral("DATALANC"))));
+    p.texto(colunaVencimento, data(r.value(QStringLiteral("DATAVENC"))));
+    p.valorEm(60, r.value(QStringLiteral("VALOR")));
+    p.texto(73, r.text(QStringLiteral("NTITULO")));
+}
+
+void quitacao(Trace& trace, TDM& dm, const Row& q, std::set<int>& contrec, std::set<int>& notas)
+{
+    Pagina& p = trace.pagina();
+    const auto linhaQuitacao = [&] {
+        p.texto(2, q.text(QStringLiteral("CODCLI")), kNegrito);
+        p.texto(9, q.text(QStringLiteral("NOMECLI")).left(25), kNegrito);
+        p.texto(45, q.text(QStringLiteral("OPERACAO")), kNegrito);
+        p.texto(48, data(q.value(QStringLiteral("DATABAIXA"))), kNegrito);
+        p.valorEm(60, q.value(QStringLiteral("RESTANTE")), kNegrito);
+        p.texto(73, data(q.value(QStringLiteral("DATARESTANTE"))), kNegrito);
+    };
+    if (const std::optional<Achado> achado = achaQuitacao(dm, q, contrec, notas)) {
+        ++trace.rastreio().encontrados;
+        if (trace.opcoes().somenteNaoEncontrados)
+            return;
+        linhaQuitacao();
+        p.avanca();
+        p.texto(6, QString::fromUtf8(achado->marcador), kNegrito);
+        imprimeAchado(p, achado->linha, 48, 25);
+        p.avanca();
+        p.separador();
+        p.avanca();
+        return;
+    }
+    ++trace.rastreio().naoEncontrados;
+    linhaQuitacao();
+    p.avanca();
+    p.texto(6, QStringLiteral("[ NÃO ENCONTRADO ]"), kNegritoFinoVermelho);
+    p.avanca();
+    p.separador();
+    p.avanca();
+    trace.insere({q.value(QStringLiteral("CODCLI")), q.value(QStringLiteral("NOMECLI")), q.value(QStringLiteral("CODFUNC")),
+                  q.value(QStringLiteral("DATARESTANTE")), q.value(QStringLiteral("RESTANTE")), q.value(QStringLiteral("NREG")),
+                  QVariant()},
+                 QStringLiteral("Quitação ") + q.text(QStringLiteral("NREG")));
+}
+
+void parcela(Trace& trace, TDM& dm, const Row& parc, std::set<int>& contrec)
+{
+    Pagina& p = trace.pagina();
+    p.texto(2, parc.text(QStringLiteral("CODC")), kNegrito);
+    p.texto(6, parc.text(QStringLiteral("NOMECLI")).left(25), kNegrito);
+    p.texto(37, parc.text(QStringLiteral("NDAV")), kNegrito);
+    p.texto(44, parc.text(QStringLiteral("CONDPGTP")), kNegrito);
+    p.texto(52, data(parc.value(QStringLiteral("DATA"))), kNegrito);
+    p.valorEm(63, parc.value(QStringLiteral("VALOR")), kNegrito);
+    p.texto(76, parc.text(QStringLiteral("STATUS")), kNegrito);
+    p.avanca();
+
+    const Params porDav{{QStringLiteral("NNOTA"), parc.value(QStringLiteral("NDAV"))}};
+    const Resultado auditoria = dm.busca(QStringLiteral("SELECT FIRST 1 nomecli, data, hora, valor, ntitulo FROM AUDITO "
+                                                        "WHERE nnota = :NNOTA AND origem = 'CONTAS A RECEBER' ORDER BY NREQ"),
+                                         porDav);
+    if (!auditoria.linhas.empty()) {
+        const Row& a = auditoria.linhas.front();
+        p.texto(6, QStringLiteral("[ ENCONTRADO AUDITORIA ]"), kNegrito);
+        p.avanca();
+        p.texto(6, QStringLiteral("Nome"), kNegrito);
+        p.texto(38, QStringLiteral("Data"), kNegrito);
+        p.texto(50, QStringLiteral("Hora"), kNegrito);
+        p.texto(65, QStringLiteral("Valor"), kNegrito);
+        p.avanca();
+        p.texto(6, a.text(QStringLiteral("NOMECLI")).left(31));
+        p.texto(38, data(a.value(QStringLiteral("DATA"))));
+        p.texto(50, a.value(QStringLiteral("HORA")).toTime().toString(QStringLiteral("hh:mm:ss")));
+        p.valorEm(60, a.value(QStringLiteral("VALOR")));
+        p.texto(73, a.text(QStringLiteral("NTITULO")));
+    } else {
+        std::optional<Achado> achado;
+        const Resultado paga = dm.busca(QStringLiteral("SELECT FIRST 1 nome, datalanc, datavenc, valor, ntitulo FROM NOTAS_PG "
+                                                       "WHERE nnota = :NNOTA ORDER BY CONTLANC"),
+                                        porDav);
+        if (!paga.linhas.empty()) {
+            achado = Achado{"[ ENCONTRADO NOTAS PAGAS ]", paga.linhas.front()};
+        } else if (auto r = primeiroLivre(dm,
+                                          QStringLiteral("SELECT CONTLANC, nome, datalanc, datavenc, valor, ntitulo FROM CONTREC "
+                                                         "WHERE nnota = :NNOTA AND datavenc = :DATAVENC AND valor = :VALOR ORDER BY CONTLANC"),
+                                          {{QStringLiteral("NNOTA"), parc.value(QStringLiteral("NDAV"))},
+                                           {QStringLiteral("DATAVENC"), parc.value(QStringLiteral("DATA"))},
+                                           {QStringLiteral("VALOR"), valorComparado(parc.value(QStringLiteral("VALOR")))}},
+                                          contrec)) {
+            achado = Achado{"[ ENCONTRADO CONTAS A RECEBER ]", *r};
+        }
+        if (achado) {
+            p.texto(6, QString::fromUtf8(achado->marcador), kNegrito);
+            imprimeAchado(p, achado->linha, 50, 31);
+            ++trace.rastreio().encontrados;
+        } else {
+            p.texto(6, QStringLiteral("[ NÃO ENCONTRADO ]"), kNegritoVermelho);
+            ++trace.rastreio().naoEncontrados;
+            trace.insere({parc.value(QStringLiteral("CODC")), parc.value(QStringLiteral("NOMECLI")),
+                          parc.value(QStringLiteral("CODFUNC")), parc.value(QStringLiteral("DATA")),
+                          parc.value(QStringLiteral("VALOR")), QVariant(), parc.value(QStringLiteral("NDAV"))},
+                         QStringLiteral("Parcela %1 da DAV %2").arg(parc.text(QStringLiteral("NREG")), parc.text(QStringLiteral("NDAV"))));
+        }
+    }
+    p.avanca();
+    p.separador();
+    p.avanca();
+}
+
+// Runs a trace over the rows of `sql`, one line per row by `linha`.
+template <class Linha>
+std::optional<Rastreio> rastreia(TDM& dm, Dialogs& dialogs, Progress& status, const OpcoesReceber& opcoes,
+                                 report::Output& saida, const report::Job& job, const QString& sql, Linha&& linha)
+{
+    if (opcoes.alimentar && !confirmaAcao(dialogs))
+        return std::nullopt;
+    try {
+        Trace trace(dm, status, opcoes);
+        trace.rastreio().lista = dm.busca(sql, {{QStringLiteral("DATAINI"), opcoes.inicio}});
+        for (const Row& r : trace.rastreio().lista.linhas) {
+            linha(trace, r);
+            QCoreApplication::processEvents();
+        }
+        return trace.termina(dialogs, saida, job);
+    } catch (const firebird::Error& e) {
+        dialogs.error(mensagemAcaoNegada(e.message()));
+    } catch (const report::FontError& e) {
+        dialogs.error(QString::fromUtf8(e.what()));
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+report::TextPageSetup paginaDeuPorConta()
+{
+    report::TextPageSetup setup;
+    setup.columns = 85;
+    setup.lines = 66;
+    setup.cpi = 12;
+    setup.lpi = 6;
+    setup.page = report::PageSetup::a4().withMargins(10, 5, 10, 5);
+    return setup;
+}
+
+report::Job jobDeuPorConta(report::Destination destino, const QString& pdf)
+{
+    report::Job job;
+    job.destination = destino;
+    job.title = QStringLiteral("Relacao de Deu por Conta");
+    job.pdfFile = pdf;
+    return job;
+}
+
+std::optional<Rastreio> rastreioNotasOrfas(TDM& dm, Dialogs& dialogs, Progress& status, const OpcoesReceber& opcoes,
+                                           report::Output& saida, const report::Job& job)
+{
+    std::set<int> contrec;
+    std::set<int> notas;
+    return rastreia(dm, dialogs, status, opcoes, saida, job,
+                    QStringLiteral("SELECT nreg, databaixa, operacao, codcli, nomecli, totalnotas, vrrestante AS Restante, "
+                                   "datarestante, codfunc FROM CONTREC_QUIT WHERE databaixa >= :DATAINI AND operacao = 'D' "
+                                   "ORDER BY databaixa, nreg"),
+                    [&](Trace& trace, const Row& q) { quitacao(trace, dm, q, contrec, notas); });
+}
+
+std::optional<Rastreio> procurarParcelas(TDM& dm, Dialogs& dialogs, Progress& status, const OpcoesReceber& opcoes,
+                                         report::Output& saida, const report::Job& job)
+{
+    std::set<int> contrec;
+    int n = 0;
+    return rastreia(dm, dialogs, status, opcoes, saida, job,
+                    QStringLiteral("SELECT m.codc, m.nomecli, p.ndav, m.condpgtp, p.data, p.valor, m.status, m.codfunc, p.nreg "
+                                   "FROM PARCELAS p JOIN MOV m ON m.numero = p.ndav WHERE p.data >= :DATAINI "
+                                   "AND m.status = 'FECHADO' AND (m.cancela IS NULL OR m.cancela <> 'CANCELADO') "
+                                   "ORDER BY p.ndav, p.data, p.nreg"),
+                    [&](Trace& trace, const Row& parc) {
+                        trace.status().status(QStringLiteral("Aguarde, processando dados... ") + QString::number(++n));
+                        parcela(trace, dm, parc, contrec);
+                    });
+}
+
+}  // namespace catalogfix
