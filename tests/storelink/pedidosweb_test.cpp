@@ -1,8 +1,14 @@
 #include "falha.h"
 #include "inifile.h"
 #include "pedidosweb.h"
+#include "TFormPrincipal.h"
 #include "scripteddialogs.h"
 #include "vexabase.h"
+
+#include <QLabel>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTableWidget>
 
 #include <optional>
 
@@ -317,6 +323,39 @@ TEST_F(PedidosWebTest, AnOrderThatCouldNotBeMarkedIsReportedAndATryAgainMakesNoS
     EXPECT_EQ(numDav(), contador);
     EXPECT_EQ(valor(QStringLiteral("select count(*) from MOV where HISTORICO = :H"), {{QStringLiteral("H"), HistoricoPedidoWeb(1, "101")}}).toInt(), 1);
     EXPECT_EQ(statusNaLoja(*loja, 101), QVariant(kStatusImportado));
+}
+
+// The receive tab as the shop uses it: list, pick a row, load, import.
+TEST_F(PedidosWebTest, TheReceiveTabListsLoadsAndImportsThePickedOrder)
+{
+    TFormPrincipal janela(web, dm, {QStringLiteral("recebe"), QString(), banco}, caixas);
+    janela.FormShow();
+    ASSERT_EQ(janela.modo(), QStringLiteral("LOJA"));
+    janela.BTVerificarClick();
+    ASSERT_EQ(janela.StringGrid1->rowCount(), 7);  // titles and six awaiting orders
+    EXPECT_EQ(janela.pedidoSelecionado(), QStringLiteral("101"));
+    janela.StringGrid1->setCurrentCell(2, 3);
+    janela.StringGrid1Click();
+    EXPECT_EQ(janela.lojaSelecionada(), 1);
+    EXPECT_EQ(janela.LBPedido->text(), QStringLiteral("102"));
+
+    janela.BTCarregarPedidoClick();
+    EXPECT_TRUE(caixas.shown.isEmpty()) << caixas.shown.join('\n').toStdString();
+    EXPECT_EQ(janela.DBGridPedido->model()->rowCount(), 1);
+    EXPECT_EQ(janela.DBGridItemPedido->model()->rowCount(), 1);
+    EXPECT_EQ(janela.LabelPedSelec->text(), QStringLiteral("Pedido: 102"));
+
+    janela.ButtonImpPedClick();
+    EXPECT_TRUE(caixas.shown.isEmpty()) << caixas.shown.join('\n').toStdString();
+    EXPECT_GT(davDoPedido(1, 102), 0);
+    EXPECT_EQ(janela.LabelPedSelec->text(), QStringLiteral("Pedido: 0"));
+    janela.ButtonImpPedClick();
+    EXPECT_EQ(caixas.shown, QStringList{QStringLiteral("message: Selecione um Pedido abaixo para importar para DAV")});
+
+    // another status blanks the rows until the next listing
+    janela.Pgto_ConfirmadoClick();
+    EXPECT_EQ(janela.StringGrid1->rowCount(), 7);
+    EXPECT_EQ(janela.StringGrid1->item(1, 1), nullptr);
 }
 
 }  // namespace
