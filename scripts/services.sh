@@ -20,9 +20,14 @@
 #   VEXA_TEST_FTP_HOST, VEXA_TEST_FTP_PORT, VEXA_TEST_FTP_USER,
 #   VEXA_TEST_FTP_PASSWORD  the private FTP server's account
 #   VEXA_TEST_FTP_DIR       that account's folder on this machine
+#   VEXA_TEST_MYSQL_HOST, VEXA_TEST_MYSQL_PORT, VEXA_TEST_MYSQL_USER,
+#   VEXA_TEST_MYSQL_PASSWORD
+#                           the private MariaDB server's administrator account
+#   VEXA_TEST_MYSQL_SOCKET  that server's unix socket
 
 VEXA_SCRIPTS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$VEXA_SCRIPTS/firebirdroot.sh"
+VEXA_MARIADB_SERVER=/usr/sbin/mariadbd
 
 # Stops the private servers and removes their folder.
 stop_services() {
@@ -46,13 +51,15 @@ stop_services() {
   done
   rm -rf "$VEXA_TEST_DIR"
   unset VEXA_TEST_DIR VEXA_TEST_FB_SERVER VEXA_TEST_DBA_PASSWORD FIREBIRD FIREBIRD_LOCK FIREBIRD_TMP \
-    VEXA_TEST_FTP_HOST VEXA_TEST_FTP_PORT VEXA_TEST_FTP_USER VEXA_TEST_FTP_PASSWORD VEXA_TEST_FTP_DIR
+    VEXA_TEST_FTP_HOST VEXA_TEST_FTP_PORT VEXA_TEST_FTP_USER VEXA_TEST_FTP_PASSWORD VEXA_TEST_FTP_DIR \
+    VEXA_TEST_MYSQL_HOST VEXA_TEST_MYSQL_PORT VEXA_TEST_MYSQL_USER VEXA_TEST_MYSQL_PASSWORD \
+    VEXA_TEST_MYSQL_SOCKET
 }
 
 vexa_services_running() {
   [ -n "${VEXA_TEST_DIR:-}" ] && [ -d "$VEXA_TEST_DIR" ] || return 1
   local pidfile
-  for pidfile in "$VEXA_TEST_DIR"/firebird.pid "$VEXA_TEST_DIR"/ftp.pid; do
+  for pidfile in "$VEXA_TEST_DIR"/firebird.pid "$VEXA_TEST_DIR"/ftp.pid "$VEXA_TEST_DIR"/mariadb.pid; do
     [ -s "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null || return 1
   done
 }
@@ -135,6 +142,63 @@ start_ftp() {
   return 1
 }
 
+# A MariaDB server of its own, for the stores' MySQL databases: its data
+# folder, socket and log are in VEXA_TEST_DIR/mariadb; it reads no
+# configuration file of the machine. root reaches it through the socket and,
+# with a password of its own, on 127.0.0.1.
+start_mariadb() {
+  local root="$VEXA_TEST_DIR/mariadb"
+  mkdir -p "$root/tmp"
+  export VEXA_TEST_MYSQL_HOST=127.0.0.1 VEXA_TEST_MYSQL_USER=root
+  export VEXA_TEST_MYSQL_SOCKET="$root/mariadb.sock"
+  export VEXA_TEST_MYSQL_PASSWORD VEXA_TEST_MYSQL_PORT
+  VEXA_TEST_MYSQL_PASSWORD=$(vexa_secret)
+  if ! mariadb-install-db --no-defaults --user="$(id -un)" --datadir="$root/data" \
+    --auth-root-authentication-method=normal --skip-test-db >"$VEXA_TEST_DIR/mariadb-setup.log" 2>&1; then
+    echo "could not create the test MariaDB server's data folder (see $VEXA_TEST_DIR/mariadb-setup.log)" >&2
+    return 1
+  fi
+  local port
+  for _ in 1 2 3; do
+    port=$(vexa_free_port) || return 1
+    vexa_spawn mariadb "$VEXA_MARIADB_SERVER" --no-defaults --user="$(id -un)" \
+      --datadir="$root/data" --tmpdir="$root/tmp" --socket="$VEXA_TEST_MYSQL_SOCKET" \
+      --pid-file="$root/mariadb.pid" --bind-address=127.0.0.1 --port="$port" \
+      --skip-name-resolve --innodb-buffer-pool-size=16M --innodb-log-file-size=16M \
+      --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci
+    for _ in $(seq 1 150); do
+      # Ready once it answers on its socket; the socket is in our folder, so
+      # the server is ours.
+      if mariadb-admin --no-defaults --socket="$VEXA_TEST_MYSQL_SOCKET" --user=root \
+        ping >/dev/null 2>&1; then
+        VEXA_TEST_MYSQL_PORT=$port
+        vexa_mariadb_accounts
+        return
+      fi
+      vexa_alive mariadb || break
+      sleep 0.1
+    done
+    kill "$(cat "$VEXA_TEST_DIR/mariadb.pid")" 2>/dev/null || true
+    rm -f "$VEXA_TEST_DIR/mariadb.pid"
+  done
+  echo "the test MariaDB server did not start (see $VEXA_TEST_DIR/mariadb.log)" >&2
+  return 1
+}
+
+# Leaves root (and the owner of the system views) as the one account, with
+# the password, on the socket and on 127.0.0.1.
+vexa_mariadb_accounts() {
+  mariadb --no-defaults --socket="$VEXA_TEST_MYSQL_SOCKET" --user=root \
+    >>"$VEXA_TEST_DIR/mariadb-setup.log" 2>&1 <<SQL
+DELETE FROM mysql.global_priv WHERE NOT (User = 'root' AND Host IN ('localhost', '127.0.0.1')) AND User <> 'mariadb.sys';
+FLUSH PRIVILEGES;
+CREATE USER IF NOT EXISTS 'root'@'127.0.0.1';
+GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.0.0.1' WITH GRANT OPTION;
+ALTER USER 'root'@'127.0.0.1' IDENTIFIED BY '$VEXA_TEST_MYSQL_PASSWORD';
+ALTER USER 'root'@'localhost' IDENTIFIED BY '$VEXA_TEST_MYSQL_PASSWORD';
+SQL
+}
+
 # Stops the servers once the shell that started them has ended, for a shell
 # that sourced this file and never called stop_services.
 vexa_watch_owner() {
@@ -155,8 +219,9 @@ else
   vexa_owner=$BASHPID
   (vexa_watch_owner "$vexa_owner" </dev/null >/dev/null 2>&1 &)
   unset vexa_owner
-  if start_firebird && start_ftp; then
-    echo "test servers in $VEXA_TEST_DIR: Firebird $VEXA_TEST_FB_SERVER, FTP $VEXA_TEST_FTP_HOST:$VEXA_TEST_FTP_PORT (stop_services stops them)"
+  if start_firebird && start_ftp && start_mariadb; then
+    echo "test servers in $VEXA_TEST_DIR: Firebird $VEXA_TEST_FB_SERVER, FTP $VEXA_TEST_FTP_HOST:$VEXA_TEST_FTP_PORT," \
+      "MariaDB $VEXA_TEST_MYSQL_HOST:$VEXA_TEST_MYSQL_PORT (stop_services stops them)"
   else
     stop_services
     false

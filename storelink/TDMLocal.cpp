@@ -234,6 +234,9 @@ std::vector<Loja> TDMLocal::lojas(std::optional<int> codEmpresa)
         l.codEmpresa = linha.value(QStringLiteral("COD_EMPRESA")).toInt();
         l.nome = linha.text(QStringLiteral("NOME"));
         l.host = linha.text(QStringLiteral("HOST"));
+        l.dbase = linha.text(QStringLiteral("DBASE"));
+        l.usuario = linha.text(QStringLiteral("USUARIO"));
+        l.senha = linha.value(QStringLiteral("SENHA")).toString();
         l.ftpHost = linha.text(QStringLiteral("FTP_HOST"));
         const QVariant porta = linha.value(QStringLiteral("FTP_PORTA"));
         l.ftpPorta = porta.isNull() ? 21 : porta.toInt();

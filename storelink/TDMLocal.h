@@ -13,6 +13,9 @@ struct Loja {
     int codEmpresa = 0;
     QString nome;
     QString host;
+    QString dbase;    // its MySQL database, user and password
+    QString usuario;
+    QString senha;
     QString ftpHost;
     int ftpPorta = 21;
     QString ftpUsuario;

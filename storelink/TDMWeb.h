@@ -1,8 +1,35 @@
 #pragma once
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <stdexcept>
 
 namespace storelink {
+
+struct Loja;
+
+// Where one web system's MySQL database is: from its LOJAS row; the port is
+// the setting [storelink] PortaMySql, 3306 when it is not set.
+struct BancoWeb {
+    QString host;
+    int porta = 3306;
+    QString banco;
+    QString usuario;
+    QString senha;
+};
+
+BancoWeb BancoDaLoja(const Loja& loja);
+
+// A failure of the web database: its text is the driver's message.
+class ErroWeb : public std::runtime_error {
+public:
+    explicit ErroWeb(const QString& texto) : std::runtime_error(texto.toStdString()) {}
+    QString texto() const { return QString::fromStdString(what()); }
+};
 
 // The web side of storelink: the connection to one web system's MySQL
 // database (FDConnection). The store connection routine opens it from a
@@ -18,8 +45,44 @@ public:
     bool conectado() const;
     void desconecta();
 
+    // Closes the connection and opens it on that database (which replaces
+    // the previous one). Raises ErroWeb.
+    void conecta(const BancoWeb& banco);
+    // The database the connection was last opened on.
+    const BancoWeb& banco() const { return banco_; }
+
+    // Runs one statement with its values bound by name (`:NAME` marks, keys
+    // without the colon) on the open connection, in whatever transaction is
+    // open there; a select's rows are read from the returned query. Raises
+    // ErroWeb.
+    QSqlQuery executa(const QString& sql, const QVariantMap& valores = {});
+    // The first column of the first row of a select; an invalid value when
+    // there is no row.
+    QVariant valor(const QString& sql, const QVariantMap& valores = {});
+
+    // Writes that commit together on the open connection; rolled back unless
+    // committed. Only tables that hold transactions (InnoDB) are rolled back.
+    class Transacao {
+    public:
+        explicit Transacao(TDMWeb& dm);
+        ~Transacao();
+        Transacao(const Transacao&) = delete;
+        Transacao& operator=(const Transacao&) = delete;
+        void commit();
+
+    private:
+        QSqlDatabase db_;
+        bool aberta_ = true;
+    };
+
+    // The tables among those named that cannot hold a transaction (a MyISAM
+    // shop), in the open database.
+    QStringList tabelasSemTransacao(const QStringList& tabelas);
+
 private:
+    QSqlDatabase db() const;
     QString nome_;
+    BancoWeb banco_;
 };
 
 }  // namespace storelink

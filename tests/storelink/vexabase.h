@@ -1,5 +1,6 @@
 #pragma once
 #include "TDMLocal.h"
+#include "mysqlfixtures.h"
 #include "testenv.h"
 
 #include <QCoreApplication>
@@ -52,6 +53,21 @@ protected:
              {QStringLiteral("S"), qEnvironmentVariable("VEXA_TEST_FTP_PASSWORD")},
              {QStringLiteral("C"), pastaFtp + QLatin1Char('/') + subpasta}});
         return true;
+    }
+
+    // Points store row `loja` (made when missing) at the test MariaDB
+    // server's database `banco`, with the server's port in the settings.
+    void apontaLojaParaMySql(int loja, const TestMySqlDatabase& banco)
+    {
+        inst.setSetting(QStringLiteral("storelink"), QStringLiteral("PortaMySql"), QString::number(TestMySqlDatabase::porta()));
+        sql(QStringLiteral("update or insert into LOJAS (COD_EMPRESA, NOME, HOST, DBASE, USUARIO, SENHA) "
+                           "values (:C, :N, :H, :D, :U, :S) matching (COD_EMPRESA)"),
+            {{QStringLiteral("C"), loja},
+             {QStringLiteral("N"), QStringLiteral("Loja %1").arg(loja)},
+             {QStringLiteral("H"), TestMySqlDatabase::host()},
+             {QStringLiteral("D"), banco.nome()},
+             {QStringLiteral("U"), TestMySqlDatabase::usuario()},
+             {QStringLiteral("S"), TestMySqlDatabase::senha()}});
     }
 
     // A file the server holds in the pictures' folder.

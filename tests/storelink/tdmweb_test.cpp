@@ -1,0 +1,92 @@
+#include "TDMWeb.h"
+#include "vexabase.h"
+
+#include <QSqlQuery>
+
+#include <optional>
+
+using namespace storelink;
+
+namespace {
+
+// A shop database of the test's own, with store row 1 pointing at it.
+class TDMWebTest : public VexaBase {
+protected:
+    void SetUp() override
+    {
+        if (!TestMySqlDatabase::disponivel())
+            GTEST_SKIP() << TestMySqlDatabase::semServidor();
+        VexaBase::SetUp();
+        loja.emplace(QStringLiteral("loja"));
+        apontaLojaParaMySql(1, *loja);
+    }
+
+    BancoWeb bancoDaLoja1() { return BancoDaLoja(olho.lojas(1).at(0)); }
+
+    std::optional<TestMySqlDatabase> loja;
+    TDMWeb web;
+};
+
+TEST_F(TDMWebTest, ConnectsToTheStoreOfALojasRowOnThePortOfTheSettings)
+{
+    const BancoWeb banco = bancoDaLoja1();
+    EXPECT_EQ(banco.porta, TestMySqlDatabase::porta());
+    EXPECT_EQ(banco.banco, loja->nome());
+    web.conecta(banco);
+    ASSERT_TRUE(web.conectado());
+    EXPECT_EQ(web.valor(QStringLiteral("select `value` from setting where `key` = :K"), {{QStringLiteral("K"), QStringLiteral("config_email")}}),
+              QVariant(QStringLiteral("loja@exemplo.com.br")));
+    // Texts come back as they went, accents included.
+    web.executa(QStringLiteral("update setting set `value` = :V where `key` = 'config_name'"), {{QStringLiteral("V"), QStringLiteral("Pão & Café")}});
+    EXPECT_EQ(loja->valor(QStringLiteral("select `value` from setting where `key` = 'config_name'")), QVariant(QStringLiteral("Pão & Café")));
+}
+
+TEST_F(TDMWebTest, PortDefaultsTo3306)
+{
+    inst.setSetting(QStringLiteral("storelink"), QStringLiteral("PortaMySql"), QString());
+    EXPECT_EQ(BancoDaLoja(Loja{}).porta, 3306);
+}
+
+TEST_F(TDMWebTest, AFailedConnectionOrStatementRaisesTheDriversMessage)
+{
+    BancoWeb errado = bancoDaLoja1();
+    errado.senha = QStringLiteral("errada");
+    try {
+        web.conecta(errado);
+        ADD_FAILURE() << "connected with a wrong password";
+    } catch (const ErroWeb& e) {
+        EXPECT_TRUE(e.texto().contains(QStringLiteral("Access denied"))) << qPrintable(e.texto());
+    }
+    EXPECT_FALSE(web.conectado());
+    EXPECT_THROW(web.executa(QStringLiteral("select 1")), ErroWeb);
+
+    web.conecta(bancoDaLoja1());
+    EXPECT_THROW(web.executa(QStringLiteral("select nada from tabela_que_nao_existe")), ErroWeb);
+}
+
+TEST_F(TDMWebTest, ATransactionNotCommittedLeavesTheTablesAsTheyWere)
+{
+    web.conecta(bancoDaLoja1());
+    {
+        TDMWeb::Transacao t(web);
+        web.executa(QStringLiteral("delete from category_description"));
+    }
+    EXPECT_EQ(loja->linhas(QStringLiteral("select category_id, name from category_description")), QStringList{QStringLiteral("1|Categoria antiga")});
+    {
+        TDMWeb::Transacao t(web);
+        web.executa(QStringLiteral("delete from category_description"));
+        t.commit();
+    }
+    EXPECT_TRUE(loja->linhas(QStringLiteral("select category_id from category_description")).isEmpty());
+}
+
+TEST_F(TDMWebTest, NamesTheTablesThatCannotHoldATransaction)
+{
+    web.conecta(bancoDaLoja1());
+    const QStringList tabelas{QStringLiteral("category"), QStringLiteral("product")};
+    EXPECT_TRUE(web.tabelasSemTransacao(tabelas).isEmpty());
+    loja->sql(QStringLiteral("ALTER TABLE product ENGINE=MyISAM;"));
+    EXPECT_EQ(web.tabelasSemTransacao(tabelas), QStringList{QStringLiteral("product")});
+}
+
+}  // namespace
