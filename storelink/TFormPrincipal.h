@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QGroupBox;
@@ -27,6 +28,9 @@ class Dialogs;
 }
 
 namespace storelink {
+
+struct OpcoesPublicacao;
+class PublicacaoLoja;
 
 // storelink's main window. VEXA starts the program with a mode word, a value
 // and the path of its database; the window picks its working mode from
@@ -69,6 +73,7 @@ public:
     QWidget* TSSelecionarPedido;
     QWidget* PanelOpcoes;
     QLineEdit* EditAcessoRestrito;
+    QPushButton* ButtonAcessoRestrito;
     QLabel* Painel[4];
 
     // send tab
@@ -90,6 +95,26 @@ public:
     QLabel* LBImagem;
     QPushButton* ButtonSelImagem;
     QPushButton* BitBtn1;
+    QWidget* PanelImagem;  // the picture box
+    QRadioButton* RBProdSelecionado;
+    QRadioButton* RBTodosProdutos;
+    QRadioButton* RBSelecionarLoja;
+    QCheckBox* CBEnvioImagem;
+    QLabel* Label19;       // "Loja", the store selector
+    QLineEdit* EdLoja;
+    QLineEdit* NomeLoja;
+    QLabel* Label15;       // the store being sent to
+    QLabel* LBProduto;     // the product being sent
+    QProgressBar* ProgressBarStatus;
+    QProgressBar* ProgressBar1;
+    QGroupBox* GBNaoEnviados;
+    QPlainTextEdit* Memo1;
+    QPushButton* ImageEnviar;
+    QPushButton* ImageCancelar;
+    QPushButton* SpeedButton1;  // beside "Est. Loja1"
+    QGroupBox* GBEstoque;
+    QLineEdit* EstoqueWEB;
+    QPushButton* BTEst;
 
     // receive tab
     QTableWidget* StringGrid1;
@@ -98,6 +123,23 @@ public:
     QLabel* LBLojaValor;
     QTableView* DBGridPedido;
     QTableView* DBGridItemPedido;
+
+    // configuration tab
+    QLineEdit* EditCadEmpresaEmail;
+    QPushButton* ButtonConfEnviaEmp;
+    QCheckBox* CheckBoxEnviaStoreID;
+    QCheckBox* CheckBoxEnviaProdStoreID;
+    QPushButton* ButtonConfEnviaGrupo;
+    QPushButton* ButtonConfEnviaProd;
+    QLabel* LabelEnviaGrupo;
+    QLabel* LabelEnviaProd;
+    QPushButton* SpeedButton2;  // "Verificar Loja 2", hidden
+    QPushButton* SpeedButton3;  // "Verificar Loja 3", hidden
+
+    // The store the connection routine, the rebuilds and the company
+    // settings act on (QRLoja's current row): the one chosen with the store
+    // selector, or the last one a send visited.
+    const std::optional<Loja>& lojaAtual() const { return lojaAtual_; }
 
     // NFC-e tab
     QCheckBox* CheckBox2;
@@ -132,9 +174,28 @@ public slots:
     void Button2Click();
     void RadioButton1Click();
     void RadioButton2Click();
+    // Direct publishing into the stores' MySQL databases.
+    void ImageEnviarClick();
+    void ImageCancelarClick();
+    void RBProdSelecionadoClick();
+    void RBTodosProdutosClick();
+    void RBSelecionarLojaClick();
+    void EdLojaEnter();
+    void EdLojaExit();
+    void ButtonConfEnviaGrupoClick();
+    void ButtonConfEnviaProdClick();
+    // Configuration tab and web stock.
+    void ButtonAcessoRestritoClick();
+    void ButtonConfEnviaEmpClick();
+    void TabSheetConfigShow();
+    void SpeedButton1Click();
+    void BTEstClick();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void montaJanela();
@@ -152,6 +213,16 @@ private:
     void mostraImagem();
     void gravaImagem();
     void registraErro(const std::exception& erro);
+    QWidget* montaPublicacao();
+    QWidget* montaEstoqueWeb();
+    OpcoesPublicacao opcoesPublicacao() const;
+    PublicacaoLoja publicacao();
+    void limpaEnvio();
+    // Asks before a rebuild or the settings act on the current store; false
+    // when there is none or the user says no.
+    bool confirmaLoja(const QString& pergunta);
+    void reconstroi(bool produtos);
+    void verificaLoja(int codigo);
 
     TDMWeb& dmWeb_;
     TDMLocal& dmLocal_;
@@ -162,6 +233,7 @@ private:
     QString modo_;
     QString versao_;
     bool mostrada_ = false;
+    std::optional<Loja> lojaAtual_;
     shared::StatusWindow status_;
 };
 
