@@ -93,14 +93,10 @@ bool TDMWeb::Conexao_MySql(const std::optional<Loja>& loja, const QString& argum
     }
     try {
         if (argumento1 != QLatin1String("restaurante")) {
-            QSqlQuery q = executa(QStringLiteral("select invoice_prefix, order_status_id, order_id, customer_id, firstname, lastname, "
-                                                 "email, cnpj, cpf, payment_city, total, date_added from `order` where order_status_id = 1"));
-            q.next();
-            q.value(QStringLiteral("invoice_prefix"));
+            executa(QStringLiteral("select invoice_prefix, order_status_id, order_id, customer_id, firstname, lastname, "
+                                   "email, cnpj, cpf, payment_city, total, date_added from `order` where order_status_id = 1"));
         } else {
-            QSqlQuery q = executa(QStringLiteral("select MAX(id) as id from `pedidos` where status = 1"));
-            q.next();
-            q.value(QStringLiteral("id"));
+            executa(QStringLiteral("select MAX(id) as id from `pedidos` where status = 1"));
         }
         return true;
     } catch (const ErroWeb&) {

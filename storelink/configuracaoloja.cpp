@@ -1,6 +1,7 @@
 #include "configuracaoloja.h"
 
 #include "falha.h"
+#include "produtoenvio.h"
 #include "settings.h"
 
 namespace storelink {
@@ -52,9 +53,8 @@ void GravaEstoqueWeb(TDMLocal& dm, const QString& codigo, const QString& estoque
     const int produto = codigo.trimmed().toInt(&ok);
     if (!ok)
         throw Falha(QStringLiteral("Código de produto inválido: '%1'.").arg(codigo));
-    const QString quantidade = estoque.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
-    quantidade.toDouble(&ok);
-    if (!ok)
+    const QString quantidade = NumeroDigitado(estoque);
+    if (quantidade.isEmpty())
         throw Falha(QStringLiteral("Estoque inválido: '%1'.").arg(estoque));
 
     firebird::Transaction t = dm.transacao();

@@ -4,6 +4,7 @@
 #include "falha.h"
 #include "ftpimagem.h"
 #include "guardedapplication.h"
+#include "produtoenvio.h"
 
 namespace storelink {
 
@@ -256,9 +257,9 @@ QVariantMap PublicacaoLoja::valoresProduto(const Produto& p) const
             {QStringLiteral("CODGRUPO"), p.grupo}};
 }
 
-QString PublicacaoLoja::lojaDoProduto(const Produto& p, const OpcoesPublicacao& opcoes) const
+int PublicacaoLoja::lojaDoProduto(const Produto& p, const OpcoesPublicacao& opcoes) const
 {
-    return opcoes.produtoLojaZero ? QStringLiteral("0") : QString::number(p.grupo);
+    return opcoes.produtoLojaZero ? 0 : p.grupo;
 }
 
 bool PublicacaoLoja::ReconstroiProdutos(const Loja& loja, const OpcoesPublicacao& opcoes)
@@ -380,12 +381,11 @@ void PublicacaoLoja::enviaProduto(const Loja& loja, const Produto& p, const Opco
 {
     QVariantMap v = valoresProduto(p);
     const QString estoqueLoja = dm_.BuscaEstoqueLoja(loja.codEmpresa, p.codigo);
-    const bool digitado = !opcoes.estoqueCampo.trimmed().isEmpty() && opcoes.codigoCampo.trimmed() == QString::number(p.codigo);
+    const QString digitado = opcoes.codigoCampo.trimmed() == QString::number(p.codigo) ? NumeroDigitado(opcoes.estoqueCampo) : QString();
     {
         TDMWeb::Transacao transacao(web_);
         if (VerificarReg(QStringLiteral("product"), p.codigo) == QLatin1String("A")) {
-            v.insert(QStringLiteral("ESTOQUE"), digitado ? QString(opcoes.estoqueCampo.trimmed()).replace(QLatin1Char(','), QLatin1Char('.'))
-                                                         : estoqueLoja);
+            v.insert(QStringLiteral("ESTOQUE"), digitado.isEmpty() ? estoqueLoja : digitado);
             web_.executa(kAtualizaProduto, v);
         } else {
             v.insert(QStringLiteral("ESTOQUE"), estoqueLoja);

@@ -92,7 +92,7 @@ private:
     std::vector<Produto> produtosEnvio(const OpcoesPublicacao& opcoes);
     std::vector<Produto> produtosReconstrucao();
     QVariantMap valoresProduto(const Produto& p) const;
-    QString lojaDoProduto(const Produto& p, const OpcoesPublicacao& opcoes) const;
+    int lojaDoProduto(const Produto& p, const OpcoesPublicacao& opcoes) const;
     int codigoEmpresa();
     void falhou(const QString& texto);
 
