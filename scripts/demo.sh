@@ -25,17 +25,27 @@
 # changes); only the programs are built, and only what changed. Without a
 # display the program runs under xvfb-run.
 #
+# storelink's web store is a MySQL database on a private MariaDB server of the
+# demo (demo/mariadb, on 127.0.0.1, port 3306 when that is free and else
+# another, written as [storelink] PortaMySql in demo/settings.ini): the
+# database loja_sao_joao, made from tests/fixtures/loja, that store 1 of
+# VEXA's LOJAS names, with an account of its own whose password is in that
+# row. It starts and stops with the Firebird server. The configuration tab's
+# access code is [storelink] CodigoAcessoRestrito of demo/settings.ini.
+#
 # For the tests: VEXA_DEMO_DIR puts the installation elsewhere, VEXA_BUILD_DIR
 # names the build folder, VEXA_DEMO_NO_BUILD=1 skips the install and build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
 source scripts/firebirdroot.sh
+source scripts/mariadbroot.sh
 
 demo=${VEXA_DEMO_DIR:-$repo/demo}
 build=${VEXA_BUILD_DIR:-$repo/build}
 demo_programs=(fiscalbay storelink salesdesk quoteprint certificado catalogfix sintegracheck)
 fbroot="$demo/firebird"
+mdroot="$demo/mariadb"
 run="$demo/run"
 vexa_path='127.0.0.1:C:\VEXA\DADOS\VEXA.FDB'
 
@@ -97,6 +107,86 @@ stop_server() {
     kill -KILL "$pid" 2>/dev/null || true
   fi
   rm -f "$fbroot/server.pid"
+  stop_mariadb
+}
+
+# --- The demo's MariaDB server (the web store's database) ---
+
+mariadb_pid() { cat "$mdroot/server.pid" 2>/dev/null; }
+mariadb_password() { sed -n 's/^SenhaRoot=//p' "$VEXA_SETTINGS" | tr -d '\r'; }
+mariadb_port() { sed -n 's/^PortaMySql=//p' "$VEXA_SETTINGS" | tr -d '\r'; }
+
+mariadb_running() {
+  local pid
+  pid=$(mariadb_pid) && [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && vexa_mariadb_answers "$mdroot"
+}
+
+start_mariadb() {
+  mariadb_running && return 0
+  stop_mariadb
+  local port
+  port=$(mariadb_port)
+  if [ -z "$port" ] || ! vexa_port_free "$port"; then
+    if vexa_port_free 3306; then port=3306; else port=$(vexa_free_port); fi
+    sed -i "s/^PortaMySql=.*/PortaMySql=$port\r/" "$VEXA_SETTINGS"
+  fi
+  local novo=
+  if [ ! -d "$mdroot/data/mysql" ]; then
+    rm -rf "$mdroot"
+    if ! vexa_mariadb_datadir "$mdroot" "$mdroot.setup.log"; then
+      echo "não foi possível criar o banco MariaDB da demonstração (veja $mdroot.setup.log)" >&2
+      return 1
+    fi
+    novo=1
+  fi
+  vexa_mariadb_command "$mdroot" "$port"
+  # Without the demo's lock (descriptor 9), which the server would hold.
+  setsid "${VEXA_MARIADB_COMMAND[@]}" </dev/null >>"$mdroot/server.log" 2>&1 9>&- &
+  echo $! >"$mdroot/server.pid"
+  for _ in $(seq 1 150); do
+    if vexa_mariadb_answers "$mdroot"; then
+      [ -z "$novo" ] && return 0
+      vexa_mariadb_accounts "$mdroot" "$(mariadb_password)" "$mdroot/setup.log" && make_store && return 0
+      break
+    fi
+    kill -0 "$(mariadb_pid)" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "o servidor MariaDB da demonstração não iniciou (veja $mdroot/server.log)" >&2
+  stop_mariadb
+  rm -rf "$mdroot/data"
+  return 1
+}
+
+# The web store of store 1: its database and its own account, whose password
+# goes into VEXA's LOJAS row.
+make_store() {
+  local password
+  password=$(openssl rand -hex 12)
+  {
+    echo "CREATE DATABASE loja_sao_joao CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci;"
+    echo "CREATE USER 'loja'@'127.0.0.1' IDENTIFIED BY '$password';"
+    echo "GRANT ALL PRIVILEGES ON loja_sao_joao.* TO 'loja'@'127.0.0.1';"
+    echo "USE loja_sao_joao;"
+    for f in tests/fixtures/loja/*.sql; do cat "$f"; echo; done
+  } | vexa_mariadb_sql "$mdroot" "$(mariadb_password)" "$mdroot/setup.log" || return 1
+  sql "$VEXA_ROOT/c/VEXA/DADOS/VEXA.FDB" <<SQL
+UPDATE LOJAS SET HOST = '127.0.0.1', DBASE = 'loja_sao_joao', USUARIO = 'loja', SENHA = '$password' WHERE COD_EMPRESA = 1;
+COMMIT;
+SQL
+}
+
+stop_mariadb() {
+  local pid
+  pid=$(mariadb_pid) || return 0
+  if [ -n "$pid" ] && kill "$pid" 2>/dev/null; then
+    for _ in $(seq 1 300); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+  fi
+  rm -f "$mdroot/server.pid"
 }
 
 # Runs SQL from standard input on a database of the demo, through the server.
@@ -243,8 +333,14 @@ bash scripts/demo-certificados.sh "$demo"
 # catalogfix: its access code and the backup program it starts (gbak into C:\VEXA\DADOS\backup).
 grep -q '^\[catalogfix\]' "$VEXA_SETTINGS" ||
   printf '[catalogfix]\r\nCodigoAcesso=DEMO2026\r\nProgramaBackup=%s\r\n' "$repo/scripts/backupvexa.sh" >>"$VEXA_SETTINGS"
+# storelink: the configuration tab's access code, the web store's MariaDB.
+grep -q '^\[storelink\]' "$VEXA_SETTINGS" ||
+  printf '[storelink]\r\nCodigoAcessoRestrito=202620262\r\nPortaMySql=\r\n' >>"$VEXA_SETTINGS"
+grep -q '^\[MariaDB\]' "$VEXA_SETTINGS" ||
+  printf '[MariaDB]\r\nSenhaRoot=%s\r\n' "$(openssl rand -hex 12)" >>"$VEXA_SETTINGS"
 start_server
 make_installation
+start_mariadb
 bash scripts/demo-terminais.sh "$demo" "$build"
 unlock
 
@@ -264,7 +360,7 @@ exe="$build/$command/$command"
 
 runner=()
 [ -n "${DISPLAY:-}" ] || runner=(xvfb-run -a)
-echo "Instalação de demonstração em $demo (servidor Firebird em 127.0.0.1:$(server_port))"
+echo "Instalação de demonstração em $demo (servidor Firebird em 127.0.0.1:$(server_port), MariaDB da loja em 127.0.0.1:$(mariadb_port))"
 # The program's process id goes into run/PID, for "scripts/demo.sh stop".
 set +e
 "${runner[@]}" sh -c 'echo $$ >"$0"; exec "$@"' "$run/$$" "$exe" "${args[@]}"

@@ -27,7 +27,7 @@
 
 VEXA_SCRIPTS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$VEXA_SCRIPTS/firebirdroot.sh"
-VEXA_MARIADB_SERVER=/usr/sbin/mariadbd
+source "$VEXA_SCRIPTS/mariadbroot.sh"
 
 # Stops the private servers and removes their folder.
 stop_services() {
@@ -142,38 +142,31 @@ start_ftp() {
   return 1
 }
 
-# A MariaDB server of its own, for the stores' MySQL databases: its data
-# folder, socket and log are in VEXA_TEST_DIR/mariadb; it reads no
-# configuration file of the machine. root reaches it through the socket and,
-# with a password of its own, on 127.0.0.1.
+# A MariaDB server of its own, for the stores' MySQL databases, in
+# VEXA_TEST_DIR/mariadb; root has a password of its own.
 start_mariadb() {
-  local root="$VEXA_TEST_DIR/mariadb"
-  mkdir -p "$root/tmp"
+  local root="$VEXA_TEST_DIR/mariadb" log="$VEXA_TEST_DIR/mariadb-setup.log"
   export VEXA_TEST_MYSQL_HOST=127.0.0.1 VEXA_TEST_MYSQL_USER=root
   export VEXA_TEST_MYSQL_SOCKET="$root/mariadb.sock"
   export VEXA_TEST_MYSQL_PASSWORD VEXA_TEST_MYSQL_PORT
   VEXA_TEST_MYSQL_PASSWORD=$(vexa_secret)
-  if ! mariadb-install-db --no-defaults --user="$(id -un)" --datadir="$root/data" \
-    --auth-root-authentication-method=normal --skip-test-db >"$VEXA_TEST_DIR/mariadb-setup.log" 2>&1; then
-    echo "could not create the test MariaDB server's data folder (see $VEXA_TEST_DIR/mariadb-setup.log)" >&2
+  if ! vexa_mariadb_datadir "$root" "$log"; then
+    echo "could not create the test MariaDB server's data folder (see $log)" >&2
     return 1
   fi
+  # As for Firebird: should another program take the port first, the
+  # server stops and another port is tried.
   local port
   for _ in 1 2 3; do
     port=$(vexa_free_port) || return 1
-    vexa_spawn mariadb "$VEXA_MARIADB_SERVER" --no-defaults --user="$(id -un)" \
-      --datadir="$root/data" --tmpdir="$root/tmp" --socket="$VEXA_TEST_MYSQL_SOCKET" \
-      --pid-file="$root/mariadb.pid" --bind-address=127.0.0.1 --port="$port" \
-      --skip-name-resolve --innodb-buffer-pool-size=16M --innodb-log-file-size=16M \
-      --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci
+    vexa_mariadb_command "$root" "$port"
+    vexa_spawn mariadb "${VEXA_MARIADB_COMMAND[@]}"
     for _ in $(seq 1 150); do
-      # Ready once it answers on its socket; the socket is in our folder, so
-      # the server is ours.
-      if mariadb-admin --no-defaults --socket="$VEXA_TEST_MYSQL_SOCKET" --user=root \
-        ping >/dev/null 2>&1; then
+      if vexa_mariadb_answers "$root"; then
         VEXA_TEST_MYSQL_PORT=$port
-        vexa_mariadb_accounts
-        return
+        vexa_mariadb_accounts "$root" "$VEXA_TEST_MYSQL_PASSWORD" "$log" && return 0
+        echo "could not set the test MariaDB server's accounts up (see $log)" >&2
+        return 1
       fi
       vexa_alive mariadb || break
       sleep 0.1
@@ -183,20 +176,6 @@ start_mariadb() {
   done
   echo "the test MariaDB server did not start (see $VEXA_TEST_DIR/mariadb.log)" >&2
   return 1
-}
-
-# Leaves root (and the owner of the system views) as the one account, with
-# the password, on the socket and on 127.0.0.1.
-vexa_mariadb_accounts() {
-  mariadb --no-defaults --socket="$VEXA_TEST_MYSQL_SOCKET" --user=root \
-    >>"$VEXA_TEST_DIR/mariadb-setup.log" 2>&1 <<SQL
-DELETE FROM mysql.global_priv WHERE NOT (User = 'root' AND Host IN ('localhost', '127.0.0.1')) AND User <> 'mariadb.sys';
-FLUSH PRIVILEGES;
-CREATE USER IF NOT EXISTS 'root'@'127.0.0.1';
-GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.0.0.1' WITH GRANT OPTION;
-ALTER USER 'root'@'127.0.0.1' IDENTIFIED BY '$VEXA_TEST_MYSQL_PASSWORD';
-ALTER USER 'root'@'localhost' IDENTIFIED BY '$VEXA_TEST_MYSQL_PASSWORD';
-SQL
 }
 
 # Stops the servers once the shell that started them has ended, for a shell

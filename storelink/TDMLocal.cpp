@@ -223,6 +223,15 @@ void TDMLocal::GravaDataEcommerce(const QString& valor)
             {{QStringLiteral("VAL_RETORNO"), valor}});
 }
 
+QString TDMLocal::BuscaEstoqueLoja(int codloja, int codigo)
+{
+    const Resultado r = executa(QStringLiteral("select codloja, codprod, estoque from LOJA_ESTOQUE where codprod  = :CODPROD and "
+                                               "codloja = :codloja "),
+                                {{QStringLiteral("CODPROD"), codigo}, {QStringLiteral("codloja"), codloja}});
+    const QVariant estoque = r.vazio() ? QVariant() : r.primeira().value(QStringLiteral("ESTOQUE"));
+    return estoque.isNull() ? QStringLiteral("0") : estoque.toString();
+}
+
 std::vector<Loja> TDMLocal::lojas(std::optional<int> codEmpresa)
 {
     const Resultado r = codEmpresa

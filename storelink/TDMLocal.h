@@ -97,6 +97,10 @@ public:
     // Stores the stamp of the last product upload.
     void GravaDataEcommerce(const QString& valor);
 
+    // The web stock of a product in a store (LOJA_ESTOQUE) as exact decimal
+    // text; "0" when there is no row.
+    QString BuscaEstoqueLoja(int codloja, int codigo);
+
     // The stores with a web host, in store order, or the one store given.
     std::vector<Loja> lojas(std::optional<int> codEmpresa = std::nullopt);
 

@@ -1,6 +1,7 @@
 #include "TDMWeb.h"
 
 #include "TDMLocal.h"
+#include "dialogs.h"
 #include "settings.h"
 
 #include <QSqlError>
@@ -78,6 +79,29 @@ void TDMWeb::conecta(const BancoWeb& banco)
         throw ErroWeb(textoErro(db.lastError()));
     // Texts go and come as UTF-8, whatever the shop's server defaults to.
     executa(QStringLiteral("SET NAMES utf8mb4"));
+}
+
+bool TDMWeb::Conexao_MySql(const std::optional<Loja>& loja, const QString& argumento1, Dialogs& dialogs)
+{
+    try {
+        if (!loja)
+            throw ErroWeb(QStringLiteral("nenhuma loja escolhida"));
+        conecta(BancoDaLoja(*loja));
+    } catch (const ErroWeb& e) {
+        dialogs.error(QStringLiteral("Erro na conexão com o site, VERIFIQUE! ") + e.texto());
+        return false;
+    }
+    try {
+        if (argumento1 != QLatin1String("restaurante")) {
+            executa(QStringLiteral("select invoice_prefix, order_status_id, order_id, customer_id, firstname, lastname, "
+                                   "email, cnpj, cpf, payment_city, total, date_added from `order` where order_status_id = 1"));
+        } else {
+            executa(QStringLiteral("select MAX(id) as id from `pedidos` where status = 1"));
+        }
+        return true;
+    } catch (const ErroWeb&) {
+        return false;  // a store whose orders cannot be read: no message, as the listing expects
+    }
 }
 
 QSqlDatabase TDMWeb::db() const

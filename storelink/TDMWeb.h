@@ -6,7 +6,12 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <optional>
 #include <stdexcept>
+
+namespace platform {
+class Dialogs;
+}
 
 namespace storelink {
 
@@ -48,6 +53,14 @@ public:
     // Closes the connection and opens it on that database (which replaces
     // the previous one). Raises ErroWeb.
     void conecta(const BancoWeb& banco);
+    // Connects to the store's database and probes it with a read of its
+    // orders: the shop's `order` table, or the restaurant's `pedidos` when
+    // argument 1 is "restaurante". A failed connection (or no store) is
+    // shown as "Erro na conexão com o site, VERIFIQUE! " and the reason, and
+    // gives false; a failed probe gives false without a message, the
+    // connection left open.
+    bool Conexao_MySql(const std::optional<Loja>& loja, const QString& argumento1, platform::Dialogs& dialogs);
+
     // The database the connection was last opened on.
     const BancoWeb& banco() const { return banco_; }
 

@@ -1,5 +1,6 @@
 #include "TFormPrincipal.h"
 
+#include "configuracaoloja.h"
 #include "cps.h"
 #include "dialogs.h"
 #include "falha.h"
@@ -8,12 +9,14 @@
 #include "inifile.h"
 #include "logerros.h"
 #include "produtoenvio.h"
+#include "publicacaoloja.h"
 #include "sincronismoapi.h"
 #include "winpath.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -118,6 +121,10 @@ void TFormPrincipal::montaJanela()
     PageControl->addTab(TSNFCe_NF = montaAbaNFCe(), QStringLiteral("NFCe / NFe"));
     PageControl->addTab(TabSheetSincOC4 = montaAbaSincOC4(), QStringLiteral("Sincronizar OC4"));
     mostraAba(PageControl, TabSheetConfig, false);  // until the restricted-access code is entered
+    connect(PageControl, &QTabWidget::currentChanged, this, [this] {
+        if (PageControl->currentWidget() == TabSheetConfig)
+            TabSheetConfigShow();
+    });
     layout->addWidget(PageControl, 1);
 
     PanelOpcoes = new QWidget;
@@ -129,7 +136,9 @@ void TFormPrincipal::montaJanela()
     EditAcessoRestrito->setEchoMode(QLineEdit::Password);
     EditAcessoRestrito->setMaxLength(9);
     opcoes->addWidget(EditAcessoRestrito);
-    opcoes->addWidget(new QPushButton(QStringLiteral("Acessar")));
+    ButtonAcessoRestrito = new QPushButton(QStringLiteral("Acessar"));
+    connect(ButtonAcessoRestrito, &QPushButton::clicked, this, &TFormPrincipal::ButtonAcessoRestritoClick);
+    opcoes->addWidget(ButtonAcessoRestrito);
     opcoes->addStretch();
     layout->addWidget(PanelOpcoes);
     setCentralWidget(centro);
@@ -145,7 +154,9 @@ void TFormPrincipal::montaJanela()
 QWidget* TFormPrincipal::montaAbaEnvia()
 {
     auto* aba = new QWidget;
-    auto* layout = new QHBoxLayout(aba);
+    auto* geral = new QVBoxLayout(aba);
+    auto* layout = new QHBoxLayout;
+    geral->addLayout(layout, 1);
     auto* form = new QFormLayout;
     EditEnviaCodigo = campo(form, QStringLiteral("Código:"), "EditEnviaCodigo");
     EditEnviaNome = campo(form, QStringLiteral("Nome:"), "EditEnviaNome");
@@ -158,14 +169,22 @@ QWidget* TFormPrincipal::montaAbaEnvia()
     EditEnviaComprimento = campo(form, QStringLiteral("Comprimento:"), "EditEnviaComprimento");
     EditEnviaLargura = campo(form, QStringLiteral("Largura:"), "EditEnviaLargura");
     EditEnviaAltura = campo(form, QStringLiteral("Altura:"), "EditEnviaAltura");
-    EditEnviaEstoque = campo(form, QStringLiteral("Est. Loja1"), "EditEnviaEstoque");
+    EditEnviaEstoque = new QLineEdit;
+    EditEnviaEstoque->setObjectName(QStringLiteral("EditEnviaEstoque"));
+    SpeedButton1 = new QPushButton(QStringLiteral("..."));
+    connect(SpeedButton1, &QPushButton::clicked, this, &TFormPrincipal::SpeedButton1Click);
+    auto* estoque = new QHBoxLayout;
+    estoque->addWidget(EditEnviaEstoque);
+    estoque->addWidget(SpeedButton1);
+    form->addRow(QStringLiteral("Est. Loja1"), estoque);
     EDLoja2 = new QLineEdit;
     EDLoja2->setVisible(false);
     ESLoja3 = new QLineEdit;
     ESLoja3->setVisible(false);
     layout->addLayout(form, 1);
 
-    auto* imagem = new QVBoxLayout;
+    PanelImagem = new QWidget;
+    auto* imagem = new QVBoxLayout(PanelImagem);
     Image1 = new QLabel;
     Image1->setFixedSize(300, 300);
     Image1->setScaledContents(true);
@@ -185,9 +204,75 @@ QWidget* TFormPrincipal::montaAbaEnvia()
     imagem->addLayout(botoes);
     imagem->addWidget(EDLoja2);
     imagem->addWidget(ESLoja3);
+    imagem->addWidget(montaEstoqueWeb());
     imagem->addStretch();
-    layout->addLayout(imagem);
+    layout->addWidget(PanelImagem);
+    geral->addWidget(montaPublicacao());
     return aba;
+}
+
+// The choices, progress and buttons of the send into the stores' databases.
+QWidget* TFormPrincipal::montaPublicacao()
+{
+    auto* caixa = new QWidget;
+    auto* layout = new QVBoxLayout(caixa);
+    auto* escolhas = new QHBoxLayout;
+    escolhas->addWidget(RBProdSelecionado = new QRadioButton(QStringLiteral("Produto selecionado")));
+    RBProdSelecionado->setChecked(true);
+    escolhas->addWidget(RBTodosProdutos = new QRadioButton(QStringLiteral("Todos produtos")));
+    escolhas->addWidget(RBSelecionarLoja = new QRadioButton(QStringLiteral("Selecionar loja")));
+    escolhas->addWidget(CBEnvioImagem = new QCheckBox(QStringLiteral("Enviar imagem")));
+    escolhas->addWidget(Label19 = new QLabel(QStringLiteral("Loja")));
+    escolhas->addWidget(EdLoja = new QLineEdit);
+    EdLoja->setObjectName(QStringLiteral("EdLoja"));
+    EdLoja->setMaximumWidth(60);
+    EdLoja->installEventFilter(this);
+    escolhas->addWidget(NomeLoja = new QLineEdit);
+    NomeLoja->setReadOnly(true);
+    for (QWidget* w : {static_cast<QWidget*>(Label19), static_cast<QWidget*>(EdLoja), static_cast<QWidget*>(NomeLoja)})
+        w->setVisible(false);
+    escolhas->addStretch();
+    escolhas->addWidget(ImageEnviar = new QPushButton(QStringLiteral("Enviar")));
+    escolhas->addWidget(ImageCancelar = new QPushButton(QStringLiteral("Cancelar")));
+    connect(RBProdSelecionado, &QRadioButton::clicked, this, &TFormPrincipal::RBProdSelecionadoClick);
+    connect(RBTodosProdutos, &QRadioButton::clicked, this, &TFormPrincipal::RBTodosProdutosClick);
+    connect(RBSelecionarLoja, &QRadioButton::clicked, this, &TFormPrincipal::RBSelecionarLojaClick);
+    connect(ImageEnviar, &QPushButton::clicked, this, &TFormPrincipal::ImageEnviarClick);
+    connect(ImageCancelar, &QPushButton::clicked, this, &TFormPrincipal::ImageCancelarClick);
+    layout->addLayout(escolhas);
+
+    auto* progresso = new QHBoxLayout;
+    progresso->addWidget(Label15 = new QLabel);
+    progresso->addWidget(ProgressBarStatus = new QProgressBar, 1);
+    progresso->addWidget(LBProduto = new QLabel);
+    progresso->addWidget(ProgressBar1 = new QProgressBar, 1);
+    LBProduto->setVisible(false);
+    for (QProgressBar* barra : {ProgressBarStatus, ProgressBar1}) {
+        barra->setRange(0, 0);
+        barra->setTextVisible(false);
+    }
+    layout->addLayout(progresso);
+
+    GBNaoEnviados = new QGroupBox(QStringLiteral("Produtos não enviados para e-commerce  PVENDA = 0"));
+    auto* naoEnviados = new QVBoxLayout(GBNaoEnviados);
+    naoEnviados->addWidget(Memo1 = new QPlainTextEdit);
+    Memo1->setReadOnly(true);
+    GBNaoEnviados->setVisible(false);
+    layout->addWidget(GBNaoEnviados);
+    return caixa;
+}
+
+// The box "Estoque": the web stock of store 1 of the product shown.
+QWidget* TFormPrincipal::montaEstoqueWeb()
+{
+    GBEstoque = new QGroupBox(QStringLiteral("Estoque"));
+    auto* layout = new QHBoxLayout(GBEstoque);
+    layout->addWidget(EstoqueWEB = new QLineEdit);
+    EstoqueWEB->setObjectName(QStringLiteral("EstoqueWEB"));
+    layout->addWidget(BTEst = new QPushButton(QStringLiteral("Salvar")));
+    connect(BTEst, &QPushButton::clicked, this, &TFormPrincipal::BTEstClick);
+    GBEstoque->setVisible(false);
+    return GBEstoque;
 }
 
 QWidget* TFormPrincipal::montaAbaRecebe()
@@ -283,7 +368,38 @@ QWidget* TFormPrincipal::montaAbaConfig()
 {
     auto* aba = new QWidget;
     auto* layout = new QVBoxLayout(aba);
-    layout->addWidget(new QGroupBox(QStringLiteral("Cadastro da Empresa")));
+
+    auto* empresa = new QGroupBox(QStringLiteral("Cadastro da Empresa"));
+    auto* formEmpresa = new QFormLayout(empresa);
+    EditCadEmpresaEmail = campo(formEmpresa, QStringLiteral("E-mail"), "EditCadEmpresaEmail");
+    formEmpresa->addRow(ButtonConfEnviaEmp = new QPushButton(QStringLiteral("Enviar")));
+    connect(ButtonConfEnviaEmp, &QPushButton::clicked, this, &TFormPrincipal::ButtonConfEnviaEmpClick);
+    layout->addWidget(empresa);
+
+    // The boxes "Grupo" and "Produtos": a rebuild each.
+    const auto caixa = [&](const QString& titulo, QCheckBox*& lojaZero, QPushButton*& enviar, QLabel*& rotulo) {
+        auto* grupo = new QGroupBox(titulo);
+        auto* linha = new QHBoxLayout(grupo);
+        linha->addWidget(lojaZero = new QCheckBox(QStringLiteral("Código da Empresa = 0")));
+        lojaZero->setChecked(true);
+        linha->addWidget(enviar = new QPushButton(QStringLiteral("Enviar")));
+        linha->addWidget(rotulo = new QLabel(QStringLiteral("0")));
+        linha->addStretch();
+        layout->addWidget(grupo);
+    };
+    caixa(QStringLiteral("Grupo"), CheckBoxEnviaStoreID, ButtonConfEnviaGrupo, LabelEnviaGrupo);
+    caixa(QStringLiteral("Produtos"), CheckBoxEnviaProdStoreID, ButtonConfEnviaProd, LabelEnviaProd);
+    connect(ButtonConfEnviaGrupo, &QPushButton::clicked, this, &TFormPrincipal::ButtonConfEnviaGrupoClick);
+    connect(ButtonConfEnviaProd, &QPushButton::clicked, this, &TFormPrincipal::ButtonConfEnviaProdClick);
+
+    SpeedButton2 = new QPushButton(QStringLiteral("Verificar Loja 2"));
+    SpeedButton3 = new QPushButton(QStringLiteral("Verificar Loja 3"));
+    for (QPushButton* b : {SpeedButton2, SpeedButton3}) {
+        b->setVisible(false);
+        layout->addWidget(b);
+    }
+    connect(SpeedButton2, &QPushButton::clicked, this, &TFormPrincipal::SpeedButton2Click);
+    connect(SpeedButton3, &QPushButton::clicked, this, &TFormPrincipal::SpeedButton3Click);
     layout->addStretch();
     return aba;
 }
@@ -869,6 +985,288 @@ void TFormPrincipal::ButtonImpAllClick()
 {
     if (modo_ == QLatin1String("LOJA"))
         importa(QStringLiteral("0"));
+}
+
+bool TFormPrincipal::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == EdLoja && evento->type() == QEvent::FocusIn)
+        EdLojaEnter();
+    else if (objeto == EdLoja && evento->type() == QEvent::FocusOut)
+        EdLojaExit();
+    return QMainWindow::eventFilter(objeto, evento);
+}
+
+OpcoesPublicacao TFormPrincipal::opcoesPublicacao() const
+{
+    OpcoesPublicacao o;
+    if (RBProdSelecionado->isChecked()) {
+        bool ok = false;
+        const int codigo = EditEnviaCodigo->text().trimmed().toInt(&ok);
+        if (!ok)
+            throw Falha(QStringLiteral("Código de produto inválido: '%1'.").arg(EditEnviaCodigo->text()));
+        o.produto = codigo;
+    }
+    o.codigoCampo = EditEnviaCodigo->text();
+    o.estoqueCampo = EditEnviaEstoque->text();
+    o.imagens = CBEnvioImagem->isChecked();
+    o.grupoLojaZero = CheckBoxEnviaStoreID->isChecked();
+    o.produtoLojaZero = CheckBoxEnviaProdStoreID->isChecked();
+    return o;
+}
+
+PublicacaoLoja TFormPrincipal::publicacao()
+{
+    TelaPublicacao tela;
+    tela.loja = [this](const QString& texto) { Label15->setText(texto); };
+    tela.produto = [this](const QString& texto) { LBProduto->setText(texto); };
+    tela.memo = [this](const QString& linha) {
+        if (linha.isEmpty())
+            return;
+        GBNaoEnviados->setVisible(true);
+        Memo1->appendPlainText(linha);
+    };
+    const auto barra = [](QProgressBar* b) {
+        return [b](int maximo, int posicao) {
+            b->setRange(0, maximo);
+            b->setValue(posicao);
+            QCoreApplication::processEvents();
+        };
+    };
+    tela.progressoLojas = barra(ProgressBarStatus);
+    tela.progressoProdutos = barra(ProgressBar1);
+    const auto rotulo = [](QLabel* l) {
+        return [l](const QString& texto) {
+            l->setText(texto);
+            QCoreApplication::processEvents();
+        };
+    };
+    tela.rotuloGrupo = rotulo(LabelEnviaGrupo);
+    tela.rotuloProduto = rotulo(LabelEnviaProd);
+    return PublicacaoLoja(dmLocal_, dmWeb_, dialogs_, std::move(tela));
+}
+
+void TFormPrincipal::ImageEnviarClick()
+{
+    Memo1->clear();
+    GBNaoEnviados->setVisible(false);
+    if (RBProdSelecionado->isChecked() && EditEnviaCodigo->text().trimmed().isEmpty()) {
+        dialogs_.message(QStringLiteral("Nenhum produto selecionado!"));
+        return;
+    }
+    Ampulheta ampulheta;
+    try {
+        const OpcoesPublicacao opcoes = opcoesPublicacao();
+        const QString codLoja = EdLoja->text().trimmed();
+        bool numero = false;
+        const std::optional<int> loja = codLoja.isEmpty() ? std::nullopt : std::optional<int>(codLoja.toInt(&numero));
+        if (loja && !numero)
+            throw Falha(QStringLiteral("Código da loja inválido: '%1'.").arg(codLoja));
+        ConectaLocal();
+        publicacao().Envia(opcoes, loja);
+        // The last store visited stays the current one.
+        const std::vector<Loja> visitadas = dmLocal_.lojas(loja);
+        if (!visitadas.empty())
+            lojaAtual_ = visitadas.back();
+    } catch (const std::exception& e) {
+        registraErro(e);
+        dialogs_.error(QStringLiteral("O envio não foi feito: ") + errorMessage(e));
+    }
+    DesconectaLocal();
+}
+
+void TFormPrincipal::limpaEnvio()
+{
+    for (QLineEdit* e : {EditEnviaImagem, EditEnviaCodigo, EditEnviaEstoque, EDLoja2, ESLoja3, EditEnviaPVenda, EditEnviaPVendaEcommerce,
+                         EditEnviaNome, EditEnviaGrupo, EditEnviaPeso, EditEnviaComprimento, EditEnviaLargura, EditEnviaAltura})
+        e->clear();
+    MemoEnviaDescricao->clear();
+}
+
+void TFormPrincipal::ImageCancelarClick()
+{
+    limpaEnvio();
+    emit encerrar();
+}
+
+void TFormPrincipal::RBProdSelecionadoClick()
+{
+    for (QWidget* w : {static_cast<QWidget*>(Label19), static_cast<QWidget*>(EdLoja), static_cast<QWidget*>(NomeLoja),
+                       static_cast<QWidget*>(LBProduto)})
+        w->setVisible(false);
+    PanelImagem->setVisible(true);
+    try {
+        preencheEnvio(param2_);
+    } catch (const std::exception& e) {
+        registraErro(e);
+    }
+}
+
+void TFormPrincipal::RBTodosProdutosClick()
+{
+    for (QWidget* w : {static_cast<QWidget*>(Label19), static_cast<QWidget*>(EdLoja), static_cast<QWidget*>(NomeLoja),
+                       static_cast<QWidget*>(PanelImagem)})
+        w->setVisible(false);
+    LBProduto->setVisible(true);
+    limpaEnvio();
+    Image1->clear();
+}
+
+void TFormPrincipal::RBSelecionarLojaClick()
+{
+    for (QWidget* w : {static_cast<QWidget*>(Label19), static_cast<QWidget*>(EdLoja), static_cast<QWidget*>(NomeLoja)})
+        w->setVisible(true);
+}
+
+void TFormPrincipal::EdLojaEnter()
+{
+    NomeLoja->clear();
+}
+
+void TFormPrincipal::EdLojaExit()
+{
+    const QString codigo = EdLoja->text().trimmed();
+    if (codigo.isEmpty()) {
+        dialogs_.warning(QStringLiteral("Código da loja não informado, VERIFIQUE!"));
+        NomeLoja->clear();
+        return;
+    }
+    try {
+        ConectaLocal();
+        bool ok = false;
+        const int cod = codigo.toInt(&ok);
+        const std::vector<Loja> lojas = ok ? dmLocal_.lojas(cod) : std::vector<Loja>{};
+        lojaAtual_ = lojas.empty() ? std::nullopt : std::optional<Loja>(lojas.front());
+        NomeLoja->setText(lojaAtual_ ? lojaAtual_->nome : QString());
+    } catch (const std::exception& e) {
+        registraErro(e);
+    }
+}
+
+bool TFormPrincipal::confirmaLoja(const QString& pergunta)
+{
+    if (!lojaAtual_) {
+        dialogs_.warning(QStringLiteral("Nenhuma loja escolhida: informe a loja em \"Selecionar loja\" da aba de envio."));
+        return false;
+    }
+    return dialogs_.confirm(pergunta.arg(QString::number(lojaAtual_->codEmpresa) + QLatin1Char('-') + lojaAtual_->nome));
+}
+
+void TFormPrincipal::reconstroi(bool produtos)
+{
+    if (!confirmaLoja(produtos ? QStringLiteral("Substituir todos os produtos da loja %1 pelos do VEXA?")
+                               : QStringLiteral("Substituir todas as categorias da loja %1 pelos grupos e subgrupos do VEXA?")))
+        return;
+    Ampulheta ampulheta;
+    try {
+        ConectaLocal();
+        const OpcoesPublicacao opcoes = [this] {
+            OpcoesPublicacao o;
+            o.grupoLojaZero = CheckBoxEnviaStoreID->isChecked();
+            o.produtoLojaZero = CheckBoxEnviaProdStoreID->isChecked();
+            return o;
+        }();
+        if (produtos)
+            publicacao().ReconstroiProdutos(*lojaAtual_, opcoes);
+        else
+            publicacao().ReconstroiCategorias(*lojaAtual_, opcoes);
+    } catch (const std::exception& e) {
+        registraErro(e);
+        dialogs_.error(QStringLiteral("A reconstrução na loja %1 falhou: ").arg(lojaAtual_->nome) + errorMessage(e));
+    }
+    DesconectaLocal();
+}
+
+void TFormPrincipal::ButtonConfEnviaGrupoClick()
+{
+    reconstroi(false);
+}
+
+void TFormPrincipal::ButtonConfEnviaProdClick()
+{
+    reconstroi(true);
+}
+
+void TFormPrincipal::ButtonAcessoRestritoClick()
+{
+    if (AcessoRestritoCorreto(EditAcessoRestrito->text()))
+        ativaAba(PageControl, TabSheetConfig);
+    EditAcessoRestrito->clear();
+}
+
+void TFormPrincipal::TabSheetConfigShow()
+{
+    if (!dmWeb_.conectado())
+        return;
+    const QString email = LeEmailLoja(dmWeb_);
+    if (!email.isEmpty())
+        EditCadEmpresaEmail->setText(email);
+}
+
+void TFormPrincipal::ButtonConfEnviaEmpClick()
+{
+    if (!confirmaLoja(QStringLiteral("Gravar os dados da empresa nas configurações da loja %1?")))
+        return;
+    Ampulheta ampulheta;
+    try {
+        ConectaLocal();
+        dmWeb_.conecta(BancoDaLoja(*lojaAtual_));
+        GravaConfiguracaoLoja(dmLocal_, dmWeb_, EditCadEmpresaEmail->text());
+    } catch (const std::exception& e) {
+        registraErro(e);
+        dialogs_.error(QStringLiteral("As configurações da loja %1 não foram todas gravadas: ").arg(lojaAtual_->nome) + errorMessage(e));
+    }
+    dmWeb_.desconecta();
+    DesconectaLocal();
+}
+
+void TFormPrincipal::SpeedButton1Click()
+{
+    EstoqueWEB->clear();
+    GBEstoque->setVisible(true);
+    EstoqueWEB->setText(EditEnviaEstoque->text());
+    EstoqueWEB->setFocus();
+}
+
+void TFormPrincipal::BTEstClick()
+{
+    {
+        Ampulheta ampulheta;
+        try {
+            ConectaLocal();
+            GravaEstoqueWeb(dmLocal_, EditEnviaCodigo->text(), EstoqueWEB->text());
+        } catch (const std::exception& e) {
+            DesconectaLocal();
+            registraErro(e);
+            dialogs_.error(QStringLiteral("O estoque não foi gravado: ") + errorMessage(e));
+            return;
+        }
+        DesconectaLocal();
+    }
+    EditEnviaEstoque->setText(EstoqueWEB->text());
+    GBEstoque->setVisible(false);
+}
+
+void TFormPrincipal::verificaLoja(int codigo)
+{
+    try {
+        DesconectaLocal();
+        ConectaLocal();
+        const std::vector<Loja> lojas = dmLocal_.lojas(codigo);
+        lojaAtual_ = lojas.empty() ? std::nullopt : std::optional<Loja>(lojas.front());
+        dmWeb_.Conexao_MySql(lojaAtual_, param1_, dialogs_);
+    } catch (const std::exception& e) {
+        registraErro(e);
+    }
+}
+
+void TFormPrincipal::SpeedButton2Click()
+{
+    verificaLoja(2);
+}
+
+void TFormPrincipal::SpeedButton3Click()
+{
+    verificaLoja(3);
 }
 
 }  // namespace storelink

@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QGroupBox;
@@ -29,6 +30,9 @@ class Dialogs;
 }
 
 namespace storelink {
+
+struct OpcoesPublicacao;
+class PublicacaoLoja;
 
 // storelink's main window. VEXA starts the program with a mode word, a value
 // and the path of its database; the window picks its working mode from
@@ -71,6 +75,7 @@ public:
     QWidget* TSSelecionarPedido;
     QWidget* PanelOpcoes;
     QLineEdit* EditAcessoRestrito;
+    QPushButton* ButtonAcessoRestrito;
     QLabel* Painel[4];
 
     // send tab
@@ -92,6 +97,26 @@ public:
     QLabel* LBImagem;
     QPushButton* ButtonSelImagem;
     QPushButton* BitBtn1;
+    QWidget* PanelImagem;  // the picture box
+    QRadioButton* RBProdSelecionado;
+    QRadioButton* RBTodosProdutos;
+    QRadioButton* RBSelecionarLoja;
+    QCheckBox* CBEnvioImagem;
+    QLabel* Label19;       // "Loja", the store selector
+    QLineEdit* EdLoja;
+    QLineEdit* NomeLoja;
+    QLabel* Label15;       // the store being sent to
+    QLabel* LBProduto;     // the product being sent
+    QProgressBar* ProgressBarStatus;
+    QProgressBar* ProgressBar1;
+    QGroupBox* GBNaoEnviados;
+    QPlainTextEdit* Memo1;
+    QPushButton* ImageEnviar;
+    QPushButton* ImageCancelar;
+    QPushButton* SpeedButton1;  // beside "Est. Loja1"
+    QGroupBox* GBEstoque;
+    QLineEdit* EstoqueWEB;
+    QPushButton* BTEst;
 
     // receive tab
     QTableWidget* StringGrid1;
@@ -115,6 +140,23 @@ public:
     // (0 and "0" when nothing is selected).
     int lojaSelecionada() const { return lojaSelecionada_; }
     QString pedidoSelecionado() const { return pedidoSelecionado_; }
+
+    // configuration tab
+    QLineEdit* EditCadEmpresaEmail;
+    QPushButton* ButtonConfEnviaEmp;
+    QCheckBox* CheckBoxEnviaStoreID;
+    QCheckBox* CheckBoxEnviaProdStoreID;
+    QPushButton* ButtonConfEnviaGrupo;
+    QPushButton* ButtonConfEnviaProd;
+    QLabel* LabelEnviaGrupo;
+    QLabel* LabelEnviaProd;
+    QPushButton* SpeedButton2;  // "Verificar Loja 2", hidden
+    QPushButton* SpeedButton3;  // "Verificar Loja 3", hidden
+
+    // The store the connection routine, the rebuilds and the company
+    // settings act on (QRLoja's current row): the one chosen with the store
+    // selector, or the last one a send visited.
+    const std::optional<Loja>& lojaAtual() const { return lojaAtual_; }
 
     // NFC-e tab
     QCheckBox* CheckBox2;
@@ -158,9 +200,28 @@ public slots:
     void DBGridPedidoCellClick();
     void ButtonImpPedClick();
     void ButtonImpAllClick();
+    // Direct publishing into the stores' MySQL databases.
+    void ImageEnviarClick();
+    void ImageCancelarClick();
+    void RBProdSelecionadoClick();
+    void RBTodosProdutosClick();
+    void RBSelecionarLojaClick();
+    void EdLojaEnter();
+    void EdLojaExit();
+    void ButtonConfEnviaGrupoClick();
+    void ButtonConfEnviaProdClick();
+    // Configuration tab and web stock.
+    void ButtonAcessoRestritoClick();
+    void ButtonConfEnviaEmpClick();
+    void TabSheetConfigShow();
+    void SpeedButton1Click();
+    void BTEstClick();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void montaJanela();
@@ -184,6 +245,16 @@ private:
     void limpaLista();
     void mostraPedido(const PedidoCarregado& pedido);
     void importa(const QString& pedido);
+    QWidget* montaPublicacao();
+    QWidget* montaEstoqueWeb();
+    OpcoesPublicacao opcoesPublicacao() const;
+    PublicacaoLoja publicacao();
+    void limpaEnvio();
+    // Asks before a rebuild or the settings act on the current store; false
+    // when there is none or the user says no.
+    bool confirmaLoja(const QString& pergunta);
+    void reconstroi(bool produtos);
+    void verificaLoja(int codigo);
 
     TDMWeb& dmWeb_;
     TDMLocal& dmLocal_;
@@ -199,6 +270,7 @@ private:
     QString pedidoCarregado_ = QStringLiteral("0");
     QStandardItemModel* modeloPedido_;
     QStandardItemModel* modeloItens_;
+    std::optional<Loja> lojaAtual_;
     shared::StatusWindow status_;
 };
 

@@ -16,6 +16,14 @@ QString TextoCampo(const QVariant& v)
     return texto.replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
+QString NumeroDigitado(const QString& texto)
+{
+    const QString numero = texto.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    numero.toDouble(&ok);
+    return ok ? numero : QString();
+}
+
 namespace {
 
 // "###0.00" of exact decimal text, rounded half away from zero; NULL is 0,00.

@@ -29,6 +29,11 @@ struct ProdutoEnvio {
 // trailing zeros ("18.9000" shows as 18,9, "40.0000" as 40); NULL is empty.
 QString TextoCampo(const QVariant& v);
 
+// A number typed in a field of the send tab, with a decimal comma or point,
+// as decimal text with a point ("15,5" gives 15.5); empty when it is not a
+// number.
+QString NumeroDigitado(const QString& texto);
+
 // The product with that code; nothing when there is no such product.
 // Raises firebird::Error.
 std::optional<ProdutoEnvio> LeProdutoEnvio(TDMLocal& dm, const QString& codigo);

@@ -1,4 +1,5 @@
 #include "TDMWeb.h"
+#include "scripteddialogs.h"
 #include "vexabase.h"
 
 #include <QSqlQuery>
@@ -87,6 +88,30 @@ TEST_F(TDMWebTest, NamesTheTablesThatCannotHoldATransaction)
     EXPECT_TRUE(web.tabelasSemTransacao(tabelas).isEmpty());
     loja->sql(QStringLiteral("ALTER TABLE product ENGINE=MyISAM;"));
     EXPECT_EQ(web.tabelasSemTransacao(tabelas), QStringList{QStringLiteral("product")});
+}
+
+TEST_F(TDMWebTest, ConexaoMySqlProbesTheOrdersOfTheShopOrOfTheRestaurant)
+{
+    platform::ScriptedDialogs dialogs;
+    EXPECT_TRUE(web.Conexao_MySql(olho.lojas(1).at(0), QStringLiteral("recebe"), dialogs));
+    // A shop has no restaurant orders: false, no message, still connected.
+    EXPECT_FALSE(web.Conexao_MySql(olho.lojas(1).at(0), QStringLiteral("restaurante"), dialogs));
+    EXPECT_TRUE(web.conectado());
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << qPrintable(dialogs.shown.join(QLatin1Char('\n')));
+
+    TestMySqlDatabase restaurante(QStringLiteral("restaurante"));
+    apontaLojaParaMySql(2, restaurante);
+    EXPECT_TRUE(web.Conexao_MySql(olho.lojas(2).at(0), QStringLiteral("restaurante"), dialogs));
+    EXPECT_EQ(web.banco().banco, restaurante.nome());
+
+    sql(QStringLiteral("update LOJAS set SENHA = 'errada' where COD_EMPRESA = 2"));
+    EXPECT_FALSE(web.Conexao_MySql(olho.lojas(2).at(0), QStringLiteral("restaurante"), dialogs));
+    EXPECT_FALSE(web.Conexao_MySql(std::nullopt, QStringLiteral("recebe"), dialogs));
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_TRUE(dialogs.shown[0].startsWith(QStringLiteral("error: Erro na conexão com o site, VERIFIQUE! ")));
+    EXPECT_TRUE(dialogs.shown[0].contains(QStringLiteral("Access denied"))) << qPrintable(dialogs.shown[0]);
+    EXPECT_FALSE(dialogs.shown[0].contains(TestMySqlDatabase::senha()));
+    EXPECT_EQ(dialogs.shown[1], QStringLiteral("error: Erro na conexão com o site, VERIFIQUE! nenhuma loja escolhida"));
 }
 
 }  // namespace

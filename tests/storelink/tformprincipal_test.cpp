@@ -16,7 +16,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
+
+#include <optional>
 
 using namespace platform;
 using namespace storelink;
@@ -380,6 +385,131 @@ TEST_F(Janela, SavingThePathOfANonNumericCodeChangesNothingAndIsLogged)
     j.EditEnviaCodigo->setText(QStringLiteral("3"));
     j.BitBtn1Click();
     EXPECT_EQ(valor(QStringLiteral("select IMG_ECOMMERCE from PRODUTO where CODIGO = 3")).toString(), QStringLiteral("C:\\Fotos\\x.jpg"));
+}
+
+TEST_F(Janela, TheAccessCodeOfTheSettingsOpensTheConfigurationTab)
+{
+    inst.setSetting(QStringLiteral("storelink"), QStringLiteral("CodigoAcessoRestrito"), QStringLiteral("482913657"));
+    TFormPrincipal& j = inicia({QString(), QString(), banco});
+    j.EditAcessoRestrito->setText(QStringLiteral("123456789"));
+    j.ButtonAcessoRestritoClick();
+    EXPECT_FALSE(AbaVisivel(j.PageControl, j.TabSheetConfig));
+    EXPECT_TRUE(j.EditAcessoRestrito->text().isEmpty());
+
+    j.EditAcessoRestrito->setText(QStringLiteral("482913657"));
+    j.ButtonAcessoRestritoClick();
+    EXPECT_TRUE(AbaVisivel(j.PageControl, j.TabSheetConfig));
+    EXPECT_EQ(j.PageControl->currentWidget(), j.TabSheetConfig);
+    EXPECT_TRUE(j.EditAcessoRestrito->text().isEmpty());
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << qPrintable(dialogs.shown.join(QLatin1Char('\n')));
+}
+
+TEST_F(Janela, TheWebStockBoxSavesStore1sStockOfTheProductShown)
+{
+    TFormPrincipal& j = inicia({QStringLiteral("envia"), QStringLiteral("1"), banco});
+    j.SpeedButton1Click();
+    EXPECT_TRUE(j.GBEstoque->isVisibleTo(&j));
+    EXPECT_EQ(j.EstoqueWEB->text(), QStringLiteral("12"));
+    j.EstoqueWEB->setText(QStringLiteral("20"));
+    j.BTEstClick();
+    EXPECT_EQ(valor(QStringLiteral("select ESTOQUE from LOJA_ESTOQUE where CODLOJA = 1 and CODPROD = 1")), QVariant(QStringLiteral("20.0000")));
+    EXPECT_EQ(j.EditEnviaEstoque->text(), QStringLiteral("20"));
+    EXPECT_FALSE(j.GBEstoque->isVisibleTo(&j));
+
+    // A code that is not a number changes nothing and says why.
+    j.SpeedButton1Click();
+    j.EditEnviaCodigo->setText(QStringLiteral("1x"));
+    j.EstoqueWEB->setText(QStringLiteral("30"));
+    j.BTEstClick();
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error: O estoque não foi gravado: Código de produto inválido: '1x'.")});
+    EXPECT_EQ(j.EditEnviaEstoque->text(), QStringLiteral("20"));
+    EXPECT_TRUE(j.GBEstoque->isVisibleTo(&j));
+}
+
+TEST_F(Janela, TheStoreSelectorNamesTheStoreOrWarns)
+{
+    TFormPrincipal& j = inicia({QStringLiteral("envia"), QStringLiteral("1"), banco});
+    j.RBSelecionarLoja->click();
+    EXPECT_TRUE(j.EdLoja->isVisibleTo(&j));
+    j.EdLojaExit();
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("warning: Código da loja não informado, VERIFIQUE!")});
+    j.EdLoja->setText(QStringLiteral("1"));
+    j.EdLojaExit();
+    EXPECT_EQ(j.NomeLoja->text(), QStringLiteral("Loja Virtual São João"));
+    ASSERT_TRUE(j.lojaAtual());
+    j.EdLoja->setText(QStringLiteral("9"));
+    j.EdLojaExit();
+    EXPECT_TRUE(j.NomeLoja->text().isEmpty());
+    EXPECT_FALSE(j.lojaAtual());
+
+    // Without a store the rebuilds and the settings do nothing but say so.
+    dialogs.shown.clear();
+    j.ButtonConfEnviaGrupoClick();
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("warning: Nenhuma loja escolhida: informe a loja em \"Selecionar loja\" da aba de envio.")});
+
+    j.RBTodosProdutos->click();
+    EXPECT_TRUE(j.EditEnviaCodigo->text().isEmpty());
+    EXPECT_FALSE(j.PanelImagem->isVisibleTo(&j));
+    EXPECT_FALSE(j.EdLoja->isVisibleTo(&j));
+}
+
+// The window against a shop database of the test's own as store 1.
+class JanelaLoja : public Janela {
+protected:
+    void SetUp() override
+    {
+        if (!TestMySqlDatabase::disponivel())
+            GTEST_SKIP() << TestMySqlDatabase::semServidor();
+        Janela::SetUp();
+        loja.emplace(QStringLiteral("loja"));
+        apontaLojaParaMySql(1, *loja);
+    }
+    std::optional<TestMySqlDatabase> loja;
+};
+
+TEST_F(JanelaLoja, EnviarPublishesTheProductShownAndLeavesItsStoreCurrent)
+{
+    TFormPrincipal& j = inicia({QStringLiteral("envia"), QStringLiteral("5"), banco});
+    j.ImageEnviarClick();
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("information: Concluido")});
+    EXPECT_EQ(loja->linhas(QStringLiteral("select product_id, quantity from product")), QStringList{QStringLiteral("5|24")});
+    EXPECT_TRUE(j.Label15->text().isEmpty());
+    EXPECT_EQ(j.ProgressBarStatus->maximum(), 0);
+    ASSERT_TRUE(j.lojaAtual());
+    EXPECT_EQ(j.lojaAtual()->codEmpresa, 1);
+
+    // The rebuild asks, naming the store, and does nothing on No.
+    dialogs.shown.clear();
+    loja->sql(QStringLiteral("delete from product;"));
+    j.ButtonConfEnviaProdClick();
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("confirm: Substituir todos os produtos da loja 1-Loja 1 pelos do VEXA?")});
+    EXPECT_EQ(loja->valor(QStringLiteral("select count(*) from product")).toInt(), 0);
+    dialogs.confirmAnswers = {true};
+    j.ButtonConfEnviaProdClick();
+    EXPECT_EQ(loja->valor(QStringLiteral("select count(*) from product")).toInt(), 10);
+    EXPECT_EQ(j.LabelEnviaProd->text(), QStringLiteral("0"));
+}
+
+TEST_F(JanelaLoja, TheConfigurationTabShowsTheShopsEmailAndWritesTheCompany)
+{
+    inst.setSetting(QStringLiteral("storelink"), QStringLiteral("CodigoAcessoRestrito"), QStringLiteral("482913657"));
+    TFormPrincipal& j = inicia({QString(), QString(), banco});
+    j.SpeedButton2Click();  // no store 2: the connection routine says so
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error: Erro na conexão com o site, VERIFIQUE! nenhuma loja escolhida")});
+    dialogs.shown.clear();
+    apontaLojaParaMySql(2, *loja);
+    j.SpeedButton2Click();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << qPrintable(dialogs.shown.join(QLatin1Char('\n')));
+    j.EditAcessoRestrito->setText(QStringLiteral("482913657"));
+    j.ButtonAcessoRestritoClick();
+    EXPECT_EQ(j.EditCadEmpresaEmail->text(), QStringLiteral("loja@exemplo.com.br"));
+
+    dialogs.confirmAnswers = {true};
+    j.EditCadEmpresaEmail->setText(QStringLiteral("contato@emporio.com.br"));
+    j.ButtonConfEnviaEmpClick();
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("confirm: Gravar os dados da empresa nas configurações da loja 2-Loja 2?")});
+    EXPECT_EQ(loja->valor(QStringLiteral("select `value` from setting where `key` = 'config_email'")), QVariant(QStringLiteral("contato@emporio.com.br")));
+    EXPECT_EQ(loja->valor(QStringLiteral("select `value` from setting where `key` = 'config_invoice_prefix'")), QVariant(QStringLiteral("1-")));
 }
 
 }  // namespace
