@@ -92,15 +92,20 @@ bool TDMWeb::Conexao_MySql(const std::optional<Loja>& loja, const QString& argum
         return false;
     }
     try {
-        if (argumento1 != QLatin1String("restaurante")) {
-            executa(QStringLiteral("select invoice_prefix, order_status_id, order_id, customer_id, firstname, lastname, "
-                                   "email, cnpj, cpf, payment_city, total, date_added from `order` where order_status_id = 1"));
-        } else {
-            executa(QStringLiteral("select MAX(id) as id from `pedidos` where status = 1"));
-        }
+        sondaPedidos(argumento1 == QLatin1String("restaurante"));
         return true;
     } catch (const ErroWeb&) {
         return false;  // a store whose orders cannot be read: no message, as the listing expects
+    }
+}
+
+void TDMWeb::sondaPedidos(bool restaurante)
+{
+    if (restaurante) {
+        executa(QStringLiteral("select MAX(id) as id from `pedidos` where status = 1"));
+    } else {
+        executa(QStringLiteral("select invoice_prefix, order_status_id, order_id, customer_id, firstname, lastname, "
+                               "email, cnpj, cpf, payment_city, total, date_added from `order` where order_status_id = 1"));
     }
 }
 

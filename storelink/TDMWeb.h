@@ -61,6 +61,10 @@ public:
     // connection left open.
     bool Conexao_MySql(const std::optional<Loja>& loja, const QString& argumento1, platform::Dialogs& dialogs);
 
+    // The probe of a store's connection: a read of its orders (the
+    // restaurant's `pedidos` in restaurant mode). Raises ErroWeb.
+    void sondaPedidos(bool restaurante);
+
     // The database the connection was last opened on.
     const BancoWeb& banco() const { return banco_; }
 

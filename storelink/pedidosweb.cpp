@@ -376,8 +376,7 @@ QString HistoricoPedidoWeb(int loja, const QString& pedido)
 void ConectaLoja(TDMWeb& web, const Loja& loja, bool restaurante)
 {
     web.conecta(BancoDaLoja(loja));
-    web.executa(restaurante ? QStringLiteral("select MAX(id) as id from `pedidos` where status = 1")
-                            : selectPedidos(StatusPedido::AguardandoPagamento));
+    web.sondaPedidos(restaurante);
 }
 
 ListaPedidos VerifPedido_Ecommerce(TDMLocal& dm, TDMWeb& web, StatusPedido status, const VisitaLoja& visita)
