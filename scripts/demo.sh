@@ -158,8 +158,9 @@ start_mariadb() {
   return 1
 }
 
-# The web store of store 1: its database and its own account, whose password
-# goes into VEXA's LOJAS row.
+# The web store of store 1: its database (with the sample orders) and its own
+# account, whose password goes into VEXA's LOJAS row. Web orders become DAVs
+# of salesperson 0, which quoteprint prints with that staff row's name.
 make_store() {
   local password
   password=$(openssl rand -hex 12)
@@ -172,6 +173,7 @@ make_store() {
   } | vexa_mariadb_sql "$mdroot" "$(mariadb_password)" "$mdroot/setup.log" || return 1
   sql "$VEXA_ROOT/c/VEXA/DADOS/VEXA.FDB" <<SQL
 UPDATE LOJAS SET HOST = '127.0.0.1', DBASE = 'loja_sao_joao', USUARIO = 'loja', SENHA = '$password' WHERE COD_EMPRESA = 1;
+UPDATE OR INSERT INTO FUNCION (CODIGO, NOME, VEN_APELIDO, CARGO) VALUES (0, 'LOJA VIRTUAL', 'LOJA', 'INTERNET') MATCHING (CODIGO);
 COMMIT;
 SQL
 }
