@@ -20,6 +20,7 @@ class QRadioButton;
 class QTableView;
 class QTableWidget;
 class QTabWidget;
+class QVBoxLayout;
 class QWidget;
 
 namespace platform {
@@ -106,6 +107,13 @@ public:
     QTableView* DBGridPedRest;
     QLabel* Label37;
     QLabel* LBDescricao;
+    // VEXA online: the button, the store and product at work, one bar per
+    // job (groups, products, stock, sales, product import), the hidden memo
+    QPushButton* SBVEXAOnLine;
+    QLabel* Label15;
+    QLabel* Label34;
+    QProgressBar* BarrasIntegrador[5];
+    QPlainTextEdit* Memo2;
 
     // sync tab
     QCheckBox* CBGrupos;
@@ -132,6 +140,8 @@ public slots:
     void Button2Click();
     void RadioButton1Click();
     void RadioButton2Click();
+    // The VEXA-online button of the tab "NFCe / NFe": the ticked jobs.
+    void SBVEXAOnLineClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -142,6 +152,7 @@ private:
     QWidget* montaAbaRecebe();
     QWidget* montaAbaConfig();
     QWidget* montaAbaNFCe();
+    void montaIntegrador(QVBoxLayout* layout);
     QWidget* montaAbaSincOC4();
     // Version, CONF.INI and the arguments; false when the program must end.
     bool leInicio();

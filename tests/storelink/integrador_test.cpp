@@ -1,6 +1,13 @@
 #include "pdvonline.h"
 
+#include "TFormPrincipal.h"
+
+#include <QCheckBox>
 #include <QDate>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
 
 using namespace storelink;
 
@@ -269,6 +276,30 @@ TEST_F(IntegradorTest, ASaleWhoseNFCeKeyIsInTheFrontStoreIsOnlyMarked)
     EXPECT_EQ(r.vendasCopiadas, 2);
     EXPECT_EQ(marcas(), (QStringList{"101|S", "102|S", "103|S", "104|S"}));
     EXPECT_TRUE(naFrente(QStringLiteral("select COD_VEN from VENDAS where OBS = 'VEXA ONLINE 101'")).isEmpty());
+}
+
+// The button of the window started in the VEXA-online mode: the boxes that
+// mode enables choose the jobs; the export box stays disabled.
+TEST_F(IntegradorTest, TheWindowsButtonRunsTheTickedJobs)
+{
+    sql(QStringLiteral("update CONFTELA set STATUS = 'SIM' where SIGLA = 'T_HAB_VEXA_WEB'"));
+    TDMLocal dm;
+    TFormPrincipal janela(web, dm, {QString(), QString(), banco}, dialogs);
+    janela.FormShow();
+    ASSERT_EQ(janela.modo(), QStringLiteral("VEXA_ONLINE"));
+    janela.CBExportar->setChecked(true);
+    janela.CheckBox2->setChecked(true);
+    janela.SBVEXAOnLine->click();
+
+    EXPECT_EQ(dialogs.shown, QStringList{kConcluido});
+    EXPECT_EQ(marcas(), (QStringList{"101|S", "102|S", "103|S", "104|S"}));
+    EXPECT_TRUE(online->linhas(QStringLiteral("select id from categorias where id <> 2")).isEmpty());  // nothing exported
+    EXPECT_TRUE(janela.Label15->text().isEmpty());
+    EXPECT_TRUE(janela.Memo2->toPlainText().isEmpty());
+    EXPECT_FALSE(janela.Memo2->isVisibleTo(&janela));
+    for (QProgressBar* barra : janela.BarrasIntegrador)
+        EXPECT_EQ(barra->value(), 0);
+    EXPECT_FALSE(dm.conectado());
 }
 
 // The sales import stops before it writes anything when no database that
