@@ -678,14 +678,16 @@ void TFormPrincipal::SBVEXAOnLineClick()
         b->setMaximum(qMax(maximo, 1));
         b->setValue(posicao);
     };
+    std::optional<Ampulheta> ampulheta(std::in_place);
+    tela.fim = [&ampulheta] { ampulheta.reset(); };
     SBVEXAOnLine->setEnabled(false);
     try {
-        Ampulheta ampulheta;
         ConectaLocal();
         Integrador(dmLocal_, dmWeb_, status_, dialogs_, tela).SBVEXAOnLine(opcoes);
     } catch (const std::exception& e) {
         registraErro(e);
     }
+    ampulheta.reset();
     // The end of the run closes VEXA's database, which commits what it read.
     DesconectaLocal();
     SBVEXAOnLine->setEnabled(true);

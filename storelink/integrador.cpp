@@ -111,8 +111,9 @@ QVariantMap produtoOnline(const firebird::Row& p, const QDate& hoje)
     return v;
 }
 
-// The columns of VEXA's PRODUTO for a product of the online system (with
-// its stock row's quantidade).
+// The columns of VEXA's PRODUTO for a product of the online system joined
+// to its stock row (whose own id, created_at and updated_at come after the
+// product's: a column name finds the product's).
 Params produtoVexa(const QSqlRecord& p)
 {
     const QVariant id = p.value(QStringLiteral("id"));
@@ -384,9 +385,9 @@ ResultadoIntegrador Integrador::SBVEXAOnLine(const OpcoesIntegrador& opcoes)
     resultado_ = {};
     const std::vector<Loja> lojas = local_.lojas(opcoes.loja);
     if (lojas.empty() || lojas.front().host.trimmed().isEmpty()) {
-        const QString codigo = opcoes.loja ? QString::number(*opcoes.loja) : QString();
-        const QString texto = QStringLiteral("Empresa %1 não tem HOST configurado, VERIFIQUE!")
-                                  .arg(lojas.empty() ? codigo : QString::number(lojas.front().codEmpresa));
+        const std::optional<int> codigo = lojas.empty() ? opcoes.loja : std::optional<int>(lojas.front().codEmpresa);
+        const QString texto = codigo ? QStringLiteral("Empresa %1 não tem HOST configurado, VERIFIQUE!").arg(*codigo)
+                                     : QStringLiteral("Nenhuma empresa com HOST configurado em LOJAS, VERIFIQUE!");
         resultado_.falhas << texto;
         dialogs_.error(texto);
         return resultado_;
@@ -417,6 +418,8 @@ ResultadoIntegrador Integrador::SBVEXAOnLine(const OpcoesIntegrador& opcoes)
     for (BarraIntegrador barra : {BarraIntegrador::Grupos, BarraIntegrador::Produtos, BarraIntegrador::Estoque, BarraIntegrador::Vendas,
                                   BarraIntegrador::ImportaProduto})
         progresso(barra, 0, 0);
+    if (tela_.fim)
+        tela_.fim();
     if (resultado_.falhas.isEmpty())
         dialogs_.message(QStringLiteral("Concluido!"));
     else
@@ -547,7 +550,7 @@ void Integrador::Importar_Produto()
         const int total = web_.valor(QStringLiteral("select count(id) as Totreg from produtos")).toInt();
         progresso(BarraIntegrador::ImportaProduto, total, 0);
         const std::vector<QSqlRecord> produtos =
-            registros(web_.executa(QStringLiteral("select p.*, e.quantidade from produtos p inner join estoques e on e.produto_id=p.id")));
+            registros(web_.executa(QStringLiteral("select * from produtos p inner join estoques e on e.produto_id=p.id")));
         int feitos = 0;
         for (const QSqlRecord& p : produtos) {
             const QString id = textoDe(p, "id");

@@ -35,6 +35,7 @@ struct TelaIntegrador {
     std::function<void(const QString&)> descricao;  // the hidden description label: the row at work
     std::function<void(const QString&)> memo;       // the hidden memo Memo2: the errors of the rows
     std::function<void(BarraIntegrador, int maximo, int posicao)> progresso;
+    std::function<void()> fim;  // the run is over: the cursor goes back before the closing message
 };
 
 struct ResultadoIntegrador {
