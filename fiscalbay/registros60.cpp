@@ -9,6 +9,7 @@
 #include "sintegrarecords.h"
 #include "sintegrasections.h"
 #include "sqlquery.h"
+#include "terminais.h"
 
 #include <QHash>
 
@@ -677,7 +678,7 @@ void registros60(Geracao& g)
     Secao60 secao(g);
     QList<firebird::Row> terminais;
     firebird::Statement q =
-        runQuery(*g.leitura.sintegra, QStringLiteral("SELECT * FROM TERMINAL where (DESATIVAR = 'NAO' OR DESATIVAR IS NULL)"));
+        runQuery(*g.leitura.sintegra, terminaisAtivos());
     while (q.next())
         terminais << q.row();
     for (const firebird::Row& t : terminais)

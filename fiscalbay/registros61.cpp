@@ -9,6 +9,7 @@
 #include "sintegrarecords.h"
 #include "sintegrasections.h"
 #include "sqlquery.h"
+#include "terminais.h"
 
 #include <QHash>
 
@@ -297,13 +298,6 @@ void terminalNFCe(Geracao& g, const firebird::Row& terminal, Resumo61R& resumo)
 
 }  // namespace
 
-bool terminalZelvor(const QString& endereco)
-{
-    const qsizetype barra = qMax(qMax(endereco.lastIndexOf(QLatin1Char('\\')), endereco.lastIndexOf(QLatin1Char(':'))),
-                                 endereco.lastIndexOf(QLatin1Char('/')));
-    return endereco.mid(barra + 1).trimmed().toUpper() == QStringLiteral("FISCAL.FDB");
-}
-
 void registros61(Geracao& g)
 {
     g.RegistroAtual = QStringLiteral("TIPO61");
@@ -312,7 +306,7 @@ void registros61(Geracao& g)
 
     QList<firebird::Row> terminais;
     firebird::Statement q =
-        runQuery(g.leitura.vexa, QStringLiteral("SELECT * FROM TERMINAL where (DESATIVAR = 'NAO' OR DESATIVAR IS NULL)"));
+        runQuery(g.leitura.vexa, terminaisAtivos());
     while (q.next())
         terminais << q.row();
     Resumo61R resumo;

@@ -127,8 +127,6 @@ shared::Currency Vericar_Diferenca(const ValoresReducao& reducao);
 std::optional<QString> codigoTotalizador60A(const QString& codigo);
 shared::Currency valor60A(const ValoresReducao& reducao, int n, shared::Currency diferenca);
 void registros61(Geracao& g);
-// A terminal database of kind ZELVOR: its file name is FISCAL.FDB.
-bool terminalZelvor(const QString& endereco);
 // The whole 61R line: the parts joined, never cut.
 QString MontaLinha61R(const QDate& dia, const QString& codigo, shared::Currency quantidade, shared::Currency valor, shared::Currency base,
                       shared::Currency aliquota);

@@ -29,6 +29,9 @@ constexpr firebird::TransactionOptions kLeitura = firebird::kReadOnly;
 constexpr firebird::TransactionOptions kEscrita = firebird::kShortWrite;
 // Writes that an operation groups (a DAV header with its items): short write.
 constexpr firebird::TransactionOptions kGrupo = firebird::kShortWrite;
+// The front store's database: a copied sale with its items and products,
+// short write (the cash terminals write the same tables).
+constexpr firebird::TransactionOptions kFrente = firebird::kShortWrite;
 // The counters of TAB_AUXILIAR (TQQuery, QTab_Auxiliar and QSelect_ID of
 // TransBusca): one short write per draw, committed at once, so the counter
 // row is held only while the number is drawn; it waits a few seconds for a
@@ -255,6 +258,21 @@ std::vector<Loja> TDMLocal::lojas(std::optional<int> codEmpresa)
         result.push_back(l);
     }
     return result;
+}
+
+void TDMLocal::conectaFrente(const QString& endereco)
+{
+    dbFrente_.open(endereco);
+}
+
+void TDMLocal::desconectaFrente()
+{
+    dbFrente_.close();
+}
+
+firebird::Transaction TDMLocal::transacaoFrente()
+{
+    return Transaction(dbFrente_, kFrente);
 }
 
 }  // namespace storelink

@@ -106,8 +106,17 @@ public:
 
     QString ultimoErro() const { return ultimoErro_; }
 
+    // The front store's database (DB_FRENTE): the database a terminal of
+    // VEXA's TERMINAL names in ENDERECO. Opening it closes the one open.
+    void conectaFrente(const QString& endereco);
+    void desconectaFrente();
+    // Reads and writes in the front store that commit together; rolled back
+    // unless committed.
+    platform::firebird::Transaction transacaoFrente();
+
 private:
     platform::firebird::Attachment ibDatabase_;
+    platform::firebird::Attachment dbFrente_;
     QString ultimoErro_;
 };
 

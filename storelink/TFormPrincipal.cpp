@@ -7,6 +7,7 @@
 #include "guardedapplication.h"
 #include "ftpimagem.h"
 #include "inifile.h"
+#include "integrador.h"
 #include "logerros.h"
 #include "produtoenvio.h"
 #include "publicacaoloja.h"
@@ -422,8 +423,30 @@ QWidget* TFormPrincipal::montaAbaNFCe()
     for (QWidget* w : {static_cast<QWidget*>(CheckBox2), static_cast<QWidget*>(CBImpProduto), static_cast<QWidget*>(CBExportar),
                        static_cast<QWidget*>(mostrarDescricao), static_cast<QWidget*>(LBDescricao), static_cast<QWidget*>(Label37)})
         layout->addWidget(w);
+    montaIntegrador(layout);
     layout->addWidget(DBGridPedRest, 1);
     return aba;
+}
+
+void TFormPrincipal::montaIntegrador(QVBoxLayout* layout)
+{
+    SBVEXAOnLine = new QPushButton(QStringLiteral("VEXA OnLine"));
+    SBVEXAOnLine->setObjectName(QStringLiteral("SBVEXAOnLine"));
+    SBVEXAOnLine->setMinimumHeight(48);
+    connect(SBVEXAOnLine, &QPushButton::clicked, this, &TFormPrincipal::SBVEXAOnLineClick);
+    layout->addWidget(SBVEXAOnLine);
+    Label34 = new QLabel(QStringLiteral("Status:"));
+    Label34->setVisible(false);
+    layout->addWidget(Label34);
+    for (QProgressBar*& barra : BarrasIntegrador) {
+        barra = new QProgressBar;
+        barra->setValue(0);
+        layout->addWidget(barra);
+    }
+    Memo2 = new QPlainTextEdit;
+    Memo2->setReadOnly(true);
+    Memo2->setVisible(false);
+    layout->addWidget(Memo2);
 }
 
 QWidget* TFormPrincipal::montaAbaSincOC4()
@@ -1267,6 +1290,40 @@ void TFormPrincipal::SpeedButton2Click()
 void TFormPrincipal::SpeedButton3Click()
 {
     verificaLoja(3);
+}
+
+void TFormPrincipal::SBVEXAOnLineClick()
+{
+    OpcoesIntegrador opcoes;
+    opcoes.exportar = CBExportar->isEnabled() && CBExportar->isChecked();
+    opcoes.importarProduto = CBImpProduto->isEnabled() && CBImpProduto->isChecked();
+    opcoes.importarVendas = CheckBox2->isEnabled() && CheckBox2->isChecked();
+    TelaIntegrador tela;
+    tela.loja = [this](const QString& texto) { Label15->setText(texto); };
+    tela.produto = [this](const QString& texto) {
+        Label34->setText(texto);
+        Label34->setVisible(!texto.isEmpty());
+    };
+    tela.descricao = [this](const QString& texto) { LBDescricao->setText(texto); };
+    tela.memo = [this](const QString& texto) { Memo2->appendPlainText(texto); };
+    tela.progresso = [this](BarraIntegrador barra, int maximo, int posicao) {
+        QProgressBar* b = BarrasIntegrador[static_cast<int>(barra)];
+        b->setMaximum(qMax(maximo, 1));
+        b->setValue(posicao);
+    };
+    std::optional<Ampulheta> ampulheta(std::in_place);
+    tela.fim = [&ampulheta] { ampulheta.reset(); };
+    SBVEXAOnLine->setEnabled(false);
+    try {
+        ConectaLocal();
+        Integrador(dmLocal_, dmWeb_, status_, dialogs_, tela).SBVEXAOnLine(opcoes);
+    } catch (const std::exception& e) {
+        registraErro(e);
+    }
+    ampulheta.reset();
+    // The end of the run closes VEXA's database, which commits what it read.
+    DesconectaLocal();
+    SBVEXAOnLine->setEnabled(true);
 }
 
 }  // namespace storelink

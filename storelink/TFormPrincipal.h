@@ -23,6 +23,7 @@ class QStandardItemModel;
 class QTableView;
 class QTableWidget;
 class QTabWidget;
+class QVBoxLayout;
 class QWidget;
 
 namespace platform {
@@ -165,6 +166,13 @@ public:
     QTableView* DBGridPedRest;
     QLabel* Label37;
     QLabel* LBDescricao;
+    // VEXA online: the button, the product at work (the store goes to the
+    // send tab's Label15, as for a send), one bar per job (groups, products,
+    // stock, sales, product import), the hidden memo
+    QPushButton* SBVEXAOnLine;
+    QLabel* Label34;
+    QProgressBar* BarrasIntegrador[5];
+    QPlainTextEdit* Memo2;
 
     // sync tab
     QCheckBox* CBGrupos;
@@ -218,6 +226,8 @@ public slots:
     void BTEstClick();
     void SpeedButton2Click();
     void SpeedButton3Click();
+    // The VEXA-online button of the tab "NFCe / NFe": the ticked jobs.
+    void SBVEXAOnLineClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -229,6 +239,7 @@ private:
     QWidget* montaAbaRecebe();
     QWidget* montaAbaConfig();
     QWidget* montaAbaNFCe();
+    void montaIntegrador(QVBoxLayout* layout);
     QWidget* montaAbaSincOC4();
     // Version, CONF.INI and the arguments; false when the program must end.
     bool leInicio();

@@ -4,6 +4,7 @@
 #include "sintegragenerator.h"
 #include "sintegrarecords.h"
 #include "sintegrasections.h"
+#include "terminais.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,0 +1,701 @@
+#include "integrador.h"
+
+#include "cps.h"
+#include "dialogs.h"
+#include "falha.h"
+#include "guardedapplication.h"
+#include "progress.h"
+#include "settings.h"
+#include "tabauxiliar.h"
+#include "terminais.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QSqlQuery>
+
+namespace storelink {
+
+using namespace platform;
+using namespace shared;
+
+namespace {
+
+using firebird::Params;
+using firebird::Transaction;
+
+const QString A = QStringLiteral("A");
+const QString I = QStringLiteral("I");
+
+// Every row of a select, read before the next statement runs on the
+// connection.
+std::vector<QSqlRecord> registros(QSqlQuery q)
+{
+    std::vector<QSqlRecord> linhas;
+    while (q.next())
+        linhas.push_back(q.record());
+    return linhas;
+}
+
+QString textoDe(const QSqlRecord& r, const char* campo)
+{
+    return r.value(QLatin1String(campo)).toString();
+}
+
+// An insert into the online system's table with these columns; the names
+// are the program's own, the values are bound.
+QString insertSql(const QString& tabela, const QVariantMap& valores)
+{
+    QStringList marcas;
+    for (const QString& coluna : valores.keys())
+        marcas << QLatin1Char(':') + coluna;
+    return QStringLiteral("insert into %1 (%2) values (%3)").arg(tabela, valores.keys().join(QLatin1Char(',')), marcas.join(QLatin1Char(',')));
+}
+
+// An update of those columns of the row whose `id` is bound as ID.
+QString updateSql(const QString& tabela, const QVariantMap& valores)
+{
+    QStringList pares;
+    for (const QString& coluna : valores.keys())
+        pares << coluna + QStringLiteral("=:") + coluna;
+    return QStringLiteral("update %1 set %2 where ID = :ID").arg(tabela, pares.join(QLatin1Char(',')));
+}
+
+// The product's name as the online system shows it: a slash becomes a
+// hyphen and each parenthesis a blank.
+QString nomeOnline(const QString& descricao)
+{
+    QString nome = TrocaCaractere(descricao, QStringLiteral("/"), QStringLiteral("-"));
+    nome = TrocaCaractere(nome, QStringLiteral("("), QStringLiteral(" "));
+    return TrocaCaractere(nome, QStringLiteral(")"), QStringLiteral(" "));
+}
+
+// The columns of an exported product, from a row of VEXA's PRODUTO.
+QVariantMap produtoOnline(const firebird::Row& p, const QDate& hoje)
+{
+    const bool icms = p.text(QStringLiteral("SITTRIBUTARIA")) == QLatin1String("ICMS");
+    const QString barra = p.text(QStringLiteral("CODIGOBARRA"));
+    const QString cfopDentro = p.text(QStringLiteral("CFOP_DENTROUF"));
+    const QString blank = QStringLiteral(" ");
+    QVariantMap v;
+    v[QStringLiteral("codbarras")] = barra.isEmpty() ? QStringLiteral("SEM GTIN") : barra;
+    v[QStringLiteral("nome")] = nomeOnline(p.text(QStringLiteral("DESCRICAO")));
+    for (const char* coluna : {"cor", "clistserv", "codigo_anp", "descricao_anp", "imagem", "REFERENCIA"})
+        v[QLatin1String(coluna)] = blank;
+    v[QStringLiteral("ESTOQUE_MINIMO")] = 0;
+    v[QStringLiteral("valor_livre")] = 0;
+    v[QStringLiteral("categoria_id")] = p.value(QStringLiteral("GRUPO"));
+    v[QStringLiteral("valor_venda")] = p.value(QStringLiteral("PVENDA"));
+    v[QStringLiteral("ncm")] = p.text(QStringLiteral("NBM"));
+    v[QStringLiteral("cest")] = p.text(QStringLiteral("CEST"));
+    v[QStringLiteral("cst_csosn")] = icms ? QStringLiteral("102") : QStringLiteral("500");
+    v[QStringLiteral("perc_icms")] = icms ? 18 : 0;
+    if (!cfopDentro.isEmpty()) {
+        v[QStringLiteral("cfop_saida_estadual")] = cfopDentro;
+        v[QStringLiteral("cfop_saida_inter_estadual")] = p.text(QStringLiteral("CFOP_FORAUF"));
+    } else {
+        v[QStringLiteral("cfop_saida_estadual")] = icms ? QStringLiteral("5102") : QStringLiteral("5405");
+        v[QStringLiteral("cfop_saida_inter_estadual")] = icms ? QStringLiteral("6102") : QStringLiteral("6403");
+    }
+    v[QStringLiteral("cst_pis")] = QStringLiteral("49");
+    v[QStringLiteral("cst_cofins")] = QStringLiteral("49");
+    v[QStringLiteral("cst_ipi")] = QStringLiteral("99");
+    v[QStringLiteral("perc_pis")] = 0;
+    v[QStringLiteral("alerta_vencimento")] = 0;
+    v[QStringLiteral("unidade_compra")] = QStringLiteral("UNID");
+    v[QStringLiteral("unidade_venda")] = QStringLiteral("UNID");
+    v[QStringLiteral("gerenciar_estoque")] = 0;
+    v[QStringLiteral("conversao_unitaria")] = 1;
+    v[QStringLiteral("created_at")] = hoje;
+    v[QStringLiteral("updated_at")] = hoje;
+    return v;
+}
+
+// The columns of VEXA's PRODUTO for a product of the online system joined
+// to its stock row (whose own id, created_at and updated_at come after the
+// product's: a column name finds the product's).
+Params produtoVexa(const QSqlRecord& p)
+{
+    const QVariant id = p.value(QStringLiteral("id"));
+    const QString cst = textoDe(p, "cst_csosn");
+    QVariant sittributaria, sequencia, cstVexa, aliq;
+    if (cst == QLatin1String("500")) {
+        sittributaria = QStringLiteral("SUBTRIBUTARIA");
+        cstVexa = QStringLiteral("060");
+        aliq = QStringLiteral("0");
+    } else if (cst == QLatin1String("102")) {
+        sittributaria = QStringLiteral("ICMS");
+        sequencia = QStringLiteral("01");
+        cstVexa = QStringLiteral("000");
+        aliq = QStringLiteral("18");
+    }
+    return {{QStringLiteral("NUMERO"), id},
+            {QStringLiteral("CODIGO"), id},
+            {QStringLiteral("DESCRICAO"), RemoveAcentos(textoDe(p, "nome")).left(60)},
+            {QStringLiteral("REF"), QStringLiteral("UND")},
+            {QStringLiteral("PCUSTO"), 0},
+            {QStringLiteral("PVENDA"), 0},
+            {QStringLiteral("CODFOR"), 1},
+            {QStringLiteral("SEQUENCIA"), sequencia},
+            {QStringLiteral("CODIGOBARRA"), FormataNumeroZeros(id.toDouble(), 13, 0)},
+            {QStringLiteral("SITTRIBUTARIA"), sittributaria},
+            {QStringLiteral("ALIQ"), aliq},
+            {QStringLiteral("ALIQ_ECF"), aliq},
+            {QStringLiteral("CSOSN"), p.value(QStringLiteral("cst_csosn"))},
+            {QStringLiteral("SUBGRUPO"), QVariant()},
+            {QStringLiteral("CST"), cstVexa},
+            {QStringLiteral("ESTMEDIO"), p.value(QStringLiteral("quantidade"))},
+            {QStringLiteral("NBM"), p.value(QStringLiteral("ncm"))},
+            {QStringLiteral("CFOP_DENTROUF"), p.value(QStringLiteral("cfop_saida_estadual"))},
+            {QStringLiteral("CFOP_FORAUF"), p.value(QStringLiteral("cfop_saida_inter_estadual"))},
+            {QStringLiteral("CEST"), p.value(QStringLiteral("cest"))}};
+}
+
+// ---- the cash sales ----
+
+// Sales of the online system not yet copied: "S" marks a copied one; a sale
+// without a mark (NULL) is pending too.
+const QString kPendentes = QStringLiteral("observacao is null or observacao <> 'S'");
+
+bool aprovada(const QSqlRecord& venda)
+{
+    return textoDe(venda, "estado") == QLatin1String("APROVADO");
+}
+
+// The front store's NFC-e status of the sale: the SINTEGRA records count only
+// the authorised ones.
+QString statusNFCe(const QSqlRecord& venda)
+{
+    const QString estado = textoDe(venda, "estado");
+    if (estado == QLatin1String("APROVADO"))
+        return QStringLiteral("Autorizada");
+    if (estado == QLatin1String("CANCELADO"))
+        return QStringLiteral("Cancelada");
+    return estado.left(20);
+}
+
+// The mark of the online sale in the front store's OBS: it finds a copied
+// sale again when its mark in the online system did not go through.
+QString origemDaVenda(const QSqlRecord& venda)
+{
+    return QStringLiteral("VEXA ONLINE ") + textoDe(venda, "id");
+}
+
+// The NFC-e key of the sale; null when it has none (a null never matches).
+QVariant chaveDaVenda(const QSqlRecord& venda)
+{
+    const QString chave = textoDe(venda, "chave").trimmed();
+    return chave.isEmpty() ? QVariant() : QVariant(chave);
+}
+
+const QString kInsertVenda = QStringLiteral(
+    "insert into VENDAS (COD_VEN, DATA_VEN, COD_EMP, COD_CAI, COD_CLI, DESCONTO_VEN, COD_TPV, TOTAL_VEN, CUPOM_FISCAL_VEN, "
+    "TOTAL_CUSTO_VEN, DATA_HORA_VEN, DESC_PESSOA_AUTORIZADA, COD_NF, COD_USU, CANCELADA_VEN, CODIGO_PAF, R04_CCF, "
+    "R04_NOME_CLIENTE, R04_CNPJ_CLIENTE, NUMERO_NOTA_FISCAL, COD_VEND, SERIE_NOTA_FISCAL, CODIFICACAO_FISCAL, CER, CONSIGNADA, "
+    "IMPORTADO_NFE, OBS, STATUS_EXPORTA, EXPORTA_CANCELADA, AUXILIAR, POSTO_PLACA, POSTO_KILOMETRAGEM, DATA_HORA_INS, CHAVE_NFCE, "
+    "OFFLINE, NFCE_NUM, NFCE_SERIE, NFCE_PROTOCOLO, NFCE_CANCELADA, NFCE_DATA_AUT, NFCE_STATUS) values (:COD_VEN, :DATA_VEN, "
+    ":COD_EMP, :COD_CAI, :COD_CLI, :DESCONTO_VEN, :COD_TPV, :TOTAL_VEN, :CUPOM_FISCAL_VEN, :TOTAL_CUSTO_VEN, :DATA_HORA_VEN, "
+    ":DESC_PESSOA_AUTORIZADA, :COD_NF, :COD_USU, :CANCELADA_VEN, :CODIGO_PAF, :R04_CCF, :R04_NOME_CLIENTE, :R04_CNPJ_CLIENTE, "
+    ":NUMERO_NOTA_FISCAL, :COD_VEND, :SERIE_NOTA_FISCAL, :CODIFICACAO_FISCAL, :CER, :CONSIGNADA, :IMPORTADO_NFE, :OBS, "
+    ":STATUS_EXPORTA, :EXPORTA_CANCELADA, :AUXILIAR, :POSTO_PLACA, :POSTO_KILOMETRAGEM, :DATA_HORA_INS, :CHAVE_NFCE, :OFFLINE, "
+    ":NFCE_NUM, :NFCE_SERIE, :NFCE_PROTOCOLO, :NFCE_CANCELADA, :NFCE_DATA_AUT, :NFCE_STATUS)");
+
+Params vendaFrente(const QSqlRecord& venda, int numero)
+{
+    const bool ok = aprovada(venda);
+    const QDateTime atualizada = venda.value(QStringLiteral("updated_at")).toDateTime();
+    return {{QStringLiteral("COD_VEN"), numero},
+            {QStringLiteral("DATA_VEN"), venda.value(QStringLiteral("data_registro")).toDateTime().date()},
+            {QStringLiteral("COD_EMP"), 1},
+            {QStringLiteral("COD_CAI"), 1},
+            {QStringLiteral("COD_CLI"), 1},
+            {QStringLiteral("DESCONTO_VEN"), 0},
+            {QStringLiteral("COD_TPV"), 1},
+            {QStringLiteral("TOTAL_VEN"), venda.value(QStringLiteral("valor_total"))},
+            {QStringLiteral("CUPOM_FISCAL_VEN"), 0},
+            {QStringLiteral("TOTAL_CUSTO_VEN"), 0},
+            {QStringLiteral("DATA_HORA_VEN"), atualizada.date()},
+            {QStringLiteral("DESC_PESSOA_AUTORIZADA"), QString()},
+            {QStringLiteral("COD_NF"), QVariant()},
+            {QStringLiteral("COD_USU"), 1},
+            {QStringLiteral("CANCELADA_VEN"), ok ? 0 : 1},
+            {QStringLiteral("CODIGO_PAF"), QVariant()},
+            {QStringLiteral("R04_CCF"), 0},
+            {QStringLiteral("R04_NOME_CLIENTE"), QStringLiteral("VENDA AO CONSUMIDOR")},
+            {QStringLiteral("R04_CNPJ_CLIENTE"), CpfConsumidor()},
+            {QStringLiteral("NUMERO_NOTA_FISCAL"), QVariant()},
+            {QStringLiteral("COD_VEND"), 1},
+            {QStringLiteral("SERIE_NOTA_FISCAL"), QVariant()},
+            {QStringLiteral("CODIFICACAO_FISCAL"), QStringLiteral("2D")},
+            {QStringLiteral("CER"), QStringLiteral("0")},
+            {QStringLiteral("CONSIGNADA"), QStringLiteral("N")},
+            {QStringLiteral("IMPORTADO_NFE"), QStringLiteral("N")},
+            {QStringLiteral("OBS"), origemDaVenda(venda)},
+            {QStringLiteral("STATUS_EXPORTA"), QStringLiteral("0")},
+            {QStringLiteral("EXPORTA_CANCELADA"), QStringLiteral("0")},
+            {QStringLiteral("AUXILIAR"), QVariant()},
+            {QStringLiteral("POSTO_PLACA"), QVariant()},
+            {QStringLiteral("POSTO_KILOMETRAGEM"), QVariant()},
+            {QStringLiteral("DATA_HORA_INS"), atualizada},
+            {QStringLiteral("CHAVE_NFCE"), chaveDaVenda(venda)},
+            {QStringLiteral("OFFLINE"), QStringLiteral("0")},
+            {QStringLiteral("NFCE_NUM"), venda.value(QStringLiteral("nfcnumero"))},
+            {QStringLiteral("NFCE_SERIE"), QStringLiteral("1")},
+            {QStringLiteral("NFCE_PROTOCOLO"), ok ? QString::fromLatin1(kProtocoloVexaOnline) : QString()},
+            {QStringLiteral("NFCE_CANCELADA"), ok ? QStringLiteral("N") : QStringLiteral("S")},
+            {QStringLiteral("NFCE_DATA_AUT"), atualizada},
+            {QStringLiteral("NFCE_STATUS"), statusNFCe(venda)}};
+}
+
+const QString kInsertItem = QStringLiteral(
+    "insert into ITENS_VENDA (COD_VEN, COD_PRO, ORDEM, DESCONTO, COD_EMP, QUANT, VALOR, VALOR_CUSTO, PRODUTO_PROMOCAO, CANCELADO, "
+    "VENDA_CANCELADA, COD_VEND, STATUS_EXPORTA, NOME_PRO_V, REF_V, CST_CF_EST_V, CST_CF_FORA_V, CSOSN_V, ICMS_CF_EST_V, "
+    "ICMS_CF_FORA_V, COD_NCM_V, CFOP_VENDAS_CF_EST_V, CFOP_VENDAS_CF_FORA_V) values (:COD_VEN, :COD_PRO, :ORDEM, :DESCONTO, "
+    ":COD_EMP, :QUANT, :VALOR, :VALOR_CUSTO, :PRODUTO_PROMOCAO, :CANCELADO, :VENDA_CANCELADA, :COD_VEND, :STATUS_EXPORTA, "
+    ":NOME_PRO_V, :REF_V, :CST_CF_EST_V, :CST_CF_FORA_V, :CSOSN_V, :ICMS_CF_EST_V, :ICMS_CF_FORA_V, :COD_NCM_V, "
+    ":CFOP_VENDAS_CF_EST_V, :CFOP_VENDAS_CF_FORA_V)");
+
+// An item of a cancelled sale is written cancelled too, so that the
+// per-product records leave it out.
+Params itemFrente(const QSqlRecord& item, int numero, int ordem, bool cancelada, const QString& ncm)
+{
+    const QString cst = textoDe(item, "cst_csosn");
+    const bool st = cst == QLatin1String("500");
+    return {{QStringLiteral("COD_VEN"), numero},
+            {QStringLiteral("COD_PRO"), item.value(QStringLiteral("produto_id"))},
+            {QStringLiteral("ORDEM"), ordem},
+            {QStringLiteral("DESCONTO"), 0},
+            {QStringLiteral("COD_EMP"), 1},
+            {QStringLiteral("QUANT"), item.value(QStringLiteral("quantidade"))},
+            {QStringLiteral("VALOR"), item.value(QStringLiteral("valor"))},
+            {QStringLiteral("VALOR_CUSTO"), 0},
+            {QStringLiteral("PRODUTO_PROMOCAO"), QStringLiteral("N")},
+            {QStringLiteral("CANCELADO"), cancelada ? 1 : 0},
+            {QStringLiteral("VENDA_CANCELADA"), cancelada ? 1 : 0},
+            {QStringLiteral("COD_VEND"), 1},
+            {QStringLiteral("STATUS_EXPORTA"), 1},
+            {QStringLiteral("NOME_PRO_V"), textoDe(item, "nome")},
+            {QStringLiteral("REF_V"), QStringLiteral("UN")},
+            {QStringLiteral("CST_CF_EST_V"), st ? QStringLiteral("060") : QStringLiteral("000")},
+            {QStringLiteral("CST_CF_FORA_V"), st ? QStringLiteral("060") : QStringLiteral("000")},
+            {QStringLiteral("CSOSN_V"), cst},
+            {QStringLiteral("ICMS_CF_EST_V"), QStringLiteral("1")},
+            {QStringLiteral("ICMS_CF_FORA_V"), QStringLiteral("0")},
+            {QStringLiteral("COD_NCM_V"), ncm},
+            {QStringLiteral("CFOP_VENDAS_CF_EST_V"), st ? QStringLiteral("5405") : QStringLiteral("5102")},
+            {QStringLiteral("CFOP_VENDAS_CF_FORA_V"), st ? QStringLiteral("6403") : QStringLiteral("6102")}};
+}
+
+const QString kInsertProdutoFrente = QStringLiteral(
+    "insert into PRODUTO (COD_PRO, COD_LAB, COD_SEC, VALOR_PRO, CONTROLA_ESTOQUE_PRO, NOME_PRO, DESC_CUPOM, ATIVO_PRO, "
+    "PRODUTO_PESADO_PRO, COMPLEMENTO_PRO, ST_CONT_EST, CODIGO_TIPO, COD_PRODUTO_ESTOQUE, ISENTO_PIS_COFINS_PRO, PRECO_PRAZO_PRO, "
+    "TIPO_PRODUCAO, CODIGO_UNIDADE_SAIDA, CODIGO_UNIDADE_ENTRADA, CODIGO_SETOR_ESTOQUE, COD_NCM, CODIGO_BARRA_PRO) values "
+    "(:COD_PRO, :COD_LAB, :COD_SEC, :VALOR_PRO, :CONTROLA_ESTOQUE_PRO, :NOME_PRO, :DESC_CUPOM, :ATIVO_PRO, :PRODUTO_PESADO_PRO, "
+    ":COMPLEMENTO_PRO, :ST_CONT_EST, :CODIGO_TIPO, :COD_PRODUTO_ESTOQUE, :ISENTO_PIS_COFINS_PRO, :PRECO_PRAZO_PRO, "
+    ":TIPO_PRODUCAO, :CODIGO_UNIDADE_SAIDA, :CODIGO_UNIDADE_ENTRADA, :CODIGO_SETOR_ESTOQUE, :COD_NCM, :CODIGO_BARRA_PRO)");
+
+Params produtoFrente(const QVariant& id, const QString& nome, const QString& ncm)
+{
+    return {{QStringLiteral("COD_PRO"), id},
+            {QStringLiteral("COD_LAB"), 1},
+            {QStringLiteral("COD_SEC"), 1},
+            {QStringLiteral("VALOR_PRO"), 0},
+            {QStringLiteral("CONTROLA_ESTOQUE_PRO"), QStringLiteral("S")},
+            {QStringLiteral("NOME_PRO"), nome},
+            {QStringLiteral("DESC_CUPOM"), nome},
+            {QStringLiteral("ATIVO_PRO"), QStringLiteral("S")},
+            {QStringLiteral("PRODUTO_PESADO_PRO"), QStringLiteral("N")},
+            {QStringLiteral("COMPLEMENTO_PRO"), QStringLiteral("N")},
+            {QStringLiteral("ST_CONT_EST"), QStringLiteral("1")},
+            {QStringLiteral("CODIGO_TIPO"), QStringLiteral("1")},
+            {QStringLiteral("COD_PRODUTO_ESTOQUE"), QStringLiteral("0")},
+            {QStringLiteral("ISENTO_PIS_COFINS_PRO"), QStringLiteral("S")},
+            {QStringLiteral("PRECO_PRAZO_PRO"), QStringLiteral("0")},
+            {QStringLiteral("TIPO_PRODUCAO"), QStringLiteral("1")},
+            {QStringLiteral("CODIGO_UNIDADE_SAIDA"), QStringLiteral("1")},
+            {QStringLiteral("CODIGO_UNIDADE_ENTRADA"), QStringLiteral("1")},
+            {QStringLiteral("CODIGO_SETOR_ESTOQUE"), QStringLiteral("1")},
+            {QStringLiteral("COD_NCM"), ncm},
+            {QStringLiteral("CODIGO_BARRA_PRO"), FormataNumeroZeros(id.toDouble(), 13, 0)}};
+}
+
+}  // namespace
+
+QString CpfConsumidor()
+{
+    const QString cpf = settings::value(QStringLiteral("storelink"), QStringLiteral("CpfConsumidor")).trimmed();
+    return cpf.isEmpty() ? QStringLiteral("000.000.000-00") : cpf;
+}
+
+Integrador::Integrador(TDMLocal& local, TDMWeb& web, Progress& status, Dialogs& dialogs, TelaIntegrador tela)
+    : local_(local), web_(web), status_(status), dialogs_(dialogs), tela_(std::move(tela))
+{
+}
+
+void Integrador::mostra(const std::function<void(const QString&)>& onde, const QString& texto)
+{
+    if (onde)
+        onde(texto);
+}
+
+void Integrador::progresso(BarraIntegrador barra, int maximo, int posicao)
+{
+    if (tela_.progresso)
+        tela_.progresso(barra, maximo, posicao);
+}
+
+void Integrador::falha(const QString& texto)
+{
+    resultado_.falhas << texto;
+    mostra(tela_.memo, texto);
+}
+
+void Integrador::conectaLoja(const Loja& loja)
+{
+    banco_ = BancoDaLoja(loja);
+    web_.conecta(banco_);
+}
+
+// The store's connection, opened again when it was closed.
+void Integrador::reconecta()
+{
+    if (!web_.conectado())
+        web_.conecta(banco_);
+}
+
+// After a failed row: the store's connection opened afresh; a store that
+// cannot be reached is reported, and the next row fails with it.
+void Integrador::reconectaLoja()
+{
+    try {
+        web_.conecta(banco_);
+    } catch (const ErroWeb& e) {
+        falha(e.texto());
+    }
+}
+
+QString Integrador::VerificarReg_VEXAONLINE(const QString& tabela, const QString& campo, const QVariant& valor)
+{
+    QSqlQuery q = web_.executa(QStringLiteral("select id, NOME from %1 where %2 = :VALOR").arg(tabela, campo), {{QStringLiteral("VALOR"), valor}});
+    return q.next() ? A : I;
+}
+
+ResultadoIntegrador Integrador::SBVEXAOnLine(const OpcoesIntegrador& opcoes)
+{
+    resultado_ = {};
+    const std::vector<Loja> lojas = local_.lojas(opcoes.loja);
+    if (lojas.empty() || lojas.front().host.trimmed().isEmpty()) {
+        const std::optional<int> codigo = lojas.empty() ? opcoes.loja : std::optional<int>(lojas.front().codEmpresa);
+        const QString texto = codigo ? QStringLiteral("Empresa %1 não tem HOST configurado, VERIFIQUE!").arg(*codigo)
+                                     : QStringLiteral("Nenhuma empresa com HOST configurado em LOJAS, VERIFIQUE!");
+        resultado_.falhas << texto;
+        dialogs_.error(texto);
+        return resultado_;
+    }
+    for (const Loja& loja : lojas) {
+        mostra(tela_.loja, QStringLiteral("%1-%2").arg(loja.codEmpresa).arg(loja.nome));
+        try {
+            conectaLoja(loja);
+            web_.executa(QStringLiteral("select * from venda_caixas"));
+        } catch (const ErroWeb& e) {
+            const QString texto = QStringLiteral("Erro: ") + e.texto();
+            falha(texto);
+            dialogs_.error(texto);
+            mostra(tela_.loja, QString());
+            return resultado_;
+        }
+        if (opcoes.exportar) {
+            Integrador_Grupo();
+            Integrador_Produto();
+            Integrador_Estoque();
+        }
+        if (opcoes.importarProduto)
+            Importar_Produto();
+        if (opcoes.importarVendas)
+            Integrador_NFCe();
+    }
+    mostra(tela_.loja, QString());
+    for (BarraIntegrador barra : {BarraIntegrador::Grupos, BarraIntegrador::Produtos, BarraIntegrador::Estoque, BarraIntegrador::Vendas,
+                                  BarraIntegrador::ImportaProduto})
+        progresso(barra, 0, 0);
+    if (tela_.fim)
+        tela_.fim();
+    if (resultado_.falhas.isEmpty())
+        dialogs_.message(QStringLiteral("Concluido!"));
+    else
+        dialogs_.error(QStringLiteral("A integração terminou com erros:\n") + resultado_.falhas.join(QLatin1Char('\n')));
+    return resultado_;
+}
+
+// ---- VEXA to the online system ----
+
+void Integrador::Integrador_Grupo()
+{
+    try {
+        const Resultado grupos = local_.executa(QStringLiteral("select CODIGO, DESCRICAO from GRUPO ORDER BY CODIGO"));
+        const int total = int(grupos.linhas.size());
+        progresso(BarraIntegrador::Grupos, total, 0);
+        reconecta();
+        const QDate hoje = QDate::currentDate();
+        int feitos = 0;
+        for (const firebird::Row& g : grupos.linhas) {
+            const QVariant id = g.value(QStringLiteral("CODIGO"));
+            const QString nome = RemoveAcentos(g.text(QStringLiteral("DESCRICAO")));
+            mostra(tela_.descricao, nome);
+            try {
+                if (VerificarReg_VEXAONLINE(QStringLiteral("categorias"), QStringLiteral("id"), id) == A)
+                    web_.executa(QStringLiteral("UPDATE categorias SET nome= :nome, created_at= :created_at,updated_at= :updated_at where id = :ID"),
+                                 {{QStringLiteral("nome"), nome}, {QStringLiteral("created_at"), hoje}, {QStringLiteral("updated_at"), hoje},
+                                  {QStringLiteral("ID"), id}});
+                else
+                    web_.executa(QStringLiteral("insert into categorias (id,nome,created_at,updated_at) values (:id,:nome,:created_at,:updated_at)"),
+                                 {{QStringLiteral("id"), id}, {QStringLiteral("nome"), nome}, {QStringLiteral("created_at"), hoje},
+                                  {QStringLiteral("updated_at"), hoje}});
+            } catch (const ErroWeb&) {
+                // A group the online system refuses is skipped: the next run sends it again.
+            }
+            progresso(BarraIntegrador::Grupos, total, ++feitos);
+            QCoreApplication::processEvents();
+            reconecta();
+        }
+    } catch (const std::exception& e) {
+        const QString texto = QStringLiteral("Erro: ") + errorMessage(e);
+        falha(texto);
+        dialogs_.error(texto);
+    }
+}
+
+void Integrador::Integrador_Produto()
+{
+    try {
+        const Resultado produtos = local_.executa(QStringLiteral(
+            "select CODIGO, CODIGOBARRA, DESCRICAO, GRUPO, SITTRIBUTARIA,estmedio, PVENDA, PCUSTO, REF, NBM, CEST, CFOP_DENTROUF, "
+            "CFOP_FORAUF, DESC_COMPLEM from PRODUTO"));
+        const int total = int(produtos.linhas.size());
+        progresso(BarraIntegrador::Produtos, total, 0);
+        const QDate hoje = QDate::currentDate();
+        int feitos = 0;
+        for (const firebird::Row& p : produtos.linhas) {
+            const QString codigo = p.text(QStringLiteral("CODIGO"));
+            const QString rotulo = codigo + QLatin1Char('-') + p.text(QStringLiteral("DESCRICAO"));
+            mostra(tela_.produto, QStringLiteral("Produto: ") + rotulo);
+            try {
+                reconecta();
+                QVariantMap valores = produtoOnline(p, hoje);
+                if (VerificarReg_VEXAONLINE(QStringLiteral("produtos"), QStringLiteral("id"), codigo.toInt()) == A) {
+                    const QString sql = updateSql(QStringLiteral("produtos"), valores);
+                    valores[QStringLiteral("ID")] = codigo.toInt();
+                    web_.executa(sql, valores);
+                } else {
+                    valores[QStringLiteral("id")] = codigo.toInt();
+                    web_.executa(insertSql(QStringLiteral("produtos"), valores), valores);
+                }
+            } catch (const ErroWeb& e) {
+                reconectaLoja();
+                falha(rotulo + QLatin1Char('\n') + e.texto());
+            }
+            progresso(BarraIntegrador::Produtos, total, ++feitos);
+        }
+    } catch (const std::exception& e) {
+        falha(QStringLiteral("Erro: ") + errorMessage(e));
+    }
+    mostra(tela_.produto, QString());
+}
+
+void Integrador::Integrador_Estoque()
+{
+    try {
+        const Resultado produtos = local_.executa(QStringLiteral("select CODIGO, DESCRICAO,ESTMEDIO from PRODUTO"));
+        const int total = int(produtos.linhas.size());
+        progresso(BarraIntegrador::Estoque, total, 0);
+        const QDate hoje = QDate::currentDate();
+        int feitos = 0;
+        for (const firebird::Row& p : produtos.linhas) {
+            const QVariant codigo = p.value(QStringLiteral("CODIGO"));
+            try {
+                reconecta();
+                const QVariant id = web_.valor(QStringLiteral("select id from `estoques` where produto_id = :produto_id"),
+                                               {{QStringLiteral("produto_id"), codigo}});
+                QVariantMap valores{{QStringLiteral("quantidade"), p.value(QStringLiteral("ESTMEDIO"))},
+                                    {QStringLiteral("valor_compra"), 0},
+                                    {QStringLiteral("created_at"), hoje},
+                                    {QStringLiteral("updated_at"), hoje}};
+                if (id.isValid()) {
+                    valores[QStringLiteral("id")] = id;
+                    web_.executa(QStringLiteral("update estoques set quantidade=:quantidade, valor_compra=:valor_compra, created_at=:created_at, "
+                                                "updated_at=:updated_at where id=:id"),
+                                 valores);
+                } else {
+                    valores[QStringLiteral("produto_id")] = codigo;
+                    web_.executa(QStringLiteral("insert into estoques (produto_id,quantidade,valor_compra,created_at,updated_at) values "
+                                                "(:produto_id,:quantidade,:valor_compra,:created_at,:updated_at)"),
+                                 valores);
+                }
+            } catch (const ErroWeb&) {
+                // The stock of a product the online system refuses is skipped.
+            }
+            progresso(BarraIntegrador::Estoque, total, ++feitos);
+        }
+    } catch (const std::exception&) {
+        // The stock export reports nothing: the next run sends the whole stock again.
+    }
+}
+
+// ---- the online system's products to VEXA ----
+
+void Integrador::Importar_Produto()
+{
+    try {
+        reconecta();
+        const int total = web_.valor(QStringLiteral("select count(id) as Totreg from produtos")).toInt();
+        progresso(BarraIntegrador::ImportaProduto, total, 0);
+        const std::vector<QSqlRecord> produtos =
+            registros(web_.executa(QStringLiteral("select * from produtos p inner join estoques e on e.produto_id=p.id")));
+        int feitos = 0;
+        for (const QSqlRecord& p : produtos) {
+            const QString id = textoDe(p, "id");
+            status_.status(QStringLiteral("CODIGO: ") + id);
+            mostra(tela_.descricao, id + QLatin1Char('-') + textoDe(p, "nome"));
+            try {
+                local_.executa(QStringLiteral(
+                                   "insert into PRODUTO (numero, codigo, descricao, ref, pcusto, pvenda, codfor, SEQUENCIA, codigobarra, "
+                                   "sittributaria, aliq, aliq_ecf, csosn, subgrupo, cst, estmedio, nbm, cfop_dentroUF, CFOP_ForaUF, cest) "
+                                   "values (:NUMERO, :CODIGO, :DESCRICAO, :REF, :PCUSTO, :PVENDA, :CODFOR, :SEQUENCIA, :CODIGOBARRA, "
+                                   ":SITTRIBUTARIA, :ALIQ, :ALIQ_ECF, :CSOSN, :SUBGRUPO, :CST, :ESTMEDIO, :NBM, :CFOP_DENTROUF, "
+                                   ":CFOP_FORAUF, :CEST)"),
+                               produtoVexa(p));
+            } catch (const firebird::Error& e) {
+                status_.status(QString());
+                reconectaLoja();
+                falha(QStringLiteral("Produto %1: %2").arg(id, e.message()));
+            }
+            progresso(BarraIntegrador::ImportaProduto, total, ++feitos);
+        }
+    } catch (const ErroWeb& e) {
+        falha(QStringLiteral("Erro: ") + e.texto());
+    }
+    status_.status(QString());
+}
+
+// ---- the online system's cash sales to the front store ----
+
+// The front store the sales go to: the first active terminal whose database
+// is of the kind the SINTEGRA records read the sales of (VEXA's own front
+// store, not a FISCAL.FDB) and that has an address.
+std::optional<QString> Integrador::enderecoDaFrente()
+{
+    for (const firebird::Row& t : local_.executa(terminaisAtivos()).linhas) {
+        const QString endereco = t.text(QStringLiteral("ENDERECO"));
+        if (!endereco.isEmpty() && !terminalZelvor(endereco))
+            return endereco;
+    }
+    return std::nullopt;
+}
+
+void Integrador::Integrador_NFCe()
+{
+    std::optional<QString> endereco;
+    int total = 0;
+    try {
+        reconecta();
+        endereco = enderecoDaFrente();
+        if (!endereco) {
+            const QString texto = QStringLiteral("Nenhum terminal ativo da frente de loja com endereço em TERMINAL: "
+                                                 "as vendas do VEXA OnLine não foram importadas, VERIFIQUE!");
+            falha(texto);
+            dialogs_.error(texto);
+            return;
+        }
+        total = web_.valor(QStringLiteral("select count(id) as Totreg from venda_caixas where ") + kPendentes).toInt();
+        progresso(BarraIntegrador::Vendas, total, 0);
+        local_.conectaFrente(*endereco);
+    } catch (const firebird::Error& e) {
+        const QString texto = endereco ? QStringLiteral("Erro conexão, VERIFIQUE A REDE!\n") + *endereco : QStringLiteral("Erro: ") + e.message();
+        falha(texto);
+        dialogs_.error(texto);
+        return;
+    } catch (const ErroWeb& e) {
+        falha(QStringLiteral("Erro: ") + e.texto());
+        return;
+    }
+
+    try {
+        const std::vector<QSqlRecord> vendas =
+            registros(web_.executa(QStringLiteral("select * from venda_caixas where ") + kPendentes + QStringLiteral(" order by id")));
+        int feitas = 0;
+        for (const QSqlRecord& venda : vendas) {
+            const QVariant id = venda.value(QStringLiteral("id"));
+            mostra(tela_.descricao, QStringLiteral("Venda ") + id.toString());
+            try {
+                Transaction t = local_.transacaoFrente();
+                if (jaNaFrente(t, venda)) {
+                    t.commit();
+                    ++resultado_.vendasMarcadas;
+                } else {
+                    copiaVenda(t, venda);
+                    t.commit();
+                    ++resultado_.vendasCopiadas;
+                }
+                web_.executa(QStringLiteral("update venda_caixas set observacao = 'S' where id = :id"), {{QStringLiteral("id"), id}});
+            } catch (const std::exception& e) {
+                status_.status(QString());
+                reconectaLoja();
+                falha(QStringLiteral("Venda %1: %2").arg(id.toString(), errorMessage(e)));
+            }
+            progresso(BarraIntegrador::Vendas, total, ++feitas);
+        }
+    } catch (const ErroWeb& e) {
+        falha(QStringLiteral("Erro: ") + e.texto());
+    }
+    local_.desconectaFrente();
+}
+
+bool Integrador::jaNaFrente(Transaction& t, const QSqlRecord& venda)
+{
+    return !primeiroValor(t, QStringLiteral("select first 1 COD_VEN from VENDAS where OBS = :OBS or CHAVE_NFCE = :CHAVE"),
+                          {{QStringLiteral("OBS"), origemDaVenda(venda)}, {QStringLiteral("CHAVE"), chaveDaVenda(venda)}})
+                .isNull();
+}
+
+// The sale with its items and their products, in the caller's transaction:
+// the sale takes the number after the front store's highest.
+void Integrador::copiaVenda(Transaction& t, const QSqlRecord& venda)
+{
+    const int numero = maximo(t, QStringLiteral("COD_VEN"), QStringLiteral("VENDAS")) + 1;
+    t.exec(kInsertVenda, vendaFrente(venda, numero));
+    Importar_Itens(t, venda, numero);
+}
+
+void Integrador::Importar_Itens(Transaction& t, const QSqlRecord& venda, int numero)
+{
+    const QVariantMap daVenda{{QStringLiteral("id"), venda.value(QStringLiteral("id"))}};
+    const std::vector<QSqlRecord> itens = registros(web_.executa(
+        QStringLiteral("select i.*,p.cst_csosn,p.ncm,p.nome from item_venda_caixas i inner join produtos p on p.id=i.produto_id "
+                       "where i.venda_caixa_id=:id order by i.id"),
+        daVenda));
+    const int todos = web_.valor(QStringLiteral("select count(*) from item_venda_caixas where venda_caixa_id = :id"), daVenda).toInt();
+    if (todos != int(itens.size()))
+        throw Falha(QStringLiteral("%1 item(ns) da venda sem produto em produtos: a venda não foi copiada.").arg(todos - int(itens.size())));
+    const bool cancelada = !aprovada(venda);
+    int ordem = 0;
+    for (const QSqlRecord& item : itens) {
+        const QString ncm = SomenteNumeros(textoDe(item, "ncm"));
+        Cadastrar_Produto(t, item.value(QStringLiteral("produto_id")), textoDe(item, "nome"), ncm);
+        t.exec(kInsertItem, itemFrente(item, numero, ++ordem, cancelada, ncm));
+    }
+}
+
+void Integrador::Cadastrar_Produto(Transaction& t, const QVariant& id, const QString& nome, const QString& ncm)
+{
+    try {
+        if (!primeiroValor(t, QStringLiteral("select COD_PRO from produto where COD_PRO = :COD_PRO"), {{QStringLiteral("COD_PRO"), id}}).isNull())
+            return;
+        t.exec(kInsertProdutoFrente, produtoFrente(id, nome, ncm));
+    } catch (const firebird::Error& e) {
+        status_.status(QString());
+        dialogs_.error(QStringLiteral("Erro ") + e.message());
+        throw;
+    }
+}
+
+}  // namespace storelink

@@ -1,0 +1,339 @@
+#include "pdvonline.h"
+
+#include "TFormPrincipal.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+using namespace storelink;
+
+namespace {
+
+const QString kConcluido = QStringLiteral("message: Concluido!");
+
+class IntegradorTest : public PdvOnlineBase {
+protected:
+    static OpcoesIntegrador exportacao()
+    {
+        OpcoesIntegrador o;
+        o.exportar = true;
+        return o;
+    }
+
+    static OpcoesIntegrador importacaoProdutos()
+    {
+        OpcoesIntegrador o;
+        o.importarProduto = true;
+        return o;
+    }
+
+    // The sales copied into the front store (the fixture's own end at 6).
+    QStringList vendasCopiadas()
+    {
+        return naFrente(QStringLiteral(
+            "select COD_VEN, DATA_VEN, cast(DATA_HORA_VEN as varchar(24)), cast(NFCE_DATA_AUT as varchar(24)), TOTAL_VEN, "
+            "CANCELADA_VEN, NFCE_STATUS, NFCE_PROTOCOLO, NFCE_CANCELADA, NFCE_NUM, CHAVE_NFCE, CODIFICACAO_FISCAL, OFFLINE, OBS "
+            "from VENDAS where COD_VEN > 6 order by COD_VEN"));
+    }
+
+    QStringList itensCopiados()
+    {
+        return naFrente(QStringLiteral(
+            "select COD_VEN, ORDEM, COD_PRO, QUANT, VALOR, CANCELADO, VENDA_CANCELADA, NOME_PRO_V, CST_CF_EST_V, CSOSN_V, COD_NCM_V, "
+            "CFOP_VENDAS_CF_EST_V, CFOP_VENDAS_CF_FORA_V from ITENS_VENDA where COD_VEN > 6 order by COD_VEN, ORDEM"));
+    }
+
+    // A trigger of the online system that refuses to mark sale 101.
+    void recusaMarcaDa101()
+    {
+        online->sql(QStringLiteral("DELIMITER //\n"
+                                   "CREATE TRIGGER recusa_marca BEFORE UPDATE ON venda_caixas FOR EACH ROW\n"
+                                   "IF NEW.id = 101 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'marca recusada'; END IF//\n"
+                                   "DELIMITER ;\n"));
+    }
+};
+
+// ---- VEXA to the online system ----
+
+TEST_F(IntegradorTest, ExportWritesGroupsProductsAndStockIntoTheOnlineTables)
+{
+    sql(QStringLiteral("update GRUPO set DESCRICAO = ' BEBIDAS E açaí ' where CODIGO = 2"));
+    sql(QStringLiteral("update PRODUTO set DESCRICAO = 'CAFE (500G) 1/2' where CODIGO = 1"));
+    sql(QStringLiteral("update PRODUTO set CODIGOBARRA = '', CFOP_DENTROUF = '', SITTRIBUTARIA = 'ICMS' where CODIGO = 3"));
+    sql(QStringLiteral("update PRODUTO set CFOP_DENTROUF = '', SITTRIBUTARIA = 'SUBTRIBUTARIA' where CODIGO = 5"));
+    const int grupos = valor(QStringLiteral("select count(*) from GRUPO")).toInt();
+    const int produtos = valor(QStringLiteral("select count(*) from PRODUTO")).toInt();
+
+    const ResultadoIntegrador r = roda(exportacao());
+    EXPECT_TRUE(r.falhas.isEmpty()) << r.falhas.join('\n').toStdString();
+    EXPECT_EQ(dialogs.shown, QStringList{kConcluido});
+
+    // Groups: accents taken off, the group already there rewritten.
+    EXPECT_EQ(online->valor(QStringLiteral("select count(*) from categorias")).toInt(), grupos);
+    const QString hoje = QDate::currentDate().toString(Qt::ISODate);
+    EXPECT_EQ(online->linhas(QStringLiteral("select id, nome, date(created_at), date(updated_at) from categorias where id in (2, 3) order by id")),
+              (QStringList{"2|BEBIDAS E aCaI|" + hoje + "|" + hoje, "3|MERCEARIA|" + hoje + "|" + hoje}));
+
+    // Products: every one of VEXA's, the online system's own kept.
+    EXPECT_EQ(online->valor(QStringLiteral("select count(*) from produtos")).toInt(), produtos + 1);
+    struct Caso {
+        int id;
+        const char* esperado;  // nome|codbarras|cst_csosn|perc_icms|cfop estadual|cfop interestadual
+    };
+    const Caso casos[] = {
+        {1, "CAFE  500G  1-2|7891000100011|102|18.00|5102|6102"},  // name cleaned, CFOPs of VEXA
+        {2, "AÇÚCAR CRISTAL 1KG|7891000100028|102|18.00|5102|6102"},  // accents kept in products
+        {3, "ARROZ TIPO 1 5KG|SEM GTIN|102|18.00|5102|6102"},       // no barcode, no CFOP: ICMS defaults
+        {5, "REFRIGERANTE GUARANÁ 2L|7891000100059|500|0.00|5405|6403"},  // substitution defaults
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(online->linhas(QStringLiteral("select nome, codbarras, cst_csosn, cast(perc_icms as char), cfop_saida_estadual, cfop_saida_inter_estadual "
+                                                "from produtos where id = :ID"),
+                                 {{QStringLiteral("ID"), c.id}}),
+                  QStringList{QString::fromUtf8(c.esperado)})
+            << c.id;
+    EXPECT_EQ(online->linhas(QStringLiteral("select categoria_id, cast(valor_venda as char), ncm, cst_pis, cst_cofins, cst_ipi, unidade_venda, "
+                                            "conversao_unitaria, REFERENCIA, date(updated_at) from produtos where id = 5")),
+              QStringList{"2|9.50|22021000|49|49|99|UNID|1| |" + hoje});
+    EXPECT_EQ(online->valor(QStringLiteral("select nome from produtos where id = 57")), QVariant(QStringLiteral("PAO DE QUEIJO CAÇAROLA 1KG")));
+
+    // Stock: the row already there rewritten, one row per product.
+    EXPECT_EQ(online->valor(QStringLiteral("select count(*) from estoques")).toInt(), produtos + 1);
+    EXPECT_EQ(online->linhas(QStringLiteral("select id, cast(quantidade as char), cast(valor_compra as char) from estoques where produto_id = 1")), QStringList{"1|40.000|0.00"});
+    EXPECT_EQ(online->linhas(QStringLiteral("select cast(quantidade as char) from estoques where produto_id = 2")), QStringList{"120.000"});
+}
+
+TEST_F(IntegradorTest, AProductTheOnlineSystemRefusesIsReportedAndTheOthersGoOn)
+{
+    online->sql(QStringLiteral("DELIMITER //\n"
+                               "CREATE TRIGGER recusa_produto BEFORE INSERT ON produtos FOR EACH ROW\n"
+                               "IF NEW.id = 4 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'produto recusado'; END IF//\n"
+                               "DELIMITER ;\n"));
+    const int produtos = valor(QStringLiteral("select count(*) from PRODUTO")).toInt();
+    const ResultadoIntegrador r = roda(exportacao());
+    ASSERT_EQ(r.falhas.size(), 1) << r.falhas.join('\n').toStdString();
+    EXPECT_TRUE(r.falhas.front().startsWith(QStringLiteral("4-FEIJÃO CARIOCA 1KG\n"))) << r.falhas.front().toStdString();
+    EXPECT_TRUE(r.falhas.front().contains(QStringLiteral("produto recusado"))) << r.falhas.front().toStdString();
+    EXPECT_EQ(memo, r.falhas);
+    EXPECT_EQ(online->valor(QStringLiteral("select count(*) from produtos")).toInt(), produtos);
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error: A integração terminou com erros:\n") + r.falhas.front()});
+}
+
+// ---- the online system's products to VEXA ----
+
+TEST_F(IntegradorTest, ImportedProductsFollowTheTaxCodeAndThoseAlreadyInVexaAreReported)
+{
+    sql(QStringLiteral("delete from PRODUTO where CODIGO = 5"));
+    const ResultadoIntegrador r = roda(importacaoProdutos());
+
+    const QString colunas = QStringLiteral(
+        "select NUMERO, DESCRICAO, REF, PCUSTO, PVENDA, CODFOR, SEQUENCIA, CODIGOBARRA, SITTRIBUTARIA, ALIQ, ALIQ_ECF, CSOSN, SUBGRUPO, CST, "
+        "ESTMEDIO, NBM, CFOP_DENTROUF, CFOP_FORAUF, CEST from PRODUTO where CODIGO = :C");
+    const auto linha = [&](int codigo) {
+        const Resultado res = olho.executa(colunas, {{QStringLiteral("C"), codigo}});
+        QStringList valores;
+        for (int i = 0; !res.vazio() && i < res.primeira().count(); ++i)
+            valores << (res.primeira().value(i).isNull() ? QStringLiteral("NULL") : res.primeira().value(i).toString());
+        return valores.join(QLatin1Char('|'));
+    };
+    EXPECT_EQ(linha(57), QStringLiteral("57|PAO DE QUEIJO CACAROLA 1KG|UND|0.0000|0.0000|1|01|0000000000057|ICMS|18|18|102|NULL|000|"
+                                        "7.5000|1905.90.90|5102|6102|"));
+    EXPECT_EQ(linha(5), QStringLiteral("5|REFRIGERANTE GUARANÁ 2L|UND|0.0000|0.0000|1|NULL|0000000000005|SUBTRIBUTARIA|0|0|500|NULL|060|"
+                                       "30.0000|2202.10.00|5405|6403|0300700"));
+
+    // Product 1 is VEXA's already: its row stays, the failure is reported.
+    EXPECT_EQ(valor(QStringLiteral("select DESCRICAO from PRODUTO where CODIGO = 1")), QVariant(QStringLiteral("CAFÉ TORRADO E MOÍDO 500G")));
+    ASSERT_EQ(r.falhas.size(), 1) << r.falhas.join('\n').toStdString();
+    EXPECT_TRUE(r.falhas.front().startsWith(QStringLiteral("Produto 1: "))) << r.falhas.front().toStdString();
+    EXPECT_FALSE(dialogs.shown.contains(kConcluido));
+}
+
+// ---- the cash sales to the front store ----
+
+TEST_F(IntegradorTest, PendingCashSalesAreCopiedWithTheirItemsAndMarked)
+{
+    const ResultadoIntegrador r = roda(soVendas());
+    EXPECT_TRUE(r.falhas.isEmpty()) << r.falhas.join('\n').toStdString();
+    EXPECT_EQ(r.vendasCopiadas, 3);
+    EXPECT_EQ(dialogs.shown, QStringList{kConcluido});
+    // 102 had no mark at all (NULL) and 103 an empty one: both were pending.
+    EXPECT_EQ(marcas(), (QStringList{"101|S", "102|S", "103|S", "104|S"}));
+
+    // Numbers after the front store's highest (6); the sale day is the day
+    // registered, the authorisation the time of the last change; a cancelled
+    // sale is cancelled throughout and has no protocol.
+    EXPECT_EQ(vendasCopiadas(),
+              (QStringList{
+                  "7|2026-03-05|2026-03-05 00:00:00.0000|2026-03-05 18:41:30.0000|47.30|0|Autorizada|99999999999999999|N|2001|"
+                  "35260312345678000195650010000020011000020011|2D|0|VEXA ONLINE 101",
+                  "8|2026-03-06|2026-03-07 00:00:00.0000|2026-03-07 00:05:00.0000|12.00|0|Autorizada|99999999999999999|N|2002|"
+                  "35260312345678000195650010000020021000020021|2D|0|VEXA ONLINE 102",
+                  "9|2026-03-05|2026-03-05 00:00:00.0000|2026-03-05 19:10:00.0000|18.90|1|Cancelada||S|2003|"
+                  "35260312345678000195650010000020031000020031|2D|0|VEXA ONLINE 103",
+              }));
+    EXPECT_EQ(itensCopiados(), (QStringList{
+                                   "7|1|1|2.000|18.90|0|0|CAFÉ TORRADO E MOÍDO 500G|000|102|09012100|5102|6102",
+                                   "7|2|5|1.000|9.50|0|0|REFRIGERANTE GUARANÁ 2L|060|500|22021000|5405|6403",
+                                   "8|1|57|3.000|4.00|0|0|PAO DE QUEIJO CAÇAROLA 1KG|000|102|19059090|5102|6102",
+                                   "9|1|1|1.000|18.90|1|1|CAFÉ TORRADO E MOÍDO 500G|000|102|09012100|5102|6102",
+                               }));
+    EXPECT_EQ(naFrente(QStringLiteral("select R04_NOME_CLIENTE, R04_CNPJ_CLIENTE, COD_CLI, CONSIGNADA, IMPORTADO_NFE from VENDAS where COD_VEN = 7")),
+              QStringList{"VENDA AO CONSUMIDOR|000.000.000-00|1|N|N"});
+
+    // The product missing in the front store is created; those it had stay.
+    EXPECT_EQ(naFrente(QStringLiteral("select COD_PRO, CODIGO_BARRA_PRO, NOME_PRO, DESC_CUPOM, COD_NCM, ATIVO_PRO, ICMS_CF_EST from PRODUTO "
+                                      "where COD_PRO in (1, 57) order by COD_PRO")),
+              (QStringList{"1|7891000100011|CAFE TORRADO E MOIDO 500G|NULL|NULL|NULL|1",
+                           "57|0000000000057|PAO DE QUEIJO CAÇAROLA 1KG|PAO DE QUEIJO CAÇAROLA 1KG|19059090|S|NULL"}));
+
+    // The next run finds nothing pending.
+    dialogs.shown.clear();
+    EXPECT_EQ(roda(soVendas()).vendasCopiadas, 0);
+    EXPECT_EQ(dialogs.shown, QStringList{kConcluido});
+    EXPECT_EQ(vendasCopiadas().size(), 3);
+}
+
+TEST_F(IntegradorTest, TheConsumerNumberComesFromTheSettings)
+{
+    inst.setSetting(QStringLiteral("storelink"), QStringLiteral("CpfConsumidor"), QStringLiteral("123.456.789-09"));
+    roda(soVendas());
+    EXPECT_EQ(naFrente(QStringLiteral("select distinct R04_CNPJ_CLIENTE from VENDAS where COD_VEN > 6")), QStringList{"123.456.789-09"});
+}
+
+// A sale whose copy fails leaves nothing in the front store and stays
+// pending; the next run copies it.
+struct ItemQueFalha {
+    const char* nome;
+    const char* estraga;  // on the online database
+    const char* conserta;
+    const char* erro;     // the start of the failure
+};
+
+class ItemQueFalhaTest : public IntegradorTest, public ::testing::WithParamInterface<ItemQueFalha> {};
+
+TEST_P(ItemQueFalhaTest, LeavesTheSaleUnmarkedAndNothingHalfCopied)
+{
+    const ItemQueFalha& c = GetParam();
+    online->sql(QString::fromUtf8(c.estraga) + QLatin1Char(';'));
+    const ResultadoIntegrador r = roda(soVendas());
+    EXPECT_EQ(r.vendasCopiadas, 2);
+    ASSERT_EQ(r.falhas.size(), 1) << r.falhas.join('\n').toStdString();
+    EXPECT_TRUE(r.falhas.front().startsWith(QString::fromUtf8(c.erro))) << r.falhas.front().toStdString();
+    EXPECT_EQ(memo, r.falhas);
+    EXPECT_FALSE(dialogs.shown.contains(kConcluido));
+    EXPECT_EQ(marcas(), (QStringList{"101|S", "102|NULL", "103|S", "104|S"}));
+    EXPECT_TRUE(naFrente(QStringLiteral("select COD_VEN from VENDAS where OBS = 'VEXA ONLINE 102'")).isEmpty());
+    EXPECT_TRUE(naFrente(QStringLiteral("select COD_VEN from ITENS_VENDA where COD_PRO = 57")).isEmpty());
+    EXPECT_TRUE(naFrente(QStringLiteral("select COD_PRO from PRODUTO where COD_PRO = 57")).isEmpty());
+
+    online->sql(QString::fromUtf8(c.conserta) + QLatin1Char(';'));
+    const ResultadoIntegrador deNovo = roda(soVendas());
+    EXPECT_EQ(deNovo.vendasCopiadas, 1);
+    EXPECT_TRUE(deNovo.falhas.isEmpty()) << deNovo.falhas.join('\n').toStdString();
+    EXPECT_EQ(naFrente(QStringLiteral("select COD_VEN, COD_PRO from ITENS_VENDA where COD_PRO = 57")), QStringList{"9|57"});
+    EXPECT_EQ(marcas(), (QStringList{"101|S", "102|S", "103|S", "104|S"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ItemQueFalhaTest,
+    ::testing::Values(
+        ItemQueFalha{"ProductGone", "delete from produtos where id = 57",
+                     "insert into produtos (id, nome, ncm, cst_csosn) values (57, 'PAO DE QUEIJO CAÇAROLA 1KG', '1905.90.90', '102')",
+                     "Venda 102: 1 item(ns) da venda sem produto"},
+        ItemQueFalha{"ProductRefusedByTheFrontStore", "update produtos set nome = repeat('X', 80) where id = 57",
+                     "update produtos set nome = 'PAO DE QUEIJO CAÇAROLA 1KG' where id = 57", "Venda 102: "}),
+    [](const ::testing::TestParamInfo<ItemQueFalha>& info) { return std::string(info.param.nome); });
+
+TEST_F(IntegradorTest, AMarkThatFailedAfterTheCopyDoesNotCopyTheSaleTwice)
+{
+    recusaMarcaDa101();
+    const ResultadoIntegrador r = roda(soVendas());
+    EXPECT_EQ(r.vendasCopiadas, 3);
+    ASSERT_EQ(r.falhas.size(), 1);
+    EXPECT_TRUE(r.falhas.front().startsWith(QStringLiteral("Venda 101: "))) << r.falhas.front().toStdString();
+    EXPECT_TRUE(r.falhas.front().contains(QStringLiteral("marca recusada"))) << r.falhas.front().toStdString();
+    EXPECT_EQ(marcas(), (QStringList{"101|N", "102|S", "103|S", "104|S"}));
+
+    online->sql(QStringLiteral("DROP TRIGGER recusa_marca;"));
+    const ResultadoIntegrador deNovo = roda(soVendas());
+    EXPECT_EQ(deNovo.vendasCopiadas, 0);
+    EXPECT_EQ(deNovo.vendasMarcadas, 1);
+    EXPECT_TRUE(deNovo.falhas.isEmpty()) << deNovo.falhas.join('\n').toStdString();
+    EXPECT_EQ(marcas(), (QStringList{"101|S", "102|S", "103|S", "104|S"}));
+    EXPECT_EQ(naFrente(QStringLiteral("select count(*) from VENDAS where OBS = 'VEXA ONLINE 101'")), QStringList{"1"});
+    EXPECT_EQ(naFrente(QStringLiteral("select count(*) from ITENS_VENDA where COD_VEN = 7")), QStringList{"2"});
+}
+
+TEST_F(IntegradorTest, ASaleWhoseNFCeKeyIsInTheFrontStoreIsOnlyMarked)
+{
+    online->sql(QStringLiteral("update venda_caixas set chave = '35260312345678000195650010000010011000010011' where id = 101;"));
+    const ResultadoIntegrador r = roda(soVendas());
+    EXPECT_EQ(r.vendasMarcadas, 1);
+    EXPECT_EQ(r.vendasCopiadas, 2);
+    EXPECT_EQ(marcas(), (QStringList{"101|S", "102|S", "103|S", "104|S"}));
+    EXPECT_TRUE(naFrente(QStringLiteral("select COD_VEN from VENDAS where OBS = 'VEXA ONLINE 101'")).isEmpty());
+}
+
+// The button of the window started in the VEXA-online mode: the boxes that
+// mode enables choose the jobs; the export box stays disabled.
+TEST_F(IntegradorTest, TheWindowsButtonRunsTheTickedJobs)
+{
+    sql(QStringLiteral("update CONFTELA set STATUS = 'SIM' where SIGLA = 'T_HAB_VEXA_WEB'"));
+    TDMLocal dm;
+    TFormPrincipal janela(web, dm, {QString(), QString(), banco}, dialogs);
+    janela.FormShow();
+    ASSERT_EQ(janela.modo(), QStringLiteral("VEXA_ONLINE"));
+    janela.CBExportar->setChecked(true);
+    janela.CheckBox2->setChecked(true);
+    janela.SBVEXAOnLine->click();
+
+    EXPECT_EQ(dialogs.shown, QStringList{kConcluido});
+    EXPECT_EQ(marcas(), (QStringList{"101|S", "102|S", "103|S", "104|S"}));
+    EXPECT_TRUE(online->linhas(QStringLiteral("select id from categorias where id <> 2")).isEmpty());  // nothing exported
+    EXPECT_TRUE(janela.Label15->text().isEmpty());
+    EXPECT_TRUE(janela.Memo2->toPlainText().isEmpty());
+    EXPECT_FALSE(janela.Memo2->isVisibleTo(&janela));
+    for (QProgressBar* barra : janela.BarrasIntegrador)
+        EXPECT_EQ(barra->value(), 0);
+    EXPECT_FALSE(dm.conectado());
+}
+
+// The sales import stops before it writes anything when no database that
+// the SINTEGRA records read can take the sales.
+struct SemFrente {
+    const char* nome;
+    const char* vexa;  // on VEXA's database
+    const char* mensagem;
+};
+
+class SemFrenteTest : public IntegradorTest, public ::testing::WithParamInterface<SemFrente> {};
+
+TEST_P(SemFrenteTest, TheSalesImportStops)
+{
+    sql(QString::fromUtf8(GetParam().vexa));
+    const ResultadoIntegrador r = roda(soVendas());
+    EXPECT_EQ(r.vendasCopiadas, 0);
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_EQ(dialogs.shown.front(), QString::fromUtf8(GetParam().mensagem));
+    EXPECT_FALSE(dialogs.shown.contains(kConcluido));
+    EXPECT_EQ(marcas(), (QStringList{"101|N", "102|NULL", "103|", "104|S"}));
+    EXPECT_EQ(naFrente(QStringLiteral("select count(*) from VENDAS")), QStringList{"6"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, SemFrenteTest,
+    ::testing::Values(
+        SemFrente{"FrontStoreTerminalSwitchedOff", "update TERMINAL set DESATIVAR = 'SIM' where NREG = 1",
+                  "error: Nenhum terminal ativo da frente de loja com endereço em TERMINAL: as vendas do VEXA OnLine não foram "
+                  "importadas, VERIFIQUE!"},
+        SemFrente{"FrontStoreDatabaseMissing", "update TERMINAL set ENDERECO = 'C:\\VEXAFRENTE\\DADOS\\OUTRO.FDB' where NREG = 1",
+                  "error: Erro conexão, VERIFIQUE A REDE!\nC:\\VEXAFRENTE\\DADOS\\OUTRO.FDB"},
+        SemFrente{"StoreWithoutHost", "update LOJAS set HOST = '  ' where COD_EMPRESA = 1",
+                  "error: Empresa 1 não tem HOST configurado, VERIFIQUE!"}),
+    [](const ::testing::TestParamInfo<SemFrente>& info) { return std::string(info.param.nome); });
+
+}  // namespace
