@@ -116,6 +116,24 @@ firebird::Transaction TDMLocal::transacao()
     return Transaction(ibDatabase_, kGrupo);
 }
 
+void TDMLocal::conectaFrente(const QString& banco)
+{
+    dbFrente_.close();
+    dbFrente_.open(banco);
+}
+
+void TDMLocal::desconectaFrente()
+{
+    dbFrente_.close();
+}
+
+// A pre-sale is written while the cashier works on the same database: a
+// short write, which waits a few seconds for a row the terminal holds.
+firebird::Transaction TDMLocal::transacaoFrente()
+{
+    return Transaction(dbFrente_, kGrupo);
+}
+
 QString TDMLocal::Verificar_ConfTela(const QString& sigla)
 {
     const Resultado r = executa(QStringLiteral("Select * from conftela where sigla = :SIGLA"), {{QStringLiteral("SIGLA"), sigla}});

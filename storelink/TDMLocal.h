@@ -102,8 +102,18 @@ public:
 
     QString ultimoErro() const { return ultimoErro_; }
 
+    // The front store's database (DB_FRENTE): a cash terminal's own database,
+    // reached with the same account as VEXA's. Opening closes what was open.
+    void conectaFrente(const QString& banco);
+    void desconectaFrente();
+    bool frenteConectada() const { return dbFrente_.isOpen(); }
+    // Reads and writes in the front store's database that commit together;
+    // rolled back unless committed.
+    platform::firebird::Transaction transacaoFrente();
+
 private:
     platform::firebird::Attachment ibDatabase_;
+    platform::firebird::Attachment dbFrente_;
     QString ultimoErro_;
 };
 

@@ -3,6 +3,7 @@
 #include "cps.h"
 #include "dialogs.h"
 #include "guardedapplication.h"
+#include "frenteloja.h"
 #include "ftpimagem.h"
 #include "inifile.h"
 #include "logerros.h"
@@ -232,10 +233,11 @@ QWidget* TFormPrincipal::montaAbaRecebe()
     botoes->addWidget(new QPushButton(QStringLiteral("Importar Pedido")));
     auto* todos = new QPushButton(QStringLiteral("Importar Todos"));
     todos->setVisible(false);
-    auto* nfce = new QPushButton(QStringLiteral("Enviar NFC-e"));
-    nfce->setVisible(false);
+    Button1 = new QPushButton(QStringLiteral("Enviar NFC-e"));
+    Button1->setVisible(false);
+    connect(Button1, &QPushButton::clicked, this, &TFormPrincipal::Button1Click);
     botoes->addWidget(todos);
-    botoes->addWidget(nfce);
+    botoes->addWidget(Button1);
     botoes->addStretch();
     importar->addLayout(botoes);
 
@@ -632,6 +634,20 @@ void TFormPrincipal::Button2Click()
     }
     DesconectaLocal();
     Button2->setEnabled(true);
+}
+
+void TFormPrincipal::Button1Click()
+{
+    const std::optional<QString> dav = dialogs_.input(QStringLiteral("Enviar DAV"), QStringLiteral("Informe a DAV"), davEnviada_);
+    if (!dav)
+        return;  // cancelled: nothing is sent
+    davEnviada_ = *dav;
+    try {
+        ConectaLocal();
+        Enviar_NFCe(dmLocal_, *dav, QStringLiteral("1"), dialogs_);
+    } catch (const std::exception& e) {
+        registraErro(e);
+    }
 }
 
 }  // namespace storelink

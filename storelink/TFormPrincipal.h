@@ -98,6 +98,7 @@ public:
     QLabel* LBLojaValor;
     QTableView* DBGridPedido;
     QTableView* DBGridItemPedido;
+    QPushButton* Button1;  // the hidden "Enviar NFC-e"
 
     // NFC-e tab
     QCheckBox* CheckBox2;
@@ -132,6 +133,8 @@ public slots:
     void Button2Click();
     void RadioButton1Click();
     void RadioButton2Click();
+    // The hidden "Enviar NFC-e": sends a DAV typed in by hand to the front store.
+    void Button1Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -162,6 +165,7 @@ private:
     QString modo_;
     QString versao_;
     bool mostrada_ = false;
+    QString davEnviada_;  // the DAV number last used for a send to the front store
     shared::StatusWindow status_;
 };
 
