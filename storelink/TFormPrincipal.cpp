@@ -2,6 +2,7 @@
 
 #include "cps.h"
 #include "dialogs.h"
+#include "falha.h"
 #include "guardedapplication.h"
 #include "frenteloja.h"
 #include "ftpimagem.h"
@@ -26,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTableWidget>
@@ -200,46 +202,78 @@ QWidget* TFormPrincipal::montaAbaRecebe()
     TSReceberPed = new QWidget;
     auto* pedido = new QVBoxLayout(TSReceberPed);
     auto* topo = new QHBoxLayout;
-    topo->addWidget(new QPushButton(QStringLiteral("Verificar Pedido")));
-    topo->addWidget(new QPushButton(QStringLiteral("Carregar Pedidos")));
+    topo->addWidget(BTVerificar = new QPushButton(QStringLiteral("Verificar Pedido")));
+    topo->addWidget(BTCarregarPedido = new QPushButton(QStringLiteral("Carregar Pedidos")));
     GBStatusPedido = new QGroupBox(QStringLiteral("Status"));
     auto* situacao = new QHBoxLayout(GBStatusPedido);
-    auto* aguardando = new QRadioButton(QStringLiteral("Aguardando Pagamento"));
-    aguardando->setChecked(true);
-    situacao->addWidget(aguardando);
-    situacao->addWidget(new QRadioButton(QStringLiteral("Pagamento confirmado")));
+    RBAguardado_Pgto = new QRadioButton(QStringLiteral("Aguardando Pagamento"));
+    RBAguardado_Pgto->setChecked(true);
+    situacao->addWidget(RBAguardado_Pgto);
+    situacao->addWidget(Pgto_Confirmado = new QRadioButton(QStringLiteral("Pagamento confirmado")));
     topo->addWidget(GBStatusPedido);
     LBLoja = new QLabel(QStringLiteral("Loja:"));
-    LBLojaValor = new QLabel;
+    LBLojaValor = new QLabel(QStringLiteral("0"));
     topo->addWidget(LBLoja);
     topo->addWidget(LBLojaValor);
+    topo->addWidget(new QLabel(QStringLiteral("Pedido:")));
+    topo->addWidget(LBPedido = new QLabel(QStringLiteral("0")));
+    topo->addWidget(Label16 = new QLabel(QStringLiteral("Loja:")));
     topo->addStretch();
     pedido->addLayout(topo);
     StringGrid1 = new QTableWidget(1, 11);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->horizontalHeader()->setVisible(false);
     StringGrid1->verticalHeader()->setVisible(false);
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     pedido->addWidget(StringGrid1, 1);
+    connect(BTVerificar, &QPushButton::clicked, this, &TFormPrincipal::BTVerificarClick);
+    connect(BTCarregarPedido, &QPushButton::clicked, this, &TFormPrincipal::BTCarregarPedidoClick);
+    connect(RBAguardado_Pgto, &QRadioButton::clicked, this, &TFormPrincipal::RBAguardado_PgtoClick);
+    connect(Pgto_Confirmado, &QRadioButton::clicked, this, &TFormPrincipal::Pgto_ConfirmadoClick);
+    connect(StringGrid1, &QTableWidget::cellClicked, this, &TFormPrincipal::StringGrid1Click);
 
     TSSelecionarPedido = new QWidget;
     auto* importar = new QVBoxLayout(TSSelecionarPedido);
+    modeloPedido_ = new QStandardItemModel(this);
+    modeloItens_ = new QStandardItemModel(this);
     DBGridPedido = new QTableView;
+    DBGridPedido->setModel(modeloPedido_);
     DBGridPedido->setVisible(false);
     DBGridItemPedido = new QTableView;
+    DBGridItemPedido->setModel(modeloItens_);
     DBGridItemPedido->setVisible(false);
+    for (QTableView* grade : {DBGridPedido, DBGridItemPedido}) {
+        // even records, counted from 1, in the light colour of an inactive caption
+        grade->setAlternatingRowColors(true);
+        QPalette cores = grade->palette();
+        cores.setColor(QPalette::AlternateBase, QColor(215, 228, 242));
+        grade->setPalette(cores);
+        grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+        connect(grade, &QTableView::clicked, this, &TFormPrincipal::DBGridPedidoCellClick);
+    }
+    importar->addWidget(LabelPedSelec = new QLabel(QStringLiteral("Pedido: 0")));
     importar->addWidget(DBGridPedido, 1);
     importar->addWidget(DBGridItemPedido, 1);
     auto* botoes = new QHBoxLayout;
-    botoes->addWidget(new QPushButton(QStringLiteral("Importar Pedido")));
-    auto* todos = new QPushButton(QStringLiteral("Importar Todos"));
-    todos->setVisible(false);
+    botoes->addWidget(ButtonImpPed = new QPushButton(QStringLiteral("Importar Pedido")));
+    ButtonImpAll = new QPushButton(QStringLiteral("Importar Todos"));
+    ButtonImpAll->setVisible(false);
     Button1 = new QPushButton(QStringLiteral("Enviar NFC-e"));
     Button1->setVisible(false);
     connect(Button1, &QPushButton::clicked, this, &TFormPrincipal::Button1Click);
-    botoes->addWidget(todos);
+    botoes->addWidget(ButtonImpAll);
     botoes->addWidget(Button1);
+    botoes->addWidget(ProgressBarRecebe = new QProgressBar, 1);
     botoes->addStretch();
     importar->addLayout(botoes);
+    connect(ButtonImpPed, &QPushButton::clicked, this, &TFormPrincipal::ButtonImpPedClick);
+    connect(ButtonImpAll, &QPushButton::clicked, this, &TFormPrincipal::ButtonImpAllClick);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (PageControl1->currentWidget() == TSReceberPed)  // TSReceberPedShow
+            mostraAba(PageControl1, TSSelecionarPedido, false);
+    });
 
     PageControl1->addTab(TSReceberPed, QStringLiteral("Pedido"));
     PageControl1->addTab(TSSelecionarPedido, QStringLiteral("Importar"));
@@ -648,6 +682,209 @@ void TFormPrincipal::Button1Click()
     } catch (const std::exception& e) {
         registraErro(e);
     }
+}
+
+StatusPedido TFormPrincipal::statusMarcado() const
+{
+    return Pgto_Confirmado->isChecked() ? StatusPedido::PagamentoConfirmado : StatusPedido::AguardandoPagamento;
+}
+
+void TFormPrincipal::BTVerificarClick()
+{
+    if (modo_ == QLatin1String("VEXA_ONLINE"))
+        return;
+    Status(QStringLiteral("Verificando pedido aguarde..."));
+    try {
+        DesconectaLocal();
+        ConectaLocal();
+        const VisitaLoja visita = [this](const Loja& loja) {
+            Label16->setText(QStringLiteral("Loja:") + loja.nome);
+            Label16->repaint();
+        };
+        lojaSelecionada_ = 0;
+        pedidoSelecionado_ = QStringLiteral("0");
+        listaPedidos(modo_ == QLatin1String("RESTAURANTE") ? VerifPedido_Rest(dmLocal_, dmWeb_, visita)
+                                                           : VerifPedido_Ecommerce(dmLocal_, dmWeb_, statusMarcado(), visita));
+    } catch (const std::exception& e) {
+        registraErro(e);
+    }
+    Status(QString());
+}
+
+// Rows from 1 on; a listing without orders leaves the grid as it was.
+void TFormPrincipal::listaPedidos(const ListaPedidos& lista)
+{
+    LBLojaValor->setText(QString::number(lojaSelecionada_));
+    LBPedido->setText(pedidoSelecionado_);
+    if (!lista.falhas.isEmpty())
+        dialogs_.warning(QStringLiteral("Não foi possível ler os pedidos de:\n") + lista.falhas.join(QLatin1Char('\n')));
+    if (lista.pedidos.empty())
+        return;
+    StringGrid1->setRowCount(int(lista.pedidos.size()) + 1);
+    for (int linha = 1; linha <= int(lista.pedidos.size()); ++linha) {
+        const PedidoListado& p = lista.pedidos[size_t(linha - 1)];
+        for (int c = 0; c < StringGrid1->columnCount(); ++c) {
+            auto* celula = new QTableWidgetItem(p.colunas.value(c));
+            if (c == 0)
+                celula->setData(Qt::UserRole, p.loja);
+            StringGrid1->setItem(linha, c, celula);
+        }
+    }
+    selecionaLinha(1);
+}
+
+void TFormPrincipal::selecionaLinha(int linha)
+{
+    const QTableWidgetItem* loja = StringGrid1->item(linha, 0);
+    const QTableWidgetItem* pedido = StringGrid1->item(linha, 1);
+    lojaSelecionada_ = loja ? loja->data(Qt::UserRole).toInt() : 0;
+    pedidoSelecionado_ = pedido && !pedido->text().isEmpty() ? pedido->text() : QStringLiteral("0");
+    StringGrid1->setCurrentCell(linha, 0);
+    LBLojaValor->setText(QString::number(lojaSelecionada_));
+    LBPedido->setText(pedidoSelecionado_);
+}
+
+void TFormPrincipal::StringGrid1Click()
+{
+    if (StringGrid1->currentRow() >= 1)
+        selecionaLinha(StringGrid1->currentRow());
+}
+
+void TFormPrincipal::limpaLista()
+{
+    for (int linha = 1; linha < StringGrid1->rowCount(); ++linha)
+        for (int c = 0; c < StringGrid1->columnCount(); ++c)
+            delete StringGrid1->takeItem(linha, c);
+}
+
+void TFormPrincipal::RBAguardado_PgtoClick()
+{
+    limpaLista();
+}
+
+void TFormPrincipal::Pgto_ConfirmadoClick()
+{
+    limpaLista();
+}
+
+namespace {
+
+void preencheModelo(QStandardItemModel* modelo, const Tabela& tabela)
+{
+    modelo->clear();
+    modelo->setHorizontalHeaderLabels(tabela.titulos);
+    for (const QVariantList& linha : tabela.linhas) {
+        QList<QStandardItem*> celulas;
+        for (const QVariant& v : linha)
+            celulas << new QStandardItem(v.toString());
+        modelo->appendRow(celulas);
+    }
+}
+
+}  // namespace
+
+void TFormPrincipal::mostraPedido(const PedidoCarregado& pedido)
+{
+    Label16->setText(QStringLiteral("Loja:") + pedido.loja.nome);
+    preencheModelo(modeloPedido_, pedido.pedido);
+    preencheModelo(modeloItens_, pedido.itens);
+    ativaAba(PageControl1, TSSelecionarPedido);
+    mostraAba(PageControl1, TSReceberPed, false);
+    if (!pedido.pedido.linhas.empty()) {
+        pedidoCarregado_ = pedidoSelecionado_;
+        LabelPedSelec->setText(QStringLiteral("Pedido: ") + pedidoCarregado_);
+    }
+}
+
+void TFormPrincipal::BTCarregarPedidoClick()
+{
+    Status(QStringLiteral("Carregando pedido aguarde..."));
+    try {
+        if (modo_ == QLatin1String("LOJA")) {
+            DBGridPedido->setVisible(true);
+            if (lojaSelecionada_ == 0 || pedidoSelecionado_ == QLatin1String("0")) {
+                Status(QString());
+                dialogs_.warning(QStringLiteral("Favor selecionar um pedido!"));
+                return;
+            }
+            Status(QString());
+            ConectaLocal();
+            Ampulheta ampulheta;
+            mostraPedido(BuscarPedEcommerce(dmLocal_, dmWeb_, lojaSelecionada_, pedidoSelecionado_, statusMarcado()));
+        } else {
+            DesconectaLocal();
+            ConectaLocal();
+            Ampulheta ampulheta;
+            mostraPedido(BuscarPedRest(dmLocal_, dmWeb_, pedidoSelecionado_));
+        }
+    } catch (const ErroWeb& e) {
+        dialogs_.error(QStringLiteral("Erro na conexão com o site, VERIFIQUE! ") + e.texto());
+    } catch (const std::exception& e) {
+        registraErro(e);
+    }
+    Status(QString());
+}
+
+void TFormPrincipal::DBGridPedidoCellClick()
+{
+    if (modo_ != QLatin1String("LOJA") || modeloPedido_->rowCount() == 0)
+        return;
+    Ampulheta ampulheta;
+    try {
+        if (!dmWeb_.conectado())
+            ConectaLoja(dmWeb_, dmLocal_.lojas(lojaSelecionada_).at(0), false);
+        preencheModelo(modeloItens_, ItensPedido(dmWeb_, pedidoSelecionado_));
+        pedidoCarregado_ = pedidoSelecionado_;
+        LabelPedSelec->setText(QStringLiteral("Pedido: ") + pedidoCarregado_);
+    } catch (const std::exception& e) {
+        registraErro(e);
+    }
+}
+
+void TFormPrincipal::importa(const QString& pedido)
+{
+    ProgressBarRecebe->setValue(0);
+    ButtonImpPed->setEnabled(false);
+    try {
+        ConectaLocal();
+        const std::vector<Loja> lojas = dmLocal_.lojas(lojaSelecionada_);
+        if (lojas.empty())
+            throw Falha(QStringLiteral("A loja %1 não está cadastrada no VEXA.").arg(lojaSelecionada_));
+        Import_Pedido(dmLocal_, dmWeb_, lojas.front(), pedido, statusMarcado(), dialogs_, [this](int maximo, int posicao) {
+            ProgressBarRecebe->setMaximum(maximo);
+            ProgressBarRecebe->setValue(posicao);
+            QCoreApplication::processEvents();
+        });
+        Status(QString());
+    } catch (const ErroWeb& e) {
+        dialogs_.error(QStringLiteral("Erro na conexão com o site, VERIFIQUE! ") + e.texto());
+    } catch (const Falha& e) {
+        dialogs_.error(e.texto());
+    } catch (const std::exception& e) {
+        registraErro(e);
+    }
+    ButtonImpPed->setEnabled(true);
+}
+
+void TFormPrincipal::ButtonImpPedClick()
+{
+    if (modo_ != QLatin1String("LOJA"))
+        return;  // the restaurant import is not in this program yet
+    Status(QStringLiteral("Importando aguarde..."));
+    if (pedidoCarregado_ != QLatin1String("0"))
+        importa(pedidoCarregado_);
+    else
+        dialogs_.message(QStringLiteral("Selecione um Pedido abaixo para importar para DAV"));
+    Status(QString());
+    pedidoCarregado_ = QStringLiteral("0");
+    LabelPedSelec->setText(QStringLiteral("Pedido: 0"));
+    ButtonImpPed->setEnabled(true);
+}
+
+void TFormPrincipal::ButtonImpAllClick()
+{
+    if (modo_ == QLatin1String("LOJA"))
+        importa(QStringLiteral("0"));
 }
 
 }  // namespace storelink

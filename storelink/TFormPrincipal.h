@@ -2,6 +2,7 @@
 #include "TDMLocal.h"
 #include "TDMWeb.h"
 #include "TfrmStatus.h"
+#include "pedidosweb.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -17,6 +18,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QStandardItemModel;
 class QTableView;
 class QTableWidget;
 class QTabWidget;
@@ -99,6 +101,21 @@ public:
     QTableView* DBGridPedido;
     QTableView* DBGridItemPedido;
     QPushButton* Button1;  // the hidden "Enviar NFC-e"
+    QPushButton* BTVerificar;
+    QPushButton* BTCarregarPedido;
+    QRadioButton* RBAguardado_Pgto;
+    QRadioButton* Pgto_Confirmado;
+    QLabel* Label16;         // the store being read
+    QLabel* LBPedido;        // the selected order
+    QLabel* LabelPedSelec;   // the order loaded for import
+    QPushButton* ButtonImpPed;
+    QPushButton* ButtonImpAll;
+    QProgressBar* ProgressBarRecebe;
+
+    // The selection of the order list: the store's number and the order id
+    // (0 and "0" when nothing is selected).
+    int lojaSelecionada() const { return lojaSelecionada_; }
+    QString pedidoSelecionado() const { return pedidoSelecionado_; }
 
     // NFC-e tab
     QCheckBox* CheckBox2;
@@ -135,6 +152,15 @@ public slots:
     void RadioButton2Click();
     // The hidden "Enviar NFC-e": sends a DAV typed in by hand to the front store.
     void Button1Click();
+    // receive tab
+    void BTVerificarClick();
+    void BTCarregarPedidoClick();
+    void StringGrid1Click();
+    void RBAguardado_PgtoClick();
+    void Pgto_ConfirmadoClick();
+    void DBGridPedidoCellClick();
+    void ButtonImpPedClick();
+    void ButtonImpAllClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -155,6 +181,12 @@ private:
     void mostraImagem();
     void gravaImagem();
     void registraErro(const std::exception& erro);
+    StatusPedido statusMarcado() const;
+    void listaPedidos(const ListaPedidos& lista);
+    void selecionaLinha(int linha);
+    void limpaLista();
+    void mostraPedido(const PedidoCarregado& pedido);
+    void importa(const QString& pedido);
 
     TDMWeb& dmWeb_;
     TDMLocal& dmLocal_;
@@ -166,6 +198,11 @@ private:
     QString versao_;
     bool mostrada_ = false;
     QString davEnviada_;  // the DAV number last used for a send to the front store
+    int lojaSelecionada_ = 0;
+    QString pedidoSelecionado_ = QStringLiteral("0");
+    QString pedidoCarregado_ = QStringLiteral("0");
+    QStandardItemModel* modeloPedido_;
+    QStandardItemModel* modeloItens_;
     shared::StatusWindow status_;
 };
 

@@ -1,0 +1,486 @@
+#include "pedidosweb.h"
+
+#include "currency.h"
+#include "dialogs.h"
+#include "falha.h"
+#include "inifile.h"
+#include "tabauxiliar.h"
+#include "winpath.h"
+
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <optional>
+
+namespace storelink {
+
+using namespace platform;
+using namespace shared;
+
+namespace {
+
+using firebird::Params;
+using firebird::Transaction;
+
+const QString kColunasPedido = QStringLiteral(
+    "invoice_prefix,order_status_id,order_id, customer_id, firstname, lastname, email, cnpj, cpf, payment_city, total, date_added");
+// The grid's columns 0 to 10, in the order of the list.
+const QStringList kGradePedido{QStringLiteral("invoice_prefix"), QStringLiteral("order_id"), QStringLiteral("customer_id"),
+                               QStringLiteral("firstname"), QStringLiteral("lastname"), QStringLiteral("email"),
+                               QStringLiteral("cnpj"), QStringLiteral("cpf"), QStringLiteral("payment_city"),
+                               QStringLiteral("total"), QStringLiteral("date_added")};
+const QString kVendasRest = QStringLiteral(
+    "select (id)NVenda,(date)Data,(customer_id)CodCli,(customer_name)Nome,Total,status from tec_sales");
+const QStringList kGradeRest{QStringLiteral("NVenda"), QStringLiteral("Data"), QStringLiteral("CodCli"),
+                             QStringLiteral("Nome"), QStringLiteral("Total"), QStringLiteral("status")};
+
+QString selectPedidos(StatusPedido status)
+{
+    return QStringLiteral("select %1 from `order` where order_status_id = %2").arg(kColunasPedido).arg(int(status));
+}
+
+QString texto(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    return v.toString();
+}
+
+// A decimal of the shop as exact text with four places.
+QString decimal(const QVariant& v)
+{
+    return Currency::fromVariant(v).toString();
+}
+
+QVariant data(const QVariant& v)
+{
+    const QDate d = v.toDate();
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
+Tabela leTabela(QSqlQuery q)
+{
+    Tabela t;
+    const QSqlRecord campos = q.record();
+    for (int i = 0; i < campos.count(); ++i)
+        t.titulos << campos.fieldName(i);
+    while (q.next()) {
+        QVariantList linha;
+        for (int i = 0; i < campos.count(); ++i)
+            linha << q.value(i);
+        t.linhas.push_back(linha);
+    }
+    return t;
+}
+
+// Visits every store with a web host; a store that fails is named and the
+// next one visited.
+ListaPedidos visitaLojas(TDMLocal& dm, TDMWeb& web, bool restaurante, const VisitaLoja& visita,
+                         const std::function<void(const Loja&, ListaPedidos&)>& le)
+{
+    ListaPedidos lista;
+    for (const Loja& loja : dm.lojas()) {
+        if (visita)
+            visita(loja);
+        try {
+            ConectaLoja(web, loja, restaurante);
+            le(loja, lista);
+        } catch (const ErroWeb& e) {
+            lista.falhas << QStringLiteral("%1: %2").arg(loja.nome, e.texto());
+        }
+    }
+    return lista;
+}
+
+Loja lojaDeCodigo(TDMLocal& dm, int codigo)
+{
+    const std::vector<Loja> lojas = dm.lojas(codigo);
+    if (lojas.empty())
+        throw Falha(QStringLiteral("A loja %1 não está cadastrada no VEXA.").arg(codigo));
+    return lojas.front();
+}
+
+// An insert that names every column of `colunas`; those without a value in
+// `valores` receive none (null).
+void insere(Transaction& t, const QString& tabela, const QStringList& colunas, const QVariantMap& valores)
+{
+    Params params;
+    QStringList marcas;
+    for (const QString& c : colunas) {
+        marcas << QLatin1Char(':') + c;
+        params.append({c, valores.value(c)});
+    }
+    t.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(tabela, colunas.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))),
+           params);
+}
+
+const QStringList kColunasCliente = QStringLiteral(
+    "ANIVERSARIO,APELIDO,ATIVO_INATICO,BAIRRO,BLOQUEAR,CARGO,CATEGORIA,CELULAR,CEP,CIDADE,CLONE,CODCIDADE,CODCONVENIO,"
+    "CODDEP1,CODDEP2,CODDEP3,CODDEP4,CODDEP5,CODE,CODFUNC,CODIGO,CODIGOBARRA,CODLOCAL,CODSETOR,CONJUGE,CPF,CPF_CONJ,"
+    "DATAATUALIZACAO,DATACADASTRO,DATACOMPRA,DATACONSULTA,DATANAS,DATANASC_CONJ,DEP1,DEP2,DEP3,DEP4,DEP5,DESATIVAR,"
+    "DISTRITO,EMAIL,ENDERECO,ESTADO,ESTADOCIVIL,EXP_FVENDA,EXPORTAR,FAX,INSCRICAO_PRODUTOR,LIMITECOMPRA,LIMITESALDO,"
+    "LINHA,LOCALTRABALHO,MAE,MAE_CONJ,MARCARDESATIVADO,MATRICULA,MEMO,NATURALIDADE,NCONTROLE,NOME,NOMECONTATO,NOMELOCAL,"
+    "NUM_END,OBS,OBS1,OBS2,OBS3,OBSBLOQ,ORDEMENTREGA,PAI,PAI_CONJ,PARENT1,PARENT2,PARENT3,PARENT4,PARENT5,RAZSOCIAL,"
+    "RECCARTASIMPLES,REFCOMERCIAL1,REFCOMERCIAL2,REFRESID,RENDAMENSAL,RG,RG_CONJ,SENHA,TELEFONE,VAREJ_ATACADO").split(QLatin1Char(','));
+
+const QStringList kColunasMov = QStringLiteral(
+    "NUMERO,ACRECDESCONT,CANCELA,CLIENTE_LIBERADO,COD_CAIXA,COD_EMPRESA,CODC,CODFUNC,COMISSAO,CONDPGTOBANC,CONDPGTP,"
+    "CONFCAIXA,CONTABANC,DATA_CANCELAMENTO,DATACOND,DATAFECHAMENTO,DATALANCBANC,DATAMOV,DATAVENC,DESCONTO,DEUPOCONTA,"
+    "DIAS,ENTREGAR,FORMAPGTO,HISTORICO,HORA,NOMECLI,NTITULO,OBS,OBS1,PERC_COMISSAO,PESO,PORC_DESC,QTDEPGTO,STATUS,TIPO,"
+    "VALORVENDA,VRTOTALDESCMAX").split(QLatin1Char(','));
+
+const QStringList kColunasMovProd = QStringLiteral(
+    "ALIQ_PROD,CANCELADO,CFOPPRODUTO,CODCLI,CODFUNC,CODLANC,CODLOCAL,CODP,CODSETOR,COMISSAO,CONDPGTO,CONFCAIXA,DATAMOV,"
+    "DESCMAX,DESCRICAO,ESTCONF,NOMECLI,NOMEFUNC,NOMELOCAL,NOMESETOR,NUMERO,PER_DESC,QTDEMOV,SOMADESCONTO,SOMATOTAL,"
+    "VAL_DESC,VALORTOTAL,VALORUNIT").split(QLatin1Char(','));
+
+// The customer of a DAV: CLIENTES' code and the name as the DAV carries it.
+struct ClienteDav {
+    int codigo = 0;
+    QString nome;
+};
+
+std::optional<ClienteDav> clienteOnde(TDMLocal& dm, const QString& coluna, const QString& valor)
+{
+    const Resultado r = dm.executa(QStringLiteral("select CODIGO, NOME from CLIENTES where %1 = :VALOR").arg(coluna),
+                                   {{QStringLiteral("VALOR"), valor}});
+    if (r.vazio())
+        return std::nullopt;
+    return ClienteDav{r.primeira().value(QStringLiteral("CODIGO")).toInt(), r.primeira().text(QStringLiteral("NOME")).left(45)};
+}
+
+// IBGE code of the one city whose name holds `cidade`; null for none or
+// several.
+QVariant codigoCidade(Transaction& t, const QString& cidade)
+{
+    firebird::Statement s = t.exec(QStringLiteral("select IBGE_CODIGO_CIDADE from CIDADES where NOMECIDADE like :CIDADE"),
+                                   {{QStringLiteral("CIDADE"), QLatin1Char('%') + cidade + QLatin1Char('%')}});
+    if (!s.next())
+        return {};
+    const QVariant codigo = s.value(0);
+    if (s.next() || codigo.toString().trimmed().isEmpty())
+        return {};
+    return codigo;
+}
+
+// One order of the shop and what the import does with it.
+class ImportacaoPedido {
+public:
+    ImportacaoPedido(TDMLocal& dm, TDMWeb& web, const Loja& loja, const QSqlRecord& pedido, int statusImportado)
+        : dm_(dm), web_(web), loja_(loja), pedido_(pedido), id_(pedido.value(QStringLiteral("order_id")).toString()),
+          statusImportado_(statusImportado)
+    {
+    }
+
+    // The DAV the order became; Falha when it did not (nothing of it was
+    // written to MOV or MOVPROD, the order stays as it was in the shop).
+    int importa(Dialogs& dialogs)
+    {
+        int dav = davExistente();
+        if (dav == 0) {
+            const Tabela itens = ItensPedido(web_, id_);
+            if (itens.linhas.empty())
+                throw Falha(QStringLiteral("O pedido %1 não tem produtos e não foi importado para DAV.").arg(id_));
+            const ClienteDav cliente = clienteDoPedido();
+            const NumeroDAV numero = dm_.alocaNumeroDAV();
+            if (numero.numero <= 0)
+                throw Falha(numero.erro.isEmpty() ? QStringLiteral("Não foi possível gerar o número do DAV.") : numero.erro);
+            dav = numero.numero;
+            gravaDav(dav, cliente, itens);
+        }
+        marcaImportado(dav, dialogs);
+        return dav;
+    }
+
+private:
+    QVariant campo(const char* nome) const { return pedido_.value(QLatin1String(nome)); }
+
+    int davExistente()
+    {
+        const Resultado r = dm_.executa(QStringLiteral("select NUMERO from MOV where HISTORICO = :HISTORICO"),
+                                        {{QStringLiteral("HISTORICO"), HistoricoPedidoWeb(loja_.codEmpresa, id_)}});
+        return r.vazio() ? 0 : r.primeira().value(0).toInt();
+    }
+
+    // CNPJ before CPF; with neither, the e-mail; a customer found nowhere is
+    // created from the shop's record.
+    ClienteDav clienteDoPedido()
+    {
+        const QString cnpj = campo("cnpj").toString().trimmed();
+        const QString cpf = campo("cpf").toString().trimmed();
+        const std::optional<ClienteDav> achado = !cnpj.isEmpty()  ? clienteOnde(dm_, QStringLiteral("CPF"), cnpj)
+                                                 : !cpf.isEmpty() ? clienteOnde(dm_, QStringLiteral("CPF"), cpf)
+                                                                  : clienteOnde(dm_, QStringLiteral("EMAIL"), campo("email").toString().trimmed());
+        return achado ? *achado : criaCliente();
+    }
+
+    ClienteDav criaCliente()
+    {
+        QSqlQuery q = web_.executa(
+            QStringLiteral(
+                "SELECT cli.customer_id, cli.firstname, cli.lastname, cli.email, cli.telephone, cli.cpf, cli.cnpj, cli.rg, "
+                "cli.razao_social, cli.inscricao_estadual, cli.data_nascimento, cli.sexo, cli.address_id, cli.date_added, "
+                "`end`.address_id, `end`.customer_id, `end`.apelido, `end`.numero, `end`.address_2, `end`.complemento, "
+                "`end`.city, `end`.postcode, `end`.address_1, pedido.payment_zone, zone.`code` FROM customer AS cli, "
+                "address AS `end`, `order` AS pedido, zone WHERE cli.customer_id = :IDCLIENTE AND cli.customer_id = "
+                "`end`.customer_id AND pedido.customer_id = cli.customer_id AND zone.zone_id = `end`.zone_id"),
+            {{QStringLiteral("IDCLIENTE"), campo("customer_id")}});
+        if (!q.next())
+            throw Falha(QStringLiteral("ERRO. Cliente do Pedido não cadastrado no Site!"));
+        const QSqlRecord c = q.record();
+        const auto v = [&](const char* nome) { return c.value(QLatin1String(nome)).toString(); };
+
+        QVariantMap valores;
+        valores[QStringLiteral("NOME")] = v("firstname").toUpper() + QLatin1Char(' ') + v("lastname").toUpper();
+        valores[QStringLiteral("ENDERECO")] = v("address_1").toUpper();
+        valores[QStringLiteral("BAIRRO")] = v("address_2").trimmed().toUpper().left(20);
+        valores[QStringLiteral("CIDADE")] = v("city").toUpper();
+        valores[QStringLiteral("ESTADO")] = v("code");
+        valores[QStringLiteral("CEP")] = v("postcode");
+        valores[QStringLiteral("TELEFONE")] = v("telephone");
+        const bool empresa = v("cpf").isEmpty() && v("rg").isEmpty();
+        valores[QStringLiteral("CPF")] = empresa ? v("cnpj") : v("cpf");
+        valores[QStringLiteral("RG")] = empresa ? v("inscricao_estadual") : v("rg");
+        if (empresa)
+            valores[QStringLiteral("OBS")] = v("razao_social").toUpper();
+        valores[QStringLiteral("APELIDO")] = v("apelido").toUpper();
+        valores[QStringLiteral("DATANAS")] = data(c.value(QStringLiteral("data_nascimento")));
+        valores[QStringLiteral("CODLOCAL")] = 1;
+        valores[QStringLiteral("BLOQUEAR")] = QStringLiteral("NORMAL");
+        valores[QStringLiteral("DATACADASTRO")] = data(c.value(QStringLiteral("date_added")));
+        valores[QStringLiteral("REFCOMERCIAL1")] = v("complemento");
+        valores[QStringLiteral("REFCOMERCIAL2")] = QStringLiteral("CIDADE: ") + v("city");
+        valores[QStringLiteral("EMAIL")] = v("email");
+        valores[QStringLiteral("NUM_END")] = v("numero");
+        valores[QStringLiteral("CLONE")] = QStringLiteral("1");
+        try {
+            Transaction t = dm_.transacao();
+            const int novo = maximo(t, QStringLiteral("CODIGO"), QStringLiteral("CLIENTES")) + 1;
+            valores[QStringLiteral("CODIGO")] = novo;
+            valores[QStringLiteral("CODCIDADE")] = codigoCidade(t, v("city").toUpper());
+            insere(t, QStringLiteral("CLIENTES"), kColunasCliente, valores);
+            t.commit();
+            return ClienteDav{novo, valores.value(QStringLiteral("NOME")).toString().left(45)};
+        } catch (const firebird::Error& e) {
+            throw Falha(QStringLiteral("Impossível continuar... Aconteceu um erro no CADASTRO do Cliente! ") + e.message());
+        }
+    }
+
+    // Coupon title and value of the order (empty and 0 without a coupon).
+    std::pair<QString, Currency> cupom()
+    {
+        QSqlQuery q = web_.executa(QStringLiteral("select title, value from order_total where order_id = :PEDIDO and code = 'coupon'"),
+                                   {{QStringLiteral("PEDIDO"), id_}});
+        if (!q.next())
+            return {QString(), Currency()};
+        return {q.value(0).toString(), Currency::fromVariant(q.value(1))};
+    }
+
+    // Header and items in one transaction: all of them, or none.
+    void gravaDav(int dav, const ClienteDav& cliente, const Tabela& itens)
+    {
+        const auto [tituloCupom, valorCupom] = cupom();
+        Transaction t = dm_.transacao();
+        try {
+            const QVariant dia = data(campo("date_added"));
+            insere(t, QStringLiteral("MOV"), kColunasMov,
+                   {{QStringLiteral("NUMERO"), dav},
+                    {QStringLiteral("CODC"), cliente.codigo},
+                    {QStringLiteral("DATAMOV"), dia},
+                    {QStringLiteral("DATACOND"), dia},
+                    {QStringLiteral("CONDPGTP"), QStringLiteral("ROMANEIO")},
+                    {QStringLiteral("CODFUNC"), 0},
+                    {QStringLiteral("VALORVENDA"), decimal(campo("total"))},
+                    {QStringLiteral("NOMECLI"), cliente.nome},
+                    {QStringLiteral("OBS"), campo("payment_method").toString()},
+                    {QStringLiteral("DESCONTO"), (Currency() - valorCupom).toString()},
+                    {QStringLiteral("ACRECDESCONT"), QStringLiteral("D")},
+                    {QStringLiteral("OBS1"), tituloCupom.isEmpty() ? QStringLiteral("Compra sem Cupom de desconto")
+                                                                   : QStringLiteral("Comprou com o Cupom: ") + tituloCupom},
+                    {QStringLiteral("STATUS"), QStringLiteral("ABERTO")},
+                    {QStringLiteral("COD_EMPRESA"), 1},
+                    {QStringLiteral("HISTORICO"), HistoricoPedidoWeb(loja_.codEmpresa, id_)}});
+        } catch (const firebird::Error& e) {
+            throw Falha(QStringLiteral("Erro ao criar a DAV! ") + e.message());
+        }
+        const auto coluna = [&](const char* nome) { return itens.titulos.indexOf(QLatin1String(nome)); };
+        try {
+            for (const QVariantList& item : itens.linhas) {
+                insere(t, QStringLiteral("MOVPROD"), kColunasMovProd,
+                       {{QStringLiteral("NUMERO"), dav},
+                        {QStringLiteral("CODP"), item.value(coluna("product_id")).toInt()},
+                        {QStringLiteral("QTDEMOV"), decimal(item.value(coluna("quantity")))},
+                        {QStringLiteral("VALORUNIT"), decimal(item.value(coluna("price")))},
+                        {QStringLiteral("VALORTOTAL"), decimal(item.value(coluna("total")))},
+                        {QStringLiteral("SOMATOTAL"), decimal(item.value(coluna("total")))},
+                        {QStringLiteral("DESCRICAO"), item.value(coluna("name")).toString().left(60)},
+                        {QStringLiteral("CODCLI"), cliente.codigo},
+                        {QStringLiteral("CODFUNC"), 0},
+                        {QStringLiteral("NOMECLI"), cliente.nome}});
+            }
+        } catch (const firebird::Error& e) {
+            throw Falha(QStringLiteral("Impossível continuar...Aconteceu um erro Na hora Inserir um do(s) Produto(s) da DAV! ") + e.message());
+        }
+        try {
+            t.commit();
+        } catch (const firebird::Error& e) {
+            throw Falha(QStringLiteral("Impossível continuar...Commit nos itens das DAV´s...Rolback! ") + e.message());
+        }
+    }
+
+    // The DAV exists: a failure here is reported on its own, and a retry
+    // finds the DAV instead of making another.
+    void marcaImportado(int dav, Dialogs& dialogs)
+    {
+        try {
+            web_.executa(QStringLiteral("update `order` set order_status_id = :ID where order_id = :PEDIDO"),
+                         {{QStringLiteral("ID"), statusImportado_}, {QStringLiteral("PEDIDO"), id_}});
+        } catch (const ErroWeb& e) {
+            dialogs.error(QStringLiteral("O pedido %1 foi importado no DAV %2, mas não foi possível marcá-lo como importado no site: %3")
+                              .arg(id_)
+                              .arg(dav)
+                              .arg(e.texto()));
+        }
+        Seta_NPedido(id_);
+    }
+
+    TDMLocal& dm_;
+    TDMWeb& web_;
+    const Loja& loja_;
+    QSqlRecord pedido_;
+    QString id_;
+    int statusImportado_;
+};
+
+// The shop's status "Importado para o Vexa", created when missing.
+int statusImportado(TDMWeb& web)
+{
+    const QString ler = QStringLiteral("select order_status_id from order_status where name = :NOME");
+    const QVariantMap nome{{QStringLiteral("NOME"), kStatusImportado}};
+    QVariant id = web.valor(ler, nome);
+    if (!id.isValid()) {
+        web.executa(QStringLiteral("insert into order_status (language_id, name) values (2, :NOME)"), nome);
+        id = web.valor(ler, nome);
+    }
+    return id.toInt();
+}
+
+}  // namespace
+
+QString HistoricoPedidoWeb(int loja, const QString& pedido)
+{
+    return QStringLiteral("PEDIDO WEB LOJA %1 Nº %2").arg(loja).arg(pedido);
+}
+
+void ConectaLoja(TDMWeb& web, const Loja& loja, bool restaurante)
+{
+    web.conecta(BancoDaLoja(loja));
+    web.executa(restaurante ? QStringLiteral("select MAX(id) as id from `pedidos` where status = 1")
+                            : selectPedidos(StatusPedido::AguardandoPagamento));
+}
+
+ListaPedidos VerifPedido_Ecommerce(TDMLocal& dm, TDMWeb& web, StatusPedido status, const VisitaLoja& visita)
+{
+    return visitaLojas(dm, web, false, visita, [&](const Loja& loja, ListaPedidos& lista) {
+        QSqlQuery q = web.executa(selectPedidos(status));
+        while (q.next()) {
+            PedidoListado p{loja.codEmpresa, {}};
+            for (const QString& c : kGradePedido)
+                p.colunas << texto(q.value(c));
+            lista.pedidos.push_back(p);
+        }
+    });
+}
+
+ListaPedidos VerifPedido_Rest(TDMLocal& dm, TDMWeb& web, const VisitaLoja& visita)
+{
+    return visitaLojas(dm, web, true, visita, [&](const Loja& loja, ListaPedidos& lista) {
+        QSqlQuery q = web.executa(kVendasRest + QStringLiteral(" WHERE NF_NUMERO IS NULL"));
+        while (q.next()) {
+            PedidoListado p{loja.codEmpresa, {QString()}};
+            for (const QString& c : kGradeRest)
+                p.colunas << texto(q.value(c));
+            lista.pedidos.push_back(p);
+        }
+    });
+}
+
+Tabela ItensPedido(TDMWeb& web, const QString& pedido)
+{
+    return leTabela(web.executa(QStringLiteral("select * from order_product where order_id = :PEDIDO"), {{QStringLiteral("PEDIDO"), pedido}}));
+}
+
+PedidoCarregado BuscarPedEcommerce(TDMLocal& dm, TDMWeb& web, int loja, const QString& pedido, StatusPedido status)
+{
+    PedidoCarregado r;
+    r.loja = lojaDeCodigo(dm, loja);
+    ConectaLoja(web, r.loja, false);
+    r.pedido = leTabela(web.executa(selectPedidos(status) + QStringLiteral(" and order_id = :PEDIDO"), {{QStringLiteral("PEDIDO"), pedido}}));
+    if (!r.pedido.linhas.empty())
+        r.itens = ItensPedido(web, pedido);
+    return r;
+}
+
+PedidoCarregado BuscarPedRest(TDMLocal& dm, TDMWeb& web, const QString& pedido)
+{
+    const std::vector<Loja> lojas = dm.lojas();
+    if (lojas.empty())
+        throw Falha(QStringLiteral("Nenhuma loja com HOST configurado no VEXA."));
+    PedidoCarregado r;
+    r.loja = lojas.front();
+    ConectaLoja(web, r.loja, true);
+    const QVariantMap id{{QStringLiteral("pedido"), pedido}};
+    r.pedido = leTabela(web.executa(kVendasRest + QStringLiteral(" where id = :pedido"), id));
+    if (!r.pedido.linhas.empty())
+        r.itens = leTabela(web.executa(
+            QStringLiteral("select (i.sale_id)Pedido,(p.code)codigo,(p.name)Descricao,(i.quantity)Qtde,(i.unit_price)Valor,"
+                           "(i.subtotal)Total from tec_sale_items i inner join tec_products p on p.id= i.product_id "
+                           "where i.sale_id =:pedido order by i.id"),
+            id));
+    return r;
+}
+
+ResultadoImportacao Import_Pedido(TDMLocal& dm, TDMWeb& web, const Loja& loja, const QString& pedido, StatusPedido status,
+                                  Dialogs& dialogs, const ProgressoImportacao& progresso)
+{
+    ResultadoImportacao r;
+    ConectaLoja(web, loja, false);
+    const int importado = statusImportado(web);
+    const bool todos = pedido.trimmed().isEmpty() || pedido.trimmed() == QLatin1String("0");
+    QSqlQuery q = todos ? web.executa(QStringLiteral("select * from `order` where order_status_id = %1").arg(int(status)))
+                        : web.executa(QStringLiteral("select * from `order` where order_id = :PEDIDO and order_status_id = %1").arg(int(status)),
+                                      {{QStringLiteral("PEDIDO"), pedido.trimmed()}});
+    std::vector<QSqlRecord> pedidos;
+    while (q.next())
+        pedidos.push_back(q.record());
+    if (pedidos.empty()) {
+        dialogs.message(QStringLiteral("Nenhum Pedido para importar!"));
+        return r;
+    }
+    for (size_t i = 0; i < pedidos.size(); ++i) {
+        try {
+            r.davs.push_back(ImportacaoPedido(dm, web, loja, pedidos[i], importado).importa(dialogs));
+            ++r.importados;
+        } catch (const Falha& e) {
+            ++r.recusados;
+            dialogs.error(e.texto());
+        } catch (const firebird::Error& e) {
+            ++r.recusados;
+            dialogs.error(e.message());
+        } catch (const ErroWeb& e) {
+            ++r.recusados;
+            dialogs.error(QStringLiteral("Erro na conexão com o site, VERIFIQUE! ") + e.texto());
+        }
+        if (progresso)
+            progresso(int(pedidos.size()), int(i + 1));
+    }
+    return r;
+}
+
+void Seta_NPedido(const QString& pedido)
+{
+    IniFile(winpath::confIni()).writeString(QStringLiteral("ECOMMERCE"), QStringLiteral("NPedido"), pedido);
+}
+
+}  // namespace storelink

@@ -1,0 +1,361 @@
+#include "falha.h"
+#include "inifile.h"
+#include "pedidosweb.h"
+#include "TFormPrincipal.h"
+#include "scripteddialogs.h"
+#include "vexabase.h"
+
+#include <QLabel>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTableWidget>
+
+#include <optional>
+
+using namespace storelink;
+
+namespace {
+
+// Store 1 on a shop database of the test's own, with the orders of the
+// fixture; a second store (10) made on demand.
+class PedidosWebTest : public VexaBase {
+protected:
+    void SetUp() override
+    {
+        if (!TestMySqlDatabase::disponivel())
+            GTEST_SKIP() << TestMySqlDatabase::semServidor();
+        VexaBase::SetUp();
+        loja.emplace(QStringLiteral("loja"));
+        apontaLojaParaMySql(1, *loja);
+        dm.conecta(banco);
+    }
+
+    TestMySqlDatabase& loja10()
+    {
+        if (!outra) {
+            outra.emplace(QStringLiteral("loja"));
+            apontaLojaParaMySql(10, *outra);
+        }
+        return *outra;
+    }
+
+    Loja lojaDe(int codigo) { return olho.lojas(codigo).at(0); }
+
+    ResultadoImportacao importa(const QString& pedido, StatusPedido status = StatusPedido::AguardandoPagamento, int codLoja = 1)
+    {
+        return Import_Pedido(dm, web, lojaDe(codLoja), pedido, status, caixas);
+    }
+
+    int numDav() { return valor(QStringLiteral("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_DAV'")).toInt(); }
+    int clientes() { return valor(QStringLiteral("select count(*) from CLIENTES")).toInt(); }
+    static QVariant statusNaLoja(const TestMySqlDatabase& banco, int pedido)
+    {
+        return banco.valor(QStringLiteral("select s.name from `order` o left join order_status s on s.order_status_id = o.order_status_id "
+                                          "where o.order_id = :P"),
+                           {{QStringLiteral("P"), pedido}});
+    }
+    // The DAV that an order of a store became; 0 for none.
+    int davDoPedido(int codLoja, int pedido)
+    {
+        return valor(QStringLiteral("select NUMERO from MOV where HISTORICO = :H"), {{QStringLiteral("H"), HistoricoPedidoWeb(codLoja, QString::number(pedido))}})
+            .toInt();
+    }
+    QString mov(int dav, const QString& colunas)
+    {
+        const Resultado r = olho.executa(QStringLiteral("select %1 from MOV where NUMERO = :N").arg(colunas), {{QStringLiteral("N"), dav}});
+        return r.vazio() ? QString() : linha(r.primeira());
+    }
+    QStringList itens(int dav)
+    {
+        QStringList result;
+        for (const auto& l : olho.executa(QStringLiteral("select CODP, QTDEMOV, VALORUNIT, VALORTOTAL, SOMATOTAL, DESCRICAO, CODCLI, CODFUNC, NOMECLI, "
+                                                         "DATAMOV from MOVPROD where NUMERO = :N order by CODLANC"),
+                                          {{QStringLiteral("N"), dav}})
+                                  .linhas)
+            result << linha(l);
+        return result;
+    }
+    QString cliente(const QString& cpf, const QString& colunas)
+    {
+        const Resultado r = olho.executa(QStringLiteral("select %1 from CLIENTES where CPF = :C").arg(colunas), {{QStringLiteral("C"), cpf}});
+        return r.vazio() ? QString() : linha(r.primeira());
+    }
+    static QString linha(const platform::firebird::Row& r)
+    {
+        QStringList partes;
+        for (int i = 0; i < r.count(); ++i) {
+            const QVariant v = r.value(i);
+            partes << (v.isNull() ? QStringLiteral("NULL") : v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString());
+        }
+        return partes.join(QLatin1Char('|'));
+    }
+
+    std::optional<TestMySqlDatabase> loja;
+    std::optional<TestMySqlDatabase> outra;
+    TDMLocal dm;
+    TDMWeb web;
+    platform::ScriptedDialogs caixas;
+};
+
+TEST_F(PedidosWebTest, ListsTheOrdersOfTheCheckedStatusStoreAfterStoreEachWithItsStoresNumber)
+{
+    loja10().sql(QStringLiteral("delete from `order` where order_id not in (101, 108);"));
+    QStringList visitadas;
+    const ListaPedidos aguardando =
+        VerifPedido_Ecommerce(dm, web, StatusPedido::AguardandoPagamento, [&](const Loja& l) { visitadas << l.nome; });
+    EXPECT_EQ(visitadas, (QStringList{QStringLiteral("Loja 1"), QStringLiteral("Loja 10")}));
+    EXPECT_TRUE(aguardando.falhas.isEmpty()) << aguardando.falhas.join('\n').toStdString();
+    QStringList lidos;
+    for (const PedidoListado& p : aguardando.pedidos)
+        lidos << QStringLiteral("%1:%2").arg(p.loja).arg(p.colunas.value(1));
+    // store 10's orders carry the invoice prefix "1-" as well: the row says where they came from
+    EXPECT_EQ(lidos, (QStringList{"1:101", "1:102", "1:104", "1:105", "1:106", "1:107", "10:101"}));
+    EXPECT_EQ(aguardando.pedidos.front().colunas,
+              (QStringList{"1-", "101", "7", "Ana", "Souza", "ana@exemplo.com.br", "", "123.456.789-09", "Campinas", "57.8", "01/03/2024 10:15:00"}));
+
+    const ListaPedidos pagos = VerifPedido_Ecommerce(dm, web, StatusPedido::PagamentoConfirmado);
+    lidos.clear();
+    for (const PedidoListado& p : pagos.pedidos)
+        lidos << QStringLiteral("%1:%2").arg(p.loja).arg(p.colunas.value(1));
+    EXPECT_EQ(lidos, (QStringList{"1:103", "1:108", "10:108"}));
+}
+
+TEST_F(PedidosWebTest, AStoreThatCannotBeReadIsNamedAndTheLaterStoresAreStillVisited)
+{
+    loja10();
+    sql(QStringLiteral("insert into LOJAS (COD_EMPRESA, NOME, HOST, DBASE, USUARIO, SENHA) values (5, 'Loja Fechada', :H, 'nao_existe', :U, :S)"),
+        {{QStringLiteral("H"), TestMySqlDatabase::host()}, {QStringLiteral("U"), TestMySqlDatabase::usuario()}, {QStringLiteral("S"), TestMySqlDatabase::senha()}});
+    const ListaPedidos lista = VerifPedido_Ecommerce(dm, web, StatusPedido::PagamentoConfirmado);
+    ASSERT_EQ(lista.falhas.size(), 1);
+    EXPECT_TRUE(lista.falhas.front().startsWith(QStringLiteral("Loja Fechada: "))) << lista.falhas.front().toStdString();
+    ASSERT_EQ(lista.pedidos.size(), 4u);
+    EXPECT_EQ(lista.pedidos.back().loja, 10);
+}
+
+TEST_F(PedidosWebTest, LoadsTheChosenOrderOfItsStoreWithItsItemsOnlyWhileItHasTheCheckedStatus)
+{
+    loja10().sql(QStringLiteral("update order_product set quantity = 9 where order_id = 104;"));
+    const PedidoCarregado p = BuscarPedEcommerce(dm, web, 10, QStringLiteral("104"), StatusPedido::AguardandoPagamento);
+    EXPECT_EQ(p.loja.codEmpresa, 10);
+    ASSERT_EQ(p.pedido.linhas.size(), 1u);
+    EXPECT_EQ(p.pedido.linhas[0].value(p.pedido.titulos.indexOf("order_id")).toInt(), 104);
+    ASSERT_EQ(p.itens.linhas.size(), 3u);
+    EXPECT_EQ(p.itens.linhas[0].value(p.itens.titulos.indexOf("quantity")).toInt(), 9);  // store 10's, not store 1's
+
+    EXPECT_TRUE(BuscarPedEcommerce(dm, web, 10, QStringLiteral("104"), StatusPedido::PagamentoConfirmado).pedido.linhas.empty());
+    EXPECT_THROW(BuscarPedEcommerce(dm, web, 3, QStringLiteral("104"), StatusPedido::AguardandoPagamento), Falha);
+}
+
+// What each order of the fixture becomes.
+struct CasoImportacao {
+    int pedido;
+    StatusPedido status;
+    const char* cliente;   // CODC|NOMECLI of the header
+    int novosClientes;
+    const char* cabecalho; // the values of the header that come from the order
+    int itens;
+};
+
+TEST_F(PedidosWebTest, EachOrderBecomesADavWithItsCustomerAndItemsAndIsMarkedImported)
+{
+    const CasoImportacao casos[] = {
+        {101, StatusPedido::AguardandoPagamento, "1|ANA BEATRIZ CONCEIÇÃO", 0,
+         "2024-03-01|2024-03-01|ROMANEIO|NULL|0|57.8000|Cartão de Crédito|0.0000|D|Compra sem Cupom de desconto|ABERTO|1", 2},
+        {102, StatusPedido::AguardandoPagamento, "5|BRUNO LIMA", 1,
+         "2024-03-02|2024-03-02|ROMANEIO|NULL|0|18.9000|Cartão de Crédito|0.0000|D|Compra sem Cupom de desconto|ABERTO|1", 1},
+        {104, StatusPedido::AguardandoPagamento, "6|MARIANA ALVES DE OLIVEIRA FIGUEIREDO ALBUQUER", 1,
+         "2024-03-03|2024-03-03|ROMANEIO|NULL|0|91.0000|Boleto Bancário|15.0000|D|Comprou com o Cupom: Natal|ABERTO|1", 3},
+        {107, StatusPedido::AguardandoPagamento, "1|ANA BEATRIZ CONCEIÇÃO", 0,
+         "2024-03-06|2024-03-06|ROMANEIO|NULL|0|10.0000|Cartão de Crédito|0.0000|D|Compra sem Cupom de desconto|ABERTO|1", 1},
+        {108, StatusPedido::PagamentoConfirmado, "7|PAULO REIS", 1,
+         "2024-03-07|2024-03-07|ROMANEIO|NULL|0|16.0000|Cartão de Crédito|0.0000|D|Compra sem Cupom de desconto|ABERTO|1", 1},
+    };
+    ASSERT_FALSE(loja->valor(QStringLiteral("select 1 from order_status where name = 'Importado para o Vexa'")).isValid());
+    for (const CasoImportacao& caso : casos) {
+        SCOPED_TRACE(caso.pedido);
+        caixas.shown.clear();
+        const int antes = clientes();
+        const int contador = numDav();
+        const ResultadoImportacao r = importa(QString::number(caso.pedido), caso.status);
+        EXPECT_TRUE(caixas.shown.isEmpty()) << caixas.shown.join('\n').toStdString();
+        ASSERT_EQ(r.importados, 1);
+        const int dav = r.davs.at(0);
+        EXPECT_EQ(dav, contador + 1);
+        EXPECT_EQ(davDoPedido(1, caso.pedido), dav);
+        EXPECT_EQ(clientes(), antes + caso.novosClientes);
+        EXPECT_EQ(mov(dav, QStringLiteral("CODC, NOMECLI")), QString::fromUtf8(caso.cliente));
+        EXPECT_EQ(mov(dav, QStringLiteral("DATAMOV, DATACOND, CONDPGTP, DATAVENC, CODFUNC, VALORVENDA, OBS, DESCONTO, ACRECDESCONT, OBS1, "
+                                          "STATUS, COD_EMPRESA")),
+                  QString::fromUtf8(caso.cabecalho));
+        const QStringList linhas = itens(dav);
+        EXPECT_EQ(linhas.size(), caso.itens);
+        for (const QString& l : linhas)
+            EXPECT_TRUE(l.endsWith(QStringLiteral("|0|") + QString::fromUtf8(caso.cliente).section('|', 1) + QStringLiteral("|NULL"))) << l.toStdString();
+        EXPECT_EQ(statusNaLoja(*loja, caso.pedido), QVariant(kStatusImportado));
+        EXPECT_EQ(platform::IniFile(inst.confIni()).readString("ECOMMERCE", "NPedido"), QString::number(caso.pedido));
+    }
+    // the status row was made once, in the shop's language
+    EXPECT_EQ(loja->linhas(QStringLiteral("select language_id from order_status where name = 'Importado para o Vexa'")), QStringList{"2"});
+
+    // the items of the order with the coupon, in the shop's order; a long name cut to 60
+    EXPECT_EQ(itens(davDoPedido(1, 104)),
+              (QStringList{"1|2.0000|18.9000|37.8000|37.8000|ARROZ TIPO 1 5KG|6|0|MARIANA ALVES DE OLIVEIRA FIGUEIREDO ALBUQUER|NULL",
+                           "2|3.0000|10.0000|30.0000|30.0000|FEIJAO CARIOCA 1KG|6|0|MARIANA ALVES DE OLIVEIRA FIGUEIREDO ALBUQUER|NULL",
+                           "5|2.0000|19.1000|38.2000|38.2000|CAFE TORRADO E MOIDO TRADICIONAL EMBALAGEM A VACUO PACOTE 50|6|0|"
+                           "MARIANA ALVES DE OLIVEIRA FIGUEIREDO ALBUQUER|NULL"}));
+}
+
+TEST_F(PedidosWebTest, NewCustomersTakeTheShopsRecordAndACompanyItsCnpjStateRegistrationAndName)
+{
+    importa(QStringLiteral("0"));
+    importa(QStringLiteral("108"), StatusPedido::PagamentoConfirmado);
+    const QString colunas = QStringLiteral(
+        "CODIGO, NOME, ENDERECO, BAIRRO, CIDADE, CODCIDADE, ESTADO, CEP, TELEFONE, CPF, RG, OBS, APELIDO, DATANAS, CODLOCAL, BLOQUEAR, "
+        "DATACADASTRO, REFCOMERCIAL1, REFCOMERCIAL2, EMAIL, NUM_END, CLONE");
+    EXPECT_EQ(cliente(QStringLiteral("12.345.678/0001-95"), colunas),
+              QStringLiteral("5|BRUNO LIMA|AVENIDA ANA COSTA|GONZAGA|SÃO PAULO|3550308|SP|11060-002|(13) 3222-1000|12.345.678/0001-95|"
+                             "633.123.456.789|LIMA COMÉRCIO DE ALIMENTOS LTDA|LOJA|NULL|1|NORMAL|2024-01-15|Sala 3|CIDADE: São Paulo|"
+                             "bruno@exemplo.com.br|1200|1"));
+    EXPECT_EQ(cliente(QStringLiteral("321.654.987-00"), colunas),
+              QStringLiteral("6|MARIANA ALVES DE OLIVEIRA FIGUEIREDO ALBUQUERQUE|RUA SETE DE SETEMBRO|JARDIM DAS ACÁCIAS E|GUARULHOS|3518800|SP|"
+                             "07011-020|(11) 2408-5566|321.654.987-00|45.678.901-2|NULL|MARI|1990-11-30|1|NORMAL|2024-02-10|Fundos|"
+                             "CIDADE: Guarulhos|mariana@exemplo.com.br|77|1"));
+    // "São" names two of VEXA's cities: no city code
+    EXPECT_EQ(cliente(QStringLiteral("741.852.963-00"), QStringLiteral("CIDADE, CODCIDADE")), QStringLiteral("SÃO|NULL"));
+    // the customer is found by the CPF the next time, not made again
+    const int antes = clientes();
+    loja->sql(QStringLiteral("update `order` set order_status_id = 1 where order_id = 104;"));
+    sql(QStringLiteral("delete from MOVPROD where NUMERO = :N"), {{QStringLiteral("N"), davDoPedido(1, 104)}});
+    sql(QStringLiteral("delete from MOV where NUMERO = :N"), {{QStringLiteral("N"), davDoPedido(1, 104)}});
+    EXPECT_EQ(importa(QStringLiteral("104")).importados, 1);
+    EXPECT_EQ(clientes(), antes);
+}
+
+TEST_F(PedidosWebTest, AnItemThatFailsLeavesNoHeaderNoItemsAndTheOrderUnmarked)
+{
+    sql(QStringLiteral("alter table MOVPROD add constraint CK_TESTE_CODP check (CODP <> 5)"));
+    const int movprod = valor(QStringLiteral("select count(*) from MOVPROD")).toInt();
+    const ResultadoImportacao r = importa(QStringLiteral("104"));
+    EXPECT_EQ(r.importados, 0);
+    EXPECT_EQ(r.recusados, 1);
+    ASSERT_EQ(caixas.shown.size(), 1);
+    EXPECT_TRUE(caixas.shown[0].startsWith(
+        QStringLiteral("error: Impossível continuar...Aconteceu um erro Na hora Inserir um do(s) Produto(s) da DAV! ")))
+        << caixas.shown[0].toStdString();
+    EXPECT_EQ(davDoPedido(1, 104), 0);
+    EXPECT_FALSE(valor(QStringLiteral("select 1 from MOV where NUMERO = :N"), {{QStringLiteral("N"), numDav()}}).isValid());
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from MOVPROD")).toInt(), movprod);
+    EXPECT_EQ(statusNaLoja(*loja, 104), QVariant(QStringLiteral("Aguardando Pagamento")));
+
+    // mended, the next try imports it
+    sql(QStringLiteral("alter table MOVPROD drop constraint CK_TESTE_CODP"));
+    caixas.shown.clear();
+    EXPECT_EQ(importa(QStringLiteral("104")).importados, 1) << caixas.shown.join('\n').toStdString();
+    EXPECT_EQ(itens(davDoPedido(1, 104)).size(), 3);
+}
+
+// Orders refused before a DAV number is drawn: the counter, the customers
+// and the order in the shop stay as they were.
+TEST_F(PedidosWebTest, OrdersWithoutACustomerInTheShopOrWithoutItemsAreRefusedBeforeTheNumberIsDrawn)
+{
+    const struct {
+        const char* pedido;
+        const char* mensagem;
+    } casos[] = {
+        {"105", "error: ERRO. Cliente do Pedido não cadastrado no Site!"},
+        {"106", "error: O pedido 106 não tem produtos e não foi importado para DAV."},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.pedido);
+        caixas.shown.clear();
+        const int contador = numDav();
+        const int antes = clientes();
+        const ResultadoImportacao r = importa(QString::fromLatin1(caso.pedido));
+        EXPECT_EQ(r.importados, 0);
+        EXPECT_EQ(caixas.shown, QStringList{QString::fromUtf8(caso.mensagem)});
+        EXPECT_EQ(numDav(), contador);
+        EXPECT_EQ(clientes(), antes);
+        EXPECT_EQ(statusNaLoja(*loja, QString::fromLatin1(caso.pedido).toInt()), QVariant(QStringLiteral("Aguardando Pagamento")));
+    }
+}
+
+TEST_F(PedidosWebTest, TheOrderOfStore10IsImportedAndMarkedInStore10)
+{
+    TestMySqlDatabase& dez = loja10();
+    const ResultadoImportacao r = importa(QStringLiteral("101"), StatusPedido::AguardandoPagamento, 10);
+    ASSERT_EQ(r.importados, 1) << caixas.shown.join('\n').toStdString();
+    EXPECT_EQ(davDoPedido(10, 101), r.davs[0]);
+    EXPECT_EQ(davDoPedido(1, 101), 0);
+    EXPECT_EQ(statusNaLoja(dez, 101), QVariant(kStatusImportado));
+    EXPECT_EQ(statusNaLoja(*loja, 101), QVariant(QStringLiteral("Aguardando Pagamento")));
+}
+
+TEST_F(PedidosWebTest, ImportingAllTheAwaitingOrdersGivesEachItsOwnDavNumber)
+{
+    const int contador = numDav();
+    const ResultadoImportacao r = importa(QStringLiteral("0"));
+    EXPECT_EQ(r.importados, 4);  // 101, 102, 104, 107; 105 and 106 refused
+    EXPECT_EQ(r.recusados, 2);
+    EXPECT_EQ(r.davs, (std::vector<int>{contador + 1, contador + 2, contador + 3, contador + 4}));
+    caixas.shown.clear();
+    EXPECT_EQ(importa(QStringLiteral("101")).importados, 0);
+    EXPECT_EQ(caixas.shown, QStringList{QStringLiteral("message: Nenhum Pedido para importar!")});
+}
+
+TEST_F(PedidosWebTest, AnOrderThatCouldNotBeMarkedIsReportedAndATryAgainMakesNoSecondDav)
+{
+    loja->sql(QStringLiteral("CREATE TRIGGER nao_marca BEFORE UPDATE ON `order` FOR EACH ROW "
+                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'pedido travado';"));
+    const ResultadoImportacao r = importa(QStringLiteral("101"));
+    ASSERT_EQ(r.importados, 1);
+    ASSERT_EQ(caixas.shown.size(), 1);
+    EXPECT_TRUE(caixas.shown[0].startsWith(QStringLiteral("error: O pedido 101 foi importado no DAV %1, mas não foi possível marcá-lo").arg(r.davs[0])))
+        << caixas.shown[0].toStdString();
+    EXPECT_TRUE(caixas.shown[0].contains(QStringLiteral("pedido travado"))) << caixas.shown[0].toStdString();
+    EXPECT_EQ(statusNaLoja(*loja, 101), QVariant(QStringLiteral("Aguardando Pagamento")));
+
+    loja->sql(QStringLiteral("DROP TRIGGER nao_marca;"));
+    const int contador = numDav();
+    caixas.shown.clear();
+    const ResultadoImportacao denovo = importa(QStringLiteral("101"));
+    EXPECT_TRUE(caixas.shown.isEmpty()) << caixas.shown.join('\n').toStdString();
+    EXPECT_EQ(denovo.davs, r.davs);
+    EXPECT_EQ(numDav(), contador);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from MOV where HISTORICO = :H"), {{QStringLiteral("H"), HistoricoPedidoWeb(1, "101")}}).toInt(), 1);
+    EXPECT_EQ(statusNaLoja(*loja, 101), QVariant(kStatusImportado));
+}
+
+// The receive tab as the shop uses it: list, pick a row, load, import.
+TEST_F(PedidosWebTest, TheReceiveTabListsLoadsAndImportsThePickedOrder)
+{
+    TFormPrincipal janela(web, dm, {QStringLiteral("recebe"), QString(), banco}, caixas);
+    janela.FormShow();
+    ASSERT_EQ(janela.modo(), QStringLiteral("LOJA"));
+    janela.BTVerificarClick();
+    ASSERT_EQ(janela.StringGrid1->rowCount(), 7);  // titles and six awaiting orders
+    EXPECT_EQ(janela.pedidoSelecionado(), QStringLiteral("101"));
+    janela.StringGrid1->setCurrentCell(2, 3);
+    janela.StringGrid1Click();
+    EXPECT_EQ(janela.lojaSelecionada(), 1);
+    EXPECT_EQ(janela.LBPedido->text(), QStringLiteral("102"));
+
+    janela.BTCarregarPedidoClick();
+    EXPECT_TRUE(caixas.shown.isEmpty()) << caixas.shown.join('\n').toStdString();
+    EXPECT_EQ(janela.DBGridPedido->model()->rowCount(), 1);
+    EXPECT_EQ(janela.DBGridItemPedido->model()->rowCount(), 1);
+    EXPECT_EQ(janela.LabelPedSelec->text(), QStringLiteral("Pedido: 102"));
+
+    janela.ButtonImpPedClick();
+    EXPECT_TRUE(caixas.shown.isEmpty()) << caixas.shown.join('\n').toStdString();
+    EXPECT_GT(davDoPedido(1, 102), 0);
+    EXPECT_EQ(janela.LabelPedSelec->text(), QStringLiteral("Pedido: 0"));
+    janela.ButtonImpPedClick();
+    EXPECT_EQ(caixas.shown, QStringList{QStringLiteral("message: Selecione um Pedido abaixo para importar para DAV")});
+
+    // another status blanks the rows until the next listing
+    janela.Pgto_ConfirmadoClick();
+    EXPECT_EQ(janela.StringGrid1->rowCount(), 7);
+    EXPECT_EQ(janela.StringGrid1->item(1, 1), nullptr);
+}
+
+}  // namespace
