@@ -9,6 +9,7 @@
 #include "inifile.h"
 #include "logerros.h"
 #include "produtoenvio.h"
+#include "restaurante.h"
 #include "sincronismoapi.h"
 #include "winpath.h"
 
@@ -866,13 +867,43 @@ void TFormPrincipal::importa(const QString& pedido)
     ButtonImpPed->setEnabled(true);
 }
 
+void TFormPrincipal::importaRest()
+{
+    ProgressBarRecebe->setValue(0);
+    ButtonImpPed->setEnabled(false);
+    try {
+        ConectaLocal();
+        repaint();
+        const ResultadoRest r = Import_Pedido_Rest(dmLocal_, dmWeb_, pedidoCarregado_, dialogs_);
+        if (r.dav != 0)
+            davEnviada_ = QString::number(r.dav);
+        ProgressBarRecebe->setMaximum(1);
+        ProgressBarRecebe->setValue(1);
+        Status(QString());
+        dmLocal_.desconectaFrente();
+        ativaAba(PageControl1, TSReceberPed);
+        DesconectaLocal();
+        ConectaLocal();
+        lojaSelecionada_ = 0;
+        pedidoSelecionado_ = QStringLiteral("0");
+        listaPedidos(VerifPedido_Rest(dmLocal_, dmWeb_));
+    } catch (const ErroWeb& e) {
+        dialogs_.error(QStringLiteral("Erro na conexão com o site, VERIFIQUE! ") + e.texto());
+    } catch (const Falha& e) {
+        dialogs_.error(e.texto());
+    } catch (const std::exception& e) {
+        registraErro(e);
+    }
+    ButtonImpPed->setEnabled(true);
+}
+
 void TFormPrincipal::ButtonImpPedClick()
 {
-    if (modo_ != QLatin1String("LOJA"))
-        return;  // the restaurant import is not in this program yet
     Status(QStringLiteral("Importando aguarde..."));
-    if (pedidoCarregado_ != QLatin1String("0"))
+    if (pedidoCarregado_ != QLatin1String("0") && modo_ == QLatin1String("LOJA"))
         importa(pedidoCarregado_);
+    else if (pedidoCarregado_ != QLatin1String("0"))
+        importaRest();
     else
         dialogs_.message(QStringLiteral("Selecione um Pedido abaixo para importar para DAV"));
     Status(QString());
@@ -885,6 +916,8 @@ void TFormPrincipal::ButtonImpAllClick()
 {
     if (modo_ == QLatin1String("LOJA"))
         importa(QStringLiteral("0"));
+    else
+        importaRest();
 }
 
 }  // namespace storelink

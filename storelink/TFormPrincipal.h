@@ -187,6 +187,9 @@ private:
     void limpaLista();
     void mostraPedido(const PedidoCarregado& pedido);
     void importa(const QString& pedido);
+    // The restaurant sale loaded in the import tab becomes a DAV and goes on
+    // to the front store; the pending sales are listed again.
+    void importaRest();
 
     TDMWeb& dmWeb_;
     TDMLocal& dmLocal_;
