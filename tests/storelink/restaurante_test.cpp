@@ -4,6 +4,11 @@
 #include "restaurante.h"
 #include "scripteddialogs.h"
 #include "TDMWeb.h"
+#include "TFormPrincipal.h"
+
+#include <QLabel>
+#include <QTableWidget>
+#include <QTabWidget>
 
 #include <optional>
 
@@ -211,6 +216,19 @@ TEST_F(Restaurante, ANewCustomerTakesTheNextCodeAndTheRestaurantsRecord)
               QVariant(QStringLiteral("MARCOS PEREIRA")));
 }
 
+TEST_F(Restaurante, ACustomerThatCannotBeCreatedIsShownAndLeavesTheSaleOpen)
+{
+    sql(QStringLiteral("alter table CLIENTES add constraint CK_TESTE_NOME check (NOME <> 'MARCOS PEREIRA')"));
+    const int mov = contagem(QStringLiteral("MOV"));
+
+    EXPECT_EQ(importa(QStringLiteral("15")).dav, 0);
+
+    ASSERT_EQ(dialogs.shown.size(), 1) << mostrado().toStdString();
+    EXPECT_TRUE(dialogs.shown[0].startsWith(QStringLiteral("error: Erro no CADASTRO do Cliente! "))) << mostrado().toStdString();
+    EXPECT_EQ(contagem(QStringLiteral("MOV")), mov);
+    EXPECT_TRUE(faturadaCom(15).isNull());
+}
+
 TEST_F(Restaurante, TheWalkInCustomerIsCreatedOnceForAllItsSales)
 {
     const int clientes = contagem(QStringLiteral("CLIENTES"));
@@ -225,6 +243,44 @@ TEST_F(Restaurante, TheWalkInCustomerIsCreatedOnceForAllItsSales)
     EXPECT_EQ(linhas(QStringLiteral("select distinct CODC, NOMECLI from MOV where NUMERO in (:A, :B)"),
                      {{QStringLiteral("A"), dav11}, {QStringLiteral("B"), dav15}}),
               QStringList{QStringLiteral("%1|WALK-IN CUSTOMER").arg(clientes + 1)});
+}
+
+// The import tab in restaurant mode: list, pick a sale, load, import.
+TEST_F(Restaurante, ImportarPedidoTurnsTheLoadedSaleIntoADavAndListsTheSalesAgain)
+{
+    sql(QStringLiteral("update CONFTELA set STATUS = 'SIM' where SIGLA = 'T_HAB_REST_WEB'"));
+    TFormPrincipal janela(web, dm, {QString(), QString(), banco}, dialogs);
+    janela.FormShow();
+    ASSERT_EQ(janela.modo(), QStringLiteral("RESTAURANTE"));
+    janela.BTVerificarClick();
+    const auto linhaDaVenda = [&](const QString& venda) {
+        for (int l = 1; l < janela.StringGrid1->rowCount(); ++l)
+            if (janela.StringGrid1->item(l, 1) && janela.StringGrid1->item(l, 1)->text() == venda)
+                return l;
+        return -1;
+    };
+    const int linha = linhaDaVenda(QStringLiteral("14"));
+    ASSERT_GT(linha, 0);
+    janela.StringGrid1->setCurrentCell(linha, 2);
+    janela.StringGrid1Click();
+    janela.BTCarregarPedidoClick();
+    EXPECT_EQ(janela.LabelPedSelec->text(), QStringLiteral("Pedido: 14"));
+
+    janela.ButtonImpPedClick();
+
+    EXPECT_EQ(mostrado(), QStringLiteral("message: Concluído"));
+    EXPECT_EQ(frente(QStringLiteral("select SEQUENCIA_DAV from ORCAMENTO where CODIGO = 8")), QStringList{QStringLiteral("1003")});
+    EXPECT_FALSE(dm.frenteConectada());
+    EXPECT_EQ(janela.PageControl1->currentWidget(), janela.TSReceberPed);
+    EXPECT_EQ(janela.LabelPedSelec->text(), QStringLiteral("Pedido: 0"));
+    EXPECT_EQ(linhaDaVenda(QStringLiteral("14")), -1);
+
+    // The hidden "Enviar NFC-e" offers the DAV just sent; sent again, it is refused.
+    dialogs.shown.clear();
+    dialogs.inputAnswers = {QStringLiteral("1003")};
+    janela.Button1Click();
+    EXPECT_EQ(dialogs.shown, (QStringList{QStringLiteral("input: Enviar DAV / Informe a DAV"),
+                                          QStringLiteral("warning: Dav já enviada, VERIFIQUE!")}));
 }
 
 TEST(TributacaoDoProdutoNovo, FollowsTheCfopsExactText)
