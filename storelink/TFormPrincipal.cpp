@@ -365,6 +365,7 @@ void TFormPrincipal::setVisible(bool visible)
 void TFormPrincipal::closeEvent(QCloseEvent* event)
 {
     DesconectaLocal();
+    dmLocal_.desconectaFrente();
     dmWeb_.desconecta();
     status_.status(QString());
     QMainWindow::closeEvent(event);
