@@ -1,17 +1,12 @@
 // Both programs have a TDM.h: each is named by its folder before the
 // salesdesk fixture includes its own.
-#include "quoteprint/TDM.h"
+#include "impressaodav.h"
 #include "salesdesk/TDM.h"
 
-#include "davprint.h"
 #include "pedidos.h"
 #include "pedidosfake.h"
-#include "reportoutput.h"
 #include "salesdesktest.h"
-#include "scripteddialogs.h"
-#include "shell.h"
 
-#include <QDir>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -49,43 +44,6 @@ protected:
         return valor("select NUMERO from MOV where NDAV_FVENDA = :PEDIDO", {{"PEDIDO", pedido.id}});
     }
 
-    // quoteprint started without arguments, its form shown, the DAV printed
-    // with "Gerar PDF" into the chosen folder; the text of the PDF copy.
-    QString imprimePdf(const QString& dav)
-    {
-        ScriptedDialogs caixas;
-        quoteprint::TDM impressao(caixas);
-        if (impressao.create({}, QStringLiteral("/nonexistent/quoteprint")) != quoteprint::TDM::Start::Ready) {
-            ADD_FAILURE() << "quoteprint did not start: " << caixas.shown.join('\n').toStdString();
-            return {};
-        }
-        if (!impressao.connectVexa(QStringLiteral("C:\\VEXA\\DADOS\\VEXA.FDB"))) {
-            ADD_FAILURE() << "the form's connection failed: " << caixas.shown.join('\n').toStdString();
-            return {};
-        }
-        report::RecordingOutput saida;
-        RecordingShell shell;
-        const QString pasta = installation.dir() + QStringLiteral("/pdf");
-        QDir().mkpath(pasta);
-        quoteprint::PrintServices servicos{
-            .dialogs = caixas,
-            .output = saida,
-            .shell = shell,
-            .chooseFolder = [&] { return pasta; },
-            .chooseOutput =
-                [](const QString& title) {
-                    report::Job job;
-                    job.destination = report::Destination::Preview;
-                    job.title = title;
-                    return std::optional<report::Job>(job);
-                },
-        };
-        const quoteprint::PrintOutcome fim = quoteprint::printDav(impressao, {dav, false, true}, servicos);
-        EXPECT_EQ(fim, quoteprint::PrintOutcome::Done) << caixas.shown.join('\n').toStdString();
-        EXPECT_TRUE(caixas.shown.isEmpty()) << caixas.shown.join('\n').toStdString();
-        return pdfText(pasta + QStringLiteral("/DAV ") + dav + QStringLiteral(".PDF"));
-    }
-
     PedidosFake servico{fake};
 };
 
@@ -96,7 +54,7 @@ TEST_F(PedidoImpressoTest, AnImportedOrderPrintsAsItsDavWithCustomerItemsAndTota
     const QString dav = importa(pedido);
     ASSERT_GT(dav.toInt(), 0) << dav.toStdString();
 
-    const QString texto = imprimePdf(dav);
+    const QString texto = ImprimeDavEmPdf(installation.dir(), dav);
     ASSERT_FALSE(texto.isEmpty());
     EXPECT_TRUE(texto.contains(QStringLiteral("DAV Nº ") + dav)) << texto.toStdString();
     EXPECT_TRUE(texto.contains(pedido.razaoSocial)) << texto.toStdString();

@@ -1,0 +1,51 @@
+#pragma once
+#include "quoteprint/TDM.h"
+
+#include "davprint.h"
+#include "reportoutput.h"
+#include "scripteddialogs.h"
+#include "shell.h"
+#include "testenv.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+// quoteprint started without arguments on the VEXA database of the test
+// installation, its form shown, the DAV printed with "Gerar PDF" into a
+// folder under `pastaBase`; the text of the PDF copy ("" after a failure,
+// which is reported).
+inline QString ImprimeDavEmPdf(const QString& pastaBase, const QString& dav)
+{
+    platform::ScriptedDialogs caixas;
+    quoteprint::TDM impressao(caixas);
+    if (impressao.create({}, QStringLiteral("/nonexistent/quoteprint")) != quoteprint::TDM::Start::Ready) {
+        ADD_FAILURE() << "quoteprint did not start: " << caixas.shown.join('\n').toStdString();
+        return {};
+    }
+    if (!impressao.connectVexa(QStringLiteral("C:\\VEXA\\DADOS\\VEXA.FDB"))) {
+        ADD_FAILURE() << "the form's connection failed: " << caixas.shown.join('\n').toStdString();
+        return {};
+    }
+    platform::report::RecordingOutput saida;
+    platform::RecordingShell shell;
+    const QString pasta = pastaBase + QStringLiteral("/pdf");
+    QDir().mkpath(pasta);
+    quoteprint::PrintServices servicos{
+        .dialogs = caixas,
+        .output = saida,
+        .shell = shell,
+        .chooseFolder = [&] { return pasta; },
+        .chooseOutput =
+            [](const QString& title) {
+                platform::report::Job job;
+                job.destination = platform::report::Destination::Preview;
+                job.title = title;
+                return std::optional<platform::report::Job>(job);
+            },
+    };
+    const quoteprint::PrintOutcome fim = quoteprint::printDav(impressao, {dav, false, true}, servicos);
+    EXPECT_EQ(fim, quoteprint::PrintOutcome::Done) << caixas.shown.join('\n').toStdString();
+    EXPECT_TRUE(caixas.shown.isEmpty()) << caixas.shown.join('\n').toStdString();
+    return pdfText(pasta + QStringLiteral("/DAV ") + dav + QStringLiteral(".PDF"));
+}
