@@ -1,6 +1,7 @@
 #include "frenteloja.h"
 
 #include "conversionerror.h"
+#include "currency.h"
 #include "dialogs.h"
 #include "guardedapplication.h"
 #include "inifile.h"
@@ -99,7 +100,8 @@ void gravaCabecalho(Transaction& frente, int codigo, const Row& cabecalho, int c
 void gravaItem(Transaction& frente, int codigo, int ordem, const Row& item)
 {
     const QVariant quantidade = item.value(QStringLiteral("QTDEMOV"));
-    const Currency valor = valorDoItem(Currency::fromVariant(item.value(QStringLiteral("VALORTOTAL"))), Currency::fromVariant(quantidade));
+    // The unit value to four places; a quantity of 0 raises ConversionError.
+    const Currency valor = Currency::fromVariant(item.value(QStringLiteral("VALORTOTAL"))) / Currency::fromVariant(quantidade);
     frente.exec(QStringLiteral("insert into ITENS_ORCAMENTO(CODIGO,ORDEM,COD_PRO,DESCONTO,COD_EMP,QUANT,VALOR ,PRODUTO_PROMOCAO,"
                                "CANCELADO) values (:CODIGO,:ORDEM,:COD_PRO,:DESCONTO,:COD_EMP,:QUANT,:VALOR ,:PRODUTO_PROMOCAO,"
                                ":CANCELADO)"),
@@ -134,11 +136,6 @@ int buscaINI(const QString& arquivo, const QString& secao, const QString& chave)
 QVariant clienteDaPreVenda(const QVariant& codC)
 {
     return codC.isNull() || codC.toString().trimmed().isEmpty() || codC.toInt() == 0 ? QVariant(1) : codC;
-}
-
-Currency valorDoItem(Currency total, Currency quantidade)
-{
-    return total / quantidade;
 }
 
 bool Enviar_NFCe(TDMLocal& dm, const QString& dav, const QString& vendedor, Dialogs& dialogs)

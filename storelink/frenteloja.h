@@ -1,6 +1,4 @@
 #pragma once
-#include "currency.h"
-
 #include <QString>
 #include <QVariant>
 
@@ -22,10 +20,6 @@ int buscaINI(const QString& arquivo, const QString& secao, const QString& chave)
 
 // COD_CLI of a pre-sale: the DAV's customer, 1 when that is 0 or empty.
 QVariant clienteDaPreVenda(const QVariant& codC);
-
-// VALOR of a pre-sale item: the item's total divided by its quantity, to
-// four places. A quantity of 0 raises shared::ConversionError.
-shared::Currency valorDoItem(shared::Currency total, shared::Currency quantidade);
 
 // Copies the DAV of that number (MOV and its MOVPROD rows) into the front
 // store's database, found as the first row of VEXA's TERMINAL, as a pre-sale
