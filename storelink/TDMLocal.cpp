@@ -29,8 +29,9 @@ constexpr firebird::TransactionOptions kLeitura = firebird::kReadOnly;
 constexpr firebird::TransactionOptions kEscrita = firebird::kShortWrite;
 // Writes that an operation groups (a DAV header with its items): short write.
 constexpr firebird::TransactionOptions kGrupo = firebird::kShortWrite;
-// The front store's database: a copied sale with its items and products,
-// short write (the cash terminals write the same tables).
+// The front store's database: a pre-sale, or a copied sale with its items
+// and products, short write (the cash terminals write the same tables and
+// the cashier works on them meanwhile).
 constexpr firebird::TransactionOptions kFrente = firebird::kShortWrite;
 // The counters of TAB_AUXILIAR (TQQuery, QTab_Auxiliar and QSelect_ID of
 // TransBusca): one short write per draw, committed at once, so the counter
@@ -117,6 +118,22 @@ Resultado TDMLocal::executa(const QString& sql, const Params& valores)
 firebird::Transaction TDMLocal::transacao()
 {
     return Transaction(ibDatabase_, kGrupo);
+}
+
+void TDMLocal::conectaFrente(const QString& banco)
+{
+    dbFrente_.close();
+    dbFrente_.open(banco);
+}
+
+void TDMLocal::desconectaFrente()
+{
+    dbFrente_.close();
+}
+
+firebird::Transaction TDMLocal::transacaoFrente()
+{
+    return Transaction(dbFrente_, kFrente);
 }
 
 QString TDMLocal::Verificar_ConfTela(const QString& sigla)
@@ -258,21 +275,6 @@ std::vector<Loja> TDMLocal::lojas(std::optional<int> codEmpresa)
         result.push_back(l);
     }
     return result;
-}
-
-void TDMLocal::conectaFrente(const QString& endereco)
-{
-    dbFrente_.open(endereco);
-}
-
-void TDMLocal::desconectaFrente()
-{
-    dbFrente_.close();
-}
-
-firebird::Transaction TDMLocal::transacaoFrente()
-{
-    return Transaction(dbFrente_, kFrente);
 }
 
 }  // namespace storelink

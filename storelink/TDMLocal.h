@@ -106,12 +106,13 @@ public:
 
     QString ultimoErro() const { return ultimoErro_; }
 
-    // The front store's database (DB_FRENTE): the database a terminal of
-    // VEXA's TERMINAL names in ENDERECO. Opening it closes the one open.
-    void conectaFrente(const QString& endereco);
+    // The front store's database (DB_FRENTE): a cash terminal's own database,
+    // reached with the same account as VEXA's. Opening closes what was open.
+    void conectaFrente(const QString& banco);
     void desconectaFrente();
-    // Reads and writes in the front store that commit together; rolled back
-    // unless committed.
+    bool frenteConectada() const { return dbFrente_.isOpen(); }
+    // Reads and writes in the front store's database that commit together;
+    // rolled back unless committed.
     platform::firebird::Transaction transacaoFrente();
 
 private:

@@ -5,12 +5,14 @@
 #include "dialogs.h"
 #include "falha.h"
 #include "guardedapplication.h"
+#include "frenteloja.h"
 #include "ftpimagem.h"
 #include "inifile.h"
 #include "integrador.h"
 #include "logerros.h"
 #include "produtoenvio.h"
 #include "publicacaoloja.h"
+#include "restaurante.h"
 #include "sincronismoapi.h"
 #include "winpath.h"
 
@@ -345,10 +347,11 @@ QWidget* TFormPrincipal::montaAbaRecebe()
     botoes->addWidget(ButtonImpPed = new QPushButton(QStringLiteral("Importar Pedido")));
     ButtonImpAll = new QPushButton(QStringLiteral("Importar Todos"));
     ButtonImpAll->setVisible(false);
-    auto* nfce = new QPushButton(QStringLiteral("Enviar NFC-e"));
-    nfce->setVisible(false);
+    Button1 = new QPushButton(QStringLiteral("Enviar NFC-e"));
+    Button1->setVisible(false);
+    connect(Button1, &QPushButton::clicked, this, &TFormPrincipal::Button1Click);
     botoes->addWidget(ButtonImpAll);
-    botoes->addWidget(nfce);
+    botoes->addWidget(Button1);
     botoes->addWidget(ProgressBarRecebe = new QProgressBar, 1);
     botoes->addStretch();
     importar->addLayout(botoes);
@@ -501,6 +504,7 @@ void TFormPrincipal::setVisible(bool visible)
 void TFormPrincipal::closeEvent(QCloseEvent* event)
 {
     DesconectaLocal();
+    dmLocal_.desconectaFrente();
     dmWeb_.desconecta();
     status_.status(QString());
     QMainWindow::closeEvent(event);
@@ -807,6 +811,20 @@ void TFormPrincipal::Button2Click()
     Button2->setEnabled(true);
 }
 
+void TFormPrincipal::Button1Click()
+{
+    const std::optional<QString> dav = dialogs_.input(QStringLiteral("Enviar DAV"), QStringLiteral("Informe a DAV"), davEnviada_);
+    if (!dav)
+        return;  // cancelled: nothing is sent
+    davEnviada_ = *dav;
+    try {
+        ConectaLocal();
+        Enviar_NFCe(dmLocal_, *dav, QStringLiteral("1"), dialogs_);
+    } catch (const std::exception& e) {
+        registraErro(e);
+    }
+}
+
 StatusPedido TFormPrincipal::statusMarcado() const
 {
     return Pgto_Confirmado->isChecked() ? StatusPedido::PagamentoConfirmado : StatusPedido::AguardandoPagamento;
@@ -989,13 +1007,43 @@ void TFormPrincipal::importa(const QString& pedido)
     ButtonImpPed->setEnabled(true);
 }
 
+void TFormPrincipal::importaRest()
+{
+    ProgressBarRecebe->setValue(0);
+    ButtonImpPed->setEnabled(false);
+    try {
+        ConectaLocal();
+        repaint();
+        const ResultadoRest r = Import_Pedido_Rest(dmLocal_, dmWeb_, pedidoCarregado_, dialogs_);
+        if (r.dav != 0)
+            davEnviada_ = QString::number(r.dav);
+        ProgressBarRecebe->setMaximum(1);
+        ProgressBarRecebe->setValue(1);
+        Status(QString());
+        dmLocal_.desconectaFrente();
+        ativaAba(PageControl1, TSReceberPed);
+        DesconectaLocal();
+        ConectaLocal();
+        lojaSelecionada_ = 0;
+        pedidoSelecionado_ = QStringLiteral("0");
+        listaPedidos(VerifPedido_Rest(dmLocal_, dmWeb_));
+    } catch (const ErroWeb& e) {
+        dialogs_.error(QStringLiteral("Erro na conexão com o site, VERIFIQUE! ") + e.texto());
+    } catch (const Falha& e) {
+        dialogs_.error(e.texto());
+    } catch (const std::exception& e) {
+        registraErro(e);
+    }
+    ButtonImpPed->setEnabled(true);
+}
+
 void TFormPrincipal::ButtonImpPedClick()
 {
-    if (modo_ != QLatin1String("LOJA"))
-        return;  // the restaurant import is not in this program yet
     Status(QStringLiteral("Importando aguarde..."));
-    if (pedidoCarregado_ != QLatin1String("0"))
+    if (pedidoCarregado_ != QLatin1String("0") && modo_ == QLatin1String("LOJA"))
         importa(pedidoCarregado_);
+    else if (pedidoCarregado_ != QLatin1String("0"))
+        importaRest();
     else
         dialogs_.message(QStringLiteral("Selecione um Pedido abaixo para importar para DAV"));
     Status(QString());
@@ -1008,6 +1056,8 @@ void TFormPrincipal::ButtonImpAllClick()
 {
     if (modo_ == QLatin1String("LOJA"))
         importa(QStringLiteral("0"));
+    else
+        importaRest();
 }
 
 bool TFormPrincipal::eventFilter(QObject* objeto, QEvent* evento)

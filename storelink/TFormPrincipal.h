@@ -126,6 +126,7 @@ public:
     QLabel* LBLojaValor;
     QTableView* DBGridPedido;
     QTableView* DBGridItemPedido;
+    QPushButton* Button1;  // the hidden "Enviar NFC-e"
     QPushButton* BTVerificar;
     QPushButton* BTCarregarPedido;
     QRadioButton* RBAguardado_Pgto;
@@ -199,6 +200,8 @@ public slots:
     void Button2Click();
     void RadioButton1Click();
     void RadioButton2Click();
+    // The hidden "Enviar NFC-e": sends a DAV typed in by hand to the front store.
+    void Button1Click();
     // receive tab
     void BTVerificarClick();
     void BTCarregarPedidoClick();
@@ -266,6 +269,9 @@ private:
     bool confirmaLoja(const QString& pergunta);
     void reconstroi(bool produtos);
     void verificaLoja(int codigo);
+    // The restaurant sale loaded in the import tab becomes a DAV and goes on
+    // to the front store; the pending sales are listed again.
+    void importaRest();
 
     TDMWeb& dmWeb_;
     TDMLocal& dmLocal_;
@@ -276,6 +282,7 @@ private:
     QString modo_;
     QString versao_;
     bool mostrada_ = false;
+    QString davEnviada_;  // the DAV number last used for a send to the front store
     int lojaSelecionada_ = 0;
     QString pedidoSelecionado_ = QStringLiteral("0");
     QString pedidoCarregado_ = QStringLiteral("0");

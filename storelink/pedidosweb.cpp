@@ -1,10 +1,10 @@
 #include "pedidosweb.h"
 
 #include "currency.h"
+#include "davvexa.h"
 #include "dialogs.h"
 #include "falha.h"
 #include "inifile.h"
-#include "tabauxiliar.h"
 #include "winpath.h"
 
 #include <QSqlField>
@@ -47,18 +47,6 @@ QString texto(const QVariant& v)
     return v.toString();
 }
 
-// A decimal of the shop as exact text with four places.
-QString decimal(const QVariant& v)
-{
-    return Currency::fromVariant(v).toString();
-}
-
-QVariant data(const QVariant& v)
-{
-    const QDate d = v.toDate();
-    return d.isValid() ? QVariant(d) : QVariant();
-}
-
 Tabela leTabela(QSqlQuery q)
 {
     Tabela t;
@@ -99,55 +87,6 @@ Loja lojaDeCodigo(TDMLocal& dm, int codigo)
     if (lojas.empty())
         throw Falha(QStringLiteral("A loja %1 não está cadastrada no VEXA.").arg(codigo));
     return lojas.front();
-}
-
-// An insert that names every column of `colunas`; those without a value in
-// `valores` receive none (null).
-void insere(Transaction& t, const QString& tabela, const QStringList& colunas, const QVariantMap& valores)
-{
-    Params params;
-    QStringList marcas;
-    for (const QString& c : colunas) {
-        marcas << QLatin1Char(':') + c;
-        params.append({c, valores.value(c)});
-    }
-    t.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(tabela, colunas.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))),
-           params);
-}
-
-const QStringList kColunasCliente = QStringLiteral(
-    "ANIVERSARIO,APELIDO,ATIVO_INATICO,BAIRRO,BLOQUEAR,CARGO,CATEGORIA,CELULAR,CEP,CIDADE,CLONE,CODCIDADE,CODCONVENIO,"
-    "CODDEP1,CODDEP2,CODDEP3,CODDEP4,CODDEP5,CODE,CODFUNC,CODIGO,CODIGOBARRA,CODLOCAL,CODSETOR,CONJUGE,CPF,CPF_CONJ,"
-    "DATAATUALIZACAO,DATACADASTRO,DATACOMPRA,DATACONSULTA,DATANAS,DATANASC_CONJ,DEP1,DEP2,DEP3,DEP4,DEP5,DESATIVAR,"
-    "DISTRITO,EMAIL,ENDERECO,ESTADO,ESTADOCIVIL,EXP_FVENDA,EXPORTAR,FAX,INSCRICAO_PRODUTOR,LIMITECOMPRA,LIMITESALDO,"
-    "LINHA,LOCALTRABALHO,MAE,MAE_CONJ,MARCARDESATIVADO,MATRICULA,MEMO,NATURALIDADE,NCONTROLE,NOME,NOMECONTATO,NOMELOCAL,"
-    "NUM_END,OBS,OBS1,OBS2,OBS3,OBSBLOQ,ORDEMENTREGA,PAI,PAI_CONJ,PARENT1,PARENT2,PARENT3,PARENT4,PARENT5,RAZSOCIAL,"
-    "RECCARTASIMPLES,REFCOMERCIAL1,REFCOMERCIAL2,REFRESID,RENDAMENSAL,RG,RG_CONJ,SENHA,TELEFONE,VAREJ_ATACADO").split(QLatin1Char(','));
-
-const QStringList kColunasMov = QStringLiteral(
-    "NUMERO,ACRECDESCONT,CANCELA,CLIENTE_LIBERADO,COD_CAIXA,COD_EMPRESA,CODC,CODFUNC,COMISSAO,CONDPGTOBANC,CONDPGTP,"
-    "CONFCAIXA,CONTABANC,DATA_CANCELAMENTO,DATACOND,DATAFECHAMENTO,DATALANCBANC,DATAMOV,DATAVENC,DESCONTO,DEUPOCONTA,"
-    "DIAS,ENTREGAR,FORMAPGTO,HISTORICO,HORA,NOMECLI,NTITULO,OBS,OBS1,PERC_COMISSAO,PESO,PORC_DESC,QTDEPGTO,STATUS,TIPO,"
-    "VALORVENDA,VRTOTALDESCMAX").split(QLatin1Char(','));
-
-const QStringList kColunasMovProd = QStringLiteral(
-    "ALIQ_PROD,CANCELADO,CFOPPRODUTO,CODCLI,CODFUNC,CODLANC,CODLOCAL,CODP,CODSETOR,COMISSAO,CONDPGTO,CONFCAIXA,DATAMOV,"
-    "DESCMAX,DESCRICAO,ESTCONF,NOMECLI,NOMEFUNC,NOMELOCAL,NOMESETOR,NUMERO,PER_DESC,QTDEMOV,SOMADESCONTO,SOMATOTAL,"
-    "VAL_DESC,VALORTOTAL,VALORUNIT").split(QLatin1Char(','));
-
-// The customer of a DAV: CLIENTES' code and the name as the DAV carries it.
-struct ClienteDav {
-    int codigo = 0;
-    QString nome;
-};
-
-std::optional<ClienteDav> clienteOnde(TDMLocal& dm, const QString& coluna, const QString& valor)
-{
-    const Resultado r = dm.executa(QStringLiteral("select CODIGO, NOME from CLIENTES where %1 = :VALOR").arg(coluna),
-                                   {{QStringLiteral("VALOR"), valor}});
-    if (r.vazio())
-        return std::nullopt;
-    return ClienteDav{r.primeira().value(QStringLiteral("CODIGO")).toInt(), r.primeira().text(QStringLiteral("NOME")).left(45)};
 }
 
 // IBGE code of the one city whose name holds `cidade`; null for none or
@@ -209,9 +148,9 @@ private:
     {
         const QString cnpj = campo("cnpj").toString().trimmed();
         const QString cpf = campo("cpf").toString().trimmed();
-        const std::optional<ClienteDav> achado = !cnpj.isEmpty()  ? clienteOnde(dm_, QStringLiteral("CPF"), cnpj)
-                                                 : !cpf.isEmpty() ? clienteOnde(dm_, QStringLiteral("CPF"), cpf)
-                                                                  : clienteOnde(dm_, QStringLiteral("EMAIL"), campo("email").toString().trimmed());
+        const std::optional<ClienteDav> achado = !cnpj.isEmpty()  ? ClienteOnde(dm_, QStringLiteral("CPF"), cnpj)
+                                                 : !cpf.isEmpty() ? ClienteOnde(dm_, QStringLiteral("CPF"), cpf)
+                                                                  : ClienteOnde(dm_, QStringLiteral("EMAIL"), campo("email").toString().trimmed());
         return achado ? *achado : criaCliente();
     }
 
@@ -245,10 +184,10 @@ private:
         if (empresa)
             valores[QStringLiteral("OBS")] = v("razao_social").toUpper();
         valores[QStringLiteral("APELIDO")] = v("apelido").toUpper();
-        valores[QStringLiteral("DATANAS")] = data(c.value(QStringLiteral("data_nascimento")));
+        valores[QStringLiteral("DATANAS")] = dataWeb(c.value(QStringLiteral("data_nascimento")));
         valores[QStringLiteral("CODLOCAL")] = 1;
         valores[QStringLiteral("BLOQUEAR")] = QStringLiteral("NORMAL");
-        valores[QStringLiteral("DATACADASTRO")] = data(c.value(QStringLiteral("date_added")));
+        valores[QStringLiteral("DATACADASTRO")] = dataWeb(c.value(QStringLiteral("date_added")));
         valores[QStringLiteral("REFCOMERCIAL1")] = v("complemento");
         valores[QStringLiteral("REFCOMERCIAL2")] = QStringLiteral("CIDADE: ") + v("city");
         valores[QStringLiteral("EMAIL")] = v("email");
@@ -256,12 +195,10 @@ private:
         valores[QStringLiteral("CLONE")] = QStringLiteral("1");
         try {
             Transaction t = dm_.transacao();
-            const int novo = maximo(t, QStringLiteral("CODIGO"), QStringLiteral("CLIENTES")) + 1;
-            valores[QStringLiteral("CODIGO")] = novo;
             valores[QStringLiteral("CODCIDADE")] = codigoCidade(t, v("city").toUpper());
-            insere(t, QStringLiteral("CLIENTES"), kColunasCliente, valores);
+            const ClienteDav novo = CadastraCliente(t, valores);
             t.commit();
-            return ClienteDav{novo, valores.value(QStringLiteral("NOME")).toString().left(45)};
+            return novo;
         } catch (const firebird::Error& e) {
             throw Falha(QStringLiteral("Impossível continuar... Aconteceu um erro no CADASTRO do Cliente! ") + e.message());
         }
@@ -278,55 +215,34 @@ private:
     }
 
     // Header and items in one transaction: all of them, or none.
-    void gravaDav(int dav, const ClienteDav& cliente, const Tabela& itens)
+    void gravaDav(int numero, const ClienteDav& cliente, const Tabela& itens)
     {
         const auto [tituloCupom, valorCupom] = cupom();
-        Transaction t = dm_.transacao();
-        try {
-            const QVariant dia = data(campo("date_added"));
-            insere(t, QStringLiteral("MOV"), kColunasMov,
-                   {{QStringLiteral("NUMERO"), dav},
-                    {QStringLiteral("CODC"), cliente.codigo},
-                    {QStringLiteral("DATAMOV"), dia},
-                    {QStringLiteral("DATACOND"), dia},
-                    {QStringLiteral("CONDPGTP"), QStringLiteral("ROMANEIO")},
-                    {QStringLiteral("CODFUNC"), 0},
-                    {QStringLiteral("VALORVENDA"), decimal(campo("total"))},
-                    {QStringLiteral("NOMECLI"), cliente.nome},
-                    {QStringLiteral("OBS"), campo("payment_method").toString()},
-                    {QStringLiteral("DESCONTO"), (Currency() - valorCupom).toString()},
-                    {QStringLiteral("ACRECDESCONT"), QStringLiteral("D")},
-                    {QStringLiteral("OBS1"), tituloCupom.isEmpty() ? QStringLiteral("Compra sem Cupom de desconto")
-                                                                   : QStringLiteral("Comprou com o Cupom: ") + tituloCupom},
-                    {QStringLiteral("STATUS"), QStringLiteral("ABERTO")},
-                    {QStringLiteral("COD_EMPRESA"), 1},
-                    {QStringLiteral("HISTORICO"), HistoricoPedidoWeb(loja_.codEmpresa, id_)}});
-        } catch (const firebird::Error& e) {
-            throw Falha(QStringLiteral("Erro ao criar a DAV! ") + e.message());
-        }
+        const QVariant dia = dataWeb(campo("date_added"));
+        DavNovo dav{numero, cliente, {}, {}};
+        dav.cabecalho = {{QStringLiteral("DATAMOV"), dia},
+                         {QStringLiteral("DATACOND"), dia},
+                         {QStringLiteral("CONDPGTP"), QStringLiteral("ROMANEIO")},
+                         {QStringLiteral("VALORVENDA"), decimalWeb(campo("total"))},
+                         {QStringLiteral("OBS"), campo("payment_method").toString()},
+                         {QStringLiteral("DESCONTO"), (Currency() - valorCupom).toString()},
+                         {QStringLiteral("ACRECDESCONT"), QStringLiteral("D")},
+                         {QStringLiteral("OBS1"), tituloCupom.isEmpty() ? QStringLiteral("Compra sem Cupom de desconto")
+                                                                        : QStringLiteral("Comprou com o Cupom: ") + tituloCupom},
+                         {QStringLiteral("STATUS"), QStringLiteral("ABERTO")},
+                         {QStringLiteral("COD_EMPRESA"), 1},
+                         {QStringLiteral("HISTORICO"), HistoricoPedidoWeb(loja_.codEmpresa, id_)}};
         const auto coluna = [&](const char* nome) { return itens.titulos.indexOf(QLatin1String(nome)); };
-        try {
-            for (const QVariantList& item : itens.linhas) {
-                insere(t, QStringLiteral("MOVPROD"), kColunasMovProd,
-                       {{QStringLiteral("NUMERO"), dav},
-                        {QStringLiteral("CODP"), item.value(coluna("product_id")).toInt()},
-                        {QStringLiteral("QTDEMOV"), decimal(item.value(coluna("quantity")))},
-                        {QStringLiteral("VALORUNIT"), decimal(item.value(coluna("price")))},
-                        {QStringLiteral("VALORTOTAL"), decimal(item.value(coluna("total")))},
-                        {QStringLiteral("SOMATOTAL"), decimal(item.value(coluna("total")))},
-                        {QStringLiteral("DESCRICAO"), item.value(coluna("name")).toString().left(60)},
-                        {QStringLiteral("CODCLI"), cliente.codigo},
-                        {QStringLiteral("CODFUNC"), 0},
-                        {QStringLiteral("NOMECLI"), cliente.nome}});
-            }
-        } catch (const firebird::Error& e) {
-            throw Falha(QStringLiteral("Impossível continuar...Aconteceu um erro Na hora Inserir um do(s) Produto(s) da DAV! ") + e.message());
-        }
-        try {
-            t.commit();
-        } catch (const firebird::Error& e) {
-            throw Falha(QStringLiteral("Impossível continuar...Commit nos itens das DAV´s...Rolback! ") + e.message());
-        }
+        for (const QVariantList& item : itens.linhas)
+            dav.itens.push_back({{QStringLiteral("CODP"), item.value(coluna("product_id")).toInt()},
+                                 {QStringLiteral("QTDEMOV"), decimalWeb(item.value(coluna("quantity")))},
+                                 {QStringLiteral("VALORUNIT"), decimalWeb(item.value(coluna("price")))},
+                                 {QStringLiteral("VALORTOTAL"), decimalWeb(item.value(coluna("total")))},
+                                 {QStringLiteral("SOMATOTAL"), decimalWeb(item.value(coluna("total")))},
+                                 {QStringLiteral("DESCRICAO"), item.value(coluna("name")).toString().left(60)}});
+        GravaDav(dm_, dav, {QStringLiteral("Erro ao criar a DAV! "),
+                            QStringLiteral("Impossível continuar...Aconteceu um erro Na hora Inserir um do(s) Produto(s) da DAV! "),
+                            QStringLiteral("Impossível continuar...Commit nos itens das DAV´s...Rolback! ")});
     }
 
     // The DAV exists: a failure here is reported on its own, and a retry

@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+
+namespace platform {
+class Dialogs;
+}
+
+namespace storelink {
+
+class TDMLocal;
+
+// The front store's settings file and the key of its cash-register number.
+inline constexpr char kConfFrente[] = "C:\\VEXAFRENTE\\CONF.INI";
+
+// The whole number of a key of an INI file (a Windows path is mapped): 1
+// when the file does not exist or the value is 0. An empty, absent or
+// non-numeric value raises shared::ConversionError.
+int buscaINI(const QString& arquivo, const QString& secao, const QString& chave);
+
+// COD_CLI of a pre-sale: the DAV's customer, 1 when that is 0 or empty.
+QVariant clienteDaPreVenda(const QVariant& codC);
+
+// Copies the DAV of that number (MOV and its MOVPROD rows) into the front
+// store's database, found as the first row of VEXA's TERMINAL, as a pre-sale
+// (ORCAMENTO and ITENS_ORCAMENTO) for the cashier, under the salesperson
+// given (created there when missing). Salesperson, header and items commit
+// together: a failure leaves the front store as it was. VEXA's database must
+// be open. Shows its own messages; true when the pre-sale was written. The
+// front store's connection stays open.
+bool Enviar_NFCe(TDMLocal& dm, const QString& dav, const QString& vendedor, platform::Dialogs& dialogs);
+
+}  // namespace storelink

@@ -1,0 +1,410 @@
+#include "restaurante.h"
+
+#include "conversionerror.h"
+#include "cps.h"
+#include "davvexa.h"
+#include "dialogs.h"
+#include "falha.h"
+#include "frenteloja.h"
+#include "pedidosweb.h"
+#include "tabauxiliar.h"
+#include "TDMLocal.h"
+#include "TDMWeb.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <optional>
+#include <vector>
+
+namespace storelink {
+
+using namespace platform;
+using namespace shared;
+
+namespace {
+
+using firebird::Transaction;
+
+// One item of the sale, with the restaurant's id of its product.
+struct ItemVenda {
+    QString codigo;  // the product's code: VEXA's product code
+    QVariant produtoId;
+    QString descricao;
+    QVariant qtde;
+    QVariant valor;
+    QVariant total;
+};
+
+// The sale as the import tab loads it.
+struct Venda {
+    QString nvenda;
+    QVariant data;
+    QVariant codcli;
+    QVariant total;
+};
+
+std::optional<Venda> leVenda(TDMWeb& web, const QString& venda)
+{
+    QSqlQuery q = web.executa(QStringLiteral("select (id)NVenda,(date)Data,(customer_id)CodCli,(customer_name)Nome,Total,status "
+                                             "from tec_sales where id = :pedido and NF_NUMERO IS NULL"),
+                              {{QStringLiteral("pedido"), venda}});
+    if (!q.next())
+        return std::nullopt;
+    return Venda{q.value(QStringLiteral("NVenda")).toString(), dataWeb(q.value(QStringLiteral("Data"))),
+                 q.value(QStringLiteral("CodCli")), q.value(QStringLiteral("Total"))};
+}
+
+std::vector<ItemVenda> leItens(TDMWeb& web, const QString& venda)
+{
+    QSqlQuery q = web.executa(
+        QStringLiteral("select (p.code)codigo,(i.sale_id)Pedido,(p.name)Descricao,(i.quantity)Qtde,(i.unit_price)Valor,"
+                       "(i.subtotal)Total,(i.product_id)product_id from tec_sale_items i inner join tec_products p on p.id= "
+                       "i.product_id where i.sale_id =:pedido order by i.id"),
+        {{QStringLiteral("pedido"), venda}});
+    std::vector<ItemVenda> itens;
+    while (q.next())
+        itens.push_back({q.value(QStringLiteral("codigo")).toString().trimmed(), q.value(QStringLiteral("product_id")),
+                         q.value(QStringLiteral("Descricao")).toString(), q.value(QStringLiteral("Qtde")),
+                         q.value(QStringLiteral("Valor")), q.value(QStringLiteral("Total"))});
+    return itens;
+}
+
+// --- customer ----------------------------------------------------------------
+
+std::optional<ClienteDav> clienteDe(TDMLocal& dm, const QString& sql, const QString& valor)
+{
+    const Resultado r = dm.executa(sql, {{QStringLiteral("VALOR"), valor}});
+    if (r.vazio())
+        return std::nullopt;
+    return ClienteDav{r.primeira().value(QStringLiteral("CODIGO")).toInt(), r.primeira().text(QStringLiteral("NOME")).left(45)};
+}
+
+// VEXA's customer of a restaurant customer: by CPF/CNPJ, else by e-mail (in
+// any letters); one with neither, such as the walk-in customer, by its name
+// among VEXA's customers without a CPF/CNPJ, so that each of its sales does
+// not make another customer.
+std::optional<ClienteDav> clienteExistente(TDMLocal& dm, const QSqlRecord& c)
+{
+    const QString cpf = c.value(QStringLiteral("cf1")).toString().trimmed();
+    const QString email = c.value(QStringLiteral("email")).toString().trimmed();
+    if (!cpf.isEmpty())
+        return ClienteOnde(dm, QStringLiteral("CPF"), cpf);
+    if (!email.isEmpty())
+        return clienteDe(dm, QStringLiteral("select CODIGO, NOME from CLIENTES where upper(EMAIL) = upper(:VALOR)"), email);
+    return clienteDe(dm, QStringLiteral("select CODIGO, NOME from CLIENTES where NOME = :VALOR and coalesce(CPF, '') = ''"),
+                     c.value(QStringLiteral("name")).toString().toUpper());
+}
+
+ClienteDav criaCliente(TDMLocal& dm, const QSqlRecord& c)
+{
+    const auto v = [&](const char* nome) { return c.value(QLatin1String(nome)).toString(); };
+    QVariantMap valores;
+    valores[QStringLiteral("NOME")] = v("name").toUpper();
+    valores[QStringLiteral("ENDERECO")] = v("endereco").toUpper();
+    valores[QStringLiteral("BAIRRO")] = v("bairro").trimmed().toUpper().left(20);
+    valores[QStringLiteral("CIDADE")] = v("cidade").toUpper();
+    valores[QStringLiteral("CODCIDADE")] = v("codigocidade");
+    valores[QStringLiteral("ESTADO")] = v("estado");
+    valores[QStringLiteral("CEP")] = v("cep");
+    valores[QStringLiteral("TELEFONE")] = v("phone");
+    valores[QStringLiteral("CPF")] = v("cf1").trimmed();
+    valores[QStringLiteral("NUM_END")] = v("numero");
+    valores[QStringLiteral("EMAIL")] = v("email").trimmed();
+    valores[QStringLiteral("CODLOCAL")] = 1;
+    valores[QStringLiteral("BLOQUEAR")] = QStringLiteral("NORMAL");
+    valores[QStringLiteral("DATACADASTRO")] = QDate::currentDate();
+    valores[QStringLiteral("CLONE")] = QStringLiteral("1");
+    Transaction t = dm.transacao();
+    const ClienteDav novo = CadastraCliente(t, valores);
+    t.commit();
+    return novo;
+}
+
+// The customer of the sale's DAV; nothing (after a message) when the
+// restaurant does not know it or it could not be created.
+std::optional<ClienteDav> clienteDaVenda(TDMLocal& dm, TDMWeb& web, const QVariant& codcli, Dialogs& dialogs)
+{
+    QSqlQuery q = web.executa(QStringLiteral("SELECT * FROM tec_customers WHERE id = :id "), {{QStringLiteral("id"), codcli}});
+    if (!q.next()) {
+        dialogs.message(QStringLiteral("ERRO. Cliente do Pedido não cadastrado no Site!"));
+        return std::nullopt;
+    }
+    const QSqlRecord c = q.record();
+    if (std::optional<ClienteDav> achado = clienteExistente(dm, c))
+        return achado;
+    try {
+        return criaCliente(dm, c);
+    } catch (const firebird::Error& e) {
+        dialogs.error(QStringLiteral("Erro no CADASTRO do Cliente! ") + e.message());
+        return std::nullopt;
+    }
+}
+
+// --- products ----------------------------------------------------------------
+
+QVariant decimalOuNulo(const QVariant& v)
+{
+    return v.isNull() ? QVariant() : QVariant(decimalWeb(v));
+}
+
+// The 13-digit barcode of a product code.
+QString codigoDeBarras(int codigo)
+{
+    return FormataNumeroZeros(codigo, 13, 0);
+}
+
+void insereProduto(TDMLocal& dm, int codigo, const QSqlRecord& p)
+{
+    const auto v = [&](const char* nome) { return p.value(QLatin1String(nome)); };
+    const Tributacao trib = TributacaoPorCfop(v("cfop").toString());
+    Transaction t = dm.transacao();
+    t.exec(QStringLiteral(
+               "insert into PRODUTO (NUMERO,CODIGO,CODIGOBARRA,DESCRICAO,GRUPO,PVENDA,PCUSTO,EST1,DESC_COMPLEM,REF,NBM,CEST,"
+               "CFOP_DENTROUF,CFOP_FORAUF,DESATIVA, SITTRIBUTARIA,CST,ALIQ,ALIQ_ECF,CSOSN,SEQUENCIA,CODFOR,SUBGRUPO,DATACADASTRO,"
+               "DATAATUALIZACAO,CLONE)  values (:NUMERO,:CODIGO,:CODIGOBARRA,:DESCRICAO,:GRUPO,:PVENDA,:PCUSTO,:EST1,:DESC_COMPLEM,"
+               ":REF,:NBM,:CEST,:CFOP_DENTROUF,:CFOP_FORAUF,:DESATIVA, :SITTRIBUTARIA,:CST,:ALIQ,:ALIQ_ECF,:CSOSN,:SEQUENCIA,"
+               ":CODFOR,:SUBGRUPO,:DATACADASTRO,:DATAATUALIZACAO,:CLONE)"),
+           {{QStringLiteral("NUMERO"), maximo(t, QStringLiteral("NUMERO"), QStringLiteral("PRODUTO")) + 1},
+            {QStringLiteral("CODIGO"), codigo},
+            {QStringLiteral("CODIGOBARRA"), codigoDeBarras(codigo)},
+            {QStringLiteral("DESCRICAO"), v("name").toString().left(65)},
+            {QStringLiteral("GRUPO"), v("CATEGORY_id")},
+            {QStringLiteral("PVENDA"), decimalOuNulo(v("price"))},
+            {QStringLiteral("PCUSTO"), decimalOuNulo(v("cost"))},
+            {QStringLiteral("EST1"), decimalOuNulo(v("quantity"))},
+            {QStringLiteral("DESC_COMPLEM"), v("details")},
+            {QStringLiteral("REF"), v("unit")},
+            {QStringLiteral("NBM"), SomenteNumeros(v("ncm").toString())},
+            {QStringLiteral("CEST"), SomenteNumeros(v("cest").toString())},
+            {QStringLiteral("CFOP_DENTROUF"), v("cfop")},
+            {QStringLiteral("CFOP_FORAUF"), v("cfop2")},
+            {QStringLiteral("DESATIVA"), QStringLiteral("NAO")},
+            {QStringLiteral("SITTRIBUTARIA"), trib.sitTributaria},
+            {QStringLiteral("CST"), trib.cst},
+            {QStringLiteral("ALIQ"), trib.aliq},
+            {QStringLiteral("ALIQ_ECF"), trib.aliqEcf},
+            {QStringLiteral("CSOSN"), trib.csosn},
+            {QStringLiteral("SEQUENCIA"), trib.sequencia},
+            {QStringLiteral("CODFOR"), 1},
+            {QStringLiteral("SUBGRUPO"), 1},
+            {QStringLiteral("DATACADASTRO"), QDate::currentDate()},
+            {QStringLiteral("DATAATUALIZACAO"), QDateTime(QDate::currentDate(), QTime(0, 0))},
+            {QStringLiteral("CLONE"), QStringLiteral("1")}});
+    t.commit();
+}
+
+// Creates the item's product when VEXA lacks it, from the restaurant's
+// record of the item's product id, then its group. Shows its own messages.
+void cadastraProduto(TDMLocal& dm, TDMWeb& web, int codigo, const ItemVenda& item, Dialogs& dialogs)
+{
+    if (!dm.executa(QStringLiteral("select CODIGO from PRODUTO where codigo = :codigo"), {{QStringLiteral("codigo"), codigo}}).vazio())
+        return;
+    QSqlQuery q = web.executa(QStringLiteral("SELECT * FROM tec_products WHERE id = :id "), {{QStringLiteral("id"), item.produtoId}});
+    if (!q.next())
+        return;  // the item's join found it: it went away since
+    const QSqlRecord p = q.record();
+    try {
+        insereProduto(dm, codigo, p);
+    } catch (const firebird::Error& e) {
+        dialogs.error(QStringLiteral("Erro no CADASTRO do PRODUTO! ") + e.message());
+    }
+    CADGRUPO(dm, web, p.value(QStringLiteral("CATEGORY_id")).toString(), dialogs);
+}
+
+// Products, groups and barcodes of the sale's items that VEXA lacks.
+void cadastraProdutos(TDMLocal& dm, TDMWeb& web, const std::vector<ItemVenda>& itens, Dialogs& dialogs)
+{
+    for (const ItemVenda& item : itens) {
+        int codigo = 0;
+        try {
+            codigo = textToInt(item.codigo);
+        } catch (const ConversionError& e) {
+            dialogs.error(QStringLiteral("Erro no CADASTRO do PRODUTO! ") + QString::fromUtf8(e.what()));
+            continue;
+        }
+        cadastraProduto(dm, web, codigo, item, dialogs);
+        CadastroCodBarra(dm, codigo, codigoDeBarras(codigo), dialogs);
+    }
+}
+
+// --- the DAV -----------------------------------------------------------------
+
+int davExistente(TDMLocal& dm, const QString& venda)
+{
+    const Resultado r = dm.executa(QStringLiteral("select NUMERO from MOV where HISTORICO = :HISTORICO"),
+                                   {{QStringLiteral("HISTORICO"), HistoricoVendaRest(venda)}});
+    return r.vazio() ? 0 : r.primeira().value(0).toInt();
+}
+
+// The closed DAV of the sale. Raises Falha (an item whose code is no number).
+DavNovo davDaVenda(int numero, const ClienteDav& cliente, const Venda& venda, const std::vector<ItemVenda>& itens)
+{
+    DavNovo dav{numero, cliente, {}, {}};
+    dav.cabecalho = {{QStringLiteral("DATAMOV"), venda.data},
+                     {QStringLiteral("DATACOND"), venda.data},
+                     {QStringLiteral("CONDPGTP"), QStringLiteral("VENDA")},
+                     {QStringLiteral("VALORVENDA"), decimalWeb(venda.total)},
+                     {QStringLiteral("DESCONTO"), 0},
+                     {QStringLiteral("ACRECDESCONT"), QStringLiteral("D")},
+                     {QStringLiteral("OBS1"), QStringLiteral("Compra sem Cupom de desconto")},
+                     {QStringLiteral("STATUS"), QStringLiteral("FECHADO")},
+                     {QStringLiteral("COD_EMPRESA"), 1},
+                     {QStringLiteral("HISTORICO"), HistoricoVendaRest(venda.nvenda)}};
+    for (const ItemVenda& item : itens) {
+        int codigo = 0;
+        try {
+            codigo = textToInt(item.codigo);
+        } catch (const ConversionError& e) {
+            throw Falha(QStringLiteral("Erro inserir produto na DAV! Produto %1 - %2: %3").arg(item.codigo, item.descricao, QString::fromUtf8(e.what())));
+        }
+        dav.itens.push_back({{QStringLiteral("CODP"), codigo},
+                             {QStringLiteral("QTDEMOV"), decimalWeb(item.qtde)},
+                             {QStringLiteral("VALORUNIT"), decimalWeb(item.valor)},
+                             {QStringLiteral("VALORTOTAL"), decimalWeb(item.total)},
+                             {QStringLiteral("SOMATOTAL"), decimalWeb(item.total)},
+                             {QStringLiteral("DESCRICAO"), item.descricao.left(60)},
+                             {QStringLiteral("DATAMOV"), venda.data}});
+    }
+    return dav;
+}
+
+// Header and items in one transaction under a number drawn for them; the
+// DAV's number, or 0 after a message (nothing of the DAV written then).
+int gravaDavDaVenda(TDMLocal& dm, const ClienteDav& cliente, const Venda& venda, const std::vector<ItemVenda>& itens,
+                    Dialogs& dialogs)
+{
+    try {
+        const NumeroDAV numero = dm.alocaNumeroDAV();
+        if (numero.numero <= 0)
+            throw Falha(numero.erro.isEmpty() ? QStringLiteral("Não foi possível gerar o número do DAV.") : numero.erro);
+        GravaDav(dm, davDaVenda(numero.numero, cliente, venda, itens),
+                 {QStringLiteral("Erro no CADASTRO DAV! "), QStringLiteral("Erro inserir produto na DAV! "),
+                  QStringLiteral("Erro commit nos itens das DAV´s...Rolback! ")});
+        return numero.numero;
+    } catch (const Falha& e) {
+        dialogs.error(e.texto());
+        return 0;
+    }
+}
+
+// The sale leaves the restaurant's list: its nf_numero holds its own id.
+bool marcaFaturada(TDMWeb& web, const QString& venda, int dav, Dialogs& dialogs)
+{
+    try {
+        web.executa(QStringLiteral("update `tec_sales` set nf_numero = :PEDIDO where id = :id"),
+                    {{QStringLiteral("PEDIDO"), venda}, {QStringLiteral("id"), venda}});
+        return true;
+    } catch (const ErroWeb& e) {
+        dialogs.error(QStringLiteral("A venda %1 foi importada no DAV %2, mas não foi possível marcá-la como faturada no "
+                                     "sistema do restaurante: %3")
+                          .arg(venda)
+                          .arg(dav)
+                          .arg(e.texto()));
+        return false;
+    }
+}
+
+}  // namespace
+
+Tributacao TributacaoPorCfop(const QString& cfop)
+{
+    if (cfop == QLatin1String("5102") || cfop == QLatin1String("5101"))
+        return {QStringLiteral("ICMS"), QStringLiteral("000"), QStringLiteral("18"), QStringLiteral("18"), QStringLiteral("102"),
+                QStringLiteral("01")};
+    if (cfop == QLatin1String("5403") || cfop == QLatin1String("5405") || cfop == QLatin1String("5401"))
+        return {QStringLiteral("SUBTRIBUTARIA"), QStringLiteral("060"), QStringLiteral("0"), QStringLiteral("0"),
+                QStringLiteral("500"), QStringLiteral("")};
+    return {};
+}
+
+QString HistoricoVendaRest(const QString& venda)
+{
+    return QStringLiteral("VENDA RESTAURANTE Nº %1").arg(venda);
+}
+
+void CADGRUPO(TDMLocal& dm, TDMWeb& web, const QString& categoria, Dialogs& dialogs)
+{
+    try {
+        if (!dm.executa(QStringLiteral("select CODIGO from GRUPO where codigo = :codigo"), {{QStringLiteral("codigo"), categoria}}).vazio())
+            return;
+        QSqlQuery q = web.executa(QStringLiteral("SELECT * FROM tec_categories WHERE id = :id "), {{QStringLiteral("id"), categoria}});
+        const QVariant nome = q.next() ? q.value(QStringLiteral("name")) : QVariant();
+        Transaction t = dm.transacao();
+        t.exec(QStringLiteral("insert into GRUPO(CODIGO,DESCRICAO)  values (:CODIGO,:DESCRICAO)"),
+               {{QStringLiteral("CODIGO"), categoria}, {QStringLiteral("DESCRICAO"), nome}});
+        t.commit();
+    } catch (const firebird::Error& e) {
+        dialogs.error(QStringLiteral("Erro no CADASTRO do GRUPO! ") + e.message());
+    } catch (const ErroWeb& e) {
+        dialogs.error(QStringLiteral("Erro no CADASTRO do GRUPO! ") + e.texto());
+    }
+}
+
+void CadastroCodBarra(TDMLocal& dm, int codigo, const QString& barra, Dialogs& dialogs)
+{
+    try {
+        Transaction t = dm.transacao();
+        if (t.exec(QStringLiteral("select codpro from barra where codpro = :codigo"), {{QStringLiteral("codigo"), codigo}}).next())
+            return;
+        const QVariant dono = primeiroValor(
+            t,
+            QStringLiteral("select CODPRO from BARRA where CODBARRA = :BARRA1 and CODPRO <> :CODIGO1 union "
+                           "select CODIGO from PRODUTO where CODIGOBARRA = :BARRA2 and CODIGO <> :CODIGO2"),
+            {{QStringLiteral("BARRA1"), barra}, {QStringLiteral("CODIGO1"), codigo}, {QStringLiteral("BARRA2"), barra},
+             {QStringLiteral("CODIGO2"), codigo}});
+        if (!dono.isNull()) {
+            dialogs.warning(QStringLiteral("O código de barras %1 do produto %2 já pertence ao produto %3 e não foi gravado de novo.")
+                                .arg(barra)
+                                .arg(codigo)
+                                .arg(dono.toString()));
+            return;
+        }
+        t.exec(QStringLiteral("insert into barra(NREG,GRUPO,CODPRO,CODBARRA)  values (:NREG,:GRUPO,:CODPRO,:CODBARRA)"),
+               {{QStringLiteral("NREG"), maximo(t, QStringLiteral("NREG"), QStringLiteral("BARRA")) + 1},
+                {QStringLiteral("GRUPO"), 1},
+                {QStringLiteral("CODPRO"), codigo},
+                {QStringLiteral("CODBARRA"), barra}});
+        t.commit();
+    } catch (const firebird::Error&) {
+        // A barcode that could not be written is rolled back without a
+        // message: the product itself is in place, and the next import of
+        // one of its sales tries again.
+    }
+}
+
+ResultadoRest Import_Pedido_Rest(TDMLocal& dm, TDMWeb& web, const QString& venda, Dialogs& dialogs)
+{
+    ResultadoRest r;
+    const std::vector<Loja> lojas = dm.lojas();
+    if (lojas.empty())
+        throw Falha(QStringLiteral("Nenhuma loja com HOST configurado no VEXA."));
+    ConectaLoja(web, lojas.front(), true);
+
+    const std::optional<Venda> lida = leVenda(web, venda.trimmed());
+    if (!lida) {
+        dialogs.message(QStringLiteral("Nenhum Pedido para importar!"));
+        return r;
+    }
+    r.dav = davExistente(dm, lida->nvenda);
+    if (r.dav == 0) {
+        const std::optional<ClienteDav> cliente = clienteDaVenda(dm, web, lida->codcli, dialogs);
+        if (!cliente)
+            return r;
+        const std::vector<ItemVenda> itens = leItens(web, lida->nvenda);
+        cadastraProdutos(dm, web, itens, dialogs);
+        r.dav = gravaDavDaVenda(dm, *cliente, *lida, itens, dialogs);
+        if (r.dav == 0)
+            return r;
+    }
+    r.faturada = marcaFaturada(web, lida->nvenda, r.dav, dialogs);
+    Seta_NPedido(lida->nvenda);
+    r.enviada = Enviar_NFCe(dm, QString::number(r.dav), QStringLiteral("1"), dialogs);
+    if (r.faturada && r.enviada)
+        dialogs.message(QStringLiteral("Concluído"));
+    return r;
+}
+
+}  // namespace storelink

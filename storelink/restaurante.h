@@ -1,0 +1,58 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+
+namespace platform {
+class Dialogs;
+}
+
+namespace storelink {
+
+class TDMLocal;
+class TDMWeb;
+
+// The taxation of a product that the restaurant import creates, by the
+// product's CFOP compared as text: "5101" and "5102" taxed at 18%, "5401",
+// "5403" and "5405" under tax substitution, any other all null.
+struct Tributacao {
+    QVariant sitTributaria;
+    QVariant cst;
+    QVariant aliq;
+    QVariant aliqEcf;
+    QVariant csosn;
+    QVariant sequencia;
+};
+Tributacao TributacaoPorCfop(const QString& cfop);
+
+// The text a DAV's HISTORICO carries for the restaurant sale it came from,
+// by which a second import of the sale finds its DAV.
+QString HistoricoVendaRest(const QString& venda);
+
+// Creates VEXA's group of that restaurant category (its id and name) when
+// GRUPO has no row of that code. Shows its own messages.
+void CADGRUPO(TDMLocal& dm, TDMWeb& web, const QString& categoria, platform::Dialogs& dialogs);
+
+// Gives the product the barcode when BARRA has none for it; a code that
+// another product already holds is not written again, and the message names
+// both products. Other failures are rolled back without a message.
+void CadastroCodBarra(TDMLocal& dm, int codigo, const QString& barra, platform::Dialogs& dialogs);
+
+// How the import of a restaurant sale went.
+struct ResultadoRest {
+    int dav = 0;            // the DAV the sale became; 0 when it did not
+    bool faturada = false;  // the sale is marked billed in the restaurant system
+    bool enviada = false;   // the DAV reached the front store as a pre-sale
+};
+
+// Imports the unbilled restaurant sale of that id, read from the first
+// store's database, as a closed DAV: the customer found in CLIENTES (by
+// CPF/CNPJ, else e-mail) or created, the products, groups and barcodes VEXA
+// lacks created (they stay whatever happens next), one DAV number drawn and
+// the header with every item written in one transaction. Only after that
+// commit is the sale marked billed, its number written to CONF.INI and the
+// DAV sent to the front store; "Concluído" follows a DAV that reached it. A
+// failure on the way is shown and leaves the sale open. Raises ErroWeb or
+// firebird::Error when the run cannot start (the store or VEXA unreachable).
+ResultadoRest Import_Pedido_Rest(TDMLocal& dm, TDMWeb& web, const QString& venda, platform::Dialogs& dialogs);
+
+}  // namespace storelink

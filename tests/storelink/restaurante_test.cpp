@@ -1,0 +1,334 @@
+#include "frentebase.h"
+
+#include "inifile.h"
+#include "restaurante.h"
+#include "scripteddialogs.h"
+#include "TDMWeb.h"
+#include "TFormPrincipal.h"
+
+#include <QLabel>
+#include <QTableWidget>
+#include <QTabWidget>
+
+#include <optional>
+
+using namespace platform;
+using namespace storelink;
+
+namespace {
+
+// Store 1 on a restaurant database of the test's own; the front store where
+// VEXA's first terminal names it.
+class Restaurante : public FrenteBase {
+protected:
+    void SetUp() override
+    {
+        if (!TestMySqlDatabase::disponivel())
+            GTEST_SKIP() << TestMySqlDatabase::semServidor();
+        FrenteBase::SetUp();
+        rest.emplace(QStringLiteral("restaurante"));
+        apontaLojaParaMySql(1, *rest);
+        dm.conecta(banco);
+    }
+
+    ResultadoRest importa(const QString& venda) { return Import_Pedido_Rest(dm, web, venda, dialogs); }
+
+    QString mostrado() const { return dialogs.shown.join(QLatin1Char('\n')); }
+    QVariant faturadaCom(int venda) const
+    {
+        return rest->valor(QStringLiteral("select NF_NUMERO from tec_sales where id = :ID"), {{QStringLiteral("ID"), venda}});
+    }
+    int contagem(const QString& tabela) { return valor(QStringLiteral("select count(*) from ") + tabela).toInt(); }
+    // The rows of a select on VEXA's database, columns joined by "|".
+    QStringList linhas(const QString& select, const firebird::Params& valores = {})
+    {
+        QStringList r;
+        for (const firebird::Row& l : olho.executa(select, valores).linhas) {
+            QStringList colunas;
+            for (int i = 0; i < l.count(); ++i)
+                colunas << (l.value(i).isNull() ? QStringLiteral("NULL") : l.value(i).toString());
+            r << colunas.join(QLatin1Char('|'));
+        }
+        return r;
+    }
+
+    std::optional<TestMySqlDatabase> rest;
+    TDMLocal dm;
+    TDMWeb web;
+    ScriptedDialogs dialogs;
+};
+
+// Sale 14 of Ana Souza (VEXA's customer 1 by her CPF): three orange juices
+// (product 587, unknown to VEXA, in a category VEXA lacks) entered before a
+// bag of beans (VEXA's product 2).
+TEST_F(Restaurante, ASaleWithAnUnknownProductBecomesADavAndAPreSale)
+{
+    const int numeroProduto = valor(QStringLiteral("select max(NUMERO) from PRODUTO")).toInt() + 1;
+    const int nregBarra = valor(QStringLiteral("select max(NREG) from BARRA")).toInt() + 1;
+    const int clientes = contagem(QStringLiteral("CLIENTES"));
+
+    const ResultadoRest r = importa(QStringLiteral("14"));
+
+    EXPECT_EQ(mostrado(), QStringLiteral("message: Concluído"));
+    ASSERT_EQ(r.dav, 1003);  // drawn from NUM_DAV
+    EXPECT_TRUE(r.faturada);
+    EXPECT_TRUE(r.enviada);
+    EXPECT_EQ(contagem(QStringLiteral("CLIENTES")), clientes);
+
+    EXPECT_EQ(linhas(QStringLiteral("select CODC, NOMECLI, DATAMOV, DATACOND, CONDPGTP, DATAVENC, CODFUNC, VALORVENDA, DESCONTO, "
+                                    "ACRECDESCONT, OBS1, STATUS, COD_EMPRESA from MOV where NUMERO = 1003")),
+              QStringList{QStringLiteral("1|ANA BEATRIZ CONCEIÇÃO|2024-03-02|2024-03-02|VENDA|NULL|0|20.0000|0.0000|D|"
+                                         "Compra sem Cupom de desconto|FECHADO|1")});
+    const QString suco = QStringLiteral("SUCO DE LARANJA NATURAL 300ML COM GELO E HORTELA SERVIDO NA JARRA GRAN");
+    EXPECT_EQ(linhas(QStringLiteral("select CODP, QTDEMOV, VALORUNIT, VALORTOTAL, SOMATOTAL, DESCRICAO, DATAMOV, CODCLI, NOMECLI, "
+                                    "CODFUNC from MOVPROD where NUMERO = 1003 order by CODLANC")),
+              (QStringList{QStringLiteral("587|3.0000|3.3300|10.0000|10.0000|") + suco.left(60)
+                               + QStringLiteral("|2024-03-02|1|ANA BEATRIZ CONCEIÇÃO|0"),
+                           QStringLiteral("2|1.0000|10.0000|10.0000|10.0000|FEIJAO CARIOCA 1KG|2024-03-02|1|ANA BEATRIZ CONCEIÇÃO|0")}));
+
+    const QString hoje = QDate::currentDate().toString(Qt::ISODate);
+    EXPECT_EQ(linhas(QStringLiteral("select NUMERO, CODIGOBARRA, DESCRICAO, GRUPO, PVENDA, PCUSTO, EST1, DESC_COMPLEM, REF, NBM, CEST, "
+                                    "CFOP_DENTROUF, CFOP_FORAUF, DESATIVA, SITTRIBUTARIA, CST, ALIQ, ALIQ_ECF, CSOSN, SEQUENCIA, "
+                                    "CODFOR, SUBGRUPO, DATACADASTRO, cast(DATAATUALIZACAO as date), CLONE "
+                                    "from PRODUTO where CODIGO = 587")),
+              QStringList{QString::number(numeroProduto) + QStringLiteral("|0000000000587|") + suco.left(65)
+                          + QStringLiteral("|9|3.5000|1.2000|40.0000|Feito na hora|COPO|22021000|1701000|5405|6404|NAO|"
+                                           "SUBTRIBUTARIA|060|0|0|500||1|1|")
+                          + hoje + QLatin1Char('|') + hoje + QStringLiteral("|1")});
+    EXPECT_EQ(linhas(QStringLiteral("select DESCRICAO from GRUPO where CODIGO = 9")), QStringList{QStringLiteral("Sucos naturais")});
+    EXPECT_EQ(linhas(QStringLiteral("select NREG, GRUPO, CODPRO, CODBARRA from BARRA where CODPRO in (2, 587) order by NREG")),
+              (QStringList{QStringLiteral("%1|1|587|0000000000587").arg(nregBarra),
+                           QStringLiteral("%1|1|2|0000000000002").arg(nregBarra + 1)}));
+
+    EXPECT_EQ(faturadaCom(14), QVariant(14));
+    EXPECT_EQ(IniFile(inst.confIni()).readString(QStringLiteral("ECOMMERCE"), QStringLiteral("NPedido")), QStringLiteral("14"));
+
+    // In the front store, the items by their description.
+    EXPECT_EQ(frente(QStringLiteral("select CODIGO, SEQUENCIA_DAV, COD_CLI, TOTAL from ORCAMENTO where SEQUENCIA_DAV = 1003")),
+              QStringList{QStringLiteral("8|1003|1|20.00")});
+    EXPECT_EQ(itensPreVenda(8), (QStringList{QStringLiteral("1|2|0.00|1|1.000|10.0000|N|0"),
+                                             QStringLiteral("2|587|0.00|1|3.000|3.3333|N|0")}));
+
+    // The sale has left the list: importing it again finds nothing.
+    dialogs.shown.clear();
+    EXPECT_EQ(importa(QStringLiteral("14")).dav, 0);
+    EXPECT_EQ(mostrado(), QStringLiteral("message: Nenhum Pedido para importar!"));
+}
+
+TEST_F(Restaurante, AFailureHalfWayLeavesNoDavTheFrontStoreAsItWasAndTheSaleOpen)
+{
+    sql(QStringLiteral("alter table MOVPROD add constraint CK_TESTE_CODP check (CODP <> 2)"));
+    const int mov = contagem(QStringLiteral("MOV"));
+    const int movprod = contagem(QStringLiteral("MOVPROD"));
+    const QStringList frenteAntes = estadoDoFrente();
+
+    const ResultadoRest r = importa(QStringLiteral("14"));
+
+    EXPECT_EQ(r.dav, 0);
+    EXPECT_FALSE(r.faturada);
+    EXPECT_FALSE(r.enviada);
+    ASSERT_EQ(dialogs.shown.size(), 1) << mostrado().toStdString();
+    EXPECT_TRUE(dialogs.shown[0].startsWith(QStringLiteral("error: Erro inserir produto na DAV! Produto 2 - FEIJAO CARIOCA 1KG: ")))
+        << mostrado().toStdString();
+    EXPECT_EQ(contagem(QStringLiteral("MOV")), mov);
+    EXPECT_EQ(contagem(QStringLiteral("MOVPROD")), movprod);
+    EXPECT_EQ(estadoDoFrente(), frenteAntes);
+    EXPECT_FALSE(faturadaCom(14).isValid() && !faturadaCom(14).isNull());
+    // What was created on the way stays.
+    EXPECT_EQ(contagem(QStringLiteral("PRODUTO where CODIGO = 587")), 1);
+    EXPECT_EQ(contagem(QStringLiteral("GRUPO where CODIGO = 9")), 1);
+
+    // Mended, the next try imports the sale.
+    sql(QStringLiteral("alter table MOVPROD drop constraint CK_TESTE_CODP"));
+    dialogs.shown.clear();
+    EXPECT_TRUE(importa(QStringLiteral("14")).enviada) << mostrado().toStdString();
+    EXPECT_EQ(contagem(QStringLiteral("PRODUTO where CODIGO = 587")), 1);
+}
+
+TEST_F(Restaurante, AProductWithoutTaxationAndAGroupVexaHasAlready)
+{
+    rest->sql(QStringLiteral("update tec_categories set name = 'Mercearia fina' where id = 3"));
+
+    ASSERT_NE(importa(QStringLiteral("15")).dav, 0) << mostrado().toStdString();
+
+    EXPECT_EQ(linhas(QStringLiteral("select GRUPO, SITTRIBUTARIA, CST, ALIQ, ALIQ_ECF, CSOSN, SEQUENCIA, CEST from PRODUTO where CODIGO = 588")),
+              QStringList{QStringLiteral("3|NULL|NULL|NULL|NULL|NULL|NULL|")});
+    EXPECT_EQ(linhas(QStringLiteral("select DESCRICAO from GRUPO where CODIGO = 3")), QStringList{QStringLiteral("MERCEARIA")});
+}
+
+// Which VEXA customer a restaurant sale's DAV gets.
+struct CasoCliente {
+    const char* nome;
+    int venda;
+    int clienteNoRestaurante;  // the sale's customer_id
+    int codc;                  // 0: a new customer, the next code; -1: no DAV
+    const char* mensagem;      // the first box shown
+};
+
+void PrintTo(const CasoCliente& c, std::ostream* os) { *os << c.nome; }
+
+class ClienteDaVenda : public Restaurante, public ::testing::WithParamInterface<CasoCliente> {};
+
+TEST_P(ClienteDaVenda, IsFoundByWhatIdentifiesThePersonOrCreated)
+{
+    const CasoCliente& c = GetParam();
+    rest->sql(QStringLiteral("update tec_sales set customer_id = %1 where id = %2").arg(c.clienteNoRestaurante).arg(c.venda));
+    const int proximo = valor(QStringLiteral("select max(CODIGO) from CLIENTES")).toInt() + 1;
+    const int clientes = contagem(QStringLiteral("CLIENTES"));
+
+    const ResultadoRest r = importa(QString::number(c.venda));
+
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_EQ(dialogs.shown.first(), QString::fromUtf8(c.mensagem));
+    if (c.codc < 0) {
+        EXPECT_EQ(r.dav, 0);
+        EXPECT_EQ(contagem(QStringLiteral("CLIENTES")), clientes);
+        EXPECT_TRUE(faturadaCom(c.venda).isNull());
+        return;
+    }
+    ASSERT_NE(r.dav, 0);
+    const int codc = c.codc ? c.codc : proximo;
+    EXPECT_EQ(valor(QStringLiteral("select CODC from MOV where NUMERO = :N"), {{QStringLiteral("N"), r.dav}}), QVariant(codc));
+    EXPECT_EQ(contagem(QStringLiteral("CLIENTES")), clientes + (c.codc ? 0 : 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ClienteDaVenda,
+    ::testing::Values(CasoCliente{"ByCpf", 14, 7, 1, "message: Concluído"},
+                      CasoCliente{"ByEmailInOtherLetters", 15, 8, 2, "message: Concluído"},
+                      CasoCliente{"UnknownToVexaIsCreated", 15, 9, 0, "message: Concluído"},
+                      CasoCliente{"UnknownToTheRestaurant", 15, 99, -1, "message: ERRO. Cliente do Pedido não cadastrado no Site!"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(Restaurante, ANewCustomerTakesTheNextCodeAndTheRestaurantsRecord)
+{
+    const int proximo = valor(QStringLiteral("select max(CODIGO) from CLIENTES")).toInt() + 1;
+
+    ASSERT_NE(importa(QStringLiteral("15")).dav, 0) << mostrado().toStdString();
+
+    EXPECT_EQ(linhas(QStringLiteral("select NOME, ENDERECO, BAIRRO, CIDADE, CODCIDADE, ESTADO, CEP, TELEFONE, CPF, NUM_END, EMAIL, "
+                                    "CODLOCAL, BLOQUEAR, DATACADASTRO, CLONE, RG, OBS from CLIENTES where CODIGO = :C"),
+                     {{QStringLiteral("C"), proximo}}),
+              QStringList{QStringLiteral("MARCOS PEREIRA|RUA DAS ACÁCIAS|JARDIM PAULISTA DO A|SÃO PAULO|3550308|SP|01415-001|"
+                                         "(11) 99887-6655|555.666.777-88|77|marcos@exemplo.com.br|1|NORMAL|")
+                          + QDate::currentDate().toString(Qt::ISODate) + QStringLiteral("|1|NULL|NULL")});
+    EXPECT_EQ(valor(QStringLiteral("select NOMECLI from MOV where CODC = :C"), {{QStringLiteral("C"), proximo}}),
+              QVariant(QStringLiteral("MARCOS PEREIRA")));
+}
+
+TEST_F(Restaurante, ACustomerThatCannotBeCreatedIsShownAndLeavesTheSaleOpen)
+{
+    sql(QStringLiteral("alter table CLIENTES add constraint CK_TESTE_NOME check (NOME <> 'MARCOS PEREIRA')"));
+    const int mov = contagem(QStringLiteral("MOV"));
+
+    EXPECT_EQ(importa(QStringLiteral("15")).dav, 0);
+
+    ASSERT_EQ(dialogs.shown.size(), 1) << mostrado().toStdString();
+    EXPECT_TRUE(dialogs.shown[0].startsWith(QStringLiteral("error: Erro no CADASTRO do Cliente! "))) << mostrado().toStdString();
+    EXPECT_EQ(contagem(QStringLiteral("MOV")), mov);
+    EXPECT_TRUE(faturadaCom(15).isNull());
+}
+
+TEST_F(Restaurante, TheWalkInCustomerIsCreatedOnceForAllItsSales)
+{
+    const int clientes = contagem(QStringLiteral("CLIENTES"));
+    rest->sql(QStringLiteral("update tec_sales set customer_id = 1 where id = 15"));
+
+    const int dav11 = importa(QStringLiteral("11")).dav;
+    const int dav15 = importa(QStringLiteral("15")).dav;
+
+    ASSERT_NE(dav11, 0);
+    ASSERT_NE(dav15, 0);
+    EXPECT_EQ(contagem(QStringLiteral("CLIENTES")), clientes + 1);
+    EXPECT_EQ(linhas(QStringLiteral("select distinct CODC, NOMECLI from MOV where NUMERO in (:A, :B)"),
+                     {{QStringLiteral("A"), dav11}, {QStringLiteral("B"), dav15}}),
+              QStringList{QStringLiteral("%1|WALK-IN CUSTOMER").arg(clientes + 1)});
+}
+
+// The import tab in restaurant mode: list, pick a sale, load, import.
+TEST_F(Restaurante, ImportarPedidoTurnsTheLoadedSaleIntoADavAndListsTheSalesAgain)
+{
+    sql(QStringLiteral("update CONFTELA set STATUS = 'SIM' where SIGLA = 'T_HAB_REST_WEB'"));
+    TFormPrincipal janela(web, dm, {QString(), QString(), banco}, dialogs);
+    janela.FormShow();
+    ASSERT_EQ(janela.modo(), QStringLiteral("RESTAURANTE"));
+    janela.BTVerificarClick();
+    const auto linhaDaVenda = [&](const QString& venda) {
+        for (int l = 1; l < janela.StringGrid1->rowCount(); ++l)
+            if (janela.StringGrid1->item(l, 1) && janela.StringGrid1->item(l, 1)->text() == venda)
+                return l;
+        return -1;
+    };
+    const int linha = linhaDaVenda(QStringLiteral("14"));
+    ASSERT_GT(linha, 0);
+    janela.StringGrid1->setCurrentCell(linha, 2);
+    janela.StringGrid1Click();
+    janela.BTCarregarPedidoClick();
+    EXPECT_EQ(janela.LabelPedSelec->text(), QStringLiteral("Pedido: 14"));
+
+    janela.ButtonImpPedClick();
+
+    EXPECT_EQ(mostrado(), QStringLiteral("message: Concluído"));
+    EXPECT_EQ(frente(QStringLiteral("select SEQUENCIA_DAV from ORCAMENTO where CODIGO = 8")), QStringList{QStringLiteral("1003")});
+    EXPECT_FALSE(dm.frenteConectada());
+    EXPECT_EQ(janela.PageControl1->currentWidget(), janela.TSReceberPed);
+    EXPECT_EQ(janela.LabelPedSelec->text(), QStringLiteral("Pedido: 0"));
+    EXPECT_EQ(linhaDaVenda(QStringLiteral("14")), -1);
+
+    // The hidden "Enviar NFC-e" offers the DAV just sent; sent again, it is refused.
+    dialogs.shown.clear();
+    dialogs.inputAnswers = {QStringLiteral("1003")};
+    janela.Button1Click();
+    EXPECT_EQ(dialogs.shown, (QStringList{QStringLiteral("input: Enviar DAV / Informe a DAV"),
+                                          QStringLiteral("warning: Dav já enviada, VERIFIQUE!")}));
+}
+
+TEST(TributacaoDoProdutoNovo, FollowsTheCfopsExactText)
+{
+    const struct {
+        const char* cfop;
+        QStringList colunas;  // SITTRIBUTARIA, CST, ALIQ, ALIQ_ECF, CSOSN, SEQUENCIA; empty: all null
+    } casos[] = {
+        {"5101", {"ICMS", "000", "18", "18", "102", "01"}},
+        {"5102", {"ICMS", "000", "18", "18", "102", "01"}},
+        {"5401", {"SUBTRIBUTARIA", "060", "0", "0", "500", ""}},
+        {"5403", {"SUBTRIBUTARIA", "060", "0", "0", "500", ""}},
+        {"5405", {"SUBTRIBUTARIA", "060", "0", "0", "500", ""}},
+        {"5949", {}},
+        {"6102", {}},
+        {"5102 ", {}},
+        {"", {}},
+    };
+    for (const auto& c : casos) {
+        const Tributacao t = TributacaoPorCfop(QString::fromLatin1(c.cfop));
+        const QVariant valores[] = {t.sitTributaria, t.cst, t.aliq, t.aliqEcf, t.csosn, t.sequencia};
+        for (int i = 0; i < 6; ++i) {
+            if (c.colunas.isEmpty()) {
+                EXPECT_TRUE(valores[i].isNull()) << c.cfop << " column " << i;
+            } else {
+                EXPECT_FALSE(valores[i].isNull()) << c.cfop << " column " << i;
+                EXPECT_EQ(valores[i].toString(), c.colunas[i]) << c.cfop << " column " << i;
+            }
+        }
+    }
+}
+
+// The barcode of a product: written once, never for a product that has one,
+// never a code that another product holds.
+TEST_F(Restaurante, CadastroCodBarraWritesAFreeCodeOnlyForAProductWithoutOne)
+{
+    const int nreg = valor(QStringLiteral("select max(NREG) from BARRA")).toInt() + 1;
+    const int barras = contagem(QStringLiteral("BARRA"));
+
+    CadastroCodBarra(dm, 1, QStringLiteral("0000000000001"), dialogs);  // product 1 has barcodes
+    CadastroCodBarra(dm, 6, QStringLiteral("7891000100011"), dialogs);  // product 1's code
+    CadastroCodBarra(dm, 6, QStringLiteral("0000000000006"), dialogs);
+
+    EXPECT_EQ(mostrado(), QStringLiteral("warning: O código de barras 7891000100011 do produto 6 já pertence ao produto 1 e não foi "
+                                         "gravado de novo."));
+    EXPECT_EQ(contagem(QStringLiteral("BARRA")), barras + 1);
+    EXPECT_EQ(linhas(QStringLiteral("select NREG, GRUPO, CODBARRA from BARRA where CODPRO = 6")),
+              QStringList{QStringLiteral("%1|1|0000000000006").arg(nreg)});
+}
+
+}  // namespace
