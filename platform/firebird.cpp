@@ -194,6 +194,11 @@ QByteArray transactionParameters(const TransactionOptions& o)
 
 }  // namespace
 
+Error lockConflict(const QString& statement)
+{
+    return conflict(statement, false);
+}
+
 namespace detail {
 void pauseBeforeRetry(int attempt)
 {

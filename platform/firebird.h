@@ -77,6 +77,11 @@ private:
     bool waitedOut_ = false;
 };
 
+// The conflict of a statement whose row another transaction changed
+// meanwhile (not a wait that ran out): the message names the statement's
+// table, and a short write may run its whole work again.
+Error lockConflict(const QString& statement);
+
 // How a transaction runs. Every transaction of these programs is
 // read_committed with rec_version: it sees what others committed, and reading
 // never waits for a writer. What is chosen per transaction:

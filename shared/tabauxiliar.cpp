@@ -35,11 +35,16 @@ int sequencia(Transaction& t, const QString& titulo)
 
 bool incrementaOuCria(Transaction& t, const QString& titulo)
 {
-    const qint64 contadas = t.exec(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA=(SEQUENCIA+1) WHERE TITULO = :TITULO"),
-                                   {{QStringLiteral("TITULO"), titulo}})
-                                .rowsAffected();
-    if (contadas > 0)
+    const QString conta = QStringLiteral("update TAB_AUXILIAR set SEQUENCIA=(SEQUENCIA+1) WHERE TITULO = :TITULO");
+    const platform::firebird::Params valores{{QStringLiteral("TITULO"), titulo}};
+    if (t.exec(conta, valores).rowsAffected() > 0)
         return false;
+    // Nothing counted although the row is there: another draw changed it and
+    // committed while this statement was reading it, and read committed let
+    // the row go by. That is a conflict (the draw runs again), never a reason
+    // for a second row of the same title.
+    if (inteiro(primeiroValor(t, QStringLiteral("select count(*) from TAB_AUXILIAR where TITULO = :TITULO"), valores)) > 0)
+        throw platform::firebird::lockConflict(conta);
     t.exec(QStringLiteral("insert into TAB_AUXILIAR (NREG,TITULO,DESCRICAO,VAL_RETORNO,STATUS,SEQUENCIA) "
                           "values (:NREG,:TITULO,:DESCRICAO,:VAL_RETORNO,:STATUS,:SEQUENCIA)"),
            {{QStringLiteral("NREG"), maximo(t, QStringLiteral("NREG"), QStringLiteral("TAB_AUXILIAR")) + 1},

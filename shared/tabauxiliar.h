@@ -29,7 +29,9 @@ int sequencia(platform::firebird::Transaction& t, const QString& titulo);
 // the highest, DESCRICAO "NUMERO DA TAB. " + title, VAL_RETORNO "1", STATUS
 // "ADICIONAR"); true when the row was created. The update comes first: it
 // takes the row's lock, so another program drawing from the same row waits
-// for this draw to commit instead of reading the same value.
+// for this draw to commit instead of reading the same value. An update that
+// counts no row while the row is there (a concurrent draw committed while it
+// read the row) raises a lock conflict, so the draw runs again.
 bool incrementaOuCria(platform::firebird::Transaction& t, const QString& titulo);
 
 }  // namespace shared
