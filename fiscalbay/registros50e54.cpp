@@ -178,8 +178,10 @@ bool documento50(Geracao& g, const firebird::Row& doc, Consultas50& consultas)
     while (grupos.next()) {
         const firebird::Row& grupo = grupos.row();
         Registro r(kRegistro50);
+        const QString ie = inscricaoEstadual(doc);
+        g.confereIe(ie.left(14), texto(doc, "INSCEST_DESTIN"), QStringLiteral("da Nota Fiscal N.[ %1 ]").arg(ndoc));
         r.set("cnpj", campoCnpj(g, texto(doc, "CNPJ_DESTIN"), ndoc))
-            .set("ie", inscricaoEstadual(doc))
+            .set("ie", ie)
             .set("data", doc.value(QStringLiteral("DATAENTREGA")).toDate())
             .set("uf", texto(doc, "UF_DESTIN"));
         const QString modelo = texto(doc, "MODELO");
