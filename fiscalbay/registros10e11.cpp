@@ -23,9 +23,12 @@ void registro10(Geracao& g)
     const Empresa& e = g.empresa;
     g.monitor.tipo(QStringLiteral("Tipo 10"));
     g.RegistroAtual = QStringLiteral("TIPO10");
+    // An IE without digits that is not ISENTO leaves the field blank.
+    const QString ie = ieDoInformante(e);
+    g.confereIe(ie, e.ie, QStringLiteral("da empresa"));
     Registro r(kRegistro10);
     r.set("cnpj", SomenteNumeros(e.cnpj))
-        .set("ie", ieDoInformante(e))
+        .set("ie", ie)
         .set("nome", e.nome)
         .set("municipio", e.cidade)
         .set("uf", e.estado)

@@ -200,7 +200,9 @@ bool documento50(Geracao& g, const firebird::Row& doc, Consultas50& consultas)
         g.progress.status(QStringLiteral("SINTEGRA TIPO 50 NOTA..:  ") + notaNove(ndoc));
         Registro r(kRegistro50);
         identifica50(g, r, doc, texto(grupo, "cfop"));
-        r.set("ie", inscricaoEstadual(doc));
+        const QString ie = inscricaoEstadual(doc);
+        g.confereIe(ie.left(14), texto(doc, "INSCEST_DESTIN"), QStringLiteral("da Nota Fiscal N.[ %1 ]").arg(ndoc));
+        r.set("ie", ie);
         valores50(r, doc, grupo);
         r.set("situacao", situacao50(doc));
         g.escreve(50, r);
@@ -376,12 +378,43 @@ private:
     std::optional<SerieModelo> serieModelo_;
 };
 
+// What the items of one document and partner share, worked out at its first
+// item: the run lists thousands of items, a few per document.
+struct Documento54 {
+    QString ndoc;
+    QString cnpjDestin;
+    QString cnpj;      // column 3
+    QString numero;    // columns 22-27
+    QString contador;  // the counter label
+    QString status;    // the status window
+};
+
 struct Estado54 {
     QString parceiroAnterior;
     QString documentoAnterior;
     int item = 1;
     bool cstDestinatario = false;  // CONFTELA CST_DEST_NF = "SIM"
+    Documento54 documento;
 };
+
+const Documento54& documento54(Geracao& g, const firebird::Row& item, Estado54& estado)
+{
+    const QString ndoc = texto(item, "NDOC");
+    const QString cnpjDestin = texto(item, "CNPJ_DESTIN");
+    Documento54& d = estado.documento;
+    if (d.contador.isEmpty() || ndoc != d.ndoc || cnpjDestin != d.cnpjDestin) {
+        // In the order an item has always worked them out.
+        Documento54 novo;
+        novo.contador = QStringLiteral("Nota Fiscal: ") + QString::number(StrToInt(ndoc));
+        novo.cnpj = campoCnpj(g, cnpjDestin, ndoc);
+        novo.status = QStringLiteral("SINTEGRA TIPO 54 NOTA..:  ") + notaNove(ndoc);
+        novo.numero = numeroDocumento(ndoc);
+        novo.ndoc = ndoc;
+        novo.cnpjDestin = cnpjDestin;
+        d = std::move(novo);
+    }
+    return d;
+}
 
 // Column 32: the item's CST, or the acquirer's CST of an entry when the
 // CST_DEST_NF switch is on. Problems are shown and leave the field blank.
@@ -452,21 +485,22 @@ QString produto54(Geracao& g, const firebird::Row& item, Consultas54& consultas)
 
 void item54(Geracao& g, const firebird::Row& item, Consultas54& consultas, Estado54& estado)
 {
-    const QString ndoc = texto(item, "NDOC");
     g.monitor.passo();
-    g.monitor.contador(QStringLiteral("Nota Fiscal: ") + QString::number(StrToInt(ndoc)));
+    const Documento54& doc = documento54(g, item, estado);
+    const QString& ndoc = doc.ndoc;
+    g.monitor.contador(doc.contador);
     if (ndoc != estado.documentoAnterior)
         estado.item = 1;
     estado.documentoAnterior = ndoc;
 
     Registro r(kRegistro54);
-    r.set("cnpj", campoCnpj(g, texto(item, "CNPJ_DESTIN"), ndoc));
+    r.set("cnpj", doc.cnpj);
     if (const std::optional<SerieModelo>& documento = consultas.serieModelo(item))
         r.set("modelo", qint64(StrToInt(documento->modelo))).set("serie", documento->serie);
     else
         r.set("modelo", QStringLiteral("00"));
-    g.progress.status(QStringLiteral("SINTEGRA TIPO 54 NOTA..:  ") + notaNove(ndoc));
-    r.set("numero", numeroDocumento(ndoc)).set("cfop", qint64(StrToInt(texto(item, "CFOP").trimmed())));
+    g.progress.status(doc.status);
+    r.set("numero", doc.numero).set("cfop", qint64(StrToInt(texto(item, "CFOP").trimmed())));
     r.set("cst", cst54(g, item, estado));
 
     const QString parceiro = texto(item, "CNPJ_DESTIN").trimmed();

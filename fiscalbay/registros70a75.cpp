@@ -41,6 +41,7 @@ void registros70(Geracao& g)
                 continue;
             }
         }
+        g.confereIe(texto(c, "INSCEST").left(14), texto(c, "INSCEST"), onde);
         Registro r(kRegistro70);
         r.set("cnpj", g.numerico(texto(c, "CPF_CGC"), 14, QStringLiteral("CPF_CGC"), onde))
             .set("ie", texto(c, "INSCEST"))

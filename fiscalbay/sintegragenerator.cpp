@@ -85,6 +85,18 @@ QString Geracao::numerico(const QString& armazenado, int largura, const QString&
     return AlinhaDireita(digitos, largura, QLatin1Char('0'));
 }
 
+void Geracao::confereIe(const QString& gravada, const QString& armazenada, const QString& onde)
+{
+    const QString ie = gravada.trimmed();
+    const QString digitos = ie.startsWith(QLatin1Char('P')) ? ie.mid(1) : ie;
+    if (ie == QStringLiteral("ISENTO") || (!digitos.isEmpty() && SomenteNumeros(digitos) == digitos))
+        return;
+    const QString aviso = QStringLiteral("%1 - IE '%2' %3 não é ISENTO nem só dígitos: o validador recusará a linha, VERIFIQUE!")
+                              .arg(RegistroAtual, armazenada.trimmed(), onde);
+    if (!mensagens.contains(aviso))
+        avisa(aviso);
+}
+
 void SetarCampoZero(TDtm04& dtm, Progress& progress)
 {
     static const QStringList colunas = {

@@ -85,6 +85,11 @@ struct Geracao {
     // usable number: the message list names the field, the value and `onde`
     // (the document it belongs to), and the digits are written as they fit.
     QString numerico(const QString& armazenado, int largura, const QString& nome, const QString& onde);
+    // A state registration as its record writes it (`gravada`): the state's
+    // layout takes "ISENTO" or digits (a rural producer's "P" before them).
+    // Anything else is written as the record's rule gives it, and the
+    // message list names the value stored and `onde`, once.
+    void confereIe(const QString& gravada, const QString& armazenada, const QString& onde);
 };
 
 // Text of a column of a row, by name (the first column of that name), as

@@ -37,6 +37,7 @@ void Tipo75::prepara(const QString& pasta)
 {
     tabela_.close();
     codigos_.clear();
+    linhas_.clear();
     tabela_.setFolder(pasta);
     tabela_.setTableName(QStringLiteral("tipo75"));
     verifica(tabela_.exists() ? tabela_.empty() : tabela_.create(TDM::tipo75Layout()));
@@ -62,16 +63,30 @@ void Tipo75::inclui(const LinhaTipo75& linha)
     verifica(tabela_.setValue(QStringLiteral("ALIQ"), moeda(linha.aliq)));
     verifica(tabela_.post());
     codigos_.insert(linha.codigo.left(14).toUpper());
+    // The row just posted is the current one, as the table stored it.
+    LinhaTipo75 gravada = linhaAtual();
+    const QString codigo = gravada.codigo;
+    linhas_.emplace(std::pair{codigo, qint64(linhas_.size())}, std::move(gravada));
+}
+
+LinhaTipo75 Tipo75::linhaAtual() const
+{
+    return LinhaTipo75{tabela_.value(QStringLiteral("GRUPO")).toInt(), tabela_.text(QStringLiteral("CODIGO")),
+                       tabela_.text(QStringLiteral("DESCRICAO")), tabela_.text(QStringLiteral("REF")),
+                       moeda(tabela_, QStringLiteral("IPI")), moeda(tabela_, QStringLiteral("ALIQ"))};
+}
+
+bool Tipo75::OrdemDoIndice::operator()(const std::pair<QString, qint64>& a, const std::pair<QString, qint64>& b) const
+{
+    const int c = a.first.compare(b.first, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a.second < b.second;
 }
 
 void Tipo75::percorre(const std::function<void(const LinhaTipo75&)>& fazer)
 {
     verifica(tabela_.endBulk());
-    for (verifica(tabela_.first()); !tabela_.eof(); verifica(tabela_.next())) {
-        fazer(LinhaTipo75{tabela_.value(QStringLiteral("GRUPO")).toInt(), tabela_.text(QStringLiteral("CODIGO")),
-                          tabela_.text(QStringLiteral("DESCRICAO")), tabela_.text(QStringLiteral("REF")),
-                          moeda(tabela_, QStringLiteral("IPI")), moeda(tabela_, QStringLiteral("ALIQ"))});
-    }
+    for (const auto& [chave, linha] : linhas_)
+        fazer(linha);
 }
 
 }  // namespace fiscalbay

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace fiscalbay {
@@ -39,8 +40,18 @@ public:
 
 private:
     void verifica(bool ok) const;
+    LinhaTipo75 linhaAtual() const;
+
+    // The rows as the table keeps them, in the order of its CODIGO index
+    // (code without regard to case, then the order of appending), so that
+    // reading them back for record 75 costs no query per row.
+    struct OrdemDoIndice {
+        bool operator()(const std::pair<QString, qint64>& a, const std::pair<QString, qint64>& b) const;
+    };
+
     platform::LocalTable tabela_;
     QSet<QString> codigos_;  // the codes in the table, upper case, so a look-up reads no row
+    std::map<std::pair<QString, qint64>, LinhaTipo75, OrdemDoIndice> linhas_;
 };
 
 }  // namespace fiscalbay

@@ -41,10 +41,10 @@ QString decode(const QByteArray& bytes)
 
 QByteArray encode(const QString& text)
 {
-    QByteArray out;
-    out.reserve(text.size());
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* d = out.data();
     for (QChar c : text)
-        out.append(encodeChar(c.unicode()));
+        *d++ = encodeChar(c.unicode());
     return out;
 }
 

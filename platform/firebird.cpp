@@ -349,7 +349,10 @@ QVariant Row::value(int i) const
 
 QVariant Row::value(const QString& column) const
 {
-    const auto it = columns_ ? columns_->index.constFind(column.toUpper()) : QHash<QString, int>::const_iterator();
+    // Names come mostly in upper case already: looked up as given first.
+    auto it = columns_ ? columns_->index.constFind(column) : QHash<QString, int>::const_iterator();
+    if (columns_ && it == columns_->index.constEnd())
+        it = columns_->index.constFind(column.toUpper());
     if (!columns_ || it == columns_->index.constEnd())
         throw Error(Error::Kind::Other, QStringLiteral("Erro no banco de dados: a coluna %1 não existe no resultado.").arg(column));
     return values_[static_cast<size_t>(*it)];

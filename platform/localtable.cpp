@@ -506,6 +506,7 @@ void LocalTable::disconnect()
     if (connection_.isEmpty())
         return;
     statements_.clear();
+    forgetWriteSql();
     bulk_ = false;
     db_.close();
     db_ = QSqlDatabase();
@@ -535,6 +536,7 @@ bool LocalTable::readLayout()
     if (!problem.isEmpty())
         return failSql(QStringLiteral("Arquivo não é uma tabela válida"), problem);
     layout_ = layout;
+    forgetWriteSql();
     return true;
 }
 
@@ -1056,25 +1058,19 @@ bool LocalTable::setValue(const QString& name, const QVariant& value)
     return true;
 }
 
-bool LocalTable::post()
+// The statement that writes the row: an insert (with or without the
+// autoincrement field) or an update; each form built once per connection.
+const QString& LocalTable::writeSql(bool append, bool withAutoInc)
 {
-    if (!requireOpen())
-        return false;
-    if (state_ == State::Browse)
-        return true;
-    int autoInc = -1;
+    QString& sql = writeSql_[append ? 1 : 0][withAutoInc ? 1 : 0];
+    if (!sql.isEmpty())
+        return sql;
     QStringList columns;
-    QVariantList values;
-    for (size_t i = 0; i < layout_.fields.size(); ++i) {
-        if (layout_.fields[i].type == FieldType::AutoInc)
-            autoInc = int(i);
-        if (layout_.fields[i].type == FieldType::AutoInc && !buffer_[i].isValid())
-            continue;
-        columns << quoted(layout_.fields[i].name);
-        values << buffer_[i];
+    for (const Field& f : layout_.fields) {
+        if (f.type != FieldType::AutoInc || withAutoInc)
+            columns << quoted(f.name);
     }
-    QString sql;
-    if (state_ == State::Append) {
+    if (append) {
         QStringList marks;
         for (qsizetype i = 0; i < columns.size(); ++i)
             marks << QStringLiteral("?");
@@ -1086,8 +1082,40 @@ bool LocalTable::post()
         for (const QString& c : columns)
             sets << c + QStringLiteral(" = ?");
         sql = QStringLiteral("UPDATE vexa_rows SET %1 WHERE rowid = ?").arg(sets.join(QStringLiteral(", ")));
-        values << editedRowid_;
     }
+    return sql;
+}
+
+void LocalTable::forgetWriteSql()
+{
+    for (auto& forms : writeSql_) {
+        for (QString& sql : forms)
+            sql.clear();
+    }
+}
+
+bool LocalTable::post()
+{
+    if (!requireOpen())
+        return false;
+    if (state_ == State::Browse)
+        return true;
+    int autoInc = -1;
+    bool withAutoInc = true;
+    QVariantList values;
+    for (size_t i = 0; i < layout_.fields.size(); ++i) {
+        if (layout_.fields[i].type == FieldType::AutoInc) {
+            autoInc = int(i);
+            if (!buffer_[i].isValid()) {
+                withAutoInc = false;
+                continue;
+            }
+        }
+        values << buffer_[i];
+    }
+    if (state_ == State::Edit)
+        values << editedRowid_;
+    const QString& sql = writeSql(state_ == State::Append, withAutoInc);
     QSqlQuery& q = prepared(sql);
     for (const QVariant& v : values)
         q.addBindValue(v);

@@ -175,6 +175,8 @@ private:
     void setPosition(qsizetype position);
     void sortPending();
     QSqlQuery& prepared(const QString& sql);
+    const QString& writeSql(bool append, bool withAutoInc);
+    void forgetWriteSql();
 
     QString folder_;
     QString name_;
@@ -195,6 +197,7 @@ private:
     bool unsorted_ = false;  // rows posted in bulk wait at the end of order_
     bool bulk_ = false;
     QHash<QString, QSqlQuery> statements_;  // prepared once per connection
+    QString writeSql_[2][2];                // post's statements: [append][with the autoincrement field]
     qsizetype position_ = -1;
     bool eof_ = true;
     std::vector<QVariant> current_;  // storage form of the current row

@@ -293,6 +293,50 @@ TEST_F(Generator, NumericFieldsFromStoredTexts)
     }
 }
 
+// A state registration that the layout does not take (neither ISENTO nor
+// digits) is written as its record's rule gives it, the company's as its
+// digits (so blank), and named once in the message list with its document;
+// the layout checker finds that field and nothing else.
+TEST_F(Generator, RegistrationsTheLayoutDoesNotTakeAreTold)
+{
+    struct Caso {
+        const char* sql;
+        const char* desfaz;
+        const char* tipo;      // the record whose line carries it
+        const char* numero;    // that line's document number (cols 46-51), or nullptr for record 10
+        const char* ie;        // columns 17-30 written
+        const char* mensagem;
+        QSet<QString> erros;   // what the checker finds
+    } casos[] = {
+        {"update EMPRESA set IE = 'XYZ'", "update EMPRESA set IE = '110042490114'", "10", nullptr, "              ",
+         "TIPO10 - IE 'XYZ' da empresa não é ISENTO nem só dígitos: o validador recusará a linha, VERIFIQUE!", {"10 ie", "90 ie"}},
+        {"update LANCNF1 set INSCEST_DESTIN = 'NAO INSCRITO' where NLANC = 601",
+         "update LANCNF1 set INSCEST_DESTIN = '' where NLANC = 601", "50", "001234", "NAO INSCRITO  ",
+         "TIPO50 - IE 'NAO INSCRITO' da Nota Fiscal N.[ 000001234 ] não é ISENTO nem só dígitos: o validador recusará a linha, "
+         "VERIFIQUE!",
+         {"50 ie"}},
+        {"update TRANSP set INSCEST = '-' where CODIGO = 601", "update TRANSP set INSCEST = '9012345678' where CODIGO = 601", "70",
+         "004455", "-             ",
+         "TIPO70 - IE '-' do conhecimento 4455 não é ISENTO nem só dígitos: o validador recusará a linha, VERIFIQUE!", {"70 ie"}},
+    };
+    for (const Caso& c : casos) {
+        exec(c.sql);
+        const ResultadoSintegra r = gera(marco(), c.erros);
+        exec(c.desfaz);
+        ASSERT_EQ(r.estado, ResultadoSintegra::Estado::Concluido) << c.sql;
+        QStringList campos;
+        for (const QString& l : doTipo(linhas(r.caminho), c.tipo)) {
+            if (!c.numero || l.mid(45, 6) == c.numero)
+                campos << l.mid(16, 14);
+        }
+        ASSERT_FALSE(campos.isEmpty()) << c.sql;
+        for (const QString& f : campos)
+            EXPECT_EQ(f, c.ie) << c.sql;
+        EXPECT_EQ(r.mensagens.count(QString::fromUtf8(c.mensagem)), 1) << r.mensagens.join('\n').toStdString();
+        EXPECT_EQ(r.mensagens.filter("IE '").size(), 1) << r.mensagens.join('\n').toStdString();
+    }
+}
+
 TEST_F(Generator, OnlyThePanelRecordsWriteThreeLines)
 {
     PedidoSintegra p = soPainel();

@@ -72,8 +72,9 @@ class CronometroSecoes : public Progress {
 public:
     void status(const QString& texto) override
     {
-        static const QRegularExpression secao(QStringLiteral("^SINTEGRA TIPO \\d\\d$"));
-        if (!secao.match(texto).hasMatch())
+        // Called for every row: a plain comparison, so the clock costs the run little.
+        static const QString inicio = QStringLiteral("SINTEGRA TIPO ");
+        if (texto.size() != inicio.size() + 2 || !texto.startsWith(inicio) || !texto[14].isDigit() || !texto[15].isDigit())
             return;
         fecha();
         atual_ = texto.right(2);
