@@ -982,21 +982,16 @@ void TFormPrincipal::DBGridPedidoCellClick()
     }
 }
 
-void TFormPrincipal::importa(const QString& pedido)
+// Runs an import of the receive tab with the import button held: a store
+// that cannot be reached, a refused order and any other error are told as
+// the tab tells them.
+void TFormPrincipal::importacao(const std::function<void()>& passos)
 {
     ProgressBarRecebe->setValue(0);
     ButtonImpPed->setEnabled(false);
     try {
         ConectaLocal();
-        const std::vector<Loja> lojas = dmLocal_.lojas(lojaSelecionada_);
-        if (lojas.empty())
-            throw Falha(QStringLiteral("A loja %1 não está cadastrada no VEXA.").arg(lojaSelecionada_));
-        Import_Pedido(dmLocal_, dmWeb_, lojas.front(), pedido, statusMarcado(), dialogs_, [this](int maximo, int posicao) {
-            ProgressBarRecebe->setMaximum(maximo);
-            ProgressBarRecebe->setValue(posicao);
-            QCoreApplication::processEvents();
-        });
-        Status(QString());
+        passos();
     } catch (const ErroWeb& e) {
         dialogs_.error(QStringLiteral("Erro na conexão com o site, VERIFIQUE! ") + e.texto());
     } catch (const Falha& e) {
@@ -1007,12 +1002,24 @@ void TFormPrincipal::importa(const QString& pedido)
     ButtonImpPed->setEnabled(true);
 }
 
+void TFormPrincipal::importa(const QString& pedido)
+{
+    importacao([&] {
+        const std::vector<Loja> lojas = dmLocal_.lojas(lojaSelecionada_);
+        if (lojas.empty())
+            throw Falha(QStringLiteral("A loja %1 não está cadastrada no VEXA.").arg(lojaSelecionada_));
+        Import_Pedido(dmLocal_, dmWeb_, lojas.front(), pedido, statusMarcado(), dialogs_, [this](int maximo, int posicao) {
+            ProgressBarRecebe->setMaximum(maximo);
+            ProgressBarRecebe->setValue(posicao);
+            QCoreApplication::processEvents();
+        });
+        Status(QString());
+    });
+}
+
 void TFormPrincipal::importaRest()
 {
-    ProgressBarRecebe->setValue(0);
-    ButtonImpPed->setEnabled(false);
-    try {
-        ConectaLocal();
+    importacao([&] {
         repaint();
         const ResultadoRest r = Import_Pedido_Rest(dmLocal_, dmWeb_, pedidoCarregado_, dialogs_);
         if (r.dav != 0)
@@ -1027,14 +1034,7 @@ void TFormPrincipal::importaRest()
         lojaSelecionada_ = 0;
         pedidoSelecionado_ = QStringLiteral("0");
         listaPedidos(VerifPedido_Rest(dmLocal_, dmWeb_));
-    } catch (const ErroWeb& e) {
-        dialogs_.error(QStringLiteral("Erro na conexão com o site, VERIFIQUE! ") + e.texto());
-    } catch (const Falha& e) {
-        dialogs_.error(e.texto());
-    } catch (const std::exception& e) {
-        registraErro(e);
-    }
-    ButtonImpPed->setEnabled(true);
+    });
 }
 
 void TFormPrincipal::ButtonImpPedClick()

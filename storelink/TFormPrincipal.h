@@ -258,6 +258,7 @@ private:
     void selecionaLinha(int linha);
     void limpaLista();
     void mostraPedido(const PedidoCarregado& pedido);
+    void importacao(const std::function<void()>& passos);
     void importa(const QString& pedido);
     QWidget* montaPublicacao();
     QWidget* montaEstoqueWeb();
