@@ -27,11 +27,17 @@
 #
 # storelink's web store is a MySQL database on a private MariaDB server of the
 # demo (demo/mariadb, on 127.0.0.1, port 3306 when that is free and else
-# another, written as [storelink] PortaMySql in demo/settings.ini): the
-# database loja_sao_joao, made from tests/fixtures/loja, that store 1 of
-# VEXA's LOJAS names, with an account of its own whose password is in that
-# row. It starts and stops with the Firebird server. The configuration tab's
-# access code is [storelink] CodigoAcessoRestrito of demo/settings.ini.
+# another, written as [storelink] PortaMySql in demo/settings.ini), which
+# store 1 of VEXA's LOJAS names, with an account of its own whose password is
+# in that row. There is one database for each of storelink's modes, made from
+# its fixture folder: loja_sao_joao (tests/fixtures/loja, the web shop),
+# restaurante_sao_joao (tests/fixtures/restaurante, the restaurant system)
+# and pdvonline_sao_joao (tests/fixtures/pdvonline, the online point-of-sale
+# system); "storelink-modo" points store 1 at its mode's. Both other modes
+# send to the front store, C:\VEXAFRENTE\DADOS\FRENTE.FDB, the first and
+# active terminal of VEXA's TERMINAL. The server starts and stops with the
+# Firebird server. The configuration tab's access code is [storelink]
+# CodigoAcessoRestrito of demo/settings.ini.
 #
 # For the tests: VEXA_DEMO_DIR puts the installation elsewhere, VEXA_BUILD_DIR
 # names the build folder, VEXA_DEMO_NO_BUILD=1 skips the install and build.
@@ -48,6 +54,10 @@ fbroot="$demo/firebird"
 mdroot="$demo/mariadb"
 run="$demo/run"
 vexa_path='127.0.0.1:C:\VEXA\DADOS\VEXA.FDB'
+# The web store database of each storelink mode, and the fixture folder it is made from.
+declare -A store_db=([loja]=loja_sao_joao [restaurante]=restaurante_sao_joao [online]=pdvonline_sao_joao)
+declare -A store_fixtures=([loja]=tests/fixtures/loja [restaurante]=tests/fixtures/restaurante
+  [online]=tests/fixtures/pdvonline)
 
 export VEXA_ROOT="$demo/root"
 export VEXA_APP_DIR="$demo/vexa"
@@ -146,7 +156,7 @@ start_mariadb() {
   for _ in $(seq 1 150); do
     if vexa_mariadb_answers "$mdroot"; then
       [ -z "$novo" ] && return 0
-      vexa_mariadb_accounts "$mdroot" "$(mariadb_password)" "$mdroot/setup.log" && make_store && return 0
+      vexa_mariadb_accounts "$mdroot" "$(mariadb_password)" "$mdroot/setup.log" && return 0
       break
     fi
     kill -0 "$(mariadb_pid)" 2>/dev/null || break
@@ -154,28 +164,59 @@ start_mariadb() {
   done
   echo "o servidor MariaDB da demonstração não iniciou (veja $mdroot/server.log)" >&2
   stop_mariadb
-  rm -rf "$mdroot/data"
+  # A new server starts over next time; an older one keeps its stores.
+  [ -z "$novo" ] || rm -rf "$mdroot/data"
   return 1
 }
 
-# The web store of store 1: its database (with the sample orders) and its own
-# account, whose password goes into VEXA's LOJAS row. Web orders become DAVs
-# of salesperson 0, which quoteprint prints with that staff row's name.
-make_store() {
+# Runs SQL from standard input as the demo server's root and prints the rows.
+mariadb_query() { vexa_mariadb_query "$mdroot" "$(mariadb_password)"; }
+
+# What store 1's web stores lack: the account (made by an earlier demo, or
+# now) and each mode's database, with the account's rights on it. An earlier
+# demo had only the shop's database.
+make_stores() {
+  local account databases mode
+  account=$(mariadb_query <<<"SELECT User FROM mysql.user WHERE User = 'loja' AND Host = '127.0.0.1';") || return 1
+  [ -n "$account" ] || make_store_account || return 1
+  databases=$(mariadb_query <<<"SHOW DATABASES;") || return 1
+  for mode in loja restaurante online; do
+    grep -qx "${store_db[$mode]}" <<<"$databases" ||
+      make_store_db "${store_db[$mode]}" "${store_fixtures[$mode]}" || return 1
+  done
+}
+
+# The web store's own account, whose password goes into VEXA's LOJAS row 1
+# (which then names the shop's database). Web orders become DAVs of
+# salesperson 0, which quoteprint prints with that staff row's name.
+make_store_account() {
   local password
   password=$(openssl rand -hex 12)
-  {
-    echo "CREATE DATABASE loja_sao_joao CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci;"
-    echo "CREATE USER 'loja'@'127.0.0.1' IDENTIFIED BY '$password';"
-    echo "GRANT ALL PRIVILEGES ON loja_sao_joao.* TO 'loja'@'127.0.0.1';"
-    echo "USE loja_sao_joao;"
-    for f in tests/fixtures/loja/*.sql; do cat "$f"; echo; done
-  } | vexa_mariadb_sql "$mdroot" "$(mariadb_password)" "$mdroot/setup.log" || return 1
+  echo "CREATE USER 'loja'@'127.0.0.1' IDENTIFIED BY '$password';" |
+    vexa_mariadb_sql "$mdroot" "$(mariadb_password)" "$mdroot/setup.log" || {
+    echo "não foi possível criar a conta da loja no MariaDB da demonstração (veja $mdroot/setup.log)" >&2
+    return 1
+  }
   sql "$VEXA_ROOT/c/VEXA/DADOS/VEXA.FDB" <<SQL
-UPDATE LOJAS SET HOST = '127.0.0.1', DBASE = 'loja_sao_joao', USUARIO = 'loja', SENHA = '$password' WHERE COD_EMPRESA = 1;
+UPDATE LOJAS SET HOST = '127.0.0.1', DBASE = '${store_db[loja]}', USUARIO = 'loja', SENHA = '$password' WHERE COD_EMPRESA = 1;
 UPDATE OR INSERT INTO FUNCION (CODIGO, NOME, VEN_APELIDO, CARGO) VALUES (0, 'LOJA VIRTUAL', 'LOJA', 'INTERNET') MATCHING (CODIGO);
 COMMIT;
 SQL
+}
+
+# A web store database NAME made from the fixture scripts of FOLDER, whole or
+# not at all.
+make_store_db() {
+  local name=$1 folder=$2
+  {
+    echo "CREATE DATABASE $name CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci;"
+    echo "GRANT ALL PRIVILEGES ON $name.* TO 'loja'@'127.0.0.1';"
+    echo "USE $name;"
+    for f in "$folder"/*.sql; do cat "$f"; echo; done
+  } | vexa_mariadb_sql "$mdroot" "$(mariadb_password)" "$mdroot/setup.log" && return 0
+  echo "DROP DATABASE IF EXISTS $name;" | vexa_mariadb_sql "$mdroot" "$(mariadb_password)" "$mdroot/setup.log" || true
+  echo "não foi possível criar o banco $name no MariaDB da demonstração (veja $mdroot/setup.log)" >&2
+  return 1
 }
 
 stop_mariadb() {
@@ -191,8 +232,10 @@ stop_mariadb() {
   rm -f "$mdroot/server.pid"
 }
 
-# Runs SQL from standard input on a database of the demo, through the server.
-sql() { isql-fb -q -b -user SYSDBA -password "$(dba_password)" "127.0.0.1/$(server_port):$1" >/dev/null; }
+# Runs SQL from standard input on a database of the demo, through the server;
+# sql_out prints what it shows.
+sql_out() { isql-fb -q -b -user SYSDBA -password "$(dba_password)" "127.0.0.1/$(server_port):$1"; }
+sql() { sql_out "$1" >/dev/null; }
 
 # --- Who uses the server ---
 # Each running demo.sh has a file run/PID (its program's process id inside,
@@ -242,6 +285,15 @@ make_db() {
   } | isql-fb -q -b >/dev/null
 }
 
+# The front store's pre-sale tables, where storelink sends DAVs, which a front
+# store made by an earlier demo lacks.
+make_presale_tables() {
+  local frente=$1 found
+  found=$(sql_out "$frente" <<<"SET HEADING OFF; SELECT 'ORCAMENTO' FROM RDB\$RELATIONS WHERE RDB\$RELATION_NAME = 'ORCAMENTO';")
+  grep -qw ORCAMENTO <<<"$found" && return 0
+  { cat tests/fixtures/terminal-vexa/20_prevenda.sql; echo "COMMIT;"; } | sql "$frente"
+}
+
 make_installation() {
   mkdir -p "$VEXA_ROOT/c/Windows" "$VEXA_ROOT/c/VEXA/DADOS" "$VEXA_APP_DIR" \
     "$VEXA_ROOT/c/VEXAFRENTE/DADOS" "$VEXA_ROOT/c/ZELVOR/DADOS"
@@ -251,6 +303,7 @@ make_installation() {
   # The cash terminals' databases where VEXA's TERMINAL rows name them.
   make_db tests/fixtures/terminal-vexa "$VEXA_ROOT/c/VEXAFRENTE/DADOS/FRENTE.FDB"
   make_db tests/fixtures/terminal-zelvor "$VEXA_ROOT/c/ZELVOR/DADOS/FISCAL.FDB"
+  make_presale_tables "$VEXA_ROOT/c/VEXAFRENTE/DADOS/FRENTE.FDB"
 
   # Every database path the programs follow goes through the server. Done
   # once; an installation made by an earlier demo opened its files embedded
@@ -269,7 +322,8 @@ SQL
 
 # --- Commands ---
 
-# storelink's mode follows two CONFTELA switches: VEXA online, restaurant, or neither (shop).
+# storelink's mode follows two CONFTELA switches: VEXA online, restaurant, or
+# neither (shop); store 1 then names that mode's web store database.
 storelink_mode() {
   local online restaurant
   case ${1:-} in
@@ -281,9 +335,10 @@ storelink_mode() {
   sql "$VEXA_ROOT/c/VEXA/DADOS/VEXA.FDB" <<SQL
 UPDATE CONFTELA SET STATUS = '$online' WHERE SIGLA = 'T_HAB_VEXA_WEB';
 UPDATE CONFTELA SET STATUS = '$restaurant' WHERE SIGLA = 'T_HAB_REST_WEB';
+UPDATE LOJAS SET DBASE = '${store_db[$1]}' WHERE COD_EMPRESA = 1;
 COMMIT;
 SQL
-  echo "storelink: modo $1"
+  echo "storelink: modo $1 (loja 1: banco ${store_db[$1]})"
 }
 
 # Ends the demo programs as their close box would (SIGTERM), then the server.
@@ -343,6 +398,7 @@ grep -q '^\[MariaDB\]' "$VEXA_SETTINGS" ||
 start_server
 make_installation
 start_mariadb
+make_stores
 bash scripts/demo-terminais.sh "$demo" "$build"
 unlock
 

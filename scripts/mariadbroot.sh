@@ -32,11 +32,18 @@ vexa_mariadb_answers() {
   mariadb-admin --no-defaults --socket="$1/mariadb.sock" --user=root ping >/dev/null 2>&1
 }
 
-# Runs SQL from standard input as root through ROOT's socket; PASSWORD is
-# root's (empty before vexa_mariadb_accounts). Messages go to LOG.
+# Runs SQL from standard input as root through ROOT's socket and prints the
+# rows it gives, tab-separated, without column names; PASSWORD is root's
+# (empty before vexa_mariadb_accounts).
+vexa_mariadb_query() {
+  local root=$1 password=$2
+  MYSQL_PWD=$password mariadb --no-defaults --socket="$root/mariadb.sock" --user=root --batch --skip-column-names
+}
+
+# The same, with the rows and messages going to LOG.
 vexa_mariadb_sql() {
   local root=$1 password=$2 log=$3
-  MYSQL_PWD=$password mariadb --no-defaults --socket="$root/mariadb.sock" --user=root >>"$log" 2>&1
+  vexa_mariadb_query "$root" "$password" >>"$log" 2>&1
 }
 
 # Leaves root (and the owner of the system views) as the one account, with

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # The demo installation as a shop uses it: fiscalbay and quoteprint open on
 # the demo's databases at the same time, both attached through the demo's
-# Firebird server; "scripts/demo.sh stop" then ends both (SIGTERM, taken as
-# the close box) with status 0, and the server stops with the last of them.
+# Firebird server; meanwhile each storelink mode points store 1 at a web store
+# database of its kind, reached with store 1's account, and the front store
+# the other modes send to is there, also when an earlier demo left it and the
+# restaurant's database out. "scripts/demo.sh stop" then ends both programs
+# (SIGTERM, taken as the close box) with status 0, and the server stops with
+# the last of them.
 #
 #   tests/scripts/demo_test.sh BUILD_DIR
 set -euo pipefail
@@ -27,17 +31,60 @@ cleanup() {
 }
 trap cleanup EXIT
 
+setting() { sed -n "s/^$1=//p" "$VEXA_DEMO_DIR/settings.ini" | tr -d '\r'; }
+
+# Runs SQL from standard input on a database of the demo (its path under
+# C:\) through the demo's server and prints what isql shows.
+demo_sql() {
+  local port
+  port=$(sed -n 's/^RemoteServicePort = //p' "$VEXA_DEMO_DIR/firebird/firebird.conf")
+  isql-fb -q -user SYSDBA -password "$(setting SenhaSYSDBA)" "127.0.0.1/$port:$VEXA_DEMO_DIR/root/c/$1"
+}
+
 # The programs attached to VEXA's database now, one name a line.
 attached() {
-  local conf="$VEXA_DEMO_DIR/firebird/firebird.conf" settings="$VEXA_DEMO_DIR/settings.ini"
-  [ -f "$conf" ] && [ -f "$settings" ] || return 0
-  local port password
-  port=$(sed -n 's/^RemoteServicePort = //p' "$conf")
-  password=$(sed -n 's/^SenhaSYSDBA=//p' "$settings" | tr -d '\r')
+  [ -f "$VEXA_DEMO_DIR/firebird/firebird.conf" ] && [ -f "$VEXA_DEMO_DIR/settings.ini" ] || return 0
   echo "SELECT MON\$REMOTE_PROCESS FROM MON\$ATTACHMENTS WHERE MON\$SYSTEM_FLAG = 0;" |
-    isql-fb -q -user SYSDBA -password "$password" \
-      "127.0.0.1/$port:$VEXA_DEMO_DIR/root/c/VEXA/DADOS/VEXA.FDB" 2>/dev/null |
-    sed -n 's:.*/\([a-z]*\) *$:\1:p' | sort -u || true
+    demo_sql VEXA/DADOS/VEXA.FDB 2>/dev/null | sed -n 's:.*/\([a-z]*\) *$:\1:p' | sort -u || true
+}
+
+# SQL from standard input as the demo MariaDB's root, through its socket.
+store_root_sql() { source "$repo/scripts/mariadbroot.sh" && vexa_mariadb_query "$VEXA_DEMO_DIR/mariadb" "$(setting SenhaRoot)"; }
+
+# The tables of the web store database that VEXA's LOJAS row 1 names, read
+# as storelink reads it (that row's host, account and password, the port of
+# the settings), one name a line.
+store_tables() {
+  local host dbase user password
+  read -r host dbase user password < <(demo_sql VEXA/DADOS/VEXA.FDB <<<"SET HEADING OFF;
+    SELECT HOST, DBASE, USUARIO, SENHA FROM LOJAS WHERE COD_EMPRESA = 1;" | awk NF)
+  MYSQL_PWD=$password mariadb --no-defaults --host="$host" --port="$(setting PortaMySql)" --user="$user" \
+    --batch --skip-column-names --execute='SHOW TABLES' "$dbase"
+}
+
+# After "storelink-modo MODE", store 1's database has TABLES (among others).
+check_mode() {
+  local mode=$1 tables table
+  shift
+  demo storelink-modo "$mode" >"$work/modo.log" 2>&1 || fail "storelink-modo $mode failed: $(cat "$work/modo.log")"
+  tables=$(store_tables) || fail "store 1's database could not be read in mode $mode"
+  for table in "$@"; do
+    grep -qx "$table" <<<"$tables" || fail "mode $mode: store 1's database has no table $table (it has: $(echo $tables))"
+  done
+  echo "mode $mode: $(cat "$work/modo.log")"
+}
+
+# The front store the restaurant and VEXA-online modes send to: the first
+# terminal row (the restaurant's) is active and names a database of the
+# front store's kind (the first active one, for VEXA online and records 61),
+# which holds the sales and the pre-sale tables.
+check_front_store() {
+  local first tables
+  first=$(demo_sql VEXA/DADOS/VEXA.FDB <<<"SET HEADING OFF; SELECT FIRST 1 ENDERECO, DESATIVAR FROM TERMINAL;" | awk NF)
+  [ "$(echo $first)" = '127.0.0.1:C:\VEXAFRENTE\DADOS\FRENTE.FDB NAO' ] || fail "the first terminal is $first"
+  tables=$(demo_sql VEXAFRENTE/DADOS/FRENTE.FDB <<<"SET HEADING OFF; SELECT COUNT(*) FROM RDB\$RELATIONS
+    WHERE RDB\$RELATION_NAME IN ('VENDAS', 'ITENS_VENDA', 'PRODUTO', 'ORCAMENTO', 'ITENS_ORCAMENTO', 'VENDEDOR');")
+  [ "$(echo $tables)" = 6 ] || fail "the front store lacks tables ($(echo $tables) of 6)"
 }
 
 demo fiscalbay >"$work/fiscalbay.log" 2>&1 &
@@ -55,6 +102,17 @@ for _ in $(seq 1 600); do
 done
 [ -n "$both" ] || fail "fiscalbay and quoteprint were not attached at the same time (attached: $(attached | tr '\n' ' '))"
 echo "attached at once: $(attached | tr '\n' ' ')"
+
+check_mode restaurante pedidos tec_products tec_sales tec_sale_items
+check_mode online venda_caixas item_venda_caixas produtos estoques categorias
+check_front_store
+# What an earlier demo left: no restaurant database, a front store without pre-sales.
+store_root_sql <<<"DROP DATABASE restaurante_sao_joao;" || fail "could not drop the restaurant's database"
+demo_sql VEXAFRENTE/DADOS/FRENTE.FDB <<<"DROP TABLE ITENS_ORCAMENTO; DROP TABLE ORCAMENTO; DROP TABLE VENDEDOR; COMMIT;" >/dev/null ||
+  fail "could not drop the front store's pre-sale tables"
+check_mode restaurante pedidos tec_products tec_sales tec_sale_items
+check_front_store
+check_mode loja order product setting
 
 demo stop
 for _ in $(seq 1 300); do
