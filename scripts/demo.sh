@@ -180,7 +180,7 @@ make_stores() {
   account=$(mariadb_query <<<"SELECT User FROM mysql.user WHERE User = 'loja' AND Host = '127.0.0.1';") || return 1
   [ -n "$account" ] || make_store_account || return 1
   databases=$(mariadb_query <<<"SHOW DATABASES;") || return 1
-  for mode in loja restaurante online; do
+  for mode in "${!store_db[@]}"; do
     grep -qx "${store_db[$mode]}" <<<"$databases" ||
       make_store_db "${store_db[$mode]}" "${store_fixtures[$mode]}" || return 1
   done

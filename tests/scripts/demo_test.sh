@@ -11,6 +11,7 @@
 #   tests/scripts/demo_test.sh BUILD_DIR
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
+source "$repo/scripts/mariadbroot.sh"
 build=$(cd "${1:-$repo/build}" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/vexa-demo-test.XXXXXX")
 export VEXA_DEMO_DIR="$work/demo" VEXA_BUILD_DIR="$build" VEXA_DEMO_NO_BUILD=1
@@ -49,7 +50,7 @@ attached() {
 }
 
 # SQL from standard input as the demo MariaDB's root, through its socket.
-store_root_sql() { source "$repo/scripts/mariadbroot.sh" && vexa_mariadb_query "$VEXA_DEMO_DIR/mariadb" "$(setting SenhaRoot)"; }
+store_root_sql() { vexa_mariadb_query "$VEXA_DEMO_DIR/mariadb" "$(setting SenhaRoot)"; }
 
 # The tables of the web store database that VEXA's LOJAS row 1 names, read
 # as storelink reads it (that row's host, account and password, the port of
