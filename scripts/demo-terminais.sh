@@ -28,10 +28,14 @@ printf '[Desembaralha]\r\nOrigem=%s\r\nDestino=%s\r\n[fiscalbay]\r\nCaminhoMapea
 
 port=$(sed -n 's/^RemoteServicePort = //p' "$demo/firebird/firebird.conf")
 password=$(sed -n 's/^SenhaSYSDBA=//p' "$settings" | tr -d '\r')
+# The three terminals' folders hold local tables, not a database: they are
+# switched off in TERMINAL (DESATIVAR), so that the SINTEGRA file's record 61,
+# which opens the database of every terminal in use, leaves them alone; the
+# consolidation reads every row of TERMINAL.
 isql-fb -q -b -user SYSDBA -password "$password" "127.0.0.1/$port:$VEXA_ROOT/c/VEXA/DADOS/VEXA.FDB" >/dev/null <<'SQL'
-INSERT INTO TERMINAL (NREG, TERMINAL, ENDERECO) VALUES (11, 'PDV 01', 'C:\PDV1\DADOS');
-INSERT INTO TERMINAL (NREG, TERMINAL, ENDERECO) VALUES (12, 'PDV 02', 'C:\PDV2\DADOS');
-INSERT INTO TERMINAL (NREG, TERMINAL, ENDERECO) VALUES (13, 'PDV 03', 'C:\PDV3\DADOS');
+INSERT INTO TERMINAL (NREG, TERMINAL, ENDERECO, DESATIVAR) VALUES (11, 'PDV 01', 'C:\PDV1\DADOS', 'SIM');
+INSERT INTO TERMINAL (NREG, TERMINAL, ENDERECO, DESATIVAR) VALUES (12, 'PDV 02', 'C:\PDV2\DADOS', 'SIM');
+INSERT INTO TERMINAL (NREG, TERMINAL, ENDERECO, DESATIVAR) VALUES (13, 'PDV 03', 'C:\PDV3\DADOS', 'SIM');
 COMMIT;
 SQL
 touch "$stamp"

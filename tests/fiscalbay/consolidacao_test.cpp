@@ -207,6 +207,7 @@ TEST_F(Consolidacao, TheMonthsFileCarriesTheTerminalsRecords60)
     p.dataFinal = "30/04/2026";
     p.dataInventario = "31/03/2026";
     p.registro60 = true;
+    p.registro61 = true;  // ticked in the dialog as it opens
     const ResultadoSintegra r = conferido(generateSintegra(p, dtm, progress, dialogs));
     ASSERT_EQ(r.estado, ResultadoSintegra::Estado::Concluido);
     const QStringList todas = linhas(r.caminho);

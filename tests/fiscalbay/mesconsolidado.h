@@ -26,8 +26,10 @@ protected:
         int nreg = 0;
         for (const terminaispdv::Terminal& t : terminaispdv::doMes()) {
             ASSERT_EQ(terminaispdv::monta(t.pasta, t.tabelas), "") << t.pasta.toStdString();
-            // As VEXA may keep it: padded.
-            exec("TransUPDATE", "insert into TERMINAL (NREG, TERMINAL, ENDERECO) values (:NREG, :NOME, :ENDERECO)",
+            // As VEXA may keep it: padded; switched off, as a folder of local
+            // tables is no database for the SINTEGRA file's record 61 (the
+            // consolidation reads every row).
+            exec("TransUPDATE", "insert into TERMINAL (NREG, TERMINAL, ENDERECO, DESATIVAR) values (:NREG, :NOME, :ENDERECO, 'SIM')",
                  {{"NREG", ++nreg}, {"NOME", t.nome}, {"ENDERECO", t.pasta + "   "}});
         }
     }
