@@ -65,6 +65,9 @@ TFrConsPDV::TFrConsPDV(TDtm04& dtm, Dialogs& dialogs, QWidget* parent)
     MaskEdit2 = campoData(this, "MaskEdit2");
     BitBtn4 = new QPushButton(QStringLiteral("Copia Dados PDV >>"), this);
     BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
+    BTAtualizarReducao = new QPushButton(QStringLiteral("Atualizar Redução"), this);
+    BTAtualizarReducao->setObjectName(QStringLiteral("BTAtualizarReducao"));
+    BTAtualizarReducao->hide();
     Button1 = new QPushButton(QStringLiteral("Cancelar"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     BitBtn3 = new QPushButton(QStringLiteral("Sair"), this);
@@ -87,6 +90,7 @@ TFrConsPDV::TFrConsPDV(TDtm04& dtm, Dialogs& dialogs, QWidget* parent)
     botoes->addLayout(datas);
     botoes->addStretch();
     botoes->addWidget(BitBtn4);
+    botoes->addWidget(BTAtualizarReducao);
     botoes->addWidget(Button1);
     botoes->addWidget(BitBtn3);
     auto* layout = new QVBoxLayout(this);
@@ -96,6 +100,7 @@ TFrConsPDV::TFrConsPDV(TDtm04& dtm, Dialogs& dialogs, QWidget* parent)
     layout->addWidget(Label14);
 
     connect(BitBtn4, &QPushButton::clicked, this, &TFrConsPDV::BitBtn4Click);
+    connect(BTAtualizarReducao, &QPushButton::clicked, this, &TFrConsPDV::BTAtualizarReducaoClick);
     connect(Button1, &QPushButton::clicked, this, &TFrConsPDV::Button1Click);
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -130,6 +135,7 @@ void TFrConsPDV::emCurso(bool copiando)
 {
     Button1->setEnabled(copiando);
     BitBtn4->setEnabled(!copiando);
+    BTAtualizarReducao->setEnabled(!copiando);
     BitBtn3->setEnabled(!copiando);
     Label13->setVisible(copiando);
 }
@@ -152,14 +158,24 @@ bool TFrConsPDV::perguntaCancelar()
     return false;
 }
 
-void TFrConsPDV::BitBtn4Click()
+// The typed period; a date that is no date is said and gives nothing.
+std::optional<std::pair<QDate, QDate>> TFrConsPDV::periodo()
 {
     const QDate inicio = QDate::fromString(MaskEdit1->text(), QStringLiteral("dd/MM/yyyy"));
     const QDate fim = QDate::fromString(MaskEdit2->text(), QStringLiteral("dd/MM/yyyy"));
     if (!inicio.isValid() || !fim.isValid()) {
         dialogs_.information(QStringLiteral("uma das Datas é inválida"));
-        return;
+        return std::nullopt;
     }
+    return std::pair{inicio, fim};
+}
+
+void TFrConsPDV::BitBtn4Click()
+{
+    const auto datas = periodo();
+    if (!datas)
+        return;
+    const auto [inicio, fim] = *datas;
     emCurso(true);
     bool concluido = false;
     try {
@@ -174,6 +190,23 @@ void TFrConsPDV::BitBtn4Click()
         accept();
     else
         leTerminais();
+}
+
+// The hidden "Atualizar Redução": the reduction totals of the typed period
+// worked out again from the coupons already copied, without a copy run.
+void TFrConsPDV::BTAtualizarReducaoClick()
+{
+    const auto datas = periodo();
+    if (!datas)
+        return;
+    emCurso(true);
+    try {
+        consolidacao_.atualizaReducao(datas->first, datas->second);
+    } catch (const firebird::Error& e) {
+        dialogs_.error(e.message());
+    }
+    emCurso(false);
+    Label14->clear();
 }
 
 }  // namespace fiscalbay

@@ -2,7 +2,11 @@
 #include "ConsolidacaoPDV.h"
 #include "TDM.h"
 
+#include <QDate>
 #include <QDialog>
+
+#include <optional>
+#include <utility>
 
 class QLabel;
 class QLineEdit;
@@ -32,6 +36,7 @@ public:
     QLineEdit* MaskEdit1;  // Data Inicial
     QLineEdit* MaskEdit2;  // Data Final
     QPushButton* BitBtn4;  // Copia Dados PDV >>
+    QPushButton* BTAtualizarReducao;  // hidden
     QPushButton* Button1;  // Cancelar
     QPushButton* BitBtn3;  // Sair
     QLabel* Label14;       // progress text
@@ -40,8 +45,10 @@ public:
 public slots:
     void BitBtn4Click();
     void Button1Click();
+    void BTAtualizarReducaoClick();
 
 private:
+    std::optional<std::pair<QDate, QDate>> periodo();
     void emCurso(bool copiando);
     bool perguntaCancelar();
 

@@ -90,4 +90,23 @@ TEST_F(JanelaConsolidacao, CancelarStopsTheTerminalsCopyOnceConfirmed)
     EXPECT_EQ(linhas("select count(*) from CUPOM where cod_terminal = 1 and data >= '2026-04-01'"), QStringList{"1"});
 }
 
+TEST_F(JanelaConsolidacao, HiddenAtualizarReducaoWorksTheTotalsOutAgainFromTheCopiedCoupons)
+{
+    consolidacao.copia(QDate(2026, 4, 1), QDate(2026, 4, 30));
+    dialogs.shown.clear();
+    exec("TransResumoD", "update RESUMOD set t1 = null, v1 = null, t2 = null, v2 = null, t14 = null, v14 = null, t15 = null, v15 = null "
+                         "where cod_terminal = 1 and data_mov = '2026-04-01'");
+    TFrConsPDV janela(dtm, dialogs);
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    EXPECT_FALSE(janela.BTAtualizarReducao->isVisible());
+    digita(janela.MaskEdit1, "01042026");
+    digita(janela.MaskEdit2, "30042026");
+    janela.BTAtualizarReducaoClick();
+    EXPECT_EQ(dialogs.shown, QStringList());
+    EXPECT_EQ(linhas("select t1, v1, t2, v2, t14, v14, t15, v15 from RESUMOD where cod_terminal = 1 and data_mov = '2026-04-01'"),
+              QStringList{"17|27|18|63|CANC|20|DESC|10"});
+    EXPECT_TRUE(janela.isVisible());
+}
+
 }  // namespace
