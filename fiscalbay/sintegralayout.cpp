@@ -30,6 +30,15 @@ QString texto(const ValorCampo& valor)
     throw std::invalid_argument("valor de texto esperado");
 }
 
+// YYYYMMDD; built from the numbers, since the locale's formatting is
+// slow for a run of many thousand lines.
+QString dataCompacta(const QDate& dia)
+{
+    if (!dia.isValid() || dia.year() < 1000 || dia.year() > 9999)
+        return dia.toString(QStringLiteral("yyyyMMdd"));
+    return QString::number(dia.year() * 10000 + dia.month() * 100 + dia.day());
+}
+
 QString formata(const Campo& c, const ValorCampo& valor)
 {
     if (c.formato != Formato::Corta && std::holds_alternative<QString>(valor))
@@ -48,7 +57,7 @@ QString formata(const Campo& c, const ValorCampo& valor)
     case Formato::Quantidade:
         return TZero3dec(std::get<Currency>(valor), c.largura);
     case Formato::Data:
-        return std::get<QDate>(valor).toString(QStringLiteral("yyyyMMdd"));
+        return dataCompacta(std::get<QDate>(valor));
     }
     return {};
 }

@@ -96,12 +96,12 @@ struct Geracao {
 // stored (CHAR keeps its blanks); null reads as empty.
 inline QString texto(const platform::firebird::Row& linha, const char* coluna)
 {
-    return linha.value(QString::fromLatin1(coluna)).toString();
+    return linha.value(QLatin1StringView(coluna)).toString();
 }
 
 inline shared::Currency valor(const platform::firebird::Row& linha, const char* coluna)
 {
-    return shared::Currency::fromVariant(linha.value(QString::fromLatin1(coluna)));
+    return shared::Currency::fromVariant(linha.value(QLatin1StringView(coluna)));
 }
 
 // The values of the run's period, as the sections' statements name them:

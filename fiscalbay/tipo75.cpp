@@ -18,11 +18,12 @@ QVariant moeda(const std::optional<Currency>& valor)
     return valor ? QVariant(double(valor->raw()) / 10000.0) : QVariant();
 }
 
-std::optional<Currency> moeda(const LocalTable& tabela, const QString& campo)
+std::optional<Currency> moeda(const LocalTable& tabela, int campo)
 {
-    if (tabela.isNull(campo))
+    const QVariant valor = tabela.value(campo);
+    if (!valor.isValid())
         return std::nullopt;
-    return Currency::fromVariant(tabela.value(campo));
+    return Currency::fromVariant(valor);
 }
 
 }  // namespace
@@ -31,6 +32,14 @@ void Tipo75::verifica(bool ok) const
 {
     if (!ok)
         throw std::runtime_error(tabela_.error().toStdString());
+}
+
+int Tipo75::posicao(const QString& campo) const
+{
+    const int p = tabela_.fieldPosition(campo);
+    if (p < 0)
+        throw std::runtime_error(QStringLiteral("Campo não encontrado na tabela %1: %2").arg(tabela_.tableName(), campo).toStdString());
+    return p;
 }
 
 void Tipo75::prepara(const QString& pasta)
@@ -43,6 +52,8 @@ void Tipo75::prepara(const QString& pasta)
     verifica(tabela_.exists() ? tabela_.empty() : tabela_.create(TDM::tipo75Layout()));
     verifica(tabela_.open());
     verifica(tabela_.setIndexName(QStringLiteral("CODIGO")));
+    campos_ = Campos{posicao(QStringLiteral("GRUPO")), posicao(QStringLiteral("CODIGO")), posicao(QStringLiteral("DESCRICAO")),
+                     posicao(QStringLiteral("REF")),   posicao(QStringLiteral("IPI")),    posicao(QStringLiteral("ALIQ"))};
     // The sections add thousands of codes: written in one go, not one by one.
     verifica(tabela_.beginBulk());
 }
@@ -55,12 +66,12 @@ bool Tipo75::contem(const QString& codigo)
 void Tipo75::inclui(const LinhaTipo75& linha)
 {
     verifica(tabela_.append());
-    verifica(tabela_.setValue(QStringLiteral("GRUPO"), linha.grupo));
-    verifica(tabela_.setValue(QStringLiteral("CODIGO"), linha.codigo));
-    verifica(tabela_.setValue(QStringLiteral("DESCRICAO"), linha.descricao));
-    verifica(tabela_.setValue(QStringLiteral("REF"), linha.ref));
-    verifica(tabela_.setValue(QStringLiteral("IPI"), moeda(linha.ipi)));
-    verifica(tabela_.setValue(QStringLiteral("ALIQ"), moeda(linha.aliq)));
+    verifica(tabela_.setValue(campos_.grupo, linha.grupo));
+    verifica(tabela_.setValue(campos_.codigo, linha.codigo));
+    verifica(tabela_.setValue(campos_.descricao, linha.descricao));
+    verifica(tabela_.setValue(campos_.ref, linha.ref));
+    verifica(tabela_.setValue(campos_.ipi, moeda(linha.ipi)));
+    verifica(tabela_.setValue(campos_.aliq, moeda(linha.aliq)));
     verifica(tabela_.post());
     codigos_.insert(linha.codigo.left(14).toUpper());
     // The row just posted is the current one, as the table stored it.
@@ -71,9 +82,8 @@ void Tipo75::inclui(const LinhaTipo75& linha)
 
 LinhaTipo75 Tipo75::linhaAtual() const
 {
-    return LinhaTipo75{tabela_.value(QStringLiteral("GRUPO")).toInt(), tabela_.text(QStringLiteral("CODIGO")),
-                       tabela_.text(QStringLiteral("DESCRICAO")), tabela_.text(QStringLiteral("REF")),
-                       moeda(tabela_, QStringLiteral("IPI")), moeda(tabela_, QStringLiteral("ALIQ"))};
+    return LinhaTipo75{tabela_.value(campos_.grupo).toInt(), tabela_.text(campos_.codigo), tabela_.text(campos_.descricao),
+                       tabela_.text(campos_.ref),          moeda(tabela_, campos_.ipi), moeda(tabela_, campos_.aliq)};
 }
 
 bool Tipo75::OrdemDoIndice::operator()(const std::pair<QString, qint64>& a, const std::pair<QString, qint64>& b) const

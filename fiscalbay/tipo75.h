@@ -40,6 +40,7 @@ public:
 
 private:
     void verifica(bool ok) const;
+    int posicao(const QString& campo) const;
     LinhaTipo75 linhaAtual() const;
 
     // The rows as the table keeps them, in the order of its CODIGO index
@@ -49,7 +50,18 @@ private:
         bool operator()(const std::pair<QString, qint64>& a, const std::pair<QString, qint64>& b) const;
     };
 
+    // Positions of the fields in the layout, looked up once per run.
+    struct Campos {
+        int grupo = -1;
+        int codigo = -1;
+        int descricao = -1;
+        int ref = -1;
+        int ipi = -1;
+        int aliq = -1;
+    };
+
     platform::LocalTable tabela_;
+    Campos campos_;
     QSet<QString> codigos_;  // the codes in the table, upper case, so a look-up reads no row
     std::map<std::pair<QString, qint64>, LinhaTipo75, OrdemDoIndice> linhas_;
 };

@@ -323,6 +323,7 @@ struct Row::Columns {
     QStringList names;
     QList<int> decimals;
     QHash<QString, int> index;  // upper-case name -> first column of that name
+    QStringList upperNames;
 };
 
 QString Row::name(int i) const
@@ -356,6 +357,16 @@ QVariant Row::value(const QString& column) const
     if (!columns_ || it == columns_->index.constEnd())
         throw Error(Error::Kind::Other, QStringLiteral("Erro no banco de dados: a coluna %1 não existe no resultado.").arg(column));
     return values_[static_cast<size_t>(*it)];
+}
+
+QVariant Row::value(QLatin1StringView column) const
+{
+    if (columns_) {
+        const qsizetype i = columns_->upperNames.indexOf(column);
+        if (i >= 0)
+            return values_[static_cast<size_t>(i)];
+    }
+    return value(QString(column));
 }
 
 QString Row::text(const QString& column) const
@@ -686,6 +697,7 @@ void Statement::Impl::describeOutput()
         const bool scaled = (type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64) && var.sqlscale < 0;
         columns->decimals << (scaled ? -var.sqlscale : 0);
         columns->index.insert(name.toUpper(), columns->index.value(name.toUpper(), i));
+        columns->upperNames << name.toUpper();
     }
     row.columns_ = std::move(columns);
     row.values_.assign(static_cast<size_t>(n), QVariant());

@@ -127,6 +127,9 @@ public:
     // A column that does not exist raises Error.
     QVariant value(int i) const;
     QVariant value(const QString& column) const;
+    // The same for a name written in the code ("NDOC"): no text is built
+    // for the look-up when the name is given in upper case.
+    QVariant value(QLatin1StringView column) const;
     // Text of a column, trimmed of blanks at both ends ("" for NULL).
     QString text(const QString& column) const;
 

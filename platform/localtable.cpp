@@ -1011,10 +1011,14 @@ bool LocalTable::isNull(const QString& name) const
     return !value(name).isValid();
 }
 
+QString LocalTable::text(int position) const
+{
+    return position < 0 || position >= fieldCount() ? QString() : textOf(layout_.fields[position], value(position));
+}
+
 QString LocalTable::text(const QString& name) const
 {
-    const int position = fieldPosition(name);
-    return position < 0 ? QString() : textOf(layout_.fields[position], value(position));
+    return text(fieldPosition(name));
 }
 
 bool LocalTable::append()
@@ -1044,13 +1048,20 @@ bool LocalTable::edit()
 
 bool LocalTable::setValue(const QString& name, const QVariant& value)
 {
+    const int position = fieldPosition(name);
+    if (position < 0 && isOpen() && state_ != State::Browse)
+        return fail(QStringLiteral("Campo não encontrado na tabela %1: %2").arg(name_, name));
+    return setValue(position, value);
+}
+
+bool LocalTable::setValue(int position, const QVariant& value)
+{
     if (!requireOpen())
         return false;
     if (state_ == State::Browse)
         return fail(QStringLiteral("A tabela %1 não está em inclusão ou edição.").arg(name_));
-    const int position = fieldPosition(name);
-    if (position < 0)
-        return fail(QStringLiteral("Campo não encontrado na tabela %1: %2").arg(name_, name));
+    if (position < 0 || position >= fieldCount())
+        return fail(QStringLiteral("Campo não encontrado na tabela %1: posição %2").arg(name_).arg(position));
     QVariant stored;
     if (!toStorage(layout_.fields[position], value, &stored))
         return fail(QStringLiteral("Valor inválido para o campo %1: %2").arg(layout_.fields[position].name, value.toString()));
@@ -1176,7 +1187,7 @@ bool LocalTable::endBulk()
     if (!checkBrowse())
         return false;
     bulk_ = false;
-    sortPending();
+    // The rows posted out of order take their places at the next move or search.
     if (!db_.commit())
         return failSql(QStringLiteral("Não foi possível concluir a gravação em bloco"), db_.lastError().text());
     return true;

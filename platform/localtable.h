@@ -127,10 +127,13 @@ public:
     // The value as text: numbers with a decimal comma and no thousands
     // separator, dates dd/mm/yyyy, times hh:mm:ss, booleans True/False,
     // null as "".
+    QString text(int position) const;
     QString text(const QString& name) const;
 
     bool append();
     bool edit();
+    // By position (fieldPosition), for rows written many at a time.
+    bool setValue(int position, const QVariant& value);
     bool setValue(const QString& name, const QVariant& value);
     bool post();
     void cancel();
@@ -139,7 +142,7 @@ public:
     // Bulk writing: from beginBulk until endBulk (or close) the posts go to
     // the file in one transaction, and a row posted out of order takes its
     // place in the order when the table is next moved or searched, not at
-    // each post. Meant for filling a table with many rows at once.
+    // each post nor at endBulk. Meant for filling a table with many rows at once.
     bool beginBulk();
     bool endBulk();
 

@@ -32,15 +32,18 @@ QString FormataNumeroZeros(double valor, int largura, int decimais)
 
 QString RepeteTexto(const QString& texto, int vezes)
 {
-    QString resultado;
-    for (int i = 0; i < vezes; ++i)
-        resultado += texto;
-    return resultado;
+    if (vezes <= 0 || texto.isEmpty())
+        return {};
+    return texto.repeated(vezes);
 }
 
 QString AlinhaDireita(const QString& texto, int largura, QChar preenche)
 {
-    return DireitaTexto(RepeteTexto(QString(preenche), largura) + texto, largura);
+    if (largura <= 0)
+        return {};
+    if (texto.size() >= largura)
+        return texto.right(largura);
+    return QString(largura - texto.size(), preenche) + texto;
 }
 
 QString DireitaTexto(const QString& texto, int quantidade)
