@@ -153,7 +153,9 @@ start_mariadb() {
   # Without the demo's lock (descriptor 9), which the server would hold.
   setsid "${VEXA_MARIADB_COMMAND[@]}" </dev/null >>"$mdroot/server.log" 2>&1 9>&- &
   echo $! >"$mdroot/server.pid"
-  for _ in $(seq 1 150); do
+  # A new server sets its files up first, slowly on a busy machine: up to a
+  # minute.
+  for _ in $(seq 1 600); do
     if vexa_mariadb_answers "$mdroot"; then
       [ -z "$novo" ] && return 0
       vexa_mariadb_accounts "$mdroot" "$(mariadb_password)" "$mdroot/setup.log" && return 0

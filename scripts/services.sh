@@ -161,7 +161,7 @@ start_mariadb() {
     port=$(vexa_free_port) || return 1
     vexa_mariadb_command "$root" "$port"
     vexa_spawn mariadb "${VEXA_MARIADB_COMMAND[@]}"
-    for _ in $(seq 1 150); do
+    for _ in $(seq 1 600); do
       if vexa_mariadb_answers "$root"; then
         VEXA_TEST_MYSQL_PORT=$port
         vexa_mariadb_accounts "$root" "$VEXA_TEST_MYSQL_PASSWORD" "$log" && return 0

@@ -94,7 +94,10 @@ demo quoteprint 1002 >"$work/quoteprint.log" 2>&1 &
 quoteprint=$!
 
 both=""
-for _ in $(seq 1 600); do
+# The first start sets the installation and its servers up: on a busy
+# machine that may take a minute or two.
+deadline=$((SECONDS + 150))
+while [ "$SECONDS" -lt "$deadline" ]; do
   now=$(attached)
   if grep -qx fiscalbay <<<"$now" && grep -qx quoteprint <<<"$now"; then both=yes; break; fi
   kill -0 "$fiscalbay" 2>/dev/null || fail "fiscalbay ended by itself"
