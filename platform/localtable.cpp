@@ -206,6 +206,32 @@ bool toStorage(const Field& field, const QVariant& value, QVariant* stored)
     return false;
 }
 
+// Binds a value in storage form (qint64, double, QString or null) as
+// Qt's SQLite driver would: a null text is a null. A text is bound in place,
+// so the value must outlive the statement's step.
+void bindStored(sqlite3_stmt* statement, int column, const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::LongLong:
+        sqlite3_bind_int64(statement, column, value.toLongLong());
+        return;
+    case QMetaType::Double:
+        sqlite3_bind_double(statement, column, value.toDouble());
+        return;
+    case QMetaType::QString: {
+        const QString& text = *static_cast<const QString*>(value.constData());
+        if (text.isNull())
+            sqlite3_bind_null(statement, column);
+        else
+            sqlite3_bind_text16(statement, column, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_STATIC);
+        return;
+    }
+    default:
+        sqlite3_bind_null(statement, column);
+        return;
+    }
+}
+
 // The stored value normalised (SQLite hands numbers back as it stored them).
 QVariant normalised(const Field& field, const QVariant& raw)
 {
@@ -449,14 +475,20 @@ bool LocalTable::connect(const QString& path)
     return failSql(QStringLiteral("Não foi possível abrir a tabela"), reason);
 }
 
+// SQLite's own handle of the open connection; null when there is none.
+sqlite3* LocalTable::nativeConnection() const
+{
+    const QVariant handle = db_.isValid() ? db_.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
 // Gives the connection the comparison of the case-insensitive indexes, which
 // every statement touching them needs.
 bool LocalTable::registerCollation()
 {
-    const QVariant handle = db_.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+    sqlite3* connection = nativeConnection();
     return connection
         && sqlite3_create_collation_v2(connection, caseFoldedCollation, SQLITE_UTF16_ALIGNED, nullptr, compareCaseFolded,
                                        nullptr)
@@ -1099,6 +1131,7 @@ const QString& LocalTable::writeSql(bool append, bool withAutoInc)
 
 void LocalTable::forgetWriteSql()
 {
+    finalizeWrites();
     for (auto& forms : writeSql_) {
         for (QString& sql : forms)
             sql.clear();
@@ -1126,14 +1159,18 @@ bool LocalTable::post()
     }
     if (state_ == State::Edit)
         values << editedRowid_;
-    const QString& sql = writeSql(state_ == State::Append, withAutoInc);
-    QSqlQuery& q = prepared(sql);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        return failSql(QStringLiteral("Não foi possível gravar o registro"), q.lastError().text());
-    qint64 rowid = state_ == State::Append ? q.lastInsertId().toLongLong() : editedRowid_;
-    q.finish();
+    sqlite3_stmt* statement = preparedWrite(writeSql(state_ == State::Append, withAutoInc));
+    if (!statement)
+        return failSql(QStringLiteral("Não foi possível gravar o registro"), QString::fromUtf8(sqlite3_errmsg(nativeConnection())));
+    for (qsizetype i = 0; i < values.size(); ++i)
+        bindStored(statement, int(i) + 1, values[i]);
+    const bool written = sqlite3_step(statement) == SQLITE_DONE;
+    const QString reason = written ? QString() : QString::fromUtf8(sqlite3_errmsg(nativeConnection()));
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);  // the texts bound are values' own, gone after this post
+    if (!written)
+        return failSql(QStringLiteral("Não foi possível gravar o registro"), reason);
+    qint64 rowid = state_ == State::Append ? sqlite3_last_insert_rowid(nativeConnection()) : editedRowid_;
     if (autoInc >= 0) {
         if (!buffer_[autoInc].isValid())
             buffer_[autoInc] = rowid;
@@ -1218,6 +1255,31 @@ QSqlQuery& LocalTable::prepared(const QString& sql)
         found = statements_.insert(sql, q);
     }
     return *found;
+}
+
+// Posts bind their values straight to SQLite: Qt's binding names a
+// placeholder for every value, which costs a bulk fill more than the insert.
+sqlite3_stmt* LocalTable::preparedWrite(const QString& sql)
+{
+    auto found = writes_.find(sql);
+    if (found != writes_.end())
+        return *found;
+    sqlite3* connection = nativeConnection();
+    sqlite3_stmt* statement = nullptr;
+    if (!connection
+        || sqlite3_prepare_v2(connection, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    writes_.insert(sql, statement);
+    return statement;
+}
+
+void LocalTable::finalizeWrites()
+{
+    for (sqlite3_stmt* statement : std::as_const(writes_))
+        sqlite3_finalize(statement);
+    writes_.clear();
 }
 
 void LocalTable::cancel()

@@ -8,6 +8,9 @@
 
 #include <vector>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 namespace platform {
 
 // The embedded file tables of the programs and of the shop's terminals
@@ -160,6 +163,7 @@ private:
     bool checkBrowse();
     QString resolvedFile() const;
     bool connect(const QString& path);
+    sqlite3* nativeConnection() const;
     bool registerCollation();
     void upgradeIndexes();
     void disconnect();
@@ -178,6 +182,8 @@ private:
     void setPosition(qsizetype position);
     void sortPending();
     QSqlQuery& prepared(const QString& sql);
+    sqlite3_stmt* preparedWrite(const QString& sql);
+    void finalizeWrites();
     const QString& writeSql(bool append, bool withAutoInc);
     void forgetWriteSql();
 
@@ -200,6 +206,7 @@ private:
     bool unsorted_ = false;  // rows posted in bulk wait at the end of order_
     bool bulk_ = false;
     QHash<QString, QSqlQuery> statements_;  // prepared once per connection
+    QHash<QString, sqlite3_stmt*> writes_;   // post's statements, prepared once per connection
     QString writeSql_[2][2];                // post's statements: [append][with the autoincrement field]
     qsizetype position_ = -1;
     bool eof_ = true;
