@@ -2,6 +2,7 @@
 
 #include "TDM.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace fiscalbay {
@@ -16,14 +17,6 @@ QVariant moeda(const std::optional<Currency>& valor)
     // The engine keeps currency as a double of four decimals, which reads back
     // exactly through its shortest decimal text.
     return valor ? QVariant(double(valor->raw()) / 10000.0) : QVariant();
-}
-
-std::optional<Currency> moeda(const LocalTable& tabela, int campo)
-{
-    const QVariant valor = tabela.value(campo);
-    if (!valor.isValid())
-        return std::nullopt;
-    return Currency::fromVariant(valor);
 }
 
 }  // namespace
@@ -74,28 +67,33 @@ void Tipo75::inclui(const LinhaTipo75& linha)
     verifica(tabela_.setValue(campos_.aliq, moeda(linha.aliq)));
     verifica(tabela_.post());
     codigos_.insert(linha.codigo.left(14).toUpper());
-    // The row just posted is the current one, as the table stored it.
-    LinhaTipo75 gravada = linhaAtual();
-    const QString codigo = gravada.codigo;
-    linhas_.emplace(std::pair{codigo, qint64(linhas_.size())}, std::move(gravada));
+    linhas_.push_back(comoGravada(linha));
 }
 
-LinhaTipo75 Tipo75::linhaAtual() const
+// The row as the table stores it: texts cut to their fields' sizes. Numbers
+// come back as given (currency keeps its four decimals exactly).
+LinhaTipo75 Tipo75::comoGravada(const LinhaTipo75& linha) const
 {
-    return LinhaTipo75{tabela_.value(campos_.grupo).toInt(), tabela_.text(campos_.codigo), tabela_.text(campos_.descricao),
-                       tabela_.text(campos_.ref),          moeda(tabela_, campos_.ipi), moeda(tabela_, campos_.aliq)};
-}
-
-bool Tipo75::OrdemDoIndice::operator()(const std::pair<QString, qint64>& a, const std::pair<QString, qint64>& b) const
-{
-    const int c = a.first.compare(b.first, Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : a.second < b.second;
+    const auto cortado = [this](int campo, const QString& texto) {
+        const int tamanho = tabela_.layout().fields[size_t(campo)].size;
+        return tamanho > 0 ? texto.left(tamanho) : texto;
+    };
+    LinhaTipo75 gravada = linha;
+    gravada.codigo = cortado(campos_.codigo, linha.codigo);
+    gravada.descricao = cortado(campos_.descricao, linha.descricao);
+    gravada.ref = cortado(campos_.ref, linha.ref);
+    return gravada;
 }
 
 void Tipo75::percorre(const std::function<void(const LinhaTipo75&)>& fazer)
 {
     verifica(tabela_.endBulk());
-    for (const auto& [chave, linha] : linhas_)
+    // The order of the CODIGO index: code without regard to case, then the
+    // order of appending.
+    std::stable_sort(linhas_.begin(), linhas_.end(), [](const LinhaTipo75& a, const LinhaTipo75& b) {
+        return a.codigo.compare(b.codigo, Qt::CaseInsensitive) < 0;
+    });
+    for (const LinhaTipo75& linha : linhas_)
         fazer(linha);
 }
 

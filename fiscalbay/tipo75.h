@@ -6,8 +6,8 @@
 #include <QString>
 
 #include <functional>
-#include <map>
 #include <optional>
+#include <vector>
 
 namespace fiscalbay {
 
@@ -41,14 +41,7 @@ public:
 private:
     void verifica(bool ok) const;
     int posicao(const QString& campo) const;
-    LinhaTipo75 linhaAtual() const;
-
-    // The rows as the table keeps them, in the order of its CODIGO index
-    // (code without regard to case, then the order of appending), so that
-    // reading them back for record 75 costs no query per row.
-    struct OrdemDoIndice {
-        bool operator()(const std::pair<QString, qint64>& a, const std::pair<QString, qint64>& b) const;
-    };
+    LinhaTipo75 comoGravada(const LinhaTipo75& linha) const;
 
     // Positions of the fields in the layout, looked up once per run.
     struct Campos {
@@ -63,7 +56,9 @@ private:
     platform::LocalTable tabela_;
     Campos campos_;
     QSet<QString> codigos_;  // the codes in the table, upper case, so a look-up reads no row
-    std::map<std::pair<QString, qint64>, LinhaTipo75, OrdemDoIndice> linhas_;
+    // The rows as the table keeps them, in the order appended until percorre
+    // puts them in the index's order, so reading them back costs no query.
+    std::vector<LinhaTipo75> linhas_;
 };
 
 }  // namespace fiscalbay
