@@ -2,6 +2,7 @@
 
 #include "TDM.h"
 #include "dialogs.h"
+#include "progress.h"
 
 namespace catalogfix {
 
@@ -30,6 +31,20 @@ bool executaComandos(TDM& dm, Dialogs& dialogs, const QList<Comando>& comandos, 
         dialogs.error(aviso ? mensagemAcaoNegada(e.message()) : e.message());
         return false;
     }
+}
+
+bool executaComStatus(Dialogs& dialogs, Progress& status, const std::function<void()>& trabalho)
+{
+    bool concluido = true;
+    try {
+        trabalho();
+    } catch (const firebird::Error& e) {
+        status.status(QString());
+        dialogs.error(mensagemAcaoNegada(e.message()));
+        concluido = false;
+    }
+    status.status(QString());
+    return concluido;
 }
 
 bool acaoPermanente(TDM& dm, Dialogs& dialogs, const QList<Comando>& comandos)

@@ -4,8 +4,11 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace platform {
 class Dialogs;
+class Progress;
 }
 
 namespace catalogfix {
@@ -32,6 +35,11 @@ struct Comando {
 // it was; the reason is shown (with `aviso`, as a refused action, else the
 // database's message alone) and false returned.
 bool executaComandos(TDM& dm, platform::Dialogs& dialogs, const QList<Comando>& comandos, bool aviso = true);
+
+// Runs the work of a button that goes through the catalogue with its status
+// line: a database error stops it and is shown as a refused action; the
+// status line is cleared either way. True when the work ran to its end.
+bool executaComStatus(platform::Dialogs& dialogs, platform::Progress& status, const std::function<void()>& trabalho);
 
 // A button of fixed statements: the question, then executaComandos (the
 // database's message alone on failure). False when nothing was changed.

@@ -111,7 +111,7 @@ bool atualizarContaCorrente(TDM& dm, Dialogs& dialogs, Progress& status, QString
         return false;
     QStringList pulados;
     status.status(QStringLiteral("Atualizando lançamentos dos produtos, aguarde..."));
-    try {
+    const bool concluido = executaComStatus(dialogs, status, [&] {
         Transaction t = dm.start(TDM::Trans::IBTransVEXA);
         const Resultado zerados = dm.busca(QStringLiteral(
             "select contreg, codes, dataes, qtdees, nnota, ncompra from es where qtdees = 0 and estatual_medio = 'A' order by contreg"));
@@ -131,12 +131,9 @@ bool atualizarContaCorrente(TDM& dm, Dialogs& dialogs, Progress& status, QString
             t.commitRetaining();
         }
         t.commit();
-    } catch (const firebird::Error& e) {
-        status.status(QString());
-        dialogs.error(mensagemAcaoNegada(e.message()));
+    });
+    if (!concluido)
         return true;
-    }
-    status.status(QString());
     dialogs.information(QStringLiteral("Processo concluido!"));
     if (!pulados.isEmpty())
         dialogs.warning(pulados.join(QLatin1Char('\n')));
@@ -177,7 +174,7 @@ bool custoUltimaEntrada(TDM& dm, Dialogs& dialogs, Progress& status, QStringList
     if (!confirmaAcao(dialogs))
         return false;
     status.status(QStringLiteral("Atualizando Preço de Custo pela última NF-e de entrada..."));
-    try {
+    executaComStatus(dialogs, status, [&] {
         const Resultado lista = buscaPreco(dm, BuscaPreco::CustoMaiorNF);
         std::map<QString, int> vezes;
         for (const firebird::Row& linha : lista.linhas)
@@ -209,12 +206,7 @@ bool custoUltimaEntrada(TDM& dm, Dialogs& dialogs, Progress& status, QStringList
             }
             t.commit();
         }
-    } catch (const firebird::Error& e) {
-        status.status(QString());
-        dialogs.error(mensagemAcaoNegada(e.message()));
-        return true;
-    }
-    status.status(QString());
+    });
     return true;
 }
 
@@ -224,13 +216,8 @@ bool setarCustoMenos20(TDM& dm, Dialogs& dialogs, Progress& status)
         return false;
     status.status(QStringLiteral("Atualizando Preço de Custo = Preço de Venda -20%..."));
     bool lista = false;
-    try {
-        lista = !buscaPreco(dm, BuscaPreco::CustoMaiorVenda).linhas.empty();
-    } catch (const firebird::Error& e) {
-        status.status(QString());
-        dialogs.error(mensagemAcaoNegada(e.message()));
+    if (!executaComStatus(dialogs, status, [&] { lista = !buscaPreco(dm, BuscaPreco::CustoMaiorVenda).linhas.empty(); }))
         return true;
-    }
     if (lista)
         executaComandos(dm, dialogs,
                         {{QStringLiteral("update produto p set p.pcusto = p.pvenda - (p.pvenda * 0.20), dataatualizacao=current_date "
@@ -238,7 +225,6 @@ bool setarCustoMenos20(TDM& dm, Dialogs& dialogs, Progress& status)
                                          "AND P.pvenda <> P.pcusto AND P.estmedio > 0 AND P.desativa <> 'SIM' "),
                           {}}},
                         false);
-    status.status(QString());
     return true;
 }
 
