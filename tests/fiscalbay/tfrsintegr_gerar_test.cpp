@@ -33,6 +33,24 @@ protected:
 
     void clickGerar(TFrSintegr& dialog) { clickAnswering(dialog.BTGerar); }
 
+    // The terminals' databases where VEXA's TERMINAL rows name them.
+    void makeTerminals()
+    {
+        inst.makeDatabase("terminal-vexa", local("C:\\VEXAFRENTE\\DADOS\\FRENTE.FDB"));
+        inst.makeDatabase("terminal-zelvor", local("C:\\ZELVOR\\DADOS\\FISCAL.FDB"));
+    }
+
+    // March 2026 typed into the open dialog (without the validator) and "Gerar".
+    void generateMarch(TFrSintegr& dialog)
+    {
+        dialog.txtMes->setText("03");
+        dialog.txtAno->setText("2026");
+        dialog.CheckBox19->setChecked(false);
+        clickGerar(dialog);
+    }
+
+    QString marchFile() const { return inst.appDir() + "/Sintegra/" + QString::fromUtf8("F032026_Comé_12.345.6780001-95.TXT"); }
+
     // Answers every message box the click opens, keeping its text.
     void clickAnswering(QAbstractButton* button)
     {
@@ -53,17 +71,12 @@ protected:
 
 TEST_F(GerarTest, WritesTheMonthAndLetsTheDialogClose)
 {
-    // The terminals' databases where VEXA's TERMINAL rows name them.
-    inst.makeDatabase("terminal-vexa", local("C:\\VEXAFRENTE\\DADOS\\FRENTE.FDB"));
-    inst.makeDatabase("terminal-zelvor", local("C:\\ZELVOR\\DADOS\\FISCAL.FDB"));
+    makeTerminals();
     TFrSintegr dialog(dtm, status);
     dialog.show();
-    dialog.txtMes->setText("03");
-    dialog.txtAno->setText("2026");
-    dialog.CheckBox19->setChecked(false);
-    clickGerar(dialog);
+    generateMarch(dialog);
 
-    const QString file = inst.appDir() + "/Sintegra/" + QString::fromUtf8("F032026_Comé_12.345.6780001-95.TXT");
+    const QString file = marchFile();
     ASSERT_TRUE(QFileInfo::exists(file));
     confereLeiaute(file);
     EXPECT_EQ(dialog.MaskEdit2->text(), "31/03/2026");
@@ -134,15 +147,11 @@ const QString kStopped = QString::fromUtf8("Geração interrompida: nenhum arqui
 
 TEST_F(GerarTest, APeriodFieldOutsideItsRangeRefusesTheRunAndLeavesTheFileOfTheRunBefore)
 {
-    inst.makeDatabase("terminal-vexa", local("C:\\VEXAFRENTE\\DADOS\\FRENTE.FDB"));
-    inst.makeDatabase("terminal-zelvor", local("C:\\ZELVOR\\DADOS\\FISCAL.FDB"));
+    makeTerminals();
     TFrSintegr dialog(dtm, status);
     dialog.show();
-    dialog.txtMes->setText("03");
-    dialog.txtAno->setText("2026");
-    dialog.CheckBox19->setChecked(false);
-    clickGerar(dialog);
-    const QString march = inst.appDir() + "/Sintegra/" + QString::fromUtf8("F032026_Comé_12.345.6780001-95.TXT");
+    generateMarch(dialog);
+    const QString march = marchFile();
     ASSERT_TRUE(QFileInfo::exists(march));
     const QByteArray marchBytes = readFile(march);
 
@@ -178,10 +187,7 @@ TEST_F(GerarTest, AnAbortedRunShowsNoFileAndSaysItStopped)
     // No terminal databases: the records 61 stop the run at the first terminal.
     TFrSintegr dialog(dtm, status);
     dialog.show();
-    dialog.txtMes->setText("03");
-    dialog.txtAno->setText("2026");
-    dialog.CheckBox19->setChecked(false);
-    clickGerar(dialog);
+    generateMarch(dialog);
 
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].startsWith(QString::fromUtf8("Não foi possível conectar: "))) << boxes[0].toStdString();

@@ -12,21 +12,18 @@ namespace {
 
 // A web order that storelink imports into VEXA's database, printed by
 // quoteprint from the DAV number, as the shop does it.
-class PedidoWebImpressoTest : public VexaBase {
+class PedidoWebImpressoTest : public LojaMySqlBase {
 protected:
     void SetUp() override
     {
-        if (!TestMySqlDatabase::disponivel())
-            GTEST_SKIP() << TestMySqlDatabase::semServidor();
-        VexaBase::SetUp();
-        loja.emplace(QStringLiteral("loja"));
-        apontaLojaParaMySql(1, *loja);
+        LojaMySqlBase::SetUp();
+        if (IsSkipped())
+            return;
         // quoteprint prints a DAV with its salesperson: the web orders' DAVs
         // carry salesperson 0, which the shop's staff table must hold.
         sql(QStringLiteral("insert into FUNCION (CODIGO, NOME) values (0, 'LOJA VIRTUAL')"));
         inst.setConf(QStringLiteral("DADOS"), QStringLiteral("Caminho_Dados"), QStringLiteral("C:\\VEXA\\DADOS\\VEXA.FDB"));
     }
-    std::optional<TestMySqlDatabase> loja;
 };
 
 TEST_F(PedidoWebImpressoTest, TheImportedOrderPrintsAsItsDavWithCustomerItemsAndTotal)

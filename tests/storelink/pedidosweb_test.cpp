@@ -18,15 +18,13 @@ namespace {
 
 // Store 1 on a shop database of the test's own, with the orders of the
 // fixture; a second store (10) made on demand.
-class PedidosWebTest : public VexaBase {
+class PedidosWebTest : public LojaMySqlBase {
 protected:
     void SetUp() override
     {
-        if (!TestMySqlDatabase::disponivel())
-            GTEST_SKIP() << TestMySqlDatabase::semServidor();
-        VexaBase::SetUp();
-        loja.emplace(QStringLiteral("loja"));
-        apontaLojaParaMySql(1, *loja);
+        LojaMySqlBase::SetUp();
+        if (IsSkipped())
+            return;
         dm.conecta(banco);
     }
 
@@ -90,7 +88,6 @@ protected:
         return partes.join(QLatin1Char('|'));
     }
 
-    std::optional<TestMySqlDatabase> loja;
     std::optional<TestMySqlDatabase> outra;
     TDMLocal dm;
     TDMWeb web;

@@ -11,20 +11,10 @@ using namespace storelink;
 namespace {
 
 // A shop database of the test's own, with store row 1 pointing at it.
-class TDMWebTest : public VexaBase {
+class TDMWebTest : public LojaMySqlBase {
 protected:
-    void SetUp() override
-    {
-        if (!TestMySqlDatabase::disponivel())
-            GTEST_SKIP() << TestMySqlDatabase::semServidor();
-        VexaBase::SetUp();
-        loja.emplace(QStringLiteral("loja"));
-        apontaLojaParaMySql(1, *loja);
-    }
-
     BancoWeb bancoDaLoja1() { return BancoDaLoja(olho.lojas(1).at(0)); }
 
-    std::optional<TestMySqlDatabase> loja;
     TDMWeb web;
 };
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 // A test installation with its own copy of the VEXA fixture database, and an
 // attachment of the test's own to look at what storelink wrote.
 class VexaBase : public ::testing::Test {
@@ -87,4 +89,20 @@ protected:
     storelink::TDMLocal olho;
     QString pastaFtp;     // this test's folder on the FTP server
     QString subpastaFtp;  // where the pictures go in it
+};
+
+// Store 1 on a shop database of the test's own (tests/fixtures/loja); the
+// test is skipped without the test MariaDB server.
+class LojaMySqlBase : public VexaBase {
+protected:
+    void SetUp() override
+    {
+        if (!TestMySqlDatabase::disponivel())
+            GTEST_SKIP() << TestMySqlDatabase::semServidor();
+        VexaBase::SetUp();
+        loja.emplace(QStringLiteral("loja"));
+        apontaLojaParaMySql(1, *loja);
+    }
+
+    std::optional<TestMySqlDatabase> loja;
 };
