@@ -7,8 +7,10 @@
 #include "TDM3.h"
 
 #include <QDate>
+#include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace quoteprint {
 
@@ -83,23 +85,37 @@ bool holdsRow(firebird::Transaction& transaction, const QString& sql, const fire
     return transaction.exec(sql, params).next();
 }
 
-// True when the cash database holds a copy of the DAV: a MOV row with the
-// DAV's own customer, salesperson, date, time and value, which the copy
-// carries unchanged (its number is the terminal's).
-bool cashHoldsCopy(TDM3& dm3, const firebird::Row& header)
-{
-    firebird::Transaction caixa = dm3.start(TDM3::Trans::TransCaixa);
-    return holdsRow(caixa,
-                    QStringLiteral("select NUMERO from MOV where CODC is not distinct from :CODC and CODFUNC is not "
-                                   "distinct from :CODFUNC and DATAMOV is not distinct from :DATAMOV and HORA is not "
-                                   "distinct from :HORA and VALORVENDA is not distinct from :VALORVENDA"),
-                    copied(header, {"CODC", "CODFUNC", "DATAMOV", "HORA", "VALORVENDA"}));
-}
+// What the cash database says of the DAV and of the terminal's pre-sales
+// that look like it.
+struct CashView {
+    bool holdsCopy = false;  // a MOV row carries the DAV's own details
+    QSet<int> numbers;       // the look-alike pre-sales that have a copy
+};
 
-bool cashHoldsNumber(TDM3& dm3, int number)
+// Reads the cash database: a copy of the DAV is a MOV row with the DAV's own
+// customer, salesperson, date, time and value, which the copy carries
+// unchanged (its number is the terminal's). Nothing when the database could
+// not be opened or read.
+std::optional<CashView> readCash(TDM3& dm3, const firebird::Row& header, const QList<int>& lookAlikes)
 {
-    firebird::Transaction caixa = dm3.start(TDM3::Trans::TransCaixa);
-    return holdsRow(caixa, QStringLiteral("select NUMERO from MOV where NUMERO = :NUMERO"), {param("NUMERO", number)});
+    if (!dm3.DBcaixa.isOpen())
+        return std::nullopt;
+    try {
+        firebird::Transaction caixa = dm3.start(TDM3::Trans::TransCaixa);
+        CashView view;
+        view.holdsCopy = holdsRow(
+            caixa,
+            QStringLiteral("select NUMERO from MOV where CODC is not distinct from :CODC and CODFUNC is not distinct "
+                           "from :CODFUNC and DATAMOV is not distinct from :DATAMOV and HORA is not distinct from :HORA "
+                           "and VALORVENDA is not distinct from :VALORVENDA"),
+            copied(header, {"CODC", "CODFUNC", "DATAMOV", "HORA", "VALORVENDA"}));
+        for (int nped : lookAlikes)
+            if (holdsRow(caixa, QStringLiteral("select NUMERO from MOV where NUMERO = :NUMERO"), {param("NUMERO", nped)}))
+                view.numbers << nped;
+        return view;
+    } catch (const firebird::Error&) {
+        return std::nullopt;
+    }
 }
 
 // The items of a terminal pre-sale are those of the DAV: same products,
@@ -121,21 +137,10 @@ bool sameItems(firebird::Transaction& fiscal, int nped, const DavRows& dav)
     return !items.next();
 }
 
-// With the terminal's own numbering the pre-sale number says nothing about
-// the DAV, so an earlier export is recognised by its contents: a copy in the
-// cash database, or a pre-sale of the DAV's customer, value, condition, note
-// and items whose cash copy is missing (an export whose copy failed). A
-// pre-sale whose number has a cash copy belongs to another DAV: the copy
-// would have matched above.
-bool sentBefore(TDM3& dm3, firebird::Transaction& fiscal, const DavRows& dav, int preSaleNumber, bool auxil)
+// The terminal's pre-sales of the DAV's customer, value, note and
+// condition, in number order.
+QList<int> lookAlikePreSales(firebird::Transaction& fiscal, const firebird::Row& header)
 {
-    if (!auxil)
-        return holdsRow(fiscal, QStringLiteral("Select NPED from PEDVENDA where NPED = :NPED"),
-                        {param("NPED", preSaleNumber)});
-    const bool cashOpen = dm3.DBcaixa.isOpen();
-    if (cashOpen && cashHoldsCopy(dm3, dav.header))
-        return true;
-    const firebird::Row& header = dav.header;
     firebird::Statement candidates = fiscal.exec(
         QStringLiteral("select NPED, TOT_PROD, OBS_PED, OBS_CXL_RQ from PEDVENDA where TIPO = 'REQ' and COD_CLIENTE is "
                        "not distinct from :COD_CLIENTE order by NPED"),
@@ -148,12 +153,30 @@ bool sentBefore(TDM3& dm3, firebird::Transaction& fiscal, const DavRows& dav, in
             && row.value(3).toString() == header.value(QStringLiteral("CONDPGTP")).toString())
             sameHeader << row.value(0).toInt();
     }
-    for (int nped : sameHeader) {
-        if (cashOpen && cashHoldsNumber(dm3, nped))
-            continue;
-        if (sameItems(fiscal, nped, dav))
+    return sameHeader;
+}
+
+// With the terminal's own numbering the pre-sale number says nothing about
+// the DAV, so an earlier export is recognised by its contents: a copy in the
+// cash database, or a look-alike pre-sale with the DAV's items whose cash
+// copy is missing (an export whose copy failed). A pre-sale whose number has
+// a cash copy belongs to another DAV: the copy would have matched above.
+// Without the cash database an earlier export cannot be told from a repeat
+// sale (a customer's standing order), and the DAV goes.
+bool sentBefore(TDM3& dm3, firebird::Transaction& fiscal, const DavRows& dav, int preSaleNumber, bool auxil)
+{
+    if (!auxil)
+        return holdsRow(fiscal, QStringLiteral("Select NPED from PEDVENDA where NPED = :NPED"),
+                        {param("NPED", preSaleNumber)});
+    const QList<int> lookAlikes = lookAlikePreSales(fiscal, dav.header);
+    const std::optional<CashView> cash = readCash(dm3, dav.header, lookAlikes);
+    if (!cash)
+        return false;
+    if (cash->holdsCopy)
+        return true;
+    for (int nped : lookAlikes)
+        if (!cash->numbers.contains(nped) && sameItems(fiscal, nped, dav))
             return true;
-    }
     return false;
 }
 
@@ -363,8 +386,9 @@ ExportResult ExportaDavParaPAF(TDM3& dm3, const ExportSettings& settings, const 
         return result;
     }
     if (settings.auxil) {
-        // Only to look for an earlier copy of the DAV; a cash database that
-        // cannot be opened is reported by the copy itself.
+        // Only to look for an earlier copy of the DAV. A cash database that
+        // cannot be opened leaves that look out, and the copy itself tells the
+        // user that it was not written.
         try {
             dm3.open(TDM3::Trans::TransCaixa, settings.caminhoCaixa);
         } catch (const firebird::Error&) {

@@ -55,6 +55,57 @@ QString decimalSql(Currency valor)
     return valor.toString();
 }
 
+// An amount the DAV cannot do without (an item's quantity, unit price and
+// total, the order's total): null, missing or not a decimal refuses the
+// order. `onde` names the order, and the item where there is one.
+Currency quantiaObrigatoria(const QString& texto, const QString& onde, const QString& nome)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty() || t == QLatin1String("null"))
+        throw PedidoRecusado(QStringLiteral("%1: sem %2 (null ou ausente na resposta).").arg(onde, nome));
+    try {
+        return Currency::fromText(t);
+    } catch (const ConversionError&) {
+        throw PedidoRecusado(QStringLiteral("%1: %2 com valor inválido (%3).").arg(onde, nome, t));
+    }
+}
+
+QString nomePedido(const PedidoFV& p)
+{
+    return QStringLiteral("Pedido %1").arg(p.id);
+}
+
+QString nomeItem(const PedidoFV& p, const ItemPedido& i)
+{
+    return QStringLiteral("Pedido %1, item %2").arg(p.id, i.codigo);
+}
+
+// A customer's or salesperson's code as the service sent it: a whole number,
+// with or without decimals of zero ("12", "12.0"). Anything else refuses the
+// order.
+int codigoRecebido(const PedidoFV& p, const QString& texto, const QString& nome)
+{
+    static const QRegularExpression inteiro(QStringLiteral("^([+-]?\\d+)(?:[.,]0*)?$"));
+    const QRegularExpressionMatch m = inteiro.match(texto.trimmed());
+    if (m.hasMatch()) {
+        try {
+            return textToInt(m.captured(1));
+        } catch (const ConversionError&) {
+        }
+    }
+    throw PedidoRecusado(QStringLiteral("%1: %2 \"%3\" não é um número inteiro.").arg(nomePedido(p), nome, texto));
+}
+
+int codigoCliente(const PedidoFV& p)
+{
+    return codigoRecebido(p, p.codCliente, QStringLiteral("código do cliente"));
+}
+
+int codigoFuncionario(const PedidoFV& p)
+{
+    return codigoRecebido(p, p.codFunc, QStringLiteral("código do vendedor"));
+}
+
 // Why a reply brought nothing to read, or empty text when it did.
 QString falhaDaResposta(const TrocaAPI& troca)
 {
@@ -104,12 +155,12 @@ const QString insereMovprod = QStringLiteral(
 firebird::Params cabecalho(const PedidoFV& p, int dav, int id, const QDateTime& momento)
 {
     const QString zero = QStringLiteral("0");
-    const QString total = decimalSql(DecimalRecebido(p.totalPedido));
+    const QString total = decimalSql(quantiaObrigatoria(p.totalPedido, nomePedido(p), QStringLiteral("total do pedido")));
     return {{QStringLiteral("ACRECDESCONT"), QStringLiteral("D")},
             {QStringLiteral("COD_CAIXA"), 0},
             {QStringLiteral("COD_EMPRESA"), zero},
-            {QStringLiteral("CODC"), p.codCliente},
-            {QStringLiteral("CODFUNC"), p.codFunc},
+            {QStringLiteral("CODC"), codigoCliente(p)},
+            {QStringLiteral("CODFUNC"), codigoFuncionario(p)},
             {QStringLiteral("COMISSAO"), 0},
             {QStringLiteral("CONDPGTP"), QStringLiteral("ROMANEIO")},
             {QStringLiteral("CONTABANC"), 0},
@@ -152,11 +203,15 @@ firebird::Params item(const PedidoFV& p, const ItemPedido& i, int codlanc, int d
     const QString zero = QStringLiteral("0");
     // The discount goes to DESCMAX when the item came with its unit value.
     const Currency descmax = i.valor.isEmpty() ? Currency() : i.percentualDesconto;
+    const QString onde = nomeItem(p, i);
+    const auto quantia = [&](const QString& texto, const char* nome) {
+        return decimalSql(quantiaObrigatoria(texto, onde, QString::fromUtf8(nome)));
+    };
     return {{QStringLiteral("CODLANC"), codlanc},
             {QStringLiteral("CONFIRMA"), QVariant()},
             {QStringLiteral("CFOPPRODUTO"), QStringLiteral("5102")},
-            {QStringLiteral("CODCLI"), p.codCliente.toInt()},
-            {QStringLiteral("CODFUNC"), p.codFunc.toInt()},
+            {QStringLiteral("CODCLI"), codigoCliente(p)},
+            {QStringLiteral("CODFUNC"), codigoFuncionario(p)},
             {QStringLiteral("CODLOCAL"), zero},
             {QStringLiteral("CODP"), i.codigo},
             {QStringLiteral("CODSETOR"), zero},
@@ -172,12 +227,12 @@ firebird::Params item(const PedidoFV& p, const ItemPedido& i, int codlanc, int d
             {QStringLiteral("PCUSTO"), 0},
             {QStringLiteral("PCUSTO_CONTAB"), 0},
             {QStringLiteral("PER_DESC"), 0},
-            {QStringLiteral("QTDEMOV"), decimalSql(DecimalRecebido(i.qtde))},
+            {QStringLiteral("QTDEMOV"), quantia(i.qtde, "quantidade")},
             {QStringLiteral("SOMADESCONTO"), 0},
             {QStringLiteral("SOMATOTAL"), 0},
             {QStringLiteral("VAL_DESC"), 0},
-            {QStringLiteral("VALORTOTAL"), decimalSql(DecimalRecebido(i.totalLiquido))},
-            {QStringLiteral("VALORUNIT"), decimalSql(DecimalRecebido(i.valor))},
+            {QStringLiteral("VALORTOTAL"), quantia(i.totalLiquido, "total")},
+            {QStringLiteral("VALORUNIT"), quantia(i.valor, "valor unitário")},
             {QStringLiteral("VAL_COMISSAO"), 0},
             {QStringLiteral("NSERIE_PROD"), QString()},
             {QStringLiteral("PROD_LB"), QString()},
@@ -367,9 +422,11 @@ void Buscar_Pedidos(ContextoFV& c, ListaPedidos& lista, const OpcoesBusca& opcoe
     marca(c, agora() + QStringLiteral(" ** Verificando Pedidos **"), QStringLiteral("Verificando Pedidos"));
     if (Contar_Pedidos(c, c.sessao.idEmpresa) == 0) {
         marca(c, agora() + QStringLiteral(" ** Sem Pedido **"), QStringLiteral(" ** Sem Pedido **"));
+        lista.respostaDaBusca = false;
         return;
     }
     status(c, QStringLiteral("Buscando Pedidos, aguarde"));
+    lista.respostaDaBusca = true;
     lista.pedidos.clear();
     lista.itens.clear();
     c.sessao.logSeHabilitado(QStringLiteral(" ** Buscando Pedidos - Posição codigo 221 **"));
@@ -442,17 +499,26 @@ ResultadoImportacao Importar_Pedido(ContextoFV& c, ListaPedidos& lista, const Op
     };
 
     const QList<PedidoFV> pedidos = lista.pedidos;
+    // An empty grid, or an empty row, ends the import without a refresh.
+    const auto semAtualizar = [&] {
+        c.dm.Status(QString());
+        return r;
+    };
+    if (pedidos.isEmpty())
+        return semAtualizar();
     for (const PedidoFV& p : pedidos) {
-        if (p.id.isEmpty()) {
-            c.dm.Status(QString());
-            return r;
-        }
+        if (p.id.isEmpty())
+            return semAtualizar();
         status(c, QStringLiteral("Montando DAV ") + p.id);
         if (p.marcadoNoServico)
             continue;
         try {
             if (PedidoNoVexa(c.dm, p.id)) {
-                // Written before, but the service never got its mark.
+                // Written before, and the list the service gave for this
+                // fetch still has it waiting: its mark was lost. A grid kept
+                // from an earlier fetch says nothing about the marks.
+                if (!lista.respostaDaBusca)
+                    continue;
                 if (marcaNoServico(c, p.id))
                     ++r.remarcados;
                 else

@@ -52,6 +52,10 @@ struct ListaPedidos {
     QString carimboLido;   // the order stamp as the last fetch read it
     QString novoCarimbo;   // the time of the last fetch, YYYY-MM-DD HH:MM:SS
     QString memoPedido;    // the formatted text of the last list or item reply
+    // Whether `pedidos` is the list the service gave for the last fetch:
+    // false when its count said nothing waits and the grid kept what it
+    // showed.
+    bool respostaDaBusca = false;
 };
 
 // How a fetch looks back, and its moment.
@@ -71,7 +75,10 @@ inline const QString carimboInicialPedidos = QStringLiteral("2023.11.01 01:09:54
 QString DataSincronismo(const QString& carimbo, bool retroativo, int dias);
 
 // A decimal the service sent, with a point or a comma as separator; empty
-// or null is 0. Raises shared::ConversionError for anything else.
+// or null is 0 (a discount the service left out). Raises
+// shared::ConversionError for anything else. The amounts a DAV cannot do
+// without (an item's quantity, unit price and total, the order's total) must
+// be there: the import refuses the order when one is null or missing.
 shared::Currency DecimalRecebido(const QString& texto);
 
 // The discount of an item as a percentage of its gross value, to four
@@ -107,8 +114,11 @@ struct ResultadoImportacao {
 
 // "Importar Pedidos" and the scheduler: every listed order not yet in VEXA
 // becomes a DAV (header and items in one transaction) and is then marked at
-// the service; an order that fails is reported and the others go on; the
-// list is fetched again at the end.
+// the service; an order that fails (a missing amount, a code that is not a
+// whole number, a database error) is reported and the others go on; the
+// list is fetched again at the end. An order already in VEXA is marked again
+// only when the list of the last fetch still has it waiting. An empty grid
+// ends the import at once, without a refresh.
 ResultadoImportacao Importar_Pedido(ContextoFV& c, ListaPedidos& lista, const OpcoesBusca& opcoes);
 
 }  // namespace salesdesk

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 namespace shared {
@@ -188,7 +189,15 @@ private:
     qsizetype i_ = 0;
 };
 
-// The text of a JSON string without its quotes and escapes.
+// The UTF-16 unit of the four hex digits at `i`.
+char16_t unidade(const QString& escrito, qsizetype i)
+{
+    return static_cast<char16_t>(escrito.mid(i, 4).toUShort(nullptr, 16));
+}
+
+// The text of a JSON string as written (a string the reader accepted), without
+// its quotes and escapes. A \u pair of surrogates is one character; a
+// surrogate without its partner becomes U+FFFD.
 QString semEscapes(const QString& escrito)
 {
     QString r;
@@ -205,14 +214,54 @@ QString semEscapes(const QString& escrito)
         case 'n': r += u'\n'; break;
         case 'r': r += u'\r'; break;
         case 't': r += u'\t'; break;
-        case 'u':
-            r += QChar(escrito.mid(i + 1, 4).toUShort(nullptr, 16));
+        case 'u': {
+            const char16_t u = unidade(escrito, i + 1);
             i += 4;
+            const bool par = QChar::isHighSurrogate(u) && QStringView(escrito).mid(i + 1, 2) == u"\\u"
+                             && QChar::isLowSurrogate(unidade(escrito, i + 3));
+            if (par) {
+                r += QChar(u);
+                r += QChar(unidade(escrito, i + 3));
+                i += 6;
+            } else {
+                r += QChar::isSurrogate(u) ? QChar(QChar::ReplacementCharacter) : QChar(u);
+            }
             break;
+        }
         default: r += e;
         }
     }
     return r;
+}
+
+// Whether a scalar as written is a string with escapes in it.
+bool textoComEscapes(const QString& escrito)
+{
+    return escrito.startsWith(u'"') && escrito.contains(u'\\');
+}
+
+// The text of a line's value when it is one JSON string with escapes (a
+// trailing comma allowed), decoded; nothing for any other value.
+std::optional<QString> textoEscapado(const QString& valor)
+{
+    const QString token = valor.endsWith(u',') ? valor.chopped(1) : valor;
+    if (!textoComEscapes(token))
+        return std::nullopt;
+    try {
+        const Valor v = Leitor(token).documento();
+        if (v.tipo == Valor::Escalar && textoComEscapes(v.texto))
+            return semEscapes(v.texto);
+    } catch (const ErroJson&) {
+    }
+    return std::nullopt;
+}
+
+// The first n characters of a text, a surrogate pair never split.
+QString primeiros(const QString& texto, qsizetype n)
+{
+    if (texto.size() > n && n > 0 && texto[n - 1].isHighSurrogate())
+        --n;
+    return texto.left(n);
 }
 
 QString compacto(const Valor& v)
@@ -280,7 +329,7 @@ QString PegaValorJson(const QString& texto, const QString& chave)
         }
         for (const auto& [nome, filho] : v.filhos)
             if (semEscapes(nome) == chave)
-                return compacto(filho);
+                return textoComEscapes(filho.texto) ? u'"' + semEscapes(filho.texto) + u'"' : compacto(filho);
         avisa(QStringLiteral("ErroJson"), QStringLiteral("membro %1 não encontrado").arg(chave));
     } catch (const ErroJson& e) {
         avisa(QStringLiteral("ErroLeituraJson"), e.texto);
@@ -292,6 +341,11 @@ QString Valor_Linha_Json(const QString& linha)
 {
     const QString aparada = AparaTexto(linha);
     const qsizetype doisPontos = aparada.indexOf(u':');
+    // A string's escapes are decoded; the limit counts the decoded
+    // characters, and the opening quote as the plain text's limit does.
+    if (doisPontos >= 0)
+        if (const std::optional<QString> texto = textoEscapado(aparada.mid(doisPontos + 1)))
+            return primeiros(*texto, 199);
     QString valor = doisPontos < 0 ? QString() : aparada.mid(doisPontos + 1, 200);
     valor = TrocaCaractere(valor, QStringLiteral("\""), QString());
     if (valor.endsWith(u','))

@@ -17,14 +17,18 @@ namespace shared {
 QString FormataJson(const QString& texto);
 
 // The JSON text of member `chave` of the object `texto`: a string with its
-// double quotes, a number as written, null as "null", an object or array in
-// compact form. Empty when `texto` is blank or "[]"; "0" when `texto` is not
-// an object or has no such member (the reason goes to standard output).
+// double quotes and its escapes decoded (\u00e9 as é, \/ as /), a number as
+// written, null as "null", an object or array in compact form. Empty when
+// `texto` is blank or "[]"; "0" when `texto` is not an object or has no such
+// member (the reason goes to standard output).
 QString PegaValorJson(const QString& texto, const QString& chave);
 
 // The value part of one line of a formatted reply: what follows the first
 // colon (at most 200 characters), double quotes removed with TrocaCaractere,
-// a trailing comma dropped.
+// a trailing comma dropped. A string with escapes is decoded instead
+// (\uXXXX with surrogate pairs, \/, \\, \", \n, \t ...): its text without
+// quotes and comma, at most 199 characters (the opening quote counts as in
+// the plain text).
 QString Valor_Linha_Json(const QString& linha);
 
 // Whether a line of a formatted reply carries member `chave` (the key in

@@ -18,20 +18,49 @@ QDateTime momento(const QString& texto)
     return {};
 }
 
-// A member written as the service writes it: key, colon, JSON value.
-QByteArray membro(const char* chave, const QJsonValue& valor)
+// A string as PHP's json_encode writes it by default.
+QByteArray textoEscapado(const QString& texto)
 {
-    QJsonArray envolto{valor};
-    QByteArray json = QJsonDocument(envolto).toJson(QJsonDocument::Compact);
-    return '"' + QByteArray(chave) + "\":" + json.mid(1, json.size() - 2);
+    QByteArray r = "\"";
+    for (const QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u == u'"' || u == u'\\' || u == u'/')
+            r += '\\' + QByteArray(1, static_cast<char>(u));
+        else if (u == u'\n')
+            r += "\\n";
+        else if (u == u'\t')
+            r += "\\t";
+        else if (u < 0x20 || u > 0x7e)
+            r += "\\u" + QByteArray::number(u, 16).rightJustified(4, '0');
+        else
+            r += static_cast<char>(u);
+    }
+    return r + '"';
 }
 
-QByteArray objeto(const QList<QByteArray>& membros)
+// One JSON object as the service writes it: its members in order, each key,
+// colon and value, unless `escritos` gives the member's text or leaves it out.
+QByteArray objeto(const QList<std::pair<QByteArray, QJsonValue>>& membros, const QMap<QByteArray, QByteArray>& escritos,
+                  bool escapa)
 {
-    QByteArray o = "{";
-    for (qsizetype i = 0; i < membros.size(); ++i)
-        o += (i ? "," : "") + membros[i];
-    return o + '}';
+    QByteArray o;
+    for (const auto& [chave, valor] : membros) {
+        QByteArray json;
+        if (escritos.contains(chave)) {
+            json = escritos.value(chave);
+            if (json.isEmpty())
+                continue;
+        } else if (escapa && valor.isString()) {
+            json = textoEscapado(valor.toString());
+        } else {
+            json = QJsonDocument(QJsonArray{valor}).toJson(QJsonDocument::Compact);
+            json = json.mid(1, json.size() - 2);
+        }
+        if (!o.isEmpty())
+            o += ',';
+        o += '"' + chave + "\":" + json;
+    }
+    return '{' + o + '}';
 }
 
 QByteArray lista(const QList<QByteArray>& objetos)
@@ -99,6 +128,12 @@ void PedidosFake::falhaMarca(int pedido, const FakeReply& resposta)
     falhasMarca_[pedido] = resposta;
 }
 
+void PedidosFake::escapaTextos(bool escapa)
+{
+    QMutexLocker lock(&mutex_);
+    escapa_ = escapa;
+}
+
 bool PedidosFake::importado(int pedido) const
 {
     QMutexLocker lock(&mutex_);
@@ -131,7 +166,7 @@ FakeReply PedidosFake::responde(const FakeRequest& request)
         int espera = 0;
         for (const PedidoFake& p : pedidos_)
             espera += p.importado ? 0 : 1;
-        return FakeReply::json(lista({objeto({membro("contped", espera)})}));
+        return FakeReply::json(lista({objeto({{"contped", espera}}, {}, false)}));
     }
     if (funcao == QLatin1String("get_pedido") && consulta.hasQueryItem(QStringLiteral("pedido"))) {
         const int id = valor("pedido").toInt();
@@ -155,11 +190,17 @@ FakeReply PedidosFake::responde(const FakeRequest& request)
         for (const PedidoFake& p : pedidos_) {
             if (momento(p.datahora) < desde)
                 continue;
-            objetos << objeto({membro("id", p.id), membro("codigo_usuario", p.codigoUsuario),
-                               membro("codigo_cliente", p.codigoCliente), membro("razao_social", p.razaoSocial),
-                               membro("total_desconto", p.totalDesconto), membro("DescForpgto", p.formaPgto),
-                               membro("DescParcela", p.parcelas), membro("total_pedido", p.totalPedido),
-                               membro("datahora", p.datahora), membro("importado", p.importado ? 1 : 0)});
+            objetos << objeto({{"id", p.id},
+                               {"codigo_usuario", p.codigoUsuario},
+                               {"codigo_cliente", p.codigoCliente},
+                               {"razao_social", p.razaoSocial},
+                               {"total_desconto", p.totalDesconto},
+                               {"DescForpgto", p.formaPgto},
+                               {"DescParcela", p.parcelas},
+                               {"total_pedido", p.totalPedido},
+                               {"datahora", p.datahora},
+                               {"importado", p.importado ? 1 : 0}},
+                              p.escritos, escapa_);
         }
         return FakeReply::json(lista(objetos));
     }
@@ -171,10 +212,14 @@ FakeReply PedidosFake::responde(const FakeRequest& request)
         for (const PedidoFake& p : pedidos_)
             if (p.id == id)
                 for (const ItemFake& i : p.itens)
-                    objetos << objeto({membro("Pedido", p.id), membro("Codigo", i.codigo),
-                                       membro("Descricao", i.descricao), membro("qtde", i.qtde),
-                                       membro("valor_nominal", i.valorNominal), membro("desc_Valor", i.descValor),
-                                       membro("Total_liquido", i.totalLiquido)});
+                    objetos << objeto({{"Pedido", p.id},
+                                       {"Codigo", i.codigo},
+                                       {"Descricao", i.descricao},
+                                       {"qtde", i.qtde},
+                                       {"valor_nominal", i.valorNominal},
+                                       {"desc_Valor", i.descValor},
+                                       {"Total_liquido", i.totalLiquido}},
+                                      i.escritos, escapa_);
         return FakeReply::json(lista(objetos));
     }
     return FakeReply{404, "funcao desconhecida", "text/plain"};

@@ -2,6 +2,7 @@
 #include "httpsfake.h"
 
 #include <QList>
+#include <QMap>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,9 @@ struct ItemFake {
     QString valorNominal;
     QString descValor;
     QString totalLiquido;
+    // Members sent with this JSON text instead of their value ("null"); an
+    // empty text leaves the member out.
+    QMap<QByteArray, QByteArray> escritos;
 };
 
 // An order of the sales-force service.
@@ -30,6 +34,7 @@ struct PedidoFake {
     QString datahora;  // YYYY-MM-DD HH:MM:SS
     bool importado = false;
     QList<ItemFake> itens;
+    QMap<QByteArray, QByteArray> escritos;  // as in ItemFake
 };
 
 // The order interface of the sales-force service (its PHP script
@@ -53,6 +58,10 @@ public:
     void falhaItens(int pedido, const FakeReply& resposta);
     // The next mark of this order is answered with the reply and not kept.
     void falhaMarca(int pedido, const FakeReply& resposta);
+    // Strings go out as PHP's json_encode writes them by default: "/" as
+    // "\/" and every character outside ASCII as \uXXXX (a pair of them
+    // beyond the BMP).
+    void escapaTextos(bool escapa = true);
 
     bool importado(int pedido) const;
     QList<int> marcas() const;          // every mark the service kept, in order
@@ -67,4 +76,5 @@ private:
     QMap<int, FakeReply> falhasMarca_;
     QList<int> marcas_;
     QStringList datas_;
+    bool escapa_ = false;
 };

@@ -82,6 +82,19 @@ struct EcfRun {
         transaction.commit();
     }
 
+    // DAV 5003 in VEXA: DAV 5001 again (customer, value, condition, note and
+    // items) with the date and time given as SQL over 5001's row.
+    void repeatOf5001(const QString& dataMov, const QString& hora)
+    {
+        inst.sql(QStringLiteral("insert into MOV (NUMERO, CODC, NOMECLI, CODFUNC, DATAMOV, HORA, CONDPGTP, ACRECDESCONT, "
+                                "DESCONTO, VALORVENDA, DEUPOCONTA, OBS) select 5003, CODC, NOMECLI, CODFUNC, %1, %2, "
+                                "CONDPGTP, ACRECDESCONT, DESCONTO, VALORVENDA, DEUPOCONTA, OBS from MOV where NUMERO = 5001")
+                     .arg(dataMov, hora));
+        inst.sql(QStringLiteral("insert into MOVPROD (CODLANC, NUMERO, CODP, DESCRICAO, QTDEMOV, VALORUNIT, VALORTOTAL) "
+                                "select 59999, 5003, CODP, DESCRICAO, QTDEMOV, VALORUNIT, VALORTOTAL from MOVPROD where "
+                                "NUMERO = 5001"));
+    }
+
     qlonglong preSales() { return onTerminal(QStringLiteral("select count(*) from PEDVENDA")).toLongLong(); }
     qlonglong preSaleItems() { return onTerminal(QStringLiteral("select count(*) from PEDVENDA_PROD")).toLongLong(); }
     qlonglong cashHeaders() { return onCaixa(QStringLiteral("select count(*) from MOV")).toLongLong(); }
@@ -380,18 +393,48 @@ TEST(ExportaEcf, LookAlikeDavIsNotTakenForOneSentBefore)
 {
     EcfRun run;
     run.inst.setSwitch(QStringLiteral("T_DAV_AUXIL"), QStringLiteral("SIM"));
-    run.inst.sql(QStringLiteral("insert into MOV (NUMERO, CODC, NOMECLI, CODFUNC, DATAMOV, HORA, CONDPGTP, ACRECDESCONT, "
-                                "DESCONTO, VALORVENDA, DEUPOCONTA, OBS) select 5003, CODC, NOMECLI, CODFUNC, DATAMOV, "
-                                "'10:15:00', CONDPGTP, ACRECDESCONT, DESCONTO, VALORVENDA, DEUPOCONTA, OBS from MOV where "
-                                "NUMERO = 5001"));
-    run.inst.sql(QStringLiteral("insert into MOVPROD (CODLANC, NUMERO, CODP, DESCRICAO, QTDEMOV, VALORUNIT, VALORTOTAL) "
-                                "select 59999, 5003, CODP, DESCRICAO, QTDEMOV, VALORUNIT, VALORTOTAL from MOVPROD where "
-                                "NUMERO = 5001"));
+    run.repeatOf5001(QStringLiteral("DATAMOV"), QStringLiteral("'10:15:00'"));
     EXPECT_EQ(run.send(QStringLiteral("5001")), EnvioEcf::Sent);
     EXPECT_EQ(run.send(QStringLiteral("5003")), EnvioEcf::Sent);
     EXPECT_EQ(run.preSales(), 3);
     EXPECT_EQ(run.cashHeaders(), 2);
     EXPECT_EQ(run.onCaixa(QStringLiteral("select HORA from MOV where NUMERO = 902")), QVariant(QTime(10, 15)));
+}
+
+// A customer's standing order a week after the first (same customer, value,
+// note, condition and items) while the cash database cannot be read (not
+// reached, or no cash database there): with nothing to tell it from an
+// earlier export it is sent, and the user is told that its cash copy was not
+// written.
+TEST(ExportaEcf, RepeatSaleIsSentWhenTheCashDatabaseCannotBeRead)
+{
+    struct Case {
+        const char* name;
+        QString caminhoCaixa;
+    };
+    for (const Case& c : {Case{"unreachable", QStringLiteral("C:\\NADA\\VEXA.GDB")}, Case{"not a cash database", kTerminal}}) {
+        SCOPED_TRACE(c.name);
+        EcfRun run;
+        run.inst.setSwitch(QStringLiteral("T_DAV_AUXIL"), QStringLiteral("SIM"));
+        run.repeatOf5001(QStringLiteral("dateadd(7 day to DATAMOV)"), QStringLiteral("HORA"));
+        EXPECT_EQ(run.send(QStringLiteral("5001")), EnvioEcf::Sent);
+        EXPECT_EQ(run.cashHeaders(), 1);
+
+        run.inst.setConf(QStringLiteral("DADOS"), QStringLiteral("CAMINHOCAIXA"), c.caminhoCaixa);
+        run.dm.reset();  // a new run of the program
+        run.dialogs.shown.clear();
+        EXPECT_EQ(run.send(QStringLiteral("5003")), EnvioEcf::SentWithoutCashCopy);
+        ASSERT_EQ(run.dialogs.shown.size(), 2) << run.dialogs.shown.join('\n').toStdString();
+        EXPECT_EQ(run.dialogs.shown.at(0), QStringLiteral("warning: Nº da DAV ECF 902"));
+        EXPECT_TRUE(run.dialogs.shown.at(1).startsWith(QStringLiteral("warning: DAV enviada para o PDV como pré-venda 902 (")
+                                                       + kTerminal + QStringLiteral("),\nmas NÃO foi gravada no caixa (")
+                                                       + c.caminhoCaixa + QStringLiteral("):\n")))
+            << run.dialogs.shown.at(1).toStdString();
+        EXPECT_EQ(run.preSales(), 3);
+        EXPECT_EQ(run.onTerminal(QStringLiteral("select count(*) from PEDVENDA_PROD where NPED = 902")),
+                  run.onTerminal(QStringLiteral("select count(*) from PEDVENDA_PROD where NPED = 901")));
+        EXPECT_EQ(run.cashHeaders(), 1);
+    }
 }
 
 // The two switches: only "NAO" in T_DAV_NAO_ECF blocks; only "SIM" in

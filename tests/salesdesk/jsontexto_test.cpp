@@ -88,7 +88,20 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{R"(    "preco":10.50,)", "10.50"},
         LineCase{"  {", ""},
         LineCase{R"("a": 5)", " 5"},
-        LineCase{"\"longo\":\"" + QString(250, 'x') + "\"", QString(199, 'x')}));
+        LineCase{"\"longo\":\"" + QString(250, 'x') + "\"", QString(199, 'x')},
+        // Escapes are decoded, as services that escape every letter outside
+        // ASCII and every "/" write them.
+        LineCase{R"(    "razao_social":"Jos\u00e9 \/ Cia",)", "José / Cia"},
+        LineCase{R"(    "Descricao":"CABO 1\/2\" A\u00e7o")", "CABO 1/2\" Aço"},
+        LineCase{R"(    "obs":"a\tb\nc\\d\r\b\f",)", "a\tb\nc\\d\r\b\f"},
+        LineCase{R"(    "obs":"\ud83d\ude00 ok",)", QString::fromUtf8("\xF0\x9F\x98\x80 ok")},
+        LineCase{R"(    "obs":"\ud83d x \ude00",)", QString::fromUtf8("\xEF\xBF\xBD x \xEF\xBF\xBD")},
+        LineCase{R"(    "obs":"\"",)", "\""},
+        // The limit counts decoded characters and never splits a pair.
+        LineCase{"\"longo\":\"" + QString(250, 'x').replace(0, 1, "\\/") + "\"", '/' + QString(198, 'x')},
+        LineCase{"\"longo\":\"" + QString(198, 'x') + "\\ud83d\\ude00 \"", QString(198, 'x')},
+        // Text that is not one whole string is read as written.
+        LineCase{R"(    "obs":"a\/b)", "a\\/b"}));
 
 TEST(PegaValorJson, ReadsTheMemberAsWritten)
 {
@@ -100,6 +113,10 @@ TEST(PegaValorJson, ReadsTheMemberAsWritten)
     EXPECT_EQ(PegaValorJson(R"({"id":1,"id":2})", "id"), "1");
     EXPECT_EQ(PegaValorJson(R"({"i\u0064":5})", "id"), "5");
     EXPECT_EQ(PegaValorJson(" \r\n{\"id\" : 4}\r\n", "id"), "4");
+    // A string's escapes are decoded; objects and arrays stay JSON text.
+    EXPECT_EQ(PegaValorJson(R"({"nome":"Jos\u00e9 \/ Cia"})", "nome"), "\"José / Cia\"");
+    EXPECT_EQ(PegaValorJson(R"({"id":"3\/4"})", "id"), "\"3/4\"");
+    EXPECT_EQ(PegaValorJson(R"({"id":["a\/b"]})", "id"), R"(["a\/b"])");
 }
 
 TEST(PegaValorJson, EmptyForNothingAndZeroForWhatIsNotThere)

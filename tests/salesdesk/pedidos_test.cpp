@@ -174,6 +174,170 @@ TEST_F(PedidosTest, AnOrderWhoseMarkWasLostIsMarkedAgainWithoutASecondDav)
     EXPECT_EQ(valor("select VAL_RETORNO from TAB_AUXILIAR where TITULO = 'FV_DTSIC_PEDIDO'"), "2026-06-02 08:00:00");
 }
 
+// An amount a DAV cannot do without that the service sent as null or left
+// out (or wrote as no decimal) refuses the whole order: nothing written, no
+// number drawn, no mark, a message naming the order and the item; the next
+// order goes on.
+struct QuantiaFaltando {
+    const char* nome;
+    bool noItem;  // in the second item, else in the order
+    QByteArray membro;
+    QByteArray escrito;  // empty: the member is left out
+    const char* motivo;
+};
+
+class QuantiaFaltandoTest : public PedidosTest, public ::testing::WithParamInterface<QuantiaFaltando> {};
+
+TEST_P(QuantiaFaltandoTest, RefusesTheWholeOrderUnmarked)
+{
+    const QuantiaFaltando& k = GetParam();
+    PedidoFake recusado = pedido(801, "2026-06-01 09:00:00");
+    recusado.itens << ItemFake{"4", "FEIJÃO CARIOCA 1KG", "1", "21.50", "0", "21.50"};
+    (k.noItem ? recusado.itens[1].escritos : recusado.escritos)[k.membro] = k.escrito;
+    servico.adiciona({recusado, pedido(802, "2026-06-01 10:00:00")});
+
+    const ResultadoImportacao r = importa();
+
+    EXPECT_EQ(r.falhas, QStringList({"801"}));
+    EXPECT_EQ(r.importados, 1);
+    EXPECT_EQ(servico.marcas(), QList<int>({802}));
+    EXPECT_EQ(valor("select count(*) from MOV where NDAV_FVENDA = 801"), "0");
+    EXPECT_EQ(linhas("select P.CODP, P.QTDEMOV, P.VALORTOTAL from MOVPROD P join MOV M on M.NUMERO = P.NUMERO "
+                     "where M.NDAV_FVENDA is not null"),
+              QStringList({"1|1.0000|18.9000"}));
+    // Only the imported order drew numbers.
+    EXPECT_EQ(valor("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_DAV'"), QString::number(maiorDav + 1));
+    EXPECT_EQ(valor("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_MOVPROD'"), QString::number(maiorItem + 1));
+    EXPECT_FALSE(tela.filter(QStringLiteral(" Except: ") + QString::fromUtf8(k.motivo)).isEmpty())
+        << tela.join('\n').toStdString();
+    // The stamp stays before the refused order, which the next fetch brings.
+    EXPECT_EQ(valor("select VAL_RETORNO from TAB_AUXILIAR where TITULO = 'FV_DTSIC_PEDIDO'"), "2026-06-01 09:00:00");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Quantias, QuantiaFaltandoTest,
+    ::testing::Values(
+        QuantiaFaltando{"quantidadeNula", true, "qtde", "null", "Pedido 801, item 4: sem quantidade"},
+        QuantiaFaltando{"quantidadeAusente", true, "qtde", "", "Pedido 801, item 4: sem quantidade"},
+        QuantiaFaltando{"valorNulo", true, "valor_nominal", "null", "Pedido 801, item 4: sem valor unitário"},
+        QuantiaFaltando{"valorAusente", true, "valor_nominal", "", "Pedido 801, item 4: sem valor unitário"},
+        QuantiaFaltando{"totalNulo", true, "Total_liquido", "null", "Pedido 801, item 4: sem total"},
+        QuantiaFaltando{"totalExponencial", true, "Total_liquido", "\"1e3\"",
+                        "Pedido 801, item 4: total com valor inválido (1e3)"},
+        QuantiaFaltando{"totalDoPedidoNulo", false, "total_pedido", "null", "Pedido 801: sem total do pedido"},
+        QuantiaFaltando{"totalDoPedidoAusente", false, "total_pedido", "", "Pedido 801: sem total do pedido"}),
+    [](const ::testing::TestParamInfo<QuantiaFaltando>& info) { return std::string(info.param.nome); });
+
+// The customer's and salesperson's codes are read one way for the header
+// and the items: a whole number, decimals of zero allowed; anything else
+// refuses the order with a message naming it.
+struct Codigos {
+    const char* nome;
+    QByteArray cliente;   // JSON text of codigo_cliente
+    QByteArray vendedor;  // JSON text of codigo_usuario
+    const char* gravado;  // "CODC|CODFUNC" of the header and each item, or nullptr: refused
+    const char* motivo;
+};
+
+class CodigosTest : public PedidosTest, public ::testing::WithParamInterface<Codigos> {};
+
+TEST_P(CodigosTest, AreWholeNumbersInTheHeaderAndTheItems)
+{
+    const Codigos& k = GetParam();
+    PedidoFake p = pedido(801, "2026-06-01 09:00:00");
+    p.escritos = {{"codigo_cliente", k.cliente}, {"codigo_usuario", k.vendedor}};
+    servico.adiciona(p);
+
+    const ResultadoImportacao r = importa();
+
+    if (!k.gravado) {
+        EXPECT_EQ(r.falhas, QStringList({"801"}));
+        EXPECT_TRUE(servico.marcas().isEmpty());
+        EXPECT_EQ(valor("select count(*) from MOV where NDAV_FVENDA = 801"), "0");
+        EXPECT_FALSE(tela.filter(QStringLiteral(" Except: ") + QString::fromUtf8(k.motivo)).isEmpty())
+            << tela.join('\n').toStdString();
+        return;
+    }
+    EXPECT_TRUE(r.falhas.isEmpty());
+    EXPECT_EQ(linhas("select CODC, CODFUNC from MOV where NDAV_FVENDA = 801"), QStringList({k.gravado}));
+    EXPECT_EQ(linhas("select CODCLI, CODFUNC from MOVPROD where NUMERO = (select NUMERO from MOV where NDAV_FVENDA = 801)"),
+              QStringList({k.gravado}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codigos, CodigosTest,
+    ::testing::Values(Codigos{"texto", "\"12\"", "\"7\"", "12|7", ""},
+                      Codigos{"numero", "12", "7", "12|7", ""},
+                      Codigos{"decimaisZero", "\"12.0\"", "\"7,00\"", "12|7", ""},
+                      Codigos{"numeroDecimalZero", "12.0", "7.00", "12|7", ""},
+                      Codigos{"clienteFracionado", "\"12.7\"", "\"7\"", nullptr,
+                              "Pedido 801: código do cliente \"12.7\" não é um número inteiro."},
+                      Codigos{"vendedorFracionado", "\"12\"", "7.5", nullptr,
+                              "Pedido 801: código do vendedor \"7.5\" não é um número inteiro."},
+                      Codigos{"clienteNulo", "null", "\"7\"", nullptr,
+                              "Pedido 801: código do cliente \"null\" não é um número inteiro."},
+                      Codigos{"vendedorVazio", "\"12\"", "\"\"", nullptr, "Pedido 801: código do vendedor"},
+                      Codigos{"clienteTexto", "\"ABC\"", "\"7\"", nullptr, "Pedido 801: código do cliente \"ABC\""},
+                      Codigos{"clienteGrandeDemais", "\"99999999999\"", "\"7\"", nullptr,
+                              "Pedido 801: código do cliente \"99999999999\""}),
+    [](const ::testing::TestParamInfo<Codigos>& info) { return std::string(info.param.nome); });
+
+// After a complete import the service counts none waiting and the grid
+// keeps its list: the later ticks neither mark those orders again nor move
+// the stamp.
+TEST_F(PedidosTest, ImportedOrdersAreMarkedOnceAcrossTicks)
+{
+    servico.adiciona({pedido(801, "2026-06-01 09:00:00"), pedido(802, "2026-06-01 10:00:00")});
+    for (int tick = 0; tick < 3; ++tick) {
+        SCOPED_TRACE(tick);
+        opcoes.agora = agora.addSecs(300 * tick);
+        importa();
+        EXPECT_EQ(servico.marcas(), QList<int>({801, 802}));
+        EXPECT_EQ(valor("select VAL_RETORNO from TAB_AUXILIAR where TITULO = 'FV_DTSIC_PEDIDO'"), "2026-06-02 08:00:00");
+        EXPECT_EQ(lista.pedidos.size(), 2);
+    }
+    EXPECT_EQ(linhas("select NDAV_FVENDA from MOV where NDAV_FVENDA is not null order by NUMERO"),
+              QStringList({"801", "802"}));
+}
+
+// An import with nothing fetched yet ends at once: no request at all.
+TEST_F(PedidosTest, AnEmptyGridEndsTheImportWithoutARefresh)
+{
+    servico.adiciona(pedido(801, "2026-06-01 09:00:00"));
+    ContextoFV c = contexto();
+    const ResultadoImportacao r = Importar_Pedido(c, lista, opcoes);
+    EXPECT_EQ(r.importados, 0);
+    EXPECT_TRUE(fake.requestsTo(PedidosFake::caminho).isEmpty());
+    EXPECT_TRUE(lista.pedidos.isEmpty());
+    EXPECT_EQ(valor("select count(*) from MOV where NDAV_FVENDA = 801"), "0");
+}
+
+// A service that escapes every letter outside ASCII and every "/": names,
+// descriptions and payment texts are stored decoded, and the width cuts
+// count letters, not escapes.
+TEST_F(PedidosTest, EscapedTextsAreStoredDecoded)
+{
+    const QString nome = QStringLiteral("JOSÉ DA CONCEIÇÃO / AÇÚCAR \"BOM\" E CAFÉ DO SERTÃO LTDA");
+    const QString descricao = QStringLiteral("CABO 1/2\" AÇO INOXIDÁVEL TRANÇADO Ø 12MM - ROLO 50M / PEÇA ÚNICA");
+    servico.escapaTextos();
+    servico.adiciona(PedidoFake{801, "2", "1", nome, "0.00", "CARTÃO/PIX", "2x", "18.90", "2026-06-01 09:00:00", false,
+                                {{"1", descricao, "1", "18.90", "0.00", "18.90"}}});
+
+    ContextoFV c = contexto();
+    Buscar_Pedidos(c, lista, opcoes);
+    // The first order's items, as the service wrote them.
+    ASSERT_TRUE(lista.memoPedido.contains(R"(CABO 1\/2\" A\u00c7O INOXID\u00c1VEL TRAN\u00c7ADO \u00d8 12MM)"))
+        << lista.memoPedido.toStdString();
+    ASSERT_EQ(lista.pedidos.size(), 1);
+    EXPECT_EQ(lista.pedidos.first().razaoSocial, nome);
+    Importar_Pedido(c, lista, opcoes);
+
+    EXPECT_EQ(linhas("select NOMECLI, OBS from MOV where NDAV_FVENDA = 801"),
+              QStringList({nome.left(45).trimmed() + "|FormaPGTO: CARTÃO/PIX"}));
+    EXPECT_EQ(linhas("select NOMECLI, DESCRICAO from MOVPROD where NUMERO = (select NUMERO from MOV where NDAV_FVENDA = 801)"),
+              QStringList({nome.left(40).trimmed() + '|' + descricao.left(60).trimmed()}));
+}
+
 struct Contador {
     const char* nome;
     const char* numDav;   // nullptr: no NUM_DAV row
