@@ -56,23 +56,17 @@ void gravaSequencia(Transaction& t, const QString& titulo, const QString& valor)
 
 // Sets CONTREC's generator to n. The value is bound: GEN_ID moves the
 // generator by the difference to its current value. Generators stand outside
-// transactions, so the value holds whatever becomes of the draw.
+// transactions, so the value holds whatever becomes of the draw. A generator
+// that cannot be set raises firebird::Error: VEXA draws its receivables' keys
+// from it, and a key it draws below the highest would collide.
 int setaGenerator(Transaction& t, const QString& tabela, const QString& incrementa)
 {
     if (tabela.compare(QLatin1String("CONTREC"), Qt::CaseInsensitive) != 0)
         return 0;
     const int n = maximo(t, QStringLiteral("CONTLANC"), QStringLiteral("CONTREC"))
                   + (incrementa.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0 ? 1 : 0);
-    try {
-        primeiroValor(t, QStringLiteral("SELECT GEN_ID(CONTREC_CONTLANC_GEN, CAST(:N AS BIGINT) - GEN_ID(CONTREC_CONTLANC_GEN, 0)) FROM RDB$DATABASE"),
-                      {{QStringLiteral("N"), n}});
-    } catch (const firebird::Error& e) {
-        // A generator that cannot be set still leaves the counter at the
-        // highest key (VEXA's insert trigger keeps the generator above it);
-        // a lock conflict ends the draw so that it is tried again.
-        if (e.isLockConflict())
-            throw;
-    }
+    primeiroValor(t, QStringLiteral("SELECT GEN_ID(CONTREC_CONTLANC_GEN, CAST(:N AS BIGINT) - GEN_ID(CONTREC_CONTLANC_GEN, 0)) FROM RDB$DATABASE"),
+                  {{QStringLiteral("N"), n}});
     return n;
 }
 

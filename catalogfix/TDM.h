@@ -71,12 +71,15 @@ public:
     Resultado busca(const QString& sql, const platform::firebird::Params& params = {});
 
     // The title's next counter value, drawn in one short transaction that
-    // commits at once; never 0: a draw that fails raises firebird::Error.
+    // commits at once; never 0: a draw that fails (CONTREC's generator not
+    // set when a new counter brings NUM_CONTREC to it among the reasons)
+    // raises firebird::Error.
     int GERAR_SEQUENCIA(const QString& titulo);
     // Highest value of the column in the table plus one (1 for an empty table).
     int Verificar_Reg(const QString& campo, const QString& tabela);
     // Sets CONTREC's generator to the highest CONTLANC (plus one for "S")
-    // and returns that value; other tables are left alone (0).
+    // and returns that value; other tables are left alone (0). A generator
+    // that cannot be set raises firebird::Error.
     int SETAR_GENERATOR(const QString& tabela, const QString& incrementa);
     // Sets SEQUENCIA and VAL_RETORNO of the title and commits.
     void ATUALIZAR_SEQUENCIA(const QString& titulo, const QString& valor);

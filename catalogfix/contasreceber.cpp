@@ -25,6 +25,8 @@ const QString kRestante = QStringLiteral("RESTANTE");
 constexpr int kUltimaLinha = 63;
 constexpr int kPrimeiraLinha = 7;
 constexpr double kComprimido = 20;
+// DAV numbers per line of the closing list of DAVs to check.
+constexpr qsizetype kDavsPorLinha = 8;
 
 const report::CellStyle kNormal{};
 const report::CellStyle kNegrito{.bold = true};
@@ -44,10 +46,10 @@ QString valor(const QVariant& v)
     return shared::Currency::fromVariant(v).toString(brasil, 2, shared::Currency::Rounding::HalfAwayFromZero);
 }
 
-// The amount compared with the receivables: the value with two decimals.
-QString valorComparado(const QVariant& v)
+// An amount compared with the receivables as it is stored (four decimals).
+QString valorGravado(const QVariant& v)
 {
-    return shared::Currency::fromVariant(v).rounded(2, shared::Currency::Rounding::HalfAwayFromZero).toString();
+    return shared::Currency::fromVariant(v).toString();
 }
 
 // The pages of the report: the header on each page, the body from line 7
@@ -116,17 +118,19 @@ std::optional<Row> primeiroLivre(TDM& dm, const QString& sql, const Params& para
     return std::nullopt;
 }
 
-// The receivable of the settlement: the RESTANTE of its customer and amount
-// that names it, else one that names no settlement and that no other
-// settlement of this trace took; else the paid RESTANTE note of its day.
+// The receivable of the settlement: the RESTANTE of its customer that names
+// it, whatever its amount now (the one this repair inserted for it names
+// it), else one of its amount as stored that names no settlement and that no
+// other settlement of this trace took; else the paid RESTANTE note of its
+// amount and day. Each settlement takes a receivable of its own.
 std::optional<Achado> achaQuitacao(TDM& dm, const Row& q, std::set<int>& contrec, std::set<int>& notas)
 {
-    const firebird::Param valor{QStringLiteral("VALOR"), valorComparado(q.value(QStringLiteral("RESTANTE")))};
+    const firebird::Param valor{QStringLiteral("VALOR"), valorGravado(q.value(QStringLiteral("RESTANTE")))};
     const firebird::Param codcli{QStringLiteral("CODCLI"), q.value(QStringLiteral("CODCLI"))};
     if (auto r = primeiroLivre(dm,
                                QStringLiteral("SELECT CONTLANC, nome, datalanc, datavenc, valor, ntitulo FROM CONTREC "
-                                              "WHERE valor = :VALOR AND codcli = :CODCLI AND ntitulo = 'RESTANTE' "
-                                              "AND (CONTREC_QUIT IS NULL OR CONTREC_QUIT = 0 OR CONTREC_QUIT = :NREG) "
+                                              "WHERE codcli = :CODCLI AND ntitulo = 'RESTANTE' AND (CONTREC_QUIT = :NREG "
+                                              "OR (valor = :VALOR AND (CONTREC_QUIT IS NULL OR CONTREC_QUIT = 0))) "
                                               "ORDER BY CASE WHEN CONTREC_QUIT = :NREG THEN 0 ELSE 1 END, CONTLANC"),
                                {valor, codcli, {QStringLiteral("NREG"), q.value(QStringLiteral("NREG"))}}, contrec))
         return Achado{"[ ENCONTRADO CONTAS RECEBER ]", *r};
@@ -204,19 +208,7 @@ public:
         pagina_.Cab();
         status_.status(QStringLiteral("Aguarde, processando dados..."));
     }
-    // A trace that ended early still leaves the generator above the
-    // receivables it inserted.
-    ~Trace()
-    {
-        status_.status(QString());
-        if (!r_.inseridos.isEmpty() && !generatorPosto_) {
-            try {
-                dm_.SETAR_GENERATOR(QStringLiteral("CONTREC"), QStringLiteral("N"));
-            } catch (const firebird::Error&) {
-                // VEXA's insert trigger keeps the generator above the keys.
-            }
-        }
-    }
+    ~Trace() { status_.status(QString()); }
     Trace(const Trace&) = delete;
     Trace& operator=(const Trace&) = delete;
 
@@ -225,16 +217,28 @@ public:
     const OpcoesReceber& opcoes() const { return opcoes_; }
     Progress& status() { return status_; }
 
-    // A missing receivable, inserted when the user asked for it; a failure
-    // is noted and the trace goes on.
+    // A missing receivable, inserted when the user asked for it, and
+    // CONTREC's generator set to the highest key at once: VEXA draws its
+    // receivables' keys from it, also while the trace runs. A failure of
+    // either is noted and the trace goes on.
     void insere(const NovoReceber& n, const QString& origem)
     {
         if (!opcoes_.alimentar)
             return;
+        int contlanc = 0;
         try {
-            r_.inseridos << insereReceber(dm_, n);
+            contlanc = insereReceber(dm_, n);
+            r_.inseridos << contlanc;
         } catch (const firebird::Error& e) {
             r_.falhas << origem + QStringLiteral(": ") + e.message();
+            return;
+        }
+        try {
+            dm_.SETAR_GENERATOR(QStringLiteral("CONTREC"), QStringLiteral("N"));
+        } catch (const firebird::Error& e) {
+            r_.falhas << origem + QStringLiteral(": lançado com CONTLANC %1, mas o gerador CONTREC_CONTLANC_GEN não foi "
+                                                 "ajustado: ").arg(contlanc)
+                             + e.message();
         }
     }
 
@@ -248,9 +252,11 @@ public:
         }
         pagina_.avanca();
         pagina_.texto(6, QStringLiteral("NÃO ENCONTRADO:") + QString::number(r_.naoEncontrados), kNegritoVermelho);
-        if (!r_.inseridos.isEmpty()) {
-            dm_.SETAR_GENERATOR(QStringLiteral("CONTREC"), QStringLiteral("N"));
-            generatorPosto_ = true;
+        for (qsizetype i = 0; i < r_.conferir.size(); i += kDavsPorLinha) {
+            pagina_.avanca();
+            pagina_.texto(6, (i == 0 ? QStringLiteral("CONFERIR DAV..:") : QString(15, QLatin1Char(' ')))
+                                 + r_.conferir.mid(i, kDavsPorLinha).join(QStringLiteral(", ")),
+                          kNegritoVermelho);
         }
         status_.status(QString());
         r_.relatorio = rd_.close();
@@ -269,17 +275,23 @@ private:
     report::TextReport rd_;
     Pagina pagina_;
     Rastreio r_;
-    bool generatorPosto_ = false;
 };
+
+// The titles over a row found: "Nome", the two dates (or date and time),
+// "Valor".
+void titulos(Pagina& p, const QString& coluna38, const QString& coluna50)
+{
+    p.texto(6, QStringLiteral("Nome"), kNegrito);
+    p.texto(38, coluna38, kNegrito);
+    p.texto(50, coluna50, kNegrito);
+    p.texto(65, QStringLiteral("Valor"), kNegrito);
+}
 
 // The titles and the row of a receivable or paid note found.
 void imprimeAchado(Pagina& p, const Row& r, int colunaVencimento, int largura)
 {
     p.avanca();
-    p.texto(6, QStringLiteral("Nome"), kNegrito);
-    p.texto(38, QStringLiteral("Datalanc"), kNegrito);
-    p.texto(50, QStringLiteral("Datavenc"), kNegrito);
-    p.texto(65, QStringLiteral("Valor"), kNegrito);
+    titulos(p, QStringLiteral("Datalanc"), QStringLiteral("Datavenc"));
     p.avanca();
     p.texto(6, r.text(QStringLiteral("NOME")).left(largura));
     p.texto(38, data(r.value(QStringLiteral("DATALANC"))));
@@ -325,7 +337,108 @@ void quitacao(Trace& trace, TDM& dm, const Row& q, std::set<int>& contrec, std::
                  QStringLiteral("Quitação ") + q.text(QStringLiteral("NREG")));
 }
 
-void parcela(Trace& trace, TDM& dm, const Row& parc, std::set<int>& contrec)
+// A row that carries a DAV's number: a paid note or a receivable.
+struct LinhaDaDav {
+    Achado achado;
+    shared::Currency valor;
+};
+
+// The paid notes, then the receivables, whose nnota is the DAV's number.
+std::vector<LinhaDaDav> linhasDaDav(TDM& dm, const QVariant& dav)
+{
+    std::vector<LinhaDaDav> linhas;
+    const std::pair<const char*, const char*> fontes[] = {{"NOTAS_PG", "[ ENCONTRADO NOTAS PAGAS ]"},
+                                                          {"CONTREC", "[ ENCONTRADO CONTAS A RECEBER ]"}};
+    for (const auto& [tabela, marcador] : fontes) {
+        const QString sql = QStringLiteral("SELECT CONTLANC, nome, datalanc, datavenc, valor, ntitulo FROM %1 "
+                                           "WHERE nnota = :NNOTA ORDER BY CONTLANC")
+                                .arg(QLatin1String(tabela));
+        for (const Row& r : dm.busca(sql, {{QStringLiteral("NNOTA"), dav}}).linhas)
+            linhas.push_back({Achado{marcador, r}, shared::Currency::fromVariant(r.value(QStringLiteral("VALOR")))});
+    }
+    return linhas;
+}
+
+}  // namespace
+
+DecisaoDav decideDav(const std::vector<shared::Currency>& linhas, const std::vector<shared::Currency>& parcelas)
+{
+    DecisaoDav d;
+    d.linhas = static_cast<int>(linhas.size());
+    d.linhaDaParcela.assign(parcelas.size(), -1);
+    std::vector<bool> tomada(linhas.size(), false);
+    const auto toma = [&](std::size_t parcela, auto&& serve) {
+        for (std::size_t j = 0; j < linhas.size(); ++j) {
+            if (!tomada[j] && serve(linhas[j])) {
+                tomada[j] = true;
+                d.linhaDaParcela[parcela] = static_cast<int>(j);
+                return;
+            }
+        }
+    };
+    for (std::size_t i = 0; i < parcelas.size(); ++i)
+        toma(i, [&](const shared::Currency& valor) { return valor == parcelas[i]; });
+    if (linhas.size() >= parcelas.size()) {
+        for (std::size_t i = 0; i < parcelas.size(); ++i)
+            if (d.linhaDaParcela[i] < 0)
+                toma(i, [](const shared::Currency&) { return true; });
+    }
+    d.conferir = !linhas.empty() && linhas.size() < parcelas.size();
+    return d;
+}
+
+namespace {
+
+// The DAV of the installments from `inicio` of the list on, as the trace
+// meets it: its audit entry, else its rows against its installments, decided
+// before any of them is inserted.
+struct DavDoRastreio {
+    QString numero;
+    std::optional<Row> auditoria;
+    std::vector<LinhaDaDav> linhas;
+    DecisaoDav decisao;
+    int parcelas = 0;
+};
+
+DavDoRastreio leDav(TDM& dm, const std::vector<Row>& lista, std::size_t inicio)
+{
+    DavDoRastreio dav;
+    const QVariant numero = lista[inicio].value(QStringLiteral("NDAV"));
+    dav.numero = numero.toString();
+    const Resultado auditoria = dm.busca(QStringLiteral("SELECT FIRST 1 nomecli, data, hora, valor, ntitulo FROM AUDITO "
+                                                        "WHERE nnota = :NNOTA AND origem = 'CONTAS A RECEBER' ORDER BY NREQ"),
+                                         {{QStringLiteral("NNOTA"), numero}});
+    if (!auditoria.linhas.empty()) {
+        dav.auditoria = auditoria.linhas.front();
+        return dav;
+    }
+    std::vector<shared::Currency> parcelas;
+    for (std::size_t i = inicio; i < lista.size() && lista[i].text(QStringLiteral("NDAV")) == dav.numero; ++i)
+        parcelas.push_back(shared::Currency::fromVariant(lista[i].value(QStringLiteral("VALOR"))));
+    dav.parcelas = static_cast<int>(parcelas.size());
+    dav.linhas = linhasDaDav(dm, numero);
+    std::vector<shared::Currency> valores;
+    for (const LinhaDaDav& l : dav.linhas)
+        valores.push_back(l.valor);
+    dav.decisao = decideDav(valores, parcelas);
+    return dav;
+}
+
+void imprimeAuditoria(Pagina& p, const Row& a)
+{
+    p.texto(6, QStringLiteral("[ ENCONTRADO AUDITORIA ]"), kNegrito);
+    p.avanca();
+    titulos(p, QStringLiteral("Data"), QStringLiteral("Hora"));
+    p.avanca();
+    p.texto(6, a.text(QStringLiteral("NOMECLI")).left(31));
+    p.texto(38, data(a.value(QStringLiteral("DATA"))));
+    p.texto(50, a.value(QStringLiteral("HORA")).toTime().toString(QStringLiteral("hh:mm:ss")));
+    p.valorEm(60, a.value(QStringLiteral("VALOR")));
+    p.texto(73, a.text(QStringLiteral("NTITULO")));
+}
+
+// One installment, the `posicao`-th of its DAV.
+void parcela(Trace& trace, const Row& parc, const DavDoRastreio& dav, std::size_t posicao)
 {
     Pagina& p = trace.pagina();
     p.texto(2, parc.text(QStringLiteral("CODC")), kNegrito);
@@ -337,52 +450,25 @@ void parcela(Trace& trace, TDM& dm, const Row& parc, std::set<int>& contrec)
     p.texto(76, parc.text(QStringLiteral("STATUS")), kNegrito);
     p.avanca();
 
-    const Params porDav{{QStringLiteral("NNOTA"), parc.value(QStringLiteral("NDAV"))}};
-    const Resultado auditoria = dm.busca(QStringLiteral("SELECT FIRST 1 nomecli, data, hora, valor, ntitulo FROM AUDITO "
-                                                        "WHERE nnota = :NNOTA AND origem = 'CONTAS A RECEBER' ORDER BY NREQ"),
-                                         porDav);
-    if (!auditoria.linhas.empty()) {
-        const Row& a = auditoria.linhas.front();
-        p.texto(6, QStringLiteral("[ ENCONTRADO AUDITORIA ]"), kNegrito);
-        p.avanca();
-        p.texto(6, QStringLiteral("Nome"), kNegrito);
-        p.texto(38, QStringLiteral("Data"), kNegrito);
-        p.texto(50, QStringLiteral("Hora"), kNegrito);
-        p.texto(65, QStringLiteral("Valor"), kNegrito);
-        p.avanca();
-        p.texto(6, a.text(QStringLiteral("NOMECLI")).left(31));
-        p.texto(38, data(a.value(QStringLiteral("DATA"))));
-        p.texto(50, a.value(QStringLiteral("HORA")).toTime().toString(QStringLiteral("hh:mm:ss")));
-        p.valorEm(60, a.value(QStringLiteral("VALOR")));
-        p.texto(73, a.text(QStringLiteral("NTITULO")));
+    if (dav.auditoria) {
+        imprimeAuditoria(p, *dav.auditoria);
+    } else if (const int linha = dav.decisao.linhaDaParcela.at(posicao); linha >= 0) {
+        const Achado& achado = dav.linhas.at(static_cast<std::size_t>(linha)).achado;
+        p.texto(6, QString::fromUtf8(achado.marcador), kNegrito);
+        imprimeAchado(p, achado.linha, 50, 31);
+        ++trace.rastreio().encontrados;
     } else {
-        std::optional<Achado> achado;
-        const Resultado paga = dm.busca(QStringLiteral("SELECT FIRST 1 nome, datalanc, datavenc, valor, ntitulo FROM NOTAS_PG "
-                                                       "WHERE nnota = :NNOTA ORDER BY CONTLANC"),
-                                        porDav);
-        if (!paga.linhas.empty()) {
-            achado = Achado{"[ ENCONTRADO NOTAS PAGAS ]", paga.linhas.front()};
-        } else if (auto r = primeiroLivre(dm,
-                                          QStringLiteral("SELECT CONTLANC, nome, datalanc, datavenc, valor, ntitulo FROM CONTREC "
-                                                         "WHERE nnota = :NNOTA AND datavenc = :DATAVENC AND valor = :VALOR ORDER BY CONTLANC"),
-                                          {{QStringLiteral("NNOTA"), parc.value(QStringLiteral("NDAV"))},
-                                           {QStringLiteral("DATAVENC"), parc.value(QStringLiteral("DATA"))},
-                                           {QStringLiteral("VALOR"), valorComparado(parc.value(QStringLiteral("VALOR")))}},
-                                          contrec)) {
-            achado = Achado{"[ ENCONTRADO CONTAS A RECEBER ]", *r};
-        }
-        if (achado) {
-            p.texto(6, QString::fromUtf8(achado->marcador), kNegrito);
-            imprimeAchado(p, achado->linha, 50, 31);
-            ++trace.rastreio().encontrados;
-        } else {
-            p.texto(6, QStringLiteral("[ NÃO ENCONTRADO ]"), kNegritoVermelho);
-            ++trace.rastreio().naoEncontrados;
-            trace.insere({parc.value(QStringLiteral("CODC")), parc.value(QStringLiteral("NOMECLI")),
-                          parc.value(QStringLiteral("CODFUNC")), parc.value(QStringLiteral("DATA")),
-                          parc.value(QStringLiteral("VALOR")), QVariant(), parc.value(QStringLiteral("NDAV"))},
-                         QStringLiteral("Parcela %1 da DAV %2").arg(parc.text(QStringLiteral("NREG")), parc.text(QStringLiteral("NDAV"))));
-        }
+        p.texto(6, QStringLiteral("[ NÃO ENCONTRADO ]"), kNegritoVermelho);
+        ++trace.rastreio().naoEncontrados;
+        trace.insere({parc.value(QStringLiteral("CODC")), parc.value(QStringLiteral("NOMECLI")),
+                      parc.value(QStringLiteral("CODFUNC")), parc.value(QStringLiteral("DATA")),
+                      parc.value(QStringLiteral("VALOR")), QVariant(), parc.value(QStringLiteral("NDAV"))},
+                     QStringLiteral("Parcela %1 da DAV %2").arg(parc.text(QStringLiteral("NREG")), dav.numero));
+    }
+    if (!dav.auditoria && dav.decisao.conferir) {
+        p.avanca();
+        p.texto(6, QStringLiteral("[ CONFERIR: DAV com %1 lançamento(s) para %2 parcela(s) ]").arg(dav.decisao.linhas).arg(dav.parcelas),
+                kNegritoVermelho);
     }
     p.avanca();
     p.separador();
@@ -449,16 +535,25 @@ std::optional<Rastreio> rastreioNotasOrfas(TDM& dm, Dialogs& dialogs, Progress& 
 std::optional<Rastreio> procurarParcelas(TDM& dm, Dialogs& dialogs, Progress& status, const OpcoesReceber& opcoes,
                                          report::Output& saida, const report::Job& job)
 {
-    std::set<int> contrec;
-    int n = 0;
+    std::size_t n = 0;
+    std::size_t inicioDav = 0;
+    DavDoRastreio dav;
     return rastreia(dm, dialogs, status, opcoes, saida, job,
                     QStringLiteral("SELECT m.codc, m.nomecli, p.ndav, m.condpgtp, p.data, p.valor, m.status, m.codfunc, p.nreg "
                                    "FROM PARCELAS p JOIN MOV m ON m.numero = p.ndav WHERE p.data >= :DATAINI "
                                    "AND m.status = 'FECHADO' AND (m.cancela IS NULL OR m.cancela <> 'CANCELADO') "
                                    "ORDER BY p.ndav, p.data, p.nreg"),
                     [&](Trace& trace, const Row& parc) {
-                        trace.status().status(QStringLiteral("Aguarde, processando dados... ") + QString::number(++n));
-                        parcela(trace, dm, parc, contrec);
+                        const std::vector<Row>& lista = trace.rastreio().lista.linhas;
+                        const std::size_t indice = n++;
+                        trace.status().status(QStringLiteral("Aguarde, processando dados... ") + QString::number(n));
+                        if (indice == 0 || lista[indice - 1].text(QStringLiteral("NDAV")) != parc.text(QStringLiteral("NDAV"))) {
+                            inicioDav = indice;
+                            dav = leDav(dm, lista, indice);
+                            if (!dav.auditoria && dav.decisao.conferir)
+                                trace.rastreio().conferir << dav.numero;
+                        }
+                        parcela(trace, parc, dav, indice - inicioDav);
                     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "TDM.h"
+#include "currency.h"
 #include "reportoutput.h"
 
 #include <QDate>
@@ -7,6 +8,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace platform {
 class Dialogs;
@@ -28,9 +30,28 @@ struct Rastreio {
     int encontrados = 0;
     int naoEncontrados = 0;
     QList<int> inseridos;        // CONTLANC of the receivables inserted
-    QStringList falhas;          // inserts that failed, with the reason
+    QStringList falhas;          // inserts (or generator settings) that failed, with the reason
+    QStringList conferir;        // DAVs with fewer rows than installments, for a person to check
     platform::report::Document relatorio;
 };
+
+// How the installments of one DAV meet the rows that carry its number
+// (paid notes and receivables), decided before any of them is inserted.
+struct DecisaoDav {
+    // For each installment, the row that stands for it (an index into the
+    // rows), or -1: missing, to be inserted.
+    std::vector<int> linhaDaParcela;
+    int linhas = 0;
+    bool conferir = false;  // some rows, but fewer than installments
+};
+
+// The rows' amounts against the installments' amounts, both as stored. No
+// row: every installment is missing. As many rows as installments or more:
+// none is missing; each installment takes a row of its own amount where
+// there is one, and the others take the rows left, in order. Fewer rows:
+// only the installments that a row of the same amount matches are found,
+// the others are missing, and the DAV is to be checked.
+DecisaoDav decideDav(const std::vector<shared::Currency>& linhas, const std::vector<shared::Currency>& parcelas);
 
 // The report's page: 66 lines of 85 columns at 12 characters per inch.
 platform::report::TextPageSetup paginaDeuPorConta();
@@ -39,21 +60,24 @@ platform::report::Job jobDeuPorConta(platform::report::Destination destino, cons
 
 // "Rastreio de notas órfãm": the remainders of the settlements "por conta"
 // since the start date, each looked for among the RESTANTE receivables of its
-// customer and amount (the one that names the settlement first, then one no
-// other settlement took) and among the paid RESTANTE notes of the
+// customer (the one that names the settlement, whatever its amount, first,
+// then one of its amount as stored that names none and that no other
+// settlement took) and among the paid RESTANTE notes of its amount and the
 // settlement's day. The report goes to `saida`; with `alimentar` the missing
-// remainders become receivables, each committed on its own, and CONTREC's
-// generator follows the highest key. Nothing when the question was answered
-// No or the trace failed (the error shown).
+// remainders become receivables that name their settlement, each committed
+// on its own, CONTREC's generator set to the highest key after each.
+// Nothing when the question was answered No or the trace failed (the error
+// shown).
 std::optional<Rastreio> rastreioNotasOrfas(TDM& dm, platform::Dialogs& dialogs, platform::Progress& status,
                                            const OpcoesReceber& opcoes, platform::report::Output& saida,
                                            const platform::report::Job& job);
 
 // "Procurar Parcelas": the installments of the closed DAVs since the start
-// date, each looked for in the audit trail and the paid notes of its DAV, and
-// among the receivables of its DAV with its due date and amount (one
-// receivable per installment). An inserted receivable carries the DAV, the
-// due date and the amount, so the next trace finds it.
+// date; a DAV in the audit trail is found there, the others are decided DAV
+// by DAV (decideDav) against the paid notes and receivables that carry the
+// DAV's number, before any of their installments is inserted. A DAV with
+// fewer rows than installments is listed at the end ("CONFERIR DAV..:"). An
+// inserted receivable carries the DAV's number, so the next trace counts it.
 std::optional<Rastreio> procurarParcelas(TDM& dm, platform::Dialogs& dialogs, platform::Progress& status,
                                          const OpcoesReceber& opcoes, platform::report::Output& saida,
                                          const platform::report::Job& job);

@@ -81,14 +81,22 @@ const char* const kCustoMaiorNF =
     "WHERE i2.CODP = p.CODIGO AND n2.DATAFECHAMENTO IS NOT NULL ORDER BY n2.DATAFECHAMENTO DESC, n2.NLANC DESC) "
     "ORDER BY p.codigo";
 
-// Why a listed product keeps its costs; empty when it can take them.
+// Why a listed product keeps its costs; empty when it can take them. An item
+// without a quantity above zero, or without its total, gives no cost.
 QString motivoSemCusto(const firebird::Row& linha, const std::map<QString, int>& vezes)
 {
     const QString codigo = linha.text(QStringLiteral("CODIGO"));
     if (vezes.at(codigo) > 1)
         return QStringLiteral("a última NF-e de entrada tem o produto mais de uma vez; custo mantido");
-    if (shared::Currency::fromVariant(linha.value(QStringLiteral("NF_QTDE"))) == shared::Currency())
+    const QVariant quantidade = linha.value(QStringLiteral("NF_QTDE"));
+    if (quantidade.isNull())
+        return QStringLiteral("quantidade ausente na última NF-e de entrada; custo mantido");
+    if (shared::Currency::fromVariant(quantidade) == shared::Currency())
         return QStringLiteral("quantidade zero na última NF-e de entrada; custo mantido");
+    if (shared::Currency::fromVariant(quantidade) < shared::Currency())
+        return QStringLiteral("quantidade negativa na última NF-e de entrada; custo mantido");
+    if (linha.value(QStringLiteral("NF_CCONTABIL")).isNull())
+        return QStringLiteral("valor total ausente na última NF-e de entrada; custo mantido");
     return {};
 }
 

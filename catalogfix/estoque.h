@@ -46,9 +46,10 @@ Resultado buscaPreco(TDM& dm, BuscaPreco busca);
 
 // "PCusto / Contabil =  última NF-e Entrada": the cost and the accounting cost
 // of each product of "PCusto > PCusto [NF]" from its latest entry, each
-// committed on its own. A product whose item has quantity 0, or that the
-// entry holds more than once, keeps its costs; it and every failure are
-// added to `erros` ("code - reason"). False when the question was answered No.
+// committed on its own. A product whose item has a quantity of 0, a negative
+// or no quantity, or no total, or that the entry holds more than once, keeps
+// its costs; it and every failure are added to `erros` ("code - reason").
+// False when the question was answered No.
 bool custoUltimaEntrada(TDM& dm, platform::Dialogs& dialogs, platform::Progress& status, QStringList& erros);
 // "Setar PCusto -20% do PVenda": the products of "PCusto > Pvenda [Produto]"
 // get a cost 20% below their price (nothing when the search lists none).

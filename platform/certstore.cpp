@@ -256,36 +256,64 @@ QByteArray valueOf(CK_FUNCTION_LIST* module, CK_SESSION_HANDLE session, CK_OBJEC
     return bytes;
 }
 
+// The certificates a session sees, added to the listing; false when it saw none.
+bool readCertificates(CK_FUNCTION_LIST* module, CK_SESSION_HANDLE session, const QString& token, Listing& listing)
+{
+    try {
+        const std::vector<CK_OBJECT_HANDLE> objects = certificateObjects(module, session);
+        for (CK_OBJECT_HANDLE object : objects)
+            listing.certificates << fromDer(valueOf(module, session, object), token);
+        return !objects.empty();
+    } catch (const std::runtime_error& e) {
+        listing.problems << token + QStringLiteral(": ") + QString::fromStdString(e.what());
+        return true;  // it showed something, but not as a certificate
+    }
+}
+
+PinOwner pinOwner(const CK_TOKEN_INFO& info, const Settings& settings)
+{
+    const QString named = settings.pinToken.trimmed();
+    if (named.isEmpty())
+        return PinOwner::NoneNamed;
+    const bool thisOne = named.compare(blankPadded(info.label, sizeof info.label), Qt::CaseInsensitive) == 0
+                         || named.compare(blankPadded(info.serialNumber, sizeof info.serialNumber), Qt::CaseInsensitive) == 0;
+    return thisOne ? PinOwner::ThisToken : PinOwner::AnotherToken;
+}
+
 void readToken(CK_FUNCTION_LIST* module, CK_SLOT_ID slot, const Settings& settings, Listing& listing)
 {
     CK_TOKEN_INFO info{};
-    const CK_RV infoRv = module->C_GetTokenInfo(slot, &info);
-    const QString token = QStringLiteral("token ")
-                          + (infoRv == CKR_OK ? blankPadded(info.label, sizeof info.label) : QString::number(slot));
+    CK_RV rv = module->C_GetTokenInfo(slot, &info);
+    if (rv != CKR_OK) {
+        listing.problems << QStringLiteral("token %1: ").arg(slot) + pkcs11Reason("C_GetTokenInfo", rv);
+        return;
+    }
+    // Nothing to list on a token that was never initialised.
+    if (!(info.flags & CKF_TOKEN_INITIALIZED))
+        return;
+    const QString token = QStringLiteral("token ") + blankPadded(info.label, sizeof info.label);
     CK_SESSION_HANDLE session = 0;
-    CK_RV rv = module->C_OpenSession(slot, CKF_SERIAL_SESSION, nullptr, nullptr, &session);
+    rv = module->C_OpenSession(slot, CKF_SERIAL_SESSION, nullptr, nullptr, &session);
     if (rv != CKR_OK) {
         listing.problems << token + QStringLiteral(": ") + pkcs11Reason("C_OpenSession", rv);
         return;
     }
-    bool loggedIn = false;
-    if (!settings.tokenPin.isEmpty()) {
+    const bool shown = readCertificates(module, session, token, listing);
+    const LoginDecision decision = loginDecision(info.flags, shown, pinOwner(info, settings), !settings.tokenPin.isEmpty());
+    if (!decision.problem.isEmpty())
+        listing.problems << token + QStringLiteral(": ") + decision.problem;
+    if (decision.logIn) {
         QByteArray pin = settings.tokenPin.toUtf8();
-        rv = module->C_Login(session, CKU_USER, reinterpret_cast<CK_UTF8CHAR*>(pin.data()),
-                             static_cast<CK_ULONG>(pin.size()));
-        loggedIn = rv == CKR_OK;
-        // Without the login the token still shows its public certificates.
-        if (rv != CKR_OK && rv != CKR_USER_ALREADY_LOGGED_IN)
+        rv = module->C_Login(session, CKU_USER, reinterpret_cast<CK_UTF8CHAR*>(pin.data()), static_cast<CK_ULONG>(pin.size()));
+        pin.fill('\0');
+        if (rv == CKR_OK || rv == CKR_USER_ALREADY_LOGGED_IN) {
+            readCertificates(module, session, token, listing);
+            if (rv == CKR_OK)
+                module->C_Logout(session);
+        } else {
             listing.problems << token + QStringLiteral(": PIN recusado (CKR 0x%1)").arg(rv, 0, 16);
+        }
     }
-    try {
-        for (CK_OBJECT_HANDLE object : certificateObjects(module, session))
-            listing.certificates << fromDer(valueOf(module, session, object), token);
-    } catch (const std::runtime_error& e) {
-        listing.problems << token + QStringLiteral(": ") + QString::fromStdString(e.what());
-    }
-    if (loggedIn)
-        module->C_Logout(session);
     module->C_CloseSession(session);
 }
 
@@ -373,7 +401,31 @@ Settings Settings::fromInstallation()
         }
     }
     result.tokenPin = settings::value(section, QStringLiteral("PinToken"));
+    result.pinToken = settings::value(section, QStringLiteral("TokenDoPin")).trimmed();
     return result;
+}
+
+LoginDecision loginDecision(unsigned long tokenFlags, bool certificatesShown, PinOwner owner, bool pinSet)
+{
+    // A token that shows its certificates, or asks for no login, needs no PIN
+    // for them; without a PIN there is nothing to try.
+    if (certificatesShown || !(tokenFlags & CKF_LOGIN_REQUIRED) || !pinSet)
+        return {};
+    // Another company's or a person's token: the PIN is not theirs.
+    if (owner == PinOwner::AnotherToken)
+        return {};
+    if (owner == PinOwner::NoneNamed)
+        return {false, QStringLiteral("os certificados só aparecem com o PIN; o PIN configurado só é dado ao token "
+                                      "indicado em [Certificados] TokenDoPin (rótulo ou número de série)")};
+    if (tokenFlags & CKF_USER_PIN_LOCKED)
+        return {false, QStringLiteral("PIN bloqueado; os certificados do token não foram lidos")};
+    if (tokenFlags & CKF_USER_PIN_FINAL_TRY)
+        return {false, QStringLiteral("o token está na última tentativa do PIN; o PIN configurado não foi usado "
+                                      "(confira [Certificados] PinToken)")};
+    if (tokenFlags & CKF_USER_PIN_COUNT_LOW)
+        return {false, QStringLiteral("o token recusou um PIN desde o último aceito; o PIN configurado não foi usado "
+                                      "para não gastar outra tentativa (confira [Certificados] PinToken)")};
+    return {true, {}};
 }
 
 Certificate fromDer(const QByteArray& der, const QString& source)

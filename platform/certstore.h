@@ -19,10 +19,14 @@
 //   SenhaPFX       the password of the PKCS#12 files
 //   ModulosPKCS11  module files separated by ";"; empty for p11-kit's
 //                  configured modules, "NENHUM" for no token at all
-//   PinToken       the PIN to log in to the tokens before listing (most
-//                  tokens show their certificates without it)
+//   PinToken       the PIN of the company's token, for a token that shows
+//                  its certificates only after a login (most show them
+//                  without it)
+//   TokenDoPin     that token's label or serial number: the one token the
+//                  PIN is ever given to
 // Passwords and PINs are only handed to OpenSSL and the tokens, never logged
-// or shown.
+// or shown. Tokens are listed without a login; a token that is not
+// initialised (an empty reader slot, SoftHSM's free slot) is left out.
 namespace platform::certstore {
 
 struct Certificate {
@@ -49,6 +53,7 @@ struct Settings {
     QStringList pkcs11Modules;  // empty: p11-kit's configured modules
     bool readTokens = true;
     QString tokenPin;
+    QString pinToken;  // label or serial number of the token the PIN belongs to
 
     // From the installation's settings file.
     static Settings fromInstallation();
@@ -58,6 +63,22 @@ struct Listing {
     QList<Certificate> certificates;  // files by name, then tokens by slot
     QStringList problems;             // one line per file or token that could not be read
 };
+
+// Whether the listing logs in to a token with the PIN, from what the token
+// says of itself (its CK_TOKEN_INFO flags) and what it showed without one.
+// A login only when the token showed no certificate, asks for a login, is
+// the token the settings name and a PIN is set; never when the token says
+// the PIN is locked, the next try is the last, or a wrong PIN was given
+// since the last right one (count low: the PIN set is likely stale, and each
+// start would spend a try). `problem` tells the user why a token that hides
+// its certificates was not opened; empty when nothing is worth a word.
+struct LoginDecision {
+    bool logIn = false;
+    QString problem;
+};
+// The token against TokenDoPin.
+enum class PinOwner { ThisToken, AnotherToken, NoneNamed };
+LoginDecision loginDecision(unsigned long tokenFlags, bool certificatesShown, PinOwner owner, bool pinSet);
 
 // Every certificate of the folder and of the tokens. A file or a token that
 // cannot be read is a problem of the listing; the others are still read.

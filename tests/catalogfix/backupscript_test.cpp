@@ -69,3 +69,31 @@ TEST_F(CatalogfixTest, BackupScriptMakesARestorableBackup)
     // Not one argument: refused.
     EXPECT_EQ(roda(kScript, {}, ambiente), 2);
 }
+
+// A server installation whose settings are where the programs find them by
+// default (settings.ini in VEXA_ROOT, no VEXA_SETTINGS): the script reads the
+// SYSDBA password there and backs the database up through the server.
+TEST_F(CatalogfixTest, BackupScriptFindsTheSettingsWhereTheProgramsDo)
+{
+    if (testFirebirdServer().isEmpty())
+        GTEST_SKIP() << "VEXA_TEST_FB_SERVER not set: the test command starts the server";
+    dm.desconecta();  // the server opens the file: no embedded attachment beside it
+    const QString pasta = installation.dir() + "/copias";
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    for (const char* nome : {"VEXA_SETTINGS", "ISC_PASSWORD", "ISC_USER"})
+        ambiente.remove(nome);
+    ambiente.insert("VEXA_ROOT", installation.root());
+    ambiente.insert("VEXA_BACKUP_DIR", pasta);
+    const QString padrao = installation.root() + "/settings.ini";
+    const QString servidor = "127.0.0.1:" + database;
+
+    // Without the password there, the script says so and makes no backup.
+    writeFile(padrao, "[Firebird]\r\nOutraChave=1\r\n");
+    EXPECT_EQ(roda(kScript, {servidor}, ambiente), 1);
+    EXPECT_TRUE(QDir(pasta).entryList({"VEXA-*.fbk"}, QDir::Files).isEmpty());
+
+    writeFile(padrao, "[Geral]\r\nSenhaSYSDBA=errada\r\n[ firebird ]\r\n; SenhaSYSDBA=comentada\r\n  senhasysdba = "
+                          + qgetenv("VEXA_TEST_DBA_PASSWORD") + " \r\n");
+    ASSERT_EQ(roda(kScript, {servidor}, ambiente), 0);
+    EXPECT_EQ(QDir(pasta).entryList({"VEXA-*.fbk"}, QDir::Files).size(), 1);
+}

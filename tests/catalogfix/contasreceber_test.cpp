@@ -3,6 +3,10 @@
 #include "contasreceber.h"
 #include "reportoutput.h"
 
+#include <QProcess>
+
+#include <functional>
+
 using namespace catalogfix;
 using namespace platform;
 
@@ -232,4 +236,190 @@ TEST_F(ContasReceberTest, PageBreaksAfterLine63WithTheHeaderRepeated)
     ASSERT_TRUE(vinte.has_value());
     EXPECT_EQ(linha(*vinte), 7);
     EXPECT_EQ(linha(*paginas[1].findText("RELAÇÃO DE DEU POR CONTA")), 2);
+}
+
+// The rows of a DAV against its installments, amounts as stored.
+TEST(DecisaoDavTest, RowsAgainstInstallments)
+{
+    const auto v = [](const char* texto) { return shared::Currency::fromText(QString::fromLatin1(texto)); };
+    const struct {
+        const char* nome;
+        std::vector<shared::Currency> linhas;
+        std::vector<shared::Currency> parcelas;
+        std::vector<int> esperado;
+        bool conferir;
+    } casos[] = {
+        {"no row: all missing", {}, {v("33.3333"), v("33.3333"), v("33.3333")}, {-1, -1, -1}, false},
+        {"three of 33,3333 found as stored", {v("33.3333"), v("33.3333"), v("33.3333")}, {v("33.3333"), v("33.3333"), v("33.3333")},
+         {0, 1, 2}, false},
+        {"renegotiated amount: as many rows, none missing", {v("100"), v("60")}, {v("100"), v("100")}, {0, 1}, false},
+        {"own amount first, then the rows left", {v("20"), v("50")}, {v("50"), v("70")}, {1, 0}, false},
+        {"more rows than installments", {v("50"), v("20"), v("30")}, {v("30"), v("50")}, {2, 0}, false},
+        {"fewer rows: only equal amounts found", {v("33.3333")}, {v("33.3333"), v("33.3333"), v("33.3333")}, {0, -1, -1}, true},
+        {"fewer rows: two decimals are not the amount stored", {v("33.33")}, {v("33.3333"), v("33.3333")}, {-1, -1}, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const DecisaoDav d = decideDav(c.linhas, c.parcelas);
+        EXPECT_EQ(d.linhaDaParcela, c.esperado);
+        EXPECT_EQ(d.conferir, c.conferir);
+        EXPECT_EQ(d.linhas, static_cast<int>(c.linhas.size()));
+    }
+}
+
+// Each DAV decided before any of its installments is inserted: a second run
+// inserts nothing, a renegotiated due date or amount inserts nothing, and a
+// DAV with fewer rows than installments gets only what no row matches and
+// is listed for a person to check.
+TEST_F(ContasReceberTest, InstallmentsAreDecidedPerDavAndInsertedOnceOverTwoRuns)
+{
+    script("INSERT INTO MOV (NUMERO, STATUS, CODC, NOMECLI, CODFUNC, CONDPGTP, DATAMOV) VALUES (950, 'FECHADO', 30, 'TRES PARCELAS', 3, 'A PRAZO', '2025-05-01');"
+           "INSERT INTO MOV (NUMERO, STATUS, CODC, NOMECLI, CODFUNC, CONDPGTP, DATAMOV) VALUES (951, 'FECHADO', 31, 'UMA LANCADA', 3, 'A PRAZO', '2025-05-01');"
+           "INSERT INTO MOV (NUMERO, STATUS, CODC, NOMECLI, CODFUNC, CONDPGTP, DATAMOV) VALUES (952, 'FECHADO', 32, 'RENEGOCIADA', 3, 'A PRAZO', '2025-05-01');"
+           "INSERT INTO MOV (NUMERO, STATUS, CODC, NOMECLI, CODFUNC, CONDPGTP, DATAMOV) VALUES (953, 'FECHADO', 33, 'UMA PAGA', 3, 'A PRAZO', '2025-05-01');"
+           "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (20, 950, '2025-06-01', 33.3333);"
+           "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (21, 950, '2025-07-01', 33.3333);"
+           "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (22, 950, '2025-08-01', 33.3333);"
+           "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (23, 951, '2025-06-01', 33.3333);"
+           "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (24, 951, '2025-07-01', 33.3333);"
+           "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (25, 951, '2025-08-01', 33.3333);"
+           "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (26, 952, '2025-06-01', 100);"
+           "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (27, 952, '2025-07-01', 100);"
+           "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (28, 953, '2025-06-01', 50);"
+           "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (29, 953, '2025-07-01', 50);"
+           // VEXA's own rows: one installment of 951; both of 952, one due
+           // later than agreed, the other partly paid; 953 one paid, one owed.
+           "INSERT INTO CONTREC (CONTLANC, CODCLI, NOME, NNOTA, NDAV, NTITULO, DATALANC, DATAVENC, VALOR) VALUES (120, 31, 'UMA LANCADA', 951, 951, '951-1/3', '2025-05-01', '2025-06-01', 33.3333);"
+           "INSERT INTO CONTREC (CONTLANC, CODCLI, NOME, NNOTA, NDAV, NTITULO, DATALANC, DATAVENC, VALOR) VALUES (121, 32, 'RENEGOCIADA', 952, 952, '952-1/2', '2025-05-01', '2025-09-15', 100);"
+           "INSERT INTO CONTREC (CONTLANC, CODCLI, NOME, NNOTA, NDAV, NTITULO, DATALANC, DATAVENC, VALOR) VALUES (122, 32, 'RENEGOCIADA', 952, 952, '952-2/2', '2025-05-01', '2025-07-01', 60);"
+           "INSERT INTO CONTREC (CONTLANC, CODCLI, NOME, NNOTA, NDAV, NTITULO, DATALANC, DATAVENC, VALOR) VALUES (123, 33, 'UMA PAGA', 953, 953, '953-2/2', '2025-05-01', '2025-07-01', 50);"
+           "INSERT INTO NOTAS_PG (CONTLANC, CODCLI, NOME, NNOTA, NTITULO, DATALANC, DATAVENC, VALOR) VALUES (302, 33, 'UMA PAGA', 953, '953-1/2', '2025-05-01', '2025-06-01', 50);");
+    const auto porDav = [&] {
+        QStringList contagem;
+        for (int dav : {900, 950, 951, 952, 953})
+            contagem << QStringLiteral("%1:%2").arg(dav).arg(valor("SELECT COUNT(*) FROM CONTREC WHERE NNOTA = :D", {{"D", dav}}));
+        return contagem;
+    };
+    const QStringList depois = {"900:2", "950:3", "951:3", "952:2", "953:1"};
+
+    dialogs.confirmAnswers = {true};
+    const std::optional<Rastreio> r = parcelas(opcoes(true));
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(porDav(), depois);
+    EXPECT_EQ(r->conferir, QStringList({"951"}));
+    EXPECT_EQ(coluna("SELECT VALOR FROM CONTREC WHERE NNOTA = 950"), QStringList({"33.3333", "33.3333", "33.3333"}));
+    EXPECT_EQ(coluna("SELECT DATAVENC FROM CONTREC WHERE NNOTA = 951 AND CONTLANC <> 120 ORDER BY DATAVENC"),
+              QStringList({"2025-07-01", "2025-08-01"}));
+    const QString texto = pdfText(pdf());
+    EXPECT_TRUE(texto.contains("CONFERIR DAV..:951")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("[ CONFERIR: DAV com 1 lançamento(s) para 3 parcela(s) ]")) << texto.toStdString();
+
+    dialogs.confirmAnswers = {true};
+    const std::optional<Rastreio> de_novo = parcelas(opcoes(true));
+    ASSERT_TRUE(de_novo.has_value());
+    EXPECT_EQ(porDav(), depois);
+    EXPECT_TRUE(de_novo->inseridos.isEmpty());
+    EXPECT_EQ(de_novo->naoEncontrados, 0);
+    EXPECT_TRUE(de_novo->conferir.isEmpty());
+}
+
+// A remainder of 33,3350 is compared as stored: the second run finds the
+// receivable the first inserted, and still finds it by the settlement's
+// number once the customer has paid part of it.
+TEST_F(ContasReceberTest, SettlementFindsTheReceivableInsertedForIt)
+{
+    script("INSERT INTO CONTREC_QUIT (NREG, DATABAIXA, OPERACAO, CODCLI, NOMECLI, TOTALNOTAS, VRRESTANTE, DATARESTANTE, CODFUNC) "
+           "VALUES (8, '2025-05-10', 'D', 16, 'CLIENTE QUEBRADO', 100, 33.335, '2025-06-10', 1);");
+    dialogs.confirmAnswers = {true};
+    ASSERT_TRUE(orfas(opcoes(true)).has_value());
+    EXPECT_EQ(coluna("SELECT VALOR || '|' || CONTREC_QUIT FROM CONTREC WHERE CODCLI = 16"), QStringList({"33.3350|8"}));
+
+    for (const char* pagamento : {"", "UPDATE CONTREC SET VALOR = 13.335 WHERE CODCLI = 16;"}) {
+        SCOPED_TRACE(pagamento);
+        if (*pagamento)
+            script(pagamento);
+        dialogs.confirmAnswers = {true};
+        const std::optional<Rastreio> r = orfas(opcoes(true));
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(r->naoEncontrados, 0);
+        EXPECT_TRUE(r->inseridos.isEmpty());
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTREC WHERE CODCLI = 16"), "1");
+    }
+}
+
+// A generator that cannot be set after an insert is reported with the key
+// inserted; the trace goes on.
+TEST_F(ContasReceberTest, GeneratorNotSetIsReported)
+{
+    script("SET TERM ^ ;\n"
+           "ALTER TRIGGER CONTREC_BI AS BEGIN END^\n"
+           "SET TERM ; ^\n"
+           "DROP GENERATOR CONTREC_CONTLANC_GEN;\n"
+           "INSERT INTO TAB_AUXILIAR (NREG, TITULO, SEQUENCIA, VAL_RETORNO) VALUES (50, 'NUM_CONTREC', 102, '102');\n");
+    dialogs.confirmAnswers = {true};
+    const std::optional<Rastreio> r = orfas(opcoes(true));
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->inseridos, QList<int>({103, 104}));
+    ASSERT_EQ(r->falhas.size(), 2);
+    EXPECT_TRUE(r->falhas[0].startsWith("Quitação 3: lançado com CONTLANC 103, mas o gerador CONTREC_CONTLANC_GEN não foi ajustado: "))
+        << r->falhas[0].toStdString();
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_TRUE(dialogs.shown[1].startsWith("warning: Não foi possível lançar no contas a receber:\nQuitação 3: lançado com CONTLANC 103"));
+}
+
+namespace {
+
+// Runs a piece of work when the trace shows a given status: another station
+// acting in the middle of a trace.
+class ProgressoComEstacao : public platform::Progress {
+public:
+    QString quando;
+    std::function<void()> estacao;
+    void status(const QString& text) override
+    {
+        if (text == quando && estacao)
+            estacao();
+    }
+};
+
+}  // namespace
+
+// VEXA inserting a receivable from another process, with a key drawn from
+// CONTREC's generator, between two inserts of the trace: the generator
+// already stands at the first insert's key, so the keys never meet.
+TEST_F(ContasReceberTest, ReceivableOfAnotherStationBetweenTwoInsertsTakesItsOwnKey)
+{
+    if (testFirebirdServer().isEmpty())
+        GTEST_SKIP() << "VEXA_TEST_FB_SERVER not set: the test command starts the server";
+    const QString servidor = "127.0.0.1:" + database;
+    ASSERT_TRUE(dm.conecta(servidor)) << dm.ultimoErro().toStdString();
+
+    ProgressoComEstacao progresso;
+    progresso.quando = "Aguarde, processando dados... 2";  // the second installment of DAV 900
+    int saida_isql = -1;
+    QString erro_isql;
+    progresso.estacao = [&] {
+        QProcess isql;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert("ISC_USER", "SYSDBA");
+        ambiente.insert("ISC_PASSWORD", qEnvironmentVariable("VEXA_TEST_DBA_PASSWORD"));
+        isql.setProcessEnvironment(ambiente);
+        isql.setProcessChannelMode(QProcess::MergedChannels);
+        isql.start("isql-fb", {"-b", "-q", servidor});
+        isql.write("INSERT INTO CONTREC (CONTLANC, CODCLI, NOME, NTITULO, VALOR) "
+                   "VALUES (GEN_ID(CONTREC_CONTLANC_GEN, 1), 99, 'BALCAO', 'VEXA', 10);\nCOMMIT;\nQUIT;\n");
+        isql.closeWriteChannel();
+        isql.waitForFinished(60000);
+        saida_isql = isql.exitStatus() == QProcess::NormalExit ? isql.exitCode() : -1;
+        erro_isql = QString::fromLocal8Bit(isql.readAll());
+    };
+    dialogs.confirmAnswers = {true};
+    const std::optional<Rastreio> r =
+        procurarParcelas(dm, dialogs, progresso, opcoes(true), saida, jobDeuPorConta(report::Destination::Pdf, pdf()));
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(saida_isql, 0) << erro_isql.toStdString();
+    EXPECT_TRUE(r->falhas.isEmpty()) << r->falhas.join('\n').toStdString();
+    EXPECT_EQ(r->inseridos, QList<int>({103, 105}));
+    EXPECT_EQ(coluna("SELECT CODCLI FROM CONTREC WHERE CONTLANC > 102 ORDER BY CONTLANC"), QStringList({"20", "99", "20"}));
+    EXPECT_EQ(generator(), "105");
 }

@@ -2,6 +2,8 @@
 
 #include "estoque.h"
 
+#include <QRegularExpression>
+
 using namespace catalogfix;
 using namespace platform;
 
@@ -134,6 +136,41 @@ TEST_F(EstoqueTest, CostsFromTheLatestEntryExceptZeroQuantityAndRepeatedItems)
                                   "304 - a última NF-e de entrada tem o produto mais de uma vez; custo mantido"}));
     EXPECT_EQ(status.texts.first(), "Atualizando Preço de Custo pela última NF-e de entrada...");
     EXPECT_TRUE(status.texts.contains("Atualizando Preço de Custo do prod.: 302"));
+}
+
+// An item whose quantity is negative or missing, or whose total is missing,
+// would give a negative or a zero cost: the product keeps its costs and is
+// named under "Erros:", as one of quantity 0 is.
+TEST_F(EstoqueTest, CostsHeldBackForNegativeOrMissingQuantityAndMissingTotal)
+{
+    struct Caso {
+        const char* nome;
+        const char* item;  // the change to the product's item in its latest entry
+        int codigo;
+        QString custos;
+        QString erro;
+    } casos[] = {
+        {"quantity -2, total 20", "QTDE = -2, VALORTOTAL = 20", 302, "5.0000|5.0000",
+         "302 - quantidade negativa na última NF-e de entrada; custo mantido"},
+        {"no total", "VALORTOTAL = NULL", 302, "5.0000|5.0000",
+         "302 - valor total ausente na última NF-e de entrada; custo mantido"},
+        {"no quantity", "QTDE = NULL", 302, "5.0000|5.0000",
+         "302 - quantidade ausente na última NF-e de entrada; custo mantido"},
+        {"quantity 4, total 4.80", "QTDE = 4", 302, "1.2000|1.2000", QString()},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        script(QStringLiteral("UPDATE PRODUTO SET PCUSTO = 5, CUSTOCONTAB = 5 WHERE CODIGO = 302;"
+                              "UPDATE LANCNF2 SET QTDE = 4, VALORTOTAL = 4.8 WHERE NLANC = 503 AND CODP = 302;"
+                              "UPDATE LANCNF2 SET %1 WHERE NLANC = 503 AND CODP = 302;")
+                   .arg(QString::fromUtf8(c.item)));
+        dialogs.confirmAnswers = {true};
+        QStringList erros;
+        EXPECT_TRUE(custoUltimaEntrada(dm, dialogs, status, erros));
+        EXPECT_EQ(produto("PCUSTO || '|' || CUSTOCONTAB", c.codigo), c.custos);
+        const QStringList doProduto = erros.filter(QRegularExpression("^302 - "));
+        EXPECT_EQ(doProduto, c.erro.isEmpty() ? QStringList() : QStringList({c.erro}));
+    }
 }
 
 TEST_F(EstoqueTest, CostLoopGoesOnPastAFailingProduct)

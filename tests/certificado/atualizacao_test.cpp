@@ -103,6 +103,8 @@ TEST(CertificadoGrid, ListsTheCertificatesOfASoftHsmToken)
     Window w(inst);
     EXPECT_EQ(gridRow(w.form.StringGrid1, 0),
               QStringList({"0B0C", "EMPRESA TOKEN LTDA", kCompanyCnpj, date(kToday.addYears(2)), "AC TESTE RFB v5"}));
+    // SoftHSM's free slot holds no initialised token: no box for it.
+    EXPECT_TRUE(w.dialogs.shown.isEmpty()) << w.dialogs.shown.join('\n').toStdString();
 
     w.click(0);
     w.form.edtSenha->setText(QStringLiteral(" 4321 "));

@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <p11-kit/pkcs11.h>
+
 using namespace platform;
 using testcertificates::Spec;
 
@@ -175,6 +177,104 @@ TEST(CertStoreToken, ListsTheCertificatesOfATokenThroughPkcs11)
         EXPECT_EQ(onToken.at(1).serialNumber, QStringLiteral("44"));
         EXPECT_EQ(onToken.at(1).cnpj, QString());
     }
+}
+
+// When the listing gives the PIN to a token, from the token's flags.
+TEST(CertStoreToken, LogsInOnlyToTheNamedTokenThatHidesItsCertificatesAndIsNotNearLocking)
+{
+    using certstore::PinOwner;
+    const unsigned long login = CKF_LOGIN_REQUIRED | CKF_TOKEN_INITIALIZED | CKF_USER_PIN_INITIALIZED;
+    const struct {
+        const char* name;
+        unsigned long flags;
+        bool shown;
+        PinOwner owner;
+        bool pinSet;
+        bool logIn;
+        const char* problem;  // the start of the problem, empty for none
+    } cases[] = {
+        {"certificates shown without a login", login, true, PinOwner::ThisToken, true, false, ""},
+        {"no login asked for", CKF_TOKEN_INITIALIZED, false, PinOwner::ThisToken, true, false, ""},
+        {"no PIN set", login, false, PinOwner::ThisToken, false, false, ""},
+        {"another company's token", login, false, PinOwner::AnotherToken, true, false, ""},
+        {"no token named", login, false, PinOwner::NoneNamed, true, false, "os certificados só aparecem com o PIN"},
+        {"the named token", login, false, PinOwner::ThisToken, true, true, ""},
+        {"PIN to be changed", login | CKF_USER_PIN_TO_BE_CHANGED, false, PinOwner::ThisToken, true, true, ""},
+        {"final try", login | CKF_USER_PIN_COUNT_LOW | CKF_USER_PIN_FINAL_TRY, false, PinOwner::ThisToken, true, false,
+         "o token está na última tentativa do PIN"},
+        {"count low", login | CKF_USER_PIN_COUNT_LOW, false, PinOwner::ThisToken, true, false,
+         "o token recusou um PIN desde o último aceito"},
+        {"locked", login | CKF_USER_PIN_LOCKED, false, PinOwner::ThisToken, true, false, "PIN bloqueado"},
+        {"final try of another token", login | CKF_USER_PIN_FINAL_TRY, false, PinOwner::AnotherToken, true, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const certstore::LoginDecision d = certstore::loginDecision(c.flags, c.shown, c.owner, c.pinSet);
+        EXPECT_EQ(d.logIn, c.logIn);
+        if (*c.problem)
+            EXPECT_TRUE(d.problem.startsWith(QString::fromUtf8(c.problem))) << d.problem.toStdString();
+        else
+            EXPECT_TRUE(d.problem.isEmpty()) << d.problem.toStdString();
+    }
+}
+
+// Two tokens that show their certificates only after a login, the PIN of
+// both set: only the token the settings name is logged in to. A wrong PIN
+// is never tried on a token whose certificates show without it, and the
+// free slot SoftHSM always offers is left out without a word.
+TEST(CertStoreToken, PinGoesOnlyToTheNamedTokenAndOnlyWhenNeeded)
+{
+    testcertificates::SoftHsmToken token(QStringLiteral("EmpresaA3"), QStringLiteral("1234"));
+    ASSERT_TRUE(token.initError().isEmpty()) << token.initError().toStdString();
+    ASSERT_EQ(token.addToken(QStringLiteral("OutraA3"), QStringLiteral("1234")), QString());
+    ASSERT_EQ(token.addToken(QStringLiteral("Publico"), QStringLiteral("9999")), QString());
+    ASSERT_EQ(token.addCertificate(company(QStringLiteral("EMPRESA A3 LTDA"), QStringLiteral("12345678000195"), "\x0a\x01"),
+                                   QStringLiteral("empresa"), true),
+              QString());
+    ASSERT_EQ(token.addCertificate(company(QStringLiteral("OUTRA LTDA"), QStringLiteral("98765432000110"), "\x0a\x02"),
+                                   QStringLiteral("outra"), true, QStringLiteral("OutraA3")),
+              QString());
+    ASSERT_EQ(token.addCertificate(company(QStringLiteral("PUBLICA LTDA"), QStringLiteral("11222333000181"), "\x0a\x03"),
+                                   QStringLiteral("publica"), false, QStringLiteral("Publico")),
+              QString());
+
+    const struct {
+        const char* name;
+        QString pin;
+        QString named;
+        QStringList serials;
+        QStringList problems;
+    } cases[] = {
+        {"no PIN: only what shows without one", QString(), QStringLiteral("EmpresaA3"), {"0A03"}, {}},
+        {"the named token opened", QStringLiteral("1234"), QStringLiteral("EmpresaA3"), {"0A01", "0A03"}, {}},
+        {"named by another spelling", QStringLiteral("1234"), QStringLiteral("empresaa3"), {"0A01", "0A03"}, {}},
+        {"a wrong PIN on the named token", QStringLiteral("4321"), QStringLiteral("EmpresaA3"), {"0A03"},
+         {"token EmpresaA3: PIN recusado (CKR 0xa0)"}},
+        {"a wrong PIN never given to a token that shows its certificates", QStringLiteral("4321"), QStringLiteral("Publico"),
+         {"0A03"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestInstallation inst;
+        inst.setSetting(QStringLiteral("Certificados"), QStringLiteral("ModulosPKCS11"), testcertificates::SoftHsmToken::module());
+        inst.setSetting(QStringLiteral("Certificados"), QStringLiteral("PinToken"), c.pin);
+        inst.setSetting(QStringLiteral("Certificados"), QStringLiteral("TokenDoPin"), c.named);
+        const certstore::Listing listing = certstore::read(certstore::Settings::fromInstallation());
+        QStringList found = serials(listing.certificates);
+        found.sort();
+        EXPECT_EQ(found, c.serials);
+        EXPECT_EQ(listing.problems, c.problems);
+    }
+
+    // A PIN set without the token it belongs to: no token gets it, and the
+    // user is told where to name it.
+    TestInstallation inst;
+    inst.setSetting(QStringLiteral("Certificados"), QStringLiteral("ModulosPKCS11"), testcertificates::SoftHsmToken::module());
+    inst.setSetting(QStringLiteral("Certificados"), QStringLiteral("PinToken"), QStringLiteral("1234"));
+    const certstore::Listing listing = certstore::read(certstore::Settings::fromInstallation());
+    EXPECT_EQ(serials(listing.certificates), QStringList({"0A03"}));
+    ASSERT_EQ(listing.problems.size(), 2);
+    EXPECT_TRUE(listing.problems.at(0).contains(QStringLiteral("[Certificados] TokenDoPin"))) << listing.problems.at(0).toStdString();
 }
 
 }  // namespace

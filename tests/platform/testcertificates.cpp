@@ -105,7 +105,7 @@ QByteArray pfx(const Spec& spec, const QString& password)
     return fromBio(bio);
 }
 
-SoftHsmToken::SoftHsmToken(const QString& label, const QString& pin) : label_(label), pin_(pin)
+SoftHsmToken::SoftHsmToken(const QString& label, const QString& pin) : label_(label)
 {
     hadConf_ = qEnvironmentVariableIsSet("SOFTHSM2_CONF");
     savedConf_ = qgetenv("SOFTHSM2_CONF");
@@ -120,9 +120,15 @@ SoftHsmToken::SoftHsmToken(const QString& label, const QString& pin) : label_(la
     file.write("directories.tokendir = " + QFile::encodeName(tokens) + "\nobjectstore.backend = file\nlog.level = ERROR\n");
     file.close();
     qputenv("SOFTHSM2_CONF", QFile::encodeName(conf));
-    initError_ = run(QStringLiteral("softhsm2-util"), {QStringLiteral("--init-token"), QStringLiteral("--free"),
-                                                       QStringLiteral("--label"), label_, QStringLiteral("--pin"), pin_,
-                                                       QStringLiteral("--so-pin"), QStringLiteral("87654321")});
+    initError_ = addToken(label, pin);
+}
+
+QString SoftHsmToken::addToken(const QString& label, const QString& pin)
+{
+    pins_[label] = pin;
+    return run(QStringLiteral("softhsm2-util"), {QStringLiteral("--init-token"), QStringLiteral("--free"), QStringLiteral("--label"),
+                                                 label, QStringLiteral("--pin"), pin, QStringLiteral("--so-pin"),
+                                                 QStringLiteral("87654321")});
 }
 
 SoftHsmToken::~SoftHsmToken()
@@ -133,8 +139,9 @@ SoftHsmToken::~SoftHsmToken()
         qunsetenv("SOFTHSM2_CONF");
 }
 
-QString SoftHsmToken::addCertificate(const Spec& spec, const QString& objectLabel)
+QString SoftHsmToken::addCertificate(const Spec& spec, const QString& objectLabel, bool privateObject, const QString& tokenLabel)
 {
+    const QString token = tokenLabel.isEmpty() ? label_ : tokenLabel;
     const QString path = dir_.filePath(objectLabel + QStringLiteral(".pem"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -142,9 +149,10 @@ QString SoftHsmToken::addCertificate(const Spec& spec, const QString& objectLabe
     file.write(pem(spec));
     file.close();
     return run(QStringLiteral("p11tool"),
-               {QStringLiteral("--provider"), module(), QStringLiteral("--login"), QStringLiteral("--set-pin"), pin_,
-                QStringLiteral("--write"), QStringLiteral("--no-mark-private"), QStringLiteral("--label"), objectLabel,
-                QStringLiteral("--load-certificate"), path, QStringLiteral("pkcs11:token=") + label_});
+               {QStringLiteral("--provider"), module(), QStringLiteral("--login"), QStringLiteral("--set-pin"), pins_.value(token),
+                QStringLiteral("--write"), privateObject ? QStringLiteral("--mark-private") : QStringLiteral("--no-mark-private"),
+                QStringLiteral("--label"), objectLabel, QStringLiteral("--load-certificate"), path,
+                QStringLiteral("pkcs11:token=") + token});
 }
 
 }  // namespace testcertificates

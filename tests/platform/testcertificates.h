@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QDateTime>
+#include <QMap>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -37,12 +38,19 @@ public:
 
     // Empty text, or what the tool said when it failed.
     QString initError() const { return initError_; }
-    QString addCertificate(const Spec& spec, const QString& objectLabel);
+    // Another token beside the first, in the same configuration; empty
+    // text, or what the tool said.
+    QString addToken(const QString& label, const QString& pin);
+    // A certificate on the token of that label (the first one when empty);
+    // a private object shows only after a login. Empty text, or what the
+    // tool said.
+    QString addCertificate(const Spec& spec, const QString& objectLabel, bool privateObject = false,
+                           const QString& tokenLabel = {});
 
 private:
     QTemporaryDir dir_;
     QString label_;
-    QString pin_;
+    QMap<QString, QString> pins_;  // by token label
     QString initError_;
     QByteArray savedConf_;
     bool hadConf_ = false;
