@@ -272,11 +272,14 @@ void ConsolidacaoPDV::AtTerminal()
             }
             const QString numero = conf.text(QStringLiteral("COD_TERMINAL")).trimmed();
             bool ok = true;
-            contador = numero.isEmpty() ? contador + 1 : numero.toInt(&ok);
+            const int proprio = numero.isEmpty() ? 0 : numero.toInt(&ok);
             if (!ok) {
+                // Skipped without touching the count: the next unnumbered
+                // terminal follows the last good number.
                 dialogs_.message(QStringLiteral("Terminal %1: número de terminal inválido \"%2\" no PDV %3, verifique!").arg(l.nome, numero, l.endereco));
                 continue;
             }
+            contador = numero.isEmpty() ? contador + 1 : proprio;
             l.numero = contador;
             if (numerados.contains(l.numero)) {
                 dialogs_.message(QStringLiteral("Os terminais %1 e %2 têm o mesmo número %3: o terminal %2 não foi atualizado, verifique!")

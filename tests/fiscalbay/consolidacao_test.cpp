@@ -176,26 +176,73 @@ TEST_F(Consolidacao, AFolderThatDoesNotOpenLeavesItsRowsAndIsReported)
     EXPECT_EQ(linhasDe("select * from CONFIMP where cod_terminal = 1"), antes);
 }
 
-TEST_F(Consolidacao, TerminalNumbering)
+// VEXA's TERMINAL made of one terminal folder per number (null: none yet),
+// named T1, T2, ... in that order.
+class Numeracao : public Consolidacao {
+protected:
+    void terminais(const QVariantList& numeros)
+    {
+        exec("TransUPDATE", "delete from TERMINAL");
+        int n = 0;
+        for (const QVariant& numero : numeros) {
+            ++n;
+            const QString pasta = QString("C:\\NUM%1").arg(n);
+            terminaispdv::Tabelas t;
+            const bool texto = numero.typeId() == QMetaType::QString;
+            t.emplace("ConfImp", std::vector<terminaispdv::Linha>{
+                                     {{"COD_TERMINAL", texto ? QVariant() : numero}, {"REGISTRO", 1}, {"CaminhoMapear", QString("SERIE%1").arg(n)}}});
+            ASSERT_EQ(terminaispdv::monta(pasta, t), "");
+            if (texto)
+                comNumeroEmTexto(pasta, numero.toString());
+            exec("TransUPDATE", "insert into TERMINAL (NREG, TERMINAL, ENDERECO) values (:NREG, :NOME, :ENDERECO)",
+                 {{"NREG", n}, {"NOME", QString("T%1").arg(n)}, {"ENDERECO", pasta}});
+        }
+    }
+    // A front end that keeps its number as text.
+    static void comNumeroEmTexto(const QString& pasta, const QString& numero)
+    {
+        LocalTable conf(pasta, "ConfImp");
+        localtable::Layout layout = [&] {
+            EXPECT_TRUE(conf.open());
+            localtable::Layout l = conf.layout();
+            conf.close();
+            return l;
+        }();
+        for (localtable::Field& f : layout.fields)
+            if (f.name == "COD_TERMINAL")
+                f = {f.name, localtable::FieldType::String, 10};
+        ASSERT_TRUE(conf.restructure(layout)) << conf.error().toStdString();
+        ASSERT_TRUE(conf.open() && conf.first() && conf.edit() && conf.setValue("COD_TERMINAL", numero) && conf.post()) << conf.error().toStdString();
+    }
+    QStringList numerados()
+    {
+        return linhasDe("select nome_terminal, cod_terminal from TERMINALF where nome_terminal starting with 'T' order by nome_terminal");
+    }
+};
+
+TEST_F(Numeracao, TerminalNumbering)
 {
     // 5, -, -, 2, - gives 5, 6, 7, 2, 3; a later terminal given a number
     // already taken is reported and left out.
-    exec("TransUPDATE", "delete from TERMINAL");
-    const QVariant numeros[] = {5, QVariant(), QVariant(), 2, QVariant(), 7};
-    int n = 0;
-    for (const QVariant& numero : numeros) {
-        ++n;
-        const QString pasta = QString("C:\\NUM%1").arg(n);
-        terminaispdv::Tabelas t;
-        t.emplace("ConfImp", std::vector<terminaispdv::Linha>{{{"COD_TERMINAL", numero}, {"REGISTRO", 1}, {"CaminhoMapear", QString("SERIE%1").arg(n)}}});
-        ASSERT_EQ(terminaispdv::monta(pasta, t), "");
-        exec("TransUPDATE", "insert into TERMINAL (NREG, TERMINAL, ENDERECO) values (:NREG, :NOME, :ENDERECO)",
-             {{"NREG", n}, {"NOME", QString("T%1").arg(n)}, {"ENDERECO", pasta}});
-    }
+    terminais({5, QVariant(), QVariant(), 2, QVariant(), 7});
     consolidacao.AtTerminal();
-    EXPECT_EQ(linhasDe("select nome_terminal, cod_terminal from TERMINALF where nome_terminal starting with 'T' order by nome_terminal"),
-              (QStringList{"T1|5", "T2|6", "T3|7", "T4|2", "T5|3"}));
+    EXPECT_EQ(numerados(), (QStringList{"T1|5", "T2|6", "T3|7", "T4|2", "T5|3"}));
     EXPECT_EQ(dialogs.shown, QStringList{"message: Os terminais T3 e T6 têm o mesmo número 7: o terminal T6 não foi atualizado, verifique!"});
+}
+
+TEST_F(Numeracao, ANumberThatIsNoNumberIsSkippedAndTheCountGoesOn)
+{
+    terminais({5, "X", QVariant()});
+    consolidacao.AtTerminal();
+    EXPECT_EQ(numerados(), (QStringList{"T1|5", "T3|6"}));
+    EXPECT_EQ(dialogs.shown, QStringList{"message: Terminal T2: número de terminal inválido \"X\" no PDV C:\\NUM2, verifique!"});
+    // The number reaches the terminal's own table; the skipped one keeps its text.
+    LocalTable terceiro("C:\\NUM3", "ConfImp");
+    ASSERT_TRUE(terceiro.open() && terceiro.first());
+    EXPECT_EQ(terceiro.text("COD_TERMINAL"), "6");
+    LocalTable segundo("C:\\NUM2", "ConfImp");
+    ASSERT_TRUE(segundo.open() && segundo.first());
+    EXPECT_EQ(segundo.text("COD_TERMINAL"), "X");
 }
 
 TEST_F(Consolidacao, TheMonthsFileCarriesTheTerminalsRecords60)
