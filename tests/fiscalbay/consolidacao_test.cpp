@@ -51,6 +51,24 @@ protected:
             + linhasDe("select cod_terminal, nome_terminal, end_terminal, nserieecf from TERMINALF order by cod_terminal");
     }
 
+    // A month's SINTEGRA file with the terminals' records (60 with 60D and
+    // 60I), checked against the layout; its bytes, and the run's messages in
+    // `mensagens`.
+    QByteArray geraMes(const QDate& inicio, QStringList* mensagens = nullptr)
+    {
+        NoProgress progress;
+        PedidoSintegra p;
+        p.dataInicial = inicio.toString("dd/MM/yyyy");
+        p.dataFinal = inicio.addMonths(1).addDays(-1).toString("dd/MM/yyyy");
+        p.dataInventario = inicio.addDays(-1).toString("dd/MM/yyyy");
+        p.registro60 = p.registro60D = p.registro60I = p.registro61 = true;
+        const ResultadoSintegra r = conferido(generateSintegra(p, dtm, progress, dialogs));
+        EXPECT_EQ(r.estado, ResultadoSintegra::Estado::Concluido) << r.mensagem.toStdString();
+        if (mensagens)
+            *mensagens = r.mensagens;
+        return r.estado == ResultadoSintegra::Estado::Concluido ? readFile(r.caminho) : QByteArray();
+    }
+
     QString resumo(int terminal, const char* data, const char* colunas)
     {
         return linhasDe(QStringLiteral("select %1 from RESUMOD where cod_terminal = %2 and data_mov = '%3'")
@@ -243,6 +261,56 @@ TEST_F(Numeracao, ANumberThatIsNoNumberIsSkippedAndTheCountGoesOn)
     LocalTable segundo("C:\\NUM2", "ConfImp");
     ASSERT_TRUE(segundo.open() && segundo.first());
     EXPECT_EQ(segundo.text("COD_TERMINAL"), "X");
+}
+
+// March (the base's two printers of terminal 1) and April (its printer of
+// April, consolidated after March was generated): each month regenerates the
+// same checked file whatever was run in between.
+TEST_F(Consolidacao, EachMonthRegeneratesTheSameFileInAnyOrder)
+{
+    const QDate marco(2026, 3, 1);
+    const QByteArray marcoAntes = geraMes(marco);
+    ASSERT_FALSE(marcoAntes.isEmpty());
+    consolidacao.copia(kInicio, kFim);
+    const QByteArray abril = geraMes(kInicio);
+    ASSERT_FALSE(abril.isEmpty());
+    EXPECT_TRUE(geraMes(marco) == marcoAntes) << "March changed after April's consolidation";
+    EXPECT_TRUE(geraMes(kInicio) == abril) << "April changed after March was regenerated";
+
+    // April's items under April's printer only: the base's January coupons
+    // 101 and 102 of terminal 1 share their numbers and records.
+    QStringList itens;
+    for (const QString& l : QString::fromLatin1(abril).split("\r\n"))
+        if (l.startsWith("60I20260401"))
+            itens << l.mid(11, 20) + " " + l.mid(33, 9);
+    EXPECT_EQ(itens, (QStringList{QString(terminaispdv::kSerie1) + " 000101001", QString(terminaispdv::kSerie1) + " 000101002",
+                                  QString(terminaispdv::kSerie1) + " 000102001", QString(terminaispdv::kSerie3) + " 000501001",
+                                  QString(terminaispdv::kSerie3) + " 000501002"}));
+}
+
+// A printer changed after a month was generated: the next month's
+// consolidation keeps only the new printer's configuration, and the month
+// before still regenerates byte for byte, its records under their 60M's serial.
+TEST_F(Consolidacao, AMonthRegeneratesTheSameAfterTheNextIsConsolidatedWithAnotherPrinter)
+{
+    consolidacao.copia(kInicio, kFim);
+    const QByteArray abril = geraMes(kInicio);
+    ASSERT_FALSE(abril.isEmpty());
+
+    const QString nova = "BE091010100011205555";
+    LocalTable conf("C:\\PDV1\\DADOS", "ConfImp");
+    ASSERT_TRUE(conf.open() && conf.first() && conf.edit() && conf.setValue("NSerieMaq", terminaispdv::embaralha(nova)) && conf.post());
+    conf.close();
+    consolidacao.copia(QDate(2026, 5, 1), QDate(2026, 5, 31));
+    ASSERT_EQ(linhasDe("select nserieecf from CONFIMP where cod_terminal = 1"), QStringList{nova});
+
+    QStringList mensagens;
+    EXPECT_TRUE(geraMes(kInicio, &mensagens) == abril) << "April changed after May's consolidation";
+    EXPECT_TRUE(mensagens.contains(QString("60I - terminal 1 sem configuração da impressora ECF %1 (CONFIMP): gravado o número de série da redução")
+                                       .arg(terminaispdv::kSerie1)))
+        << mensagens.join('\n').toStdString();
+    // May: the new printer's coupon under its own serial.
+    EXPECT_EQ(linhasDe("select nserieecf from CUPOM where cod_terminal = 1 and data = '2026-05-01'"), QStringList{nova});
 }
 
 TEST_F(Consolidacao, TheMonthsFileCarriesTheTerminalsRecords60)
