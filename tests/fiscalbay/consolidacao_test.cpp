@@ -5,6 +5,7 @@
 #include "localtable.h"
 #include "progress.h"
 #include "terminaispdv.h"
+#include "zerarimportacao.h"
 
 #include <QMap>
 
@@ -311,6 +312,28 @@ TEST_F(Consolidacao, AMonthRegeneratesTheSameAfterTheNextIsConsolidatedWithAnoth
         << mensagens.join('\n').toStdString();
     // May: the new printer's coupon under its own serial.
     EXPECT_EQ(linhasDe("select nserieecf from CUPOM where cod_terminal = 1 and data = '2026-05-01'"), QStringList{nova});
+}
+
+// The base's January coupons 101 to 103 of terminal 1 (printer ...1234) share
+// their numbers and records with April's (printer ...4455).
+TEST_F(Consolidacao, DeletingAMonthKeepsTheItemsOfAnotherPrintersCouponsOfTheSameNumbers)
+{
+    const QString janeiro = "select cupom, ordem, nitem, total from CUPOM2 where cod_terminal = 1 and nserieecf = 'BE091010100011201234'"
+                            " and cupom in (101, 102, 103) order by 1, 2, 3";
+    const QStringList itensDeJaneiro = linhasDe(janeiro);
+    ASSERT_EQ(itensDeJaneiro.size(), 5);
+    consolidacao.copia(kInicio, kFim);
+    const QStringList copiado = retrato();
+
+    const ApagadosPeriodo a = apagaPeriodo(dtm, kInicio, kFim);
+    EXPECT_EQ(a.cupons, 4);
+    EXPECT_EQ(a.itens, 7);
+    EXPECT_EQ(linhasDe(janeiro), itensDeJaneiro);
+    EXPECT_EQ(linhasDe("select count(*) from CUPOM2 where nserieecf in ('" + QString(terminaispdv::kSerie1) + "', '" + terminaispdv::kSerie3 + "')"),
+              QStringList{"0"});
+
+    consolidacao.copia(kInicio, kFim);
+    EXPECT_EQ(retrato(), copiado);
 }
 
 TEST_F(Consolidacao, TheMonthsFileCarriesTheTerminalsRecords60)

@@ -337,7 +337,8 @@ TEST_F(ImportacaoTXTTest, DeletionTakesOnlyThePeriodAndWholeMonthsOf60R)
     exec("TransResumoD", "insert into TIPO60R (MES_ANO, CODIGOPRODUTO, QUANTIDADE, VALOR, BCI, SIT_TRIB_ALIQ) values ('022026', '1', '1', '1', '1', 'F')");
     const int cuponsForaDoPeriodo = conta("CUPOM", "DATA < '2026-03-02' or DATA > '2026-03-02'");
     const int itensForaDoPeriodo = conta("CUPOM2 it", "not exists (select 1 from CUPOM cp where cp.CUPOM = it.CUPOM and cp.REGISTRO = it.ORDEM"
-                                                      " and cp.COD_TERMINAL = it.COD_TERMINAL and cp.DATA = '2026-03-02')");
+                                                      " and cp.COD_TERMINAL = it.COD_TERMINAL and cp.NSERIEECF = it.NSERIEECF"
+                                                      " and cp.DATA = '2026-03-02')");
     const int reducoesDoDia = conta("RESUMOD", "DATA_MOV = '2026-03-02'");
     const ApagadosPeriodo a = apagaPeriodo(dtm, QDate(2026, 3, 2), QDate(2026, 3, 2));
     EXPECT_EQ(a.reducoes, reducoesDoDia);
