@@ -71,6 +71,11 @@ public:
 private:
     struct Terminal;
     void copiaTerminal(const Terminal& terminal, const QDate& inicio, const QDate& fim, QStringList& semCupons);
+    // One guarded step of a terminal's copy: a terminal table that cannot be
+    // read or a database error ends it, its open transaction rolled back, and
+    // is reported with the table (`tabela` for a database error) and the
+    // reason. True when the step ran through.
+    bool passo(const QString& cod, const QString& tabela, const std::function<void()>& corpo);
     void mostra(const QString& texto);
 
     TDtm04& dtm_;

@@ -8,6 +8,11 @@
 #include "zerarimportacao.h"
 
 #include <QMap>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <optional>
 
 using namespace platform;
 using namespace fiscalbay;
@@ -68,6 +73,17 @@ protected:
         if (mensagens)
             *mensagens = r.mensagens;
         return r.estado == ResultadoSintegra::Estado::Concluido ? readFile(r.caminho) : QByteArray();
+    }
+
+    // Takes April out of the SINTEGRA database: the month's coupons, items,
+    // reductions and the terminals' own rates.
+    void apagaAbril()
+    {
+        const firebird::Params series{{"S1", terminaispdv::kSerie1}, {"S3", terminaispdv::kSerie3}};
+        exec("Transaction", "delete from CUPOM2 where nserieecf in (:S1, :S3)", series);
+        exec("Transaction", "delete from ALIQ where nserieecf in (:S1, :S3)", series);
+        exec("Transaction", "delete from CUPOM where data >= '2026-04-01'");
+        exec("Transaction", "delete from RESUMOD where data_mov >= '2026-04-01'");
     }
 
     QString resumo(int terminal, const char* data, const char* colunas)
@@ -146,12 +162,105 @@ TEST_F(Consolidacao, ARunStoppedAfterACouponAndRunAgainEqualsACleanRun)
     consolidacao.copia(kInicio, kFim);
     const QStringList retomada = retrato();
 
-    exec("Transaction", "delete from CUPOM2 where nserieecf in (:S1, :S3)", {{"S1", terminaispdv::kSerie1}, {"S3", terminaispdv::kSerie3}});
-    exec("Transaction", "delete from CUPOM where data >= '2026-04-01'");
-    exec("Transaction", "delete from RESUMOD where data_mov >= '2026-04-01'");
+    apagaAbril();
     consolidacao.copia(kInicio, kFim);
     consolidacao.copia(kInicio, kFim);
     EXPECT_EQ(retomada, retrato());
+}
+
+// A terminal table held by another program (the front end selling): a
+// connection of its own on the table's file, in an exclusive transaction.
+class TabelaSegura {
+public:
+    TabelaSegura(const QString& pasta, const QString& tabela)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", kConexao);
+        db.setDatabaseName(LocalTable(pasta, tabela).filePath());
+        EXPECT_TRUE(db.open());
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec("BEGIN EXCLUSIVE")) << q.lastError().text().toStdString();
+    }
+    ~TabelaSegura()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(kConexao);
+            QSqlQuery(db).exec("ROLLBACK");
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(kConexao);
+    }
+
+private:
+    static constexpr const char* kConexao = "frente-de-caixa";
+};
+
+// A table of terminal 1 held from a step of the copy on: the step is undone
+// and reported with the table, the run goes on, and the next run (the table
+// free again) leaves what a clean run leaves.
+TEST_F(Consolidacao, ATableHeldByTheFrontEndUndoesItsStepAndTheNextRunCopiesItWhole)
+{
+    consolidacao.copia(kInicio, kFim);
+    const QStringList limpo = retrato();
+    struct Caso {
+        const char* tabela;
+        const char* passo;  // the progress text at which it is taken
+        int vez;            // the how-manieth time that text shows
+        const char* rotulo;
+        const char* consulta;  // what terminal 1 has after the run
+        const char* esperado;
+    } casos[] = {
+        // After the first coupon: its items are read no further.
+        {"cupom2", "Importando :CUPOM", 2, "CUPOM2",
+         "select count(*) from CUPOM where cod_terminal = 1 and data >= '2026-04-01'", "1"},
+        {"Aliq", "Importando :ALIQUOTA", 1, "ALIQ",
+         "select (select count(*) from ALIQ where nserieecf = 'BE091010100011204455')"
+         " + (select count(*) from CUPOM where cod_terminal = 1 and data >= '2026-04-01') from RDB$DATABASE", "0"},
+        {"ResumoD", "Importando :RESUMO DIÁRIO", 1, "RESUMOD",
+         "select count(*) from RESUMOD where cod_terminal = 1 and data_mov >= '2026-04-01' and seqini is not null", "0"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tabela);
+        apagaAbril();
+        dialogs.shown.clear();
+        std::optional<TabelaSegura> segura;
+        int vezes = 0;
+        consolidacao.progresso = [&](const QString& texto) {
+            if (texto == QString::fromUtf8(c.passo) && ++vezes == c.vez)
+                segura.emplace("C:\\PDV1\\DADOS", c.tabela);
+        };
+        consolidacao.copia(kInicio, kFim);
+        consolidacao.progresso = nullptr;
+        segura.reset();
+        ASSERT_EQ(dialogs.shown.size(), 2) << dialogs.shown.join('\n').toStdString();
+        EXPECT_TRUE(dialogs.shown[0].startsWith(
+            QString("information: Foi corrigido uma inconsistencia nos dados, favor importar novamente!\rTerminal: 1 - %1: ").arg(c.rotulo)))
+            << dialogs.shown[0].toStdString();
+        EXPECT_TRUE(dialogs.shown[1].startsWith("information: Concluído"));
+        EXPECT_EQ(linhasDe(c.consulta), QStringList{c.esperado});
+        // Terminal 3 copied all the same.
+        EXPECT_EQ(linhasDe("select count(*) from CUPOM2 where nserieecf = 'EP031000000000000777'"), QStringList{"2"});
+
+        consolidacao.copia(kInicio, kFim);
+        EXPECT_EQ(retrato(), limpo);
+    }
+}
+
+// A coupon stored without some of its items (a run cut short by an earlier
+// build) is completed; the items it has stay as they are.
+TEST_F(Consolidacao, ACouponStoredWithoutSomeItemsIsCompleted)
+{
+    consolidacao.copia(kInicio, kFim);
+    const QStringList limpo = retrato();
+    exec("Transaction", "delete from CUPOM2 where cod_terminal = 1 and cupom = 101 and nitem = 2 and nserieecf = :S1", {{"S1", terminaispdv::kSerie1}});
+    exec("Transaction", "update CUPOM2 set descr_it = 'GUARDADO' where cod_terminal = 1 and cupom = 103 and nitem = 1 and nserieecf = :S1",
+         {{"S1", terminaispdv::kSerie1}});
+    consolidacao.copia(kInicio, kFim);
+    EXPECT_EQ(linhasDe("select descr_it from CUPOM2 where cod_terminal = 1 and cupom = 103 and nitem = 1 and nserieecf = '"
+                       + QString(terminaispdv::kSerie1) + "'"),
+              QStringList{"GUARDADO"});
+    exec("Transaction", "delete from CUPOM2 where cod_terminal = 1 and cupom = 103 and nitem = 1 and nserieecf = :S1", {{"S1", terminaispdv::kSerie1}});
+    consolidacao.copia(kInicio, kFim);
+    EXPECT_EQ(retrato(), limpo);
 }
 
 TEST_F(Consolidacao, ACancellationCopiedOnALaterRunReachesItsItemsAndTheTotals)
