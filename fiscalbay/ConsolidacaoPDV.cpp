@@ -175,12 +175,75 @@ void grava(firebird::Transaction& t, const Destino& d, const firebird::Params& v
     t.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(QLatin1String(d.tabela), colunas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))), valores);
 }
 
+// A terminal table that could not be read (the front end holding it while it
+// sells, a row gone): the rows read so far are no whole set.
+struct LeituraFalhou {
+    QString tabela;
+    QString motivo;
+};
+
+// The result of a move or search on a terminal table; a failed read is an
+// error, never the end of the rows (a search that finds nothing is no failure).
+bool lido(const LocalTable& tabela, bool ok)
+{
+    if (!ok && !tabela.error().isEmpty())
+        throw LeituraFalhou{tabela.tableName().toUpper(), tabela.error()};
+    return ok;
+}
+
 // One of the terminal's local tables, opened in its folder.
 struct TabelaPdv {
     const char* nome;     // the table's name in the folder
     const char* rotulo;   // its name in the messages
     LocalTable tabela;
 };
+
+// A coupon's items (chaveItens: company, terminal, coupon, order, serial)
+// from the terminal's cupom2 into CUPOM2, rate positions turned into the
+// terminal's rates. soFaltantes: only when CUPOM2 holds fewer items than the
+// terminal, and then only the missing ones (the stored stay as they are).
+void copiaItens(firebird::Transaction& t, LocalTable& itens, const firebird::Params& chaveItens, const QMap<QString, double>& taxas,
+                bool soFaltantes)
+{
+    const QVariant numero = valorDe(chaveItens, QStringLiteral("CUPOM"));
+    const QVariant registro = valorDe(chaveItens, QStringLiteral("ORDEM"));
+    const auto percorre = [&](const std::function<void()>& porItem) {
+        for (bool ha = lido(itens, itens.findKey({numero, registro}));
+             ha && !itens.eof() && itens.value(QStringLiteral("Cupom")) == numero && itens.value(QStringLiteral("ordem")) == registro;
+             ha = lido(itens, itens.next()))
+            porItem();
+    };
+    if (soFaltantes) {
+        int doTerminal = 0;
+        percorre([&] { ++doTerminal; });
+        firebird::Statement guardados = t.exec(QStringLiteral("select count(*) from cupom2 where cod_empresa = :COD_EMPRESA and cod_terminal = :COD_TERMINAL"
+                                                              " and cupom = :CUPOM and ordem = :ORDEM and nserieecf = :NSERIEECF"),
+                                               chaveItens);
+        const bool completo = guardados.next() && guardados.value(0).toLongLong() >= doTerminal;
+        guardados.close();
+        if (completo)
+            return;
+    }
+    percorre([&] {
+        QString codigo = itens.text(QStringLiteral("aliquota_it")).trimmed();
+        for (int n = 1; n <= 8; ++n) {
+            const QString posicao = QStringLiteral("0%1").arg(n);
+            if (codigo == QStringLiteral("T%1").arg(n) || codigo == posicao)
+                codigo = taxas.contains(posicao) ? textoAliquota(taxas.value(posicao)) : QString();
+        }
+        QMap<QString, QVariant> proprios;
+        for (const firebird::Param& k : chaveItens)
+            proprios.insert(k.name, k.value);
+        proprios.insert(QStringLiteral("ALIQUOTA_IT"), codigo);
+        for (const char* zero : {"DESCR_IT", "PERC_DESC", "RAT_DG", "RAT_ACRES"})
+            if (itens.isNull(QString::fromLatin1(zero)))
+                proprios.insert(QString::fromLatin1(zero), 0);
+        const firebird::Params item = valoresDe(destinoItem(), &itens, proprios);
+        // A stored item stays as it is (a later cancellation may have marked it).
+        if (!soFaltantes || !existe(t, destinoItem(), item))
+            grava(t, destinoItem(), item);
+    });
+}
 
 }  // namespace
 
@@ -272,11 +335,14 @@ void ConsolidacaoPDV::AtTerminal()
             }
             const QString numero = conf.text(QStringLiteral("COD_TERMINAL")).trimmed();
             bool ok = true;
-            contador = numero.isEmpty() ? contador + 1 : numero.toInt(&ok);
+            const int proprio = numero.isEmpty() ? 0 : numero.toInt(&ok);
             if (!ok) {
+                // Skipped without touching the count: the next unnumbered
+                // terminal follows the last good number.
                 dialogs_.message(QStringLiteral("Terminal %1: número de terminal inválido \"%2\" no PDV %3, verifique!").arg(l.nome, numero, l.endereco));
                 continue;
             }
+            contador = numero.isEmpty() ? contador + 1 : proprio;
             l.numero = contador;
             if (numerados.contains(l.numero)) {
                 dialogs_.message(QStringLiteral("Os terminais %1 e %2 têm o mesmo número %3: o terminal %2 não foi atualizado, verifique!")
@@ -405,9 +471,9 @@ void ConsolidacaoPDV::copiaTerminal(const Terminal& terminal, const QDate& inici
     // Rates: added when missing, never changed.
     mostra(QStringLiteral("Importando :ALIQUOTA"));
     QMap<QString, double> taxas;  // position ("01") -> rate, of this terminal
-    {
+    const bool comTaxas = passo(cod, QStringLiteral("ALIQ"), [&] {
         firebird::Transaction t = dtm_.start(QStringLiteral("Transaction"));
-        for (bool ha = aliq.first(); ha && !aliq.eof(); ha = aliq.next()) {
+        for (bool ha = lido(aliq, aliq.first()); ha && !aliq.eof(); ha = lido(aliq, aliq.next())) {
             const QString sequencia = aliq.text(QStringLiteral("Sequencia")).trimmed();
             const double taxa = aliq.value(QStringLiteral("Aliq")).toDouble();
             if (!taxas.contains(sequencia))
@@ -421,15 +487,19 @@ void ConsolidacaoPDV::copiaTerminal(const Terminal& terminal, const QDate& inici
                 grava(t, destinoAliq(), p);
         }
         t.commit();
-    }
+    });
+    // The items' rate positions are read from the rates: without them the
+    // coupons wait for the next run.
+    if (!comTaxas)
+        return;
 
     // Coupons of the period, each with its items in one transaction.
-    cupom.setIndexFieldNames(QStringLiteral("data"));
-    itens.setIndexFieldNames(QStringLiteral("Cupom;ordem"));
-    if (!cupom.setRange({inicio}, {fim}) || cupom.eof())
-        semCupons << terminal.nome;
-    try {
-        for (; !cupom.eof(); cupom.next()) {
+    passo(cod, QStringLiteral("CUPOM"), [&] {
+        lido(cupom, cupom.setIndexFieldNames(QStringLiteral("data")));
+        lido(itens, itens.setIndexFieldNames(QStringLiteral("Cupom;ordem")));
+        if (!lido(cupom, cupom.setRange({inicio}, {fim})) || cupom.eof())
+            semCupons << terminal.nome;
+        for (; !cupom.eof(); lido(cupom, cupom.next())) {
             mostra(QStringLiteral("Importando :CUPOM"));
             const QVariant numero = cupom.value(QStringLiteral("cupom"));
             const QVariant registro = cupom.value(QStringLiteral("registro"));
@@ -455,49 +525,32 @@ void ConsolidacaoPDV::copiaTerminal(const Terminal& terminal, const QDate& inici
             }
             if (!situacao) {
                 grava(t, destinoCupom(), cabecalho);
-                for (bool ha = itens.findKey({numero, registro}); ha && !itens.eof() && itens.value(QStringLiteral("Cupom")) == numero &&
-                                                                   itens.value(QStringLiteral("ordem")) == registro;
-                     ha = itens.next()) {
-                    QString codigo = itens.text(QStringLiteral("aliquota_it")).trimmed();
-                    for (int n = 1; n <= 8; ++n) {
-                        const QString posicao = QStringLiteral("0%1").arg(n);
-                        if (codigo == QStringLiteral("T%1").arg(n) || codigo == posicao)
-                            codigo = taxas.contains(posicao) ? textoAliquota(taxas.value(posicao)) : QString();
-                    }
-                    QMap<QString, QVariant> proprios;
-                    for (const firebird::Param& k : chaveItens)
-                        proprios.insert(k.name, k.value);
-                    proprios.insert(QStringLiteral("ALIQUOTA_IT"), codigo);
-                    for (const char* zero : {"DESCR_IT", "PERC_DESC", "RAT_DG", "RAT_ACRES"})
-                        if (itens.isNull(QString::fromLatin1(zero)))
-                            proprios.insert(QString::fromLatin1(zero), 0);
-                    grava(t, destinoItem(), valoresDe(destinoItem(), &itens, proprios));
+                copiaItens(t, itens, chaveItens, taxas, false);
+            } else {
+                // A coupon stored without some of its items (a copy cut short
+                // by an earlier build) gets the missing ones.
+                copiaItens(t, itens, chaveItens, taxas, true);
+                if (cupom.text(QStringLiteral("status_cp")).trimmed() == kCancelado && situacao->isEmpty()) {
+                    mostra(QStringLiteral("Importando :CUPOM CANCELADO"));
+                    t.exec(QStringLiteral("update cupom set status_cp = :STATUS where ") + condicaoChave(destinoCupom()),
+                           soChave(destinoCupom(), cabecalho) + firebird::Params{{QStringLiteral("STATUS"), kCancelado}});
+                    t.exec(QStringLiteral("update cupom2 set status_it = :STATUS, aliquota_it = 'CANC' where cod_empresa = :COD_EMPRESA"
+                                          " and cod_terminal = :COD_TERMINAL and cupom = :CUPOM and ordem = :ORDEM and nserieecf = :NSERIEECF"),
+                           chaveItens + firebird::Params{{QStringLiteral("STATUS"), kCancelado}});
                 }
-            } else if (cupom.text(QStringLiteral("status_cp")).trimmed() == kCancelado && situacao->isEmpty()) {
-                mostra(QStringLiteral("Importando :CUPOM CANCELADO"));
-                t.exec(QStringLiteral("update cupom set status_cp = :STATUS where ") + condicaoChave(destinoCupom()),
-                       soChave(destinoCupom(), cabecalho) + firebird::Params{{QStringLiteral("STATUS"), kCancelado}});
-                t.exec(QStringLiteral("update cupom2 set status_it = :STATUS, aliquota_it = 'CANC' where cod_empresa = :COD_EMPRESA"
-                                      " and cod_terminal = :COD_TERMINAL and cupom = :CUPOM and ordem = :ORDEM and nserieecf = :NSERIEECF"),
-                       chaveItens + firebird::Params{{QStringLiteral("STATUS"), kCancelado}});
             }
             t.commit();
             if (cancelar && cancelar())
                 break;
         }
-        if (!cupom.error().isEmpty())
-            throw firebird::Error(firebird::Error::Kind::Other, cupom.error());
-    } catch (const firebird::Error& e) {
-        dialogs_.information(QStringLiteral("Terminal: %1 - os cupons não foram todos copiados (o cupom em curso foi desfeito):\r%2")
-                                 .arg(cod, e.message()));
-    }
+    });
 
     // Daily reductions of the period: overwritten.
     mostra(QStringLiteral("Importando :RESUMO DIÁRIO"));
-    try {
+    passo(cod, QStringLiteral("RESUMOD"), [&] {
         firebird::Transaction t = dtm_.start(QStringLiteral("TransResumoD"));
-        resumo.setIndexFieldNames(QStringLiteral("Data_Mov"));
-        for (bool ha = resumo.setRange({inicio}, {fim}); ha && !resumo.eof(); ha = resumo.next())
+        lido(resumo, resumo.setIndexFieldNames(QStringLiteral("Data_Mov")));
+        for (bool ha = lido(resumo, resumo.setRange({inicio}, {fim})); ha && !resumo.eof(); ha = lido(resumo, resumo.next()))
             grava(t, destinoResumo(),
                   valoresDe(destinoResumo(), &resumo,
                             {{QStringLiteral("DATA_MOV"), resumo.value(QStringLiteral("Data_Mov"))},
@@ -505,9 +558,7 @@ void ConsolidacaoPDV::copiaTerminal(const Terminal& terminal, const QDate& inici
                              {QStringLiteral("COD_TERMINAL"), terminal.codigo},
                              {QStringLiteral("NSERIEECF"), serie}}));
         t.commit();
-    } catch (const firebird::Error& e) {
-        dialogs_.information(QStringLiteral("Terminal: %1 - os resumos diários não foram copiados:\r%2").arg(cod, e.message()));
-    }
+    });
 
     // Printer configuration.
     mostra(QStringLiteral("Importando :CONFIGURAÇÃO IMPRESSORA"));
@@ -520,6 +571,24 @@ void ConsolidacaoPDV::copiaTerminal(const Terminal& terminal, const QDate& inici
                      {QStringLiteral("COD_TERMINAL"), terminal.codigo},
                      {QStringLiteral("REGISTRO"), confImp.isNull(QStringLiteral("REGISTRO")) ? QVariant(0) : confImp.value(QStringLiteral("REGISTRO"))}}));
     t.commit();
+}
+
+bool ConsolidacaoPDV::passo(const QString& cod, const QString& tabela, const std::function<void()>& corpo)
+{
+    QString onde = tabela;
+    QString motivo;
+    try {
+        corpo();
+        return true;
+    } catch (const LeituraFalhou& e) {
+        onde = e.tabela;
+        motivo = e.motivo;
+    } catch (const firebird::Error& e) {
+        motivo = e.message();
+    }
+    dialogs_.information(QStringLiteral("Foi corrigido uma inconsistencia nos dados, favor importar novamente!\rTerminal: %1 - %2: %3")
+                             .arg(cod, onde, motivo));
+    return false;
 }
 
 // ---- The reduction totals ----

@@ -49,6 +49,13 @@ public:
     // (atualizaReducao). Each terminal's problems are reported and the next
     // terminal follows; the end message says which terminals had no coupons
     // in the period. Returns the end message shown.
+    // A terminal table that cannot be read (held by the front end while it
+    // sells) is an error, never the end of its rows: the step it stops (the
+    // rates, with the terminal's coupons after them; the coupon in course,
+    // with the coupons after it; the daily summaries) is rolled back and
+    // reported. A coupon already stored with fewer items than its terminal
+    // holds gets the missing ones, so a later run copies what an earlier one
+    // could not.
     QString copia(const QDate& inicio, const QDate& fim);
 
     // Apportions coupon discounts and surcharges over their items, then
@@ -71,6 +78,11 @@ public:
 private:
     struct Terminal;
     void copiaTerminal(const Terminal& terminal, const QDate& inicio, const QDate& fim, QStringList& semCupons);
+    // One guarded step of a terminal's copy: a terminal table that cannot be
+    // read or a database error ends it, its open transaction rolled back, and
+    // is reported with the table (`tabela` for a database error) and the
+    // reason. True when the step ran through.
+    bool passo(const QString& cod, const QString& tabela, const std::function<void()>& corpo);
     void mostra(const QString& texto);
 
     TDtm04& dtm_;

@@ -192,7 +192,12 @@ void TFrProcessTXT::percorre(bool estoque)
     };
     const QString folder = pasta();
     Edit1->setText(QDir::toNativeSeparators(folder));
-    importacao.processa(folder, arquivos, std::max(FileListBox1->currentRow(), 0), estoque);
+    if (!importacao.processa(folder, arquivos, std::max(FileListBox1->currentRow(), 0), estoque)) {
+        // The failure was shown; the window stays, listing the files still to import.
+        Label1->clear();
+        lista(QStringLiteral("TXT"));
+        return;
+    }
     dialogs_.information(QStringLiteral("Concluído"));
     accept();
 }

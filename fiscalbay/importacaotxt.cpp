@@ -78,6 +78,9 @@ struct Leiaute {
 const Leiaute kLeiautes[] = {{"60M", k60M}, {"60A", k60A}, {"60D", k60D}, {"60I", k60I}, {"60R", k60R}, {"75", k75}};
 const Leiaute kLeiaute74{"74", k74};
 
+// The length of every record of the layout.
+constexpr int kTamanhoLinha = 126;
+
 // Record types the SINTEGRA import leaves out by design.
 const char* const kTiposIgnorados[] = {"10", "11", "50", "54", "61", "70", "74", "90"};
 
@@ -150,14 +153,17 @@ bool ignorado(const QString& texto)
     return false;
 }
 
+// The lines of a file whose lines end in CR LF, LF or CR alike.
 QStringList linhasDoArquivo(const QByteArray& bytes)
 {
-    QList<QByteArray> partes = bytes.split('\n');
+    QByteArray texto = bytes;
+    texto.replace("\r\n", "\n").replace('\r', '\n');
+    QList<QByteArray> partes = texto.split('\n');
     if (!partes.isEmpty() && partes.last().isEmpty())
         partes.removeLast();  // the line end of the last line
     QStringList linhas;
     for (const QByteArray& p : partes)
-        linhas << cp1252::decode(p.endsWith('\r') ? p.chopped(1) : p);
+        linhas << cp1252::decode(p);
     return linhas;
 }
 
@@ -238,6 +244,35 @@ QString comDecimais(const QString& digitos, int decimais)
     return inteiro + QLatin1Char('.') + digitos.right(decimais).rightJustified(decimais, QLatin1Char('0'));
 }
 
+namespace {
+
+// Why a line cannot be read; nothing for a line to pass over, empty for a
+// sound one (whose type is then set).
+std::optional<QString> problemaDe(LinhaTXT& linha, OrdemDoArquivo& ordem, bool estoque)
+{
+    // Longer than any record: lines run together (an unread line end),
+    // whatever type the first one is.
+    if (linha.texto.size() > kTamanhoLinha)
+        return QStringLiteral("linha de %1 caracteres, o leiaute tem %2").arg(linha.texto.size()).arg(kTamanhoLinha);
+    const Leiaute* leiaute = nullptr;
+    if (estoque) {
+        if (!linha.texto.startsWith(QLatin1String("74")))
+            return std::nullopt;
+        leiaute = &kLeiaute74;
+    } else {
+        leiaute = leiauteDe(linha.texto);
+        if (!leiaute && ignorado(linha.texto))
+            return std::nullopt;
+    }
+    if (!leiaute)
+        return QStringLiteral("tipo de registro desconhecido '%1'").arg(linha.texto.left(3).trimmed());
+    linha.tipo = QLatin1String(leiaute->tipo);
+    const QString problema = problemaDaLinha(linha, *leiaute);
+    return problema.isEmpty() ? ordem.problema(linha) : problema;
+}
+
+}  // namespace
+
 LeituraTXT leArquivoTXT(const QByteArray& bytes, const QString& arquivo, bool estoque)
 {
     LeituraTXT leitura;
@@ -247,29 +282,13 @@ LeituraTXT leArquivoTXT(const QByteArray& bytes, const QString& arquivo, bool es
         LinhaTXT linha{i + 1, {}, textos[i]};
         if (linha.texto.isEmpty())
             continue;
-        const Leiaute* leiaute = nullptr;
-        if (estoque) {
-            if (!linha.texto.startsWith(QLatin1String("74")))
-                continue;
-            leiaute = &kLeiaute74;
-        } else {
-            leiaute = leiauteDe(linha.texto);
-            if (!leiaute && ignorado(linha.texto))
-                continue;
-        }
-        QString problema;
-        if (!leiaute) {
-            problema = QStringLiteral("tipo de registro desconhecido '%1'").arg(linha.texto.left(3).trimmed());
-        } else {
-            linha.tipo = QLatin1String(leiaute->tipo);
-            problema = problemaDaLinha(linha, *leiaute);
-            if (problema.isEmpty())
-                problema = ordem.problema(linha);
-        }
-        if (problema.isEmpty())
+        const std::optional<QString> problema = problemaDe(linha, ordem, estoque);
+        if (!problema)
+            continue;
+        if (problema->isEmpty())
             leitura.linhas << linha;
         else
-            leitura.problemas << QStringLiteral("%1, linha %2: %3").arg(arquivo).arg(linha.numero).arg(problema);
+            leitura.problemas << QStringLiteral("%1, linha %2: %3").arg(arquivo).arg(linha.numero).arg(*problema);
     }
     return leitura;
 }
@@ -597,14 +616,14 @@ bool ImportacaoTXT::importa(const QString& caminho, bool estoque)
     return true;
 }
 
-int ImportacaoTXT::processa(const QString& pasta, const QStringList& arquivos, int inicio, bool estoque)
+std::optional<int> ImportacaoTXT::processa(const QString& pasta, const QStringList& arquivos, int inicio, bool estoque)
 {
     const QString nEcf = configuracao_.nEcf.trimmed();
     bool numero = false;
     nEcf.toInt(&numero);
     if (!estoque && !numero) {
         dialogs_.error(QStringLiteral("N_ECF '%1' da seção PDV do CONF.INI não é numérico, VERIFIQUE!").arg(nEcf));
-        return 0;
+        return std::nullopt;
     }
     int importados = 0;
     for (int i = std::max(inicio, 0); i < arquivos.size(); ++i) {
@@ -614,7 +633,7 @@ int ImportacaoTXT::processa(const QString& pasta, const QStringList& arquivos, i
                 continue;
         } catch (const firebird::Error& e) {
             dialogs_.error(QStringLiteral("Erro ao importar o arquivo %1: ").arg(arquivos[i]) + e.message());
-            break;
+            return std::nullopt;
         }
         ++importados;
         QFile::rename(caminho, QDir(pasta).filePath(nomeProcessado(arquivos[i])));  // a failed rename is ignored

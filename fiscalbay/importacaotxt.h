@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace platform {
 class Dialogs;
@@ -56,8 +57,9 @@ struct LeituraTXT {
     QStringList problemas;  // "arquivo, linha N: motivo"
 };
 
-// Reads and checks the lines of a file's bytes (CP1252, CR LF; the last line
-// counts even without its line end). `estoque`: only the records 74 of the
+// Reads and checks the lines of a file's bytes (CP1252; lines ending in CR LF,
+// LF or CR alike; the last line counts even without its line end). A line
+// longer than the layout's 126 characters is refused whatever its type. `estoque`: only the records 74 of the
 // stock import are read, every other line is passed over; otherwise the
 // records of the SINTEGRA import are read and the types it leaves out by
 // design (10, 11, 50, 54, 61, 70, 74, 90) are passed over silently.
@@ -84,9 +86,12 @@ public:
 
     // The walk of "Processar TXT" (and of the hidden stock button): the files
     // of the folder from `inicio` on, each imported and, when imported,
-    // renamed to nomeProcessado. A database error is reported and ends the
-    // walk. Returns the number of files imported.
-    int processa(const QString& pasta, const QStringList& arquivos, int inicio, bool estoque);
+    // renamed to nomeProcessado; a file left out (reported) does not stop it.
+    // Returns the number of files imported, or nothing when the walk failed:
+    // a database error (reported; it ends the walk, the files imported
+    // before it stay imported and renamed) or a non-numeric N_ECF (reported,
+    // nothing imported).
+    std::optional<int> processa(const QString& pasta, const QStringList& arquivos, int inicio, bool estoque);
 
 private:
     struct Escrita;

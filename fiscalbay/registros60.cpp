@@ -12,6 +12,7 @@
 #include "terminais.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <optional>
 
@@ -144,10 +145,13 @@ public:
 
 private:
     // The coupons of one day of one printer (terminal, serial), joined to
-    // their items: per barcode and rate code for 60D, item by item for 60I.
+    // their items (by the serial too: another printer of the terminal may
+    // reuse the coupon numbers): per barcode and rate code for 60D, item by
+    // item for 60I.
 #define CUPONS_DO_DIA                                                                                            \
     " from cupom2 it join cupom cp on it.cupom = cp.cupom and it.ordem = cp.registro"                           \
     " and it.cod_empresa = cp.cod_empresa and it.cod_terminal = cp.cod_terminal"                                \
+    " and it.nserieecf = cp.nserieecf"                                                                          \
     " where cp.data >= :INICIO and cp.data <= :FIM and cp.cod_terminal = :COD_TERMINAL and cp.cod_empresa = 1"    \
     " and cp.nserieecf = :SERIE"
     static constexpr char kResumoCupons[] =
@@ -218,27 +222,38 @@ private:
 
     Geracao& g_;
     Consultas60 consultas_;
+    QSet<QString> seriesSemConfImp_;  // printers already reported without their CONFIMP row
 };
 
 // The printer configuration of a reduction: the terminal's CONFIMP row of
 // the reduction's printer, else its first row (a terminal with one row for
-// all its printers).
+// all its printers, or whose printer was changed since: the consolidation
+// keeps only the current printer's row). A row of another printer gives its
+// model and ISS position, never its serial: the records under a 60M carry
+// that 60M's serial, so the reduction's own is written, and said once.
 ConfImp Secao60::leConfImp(int codTerminal, const QString& serie)
 {
     firebird::Statement& q = consultas_.confImp.run({{QStringLiteral("COD_TERMINAL"), codTerminal}});
-    ConfImp c;
-    bool primeira = true;
-    while (q.next()) {
+    std::optional<ConfImp> c;
+    bool daImpressora = false;
+    while (!daImpressora && q.next()) {
         const firebird::Row& l = q.row();
-        const bool daImpressora = texto(l, "NSERIEECF").trimmed() == serie;
-        if (primeira || daImpressora)
+        daImpressora = texto(l, "NSERIEECF").trimmed() == serie;
+        if (!c || daImpressora)
             c = ConfImp{texto(l, "NSERIEMAQ"), texto(l, "MODELODOCF"), texto(l, "ISSSEQUENCIA")};
-        primeira = false;
-        if (daImpressora)
-            break;
     }
     q.close();
-    return c;
+    if (daImpressora)
+        return *c;
+    ConfImp outra = c.value_or(ConfImp{});
+    outra.nSerieMaq = serie;
+    if (!seriesSemConfImp_.contains(serie)) {
+        seriesSemConfImp_.insert(serie);
+        g_.avisa(QStringLiteral("60I - terminal %1 sem configuração da impressora ECF %2 (CONFIMP): gravado o número de série da redução")
+                     .arg(codTerminal)
+                     .arg(serie));
+    }
+    return outra;
 }
 
 void Secao60::terminal(const firebird::Row& terminal)

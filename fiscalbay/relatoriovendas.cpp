@@ -6,7 +6,9 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace fiscalbay {
 
@@ -20,18 +22,24 @@ const QString kTraco = QString(98, QLatin1Char('-'));
 const QString kIgual = QString(98, QLatin1Char('='));
 
 // The day's products, one line per barcode and product code; the items of
-// cancelled coupons (or cancelled items) come apart, after those sold. Of a
-// group the listing shows the greatest description, rate code and price
-// (the same product normally carries one of each).
+// cancelled coupons (or cancelled items) come apart, after those sold. The
+// items are summed per rate code here, so that each code's ICMS is taken at
+// its own rate; of a product the listing shows the greatest description and
+// price (the same product normally carries one of each). An item belongs to
+// the coupon of its terminal, company and printer: two printers of a
+// terminal reuse coupon numbers.
 const char kProdutosDoDia[] =
-    "select codbarra, codpro, cancelado, max(descr_it) as descricao, max(aliquota_it) as aliquota,"
+    "select codbarra, codpro, cancelado, aliquota, max(descr_it) as descricao,"
     " max(preco) as preco, sum(quantidade) as qtde, sum(valor) as total from ("
-    "select trim(it.codbarra) as codbarra, it.codpro, it.descr_it, it.aliquota_it, it.preco, it.quantidade,"
+    "select trim(it.codbarra) as codbarra, it.codpro, it.descr_it, trim(it.aliquota_it) as aliquota, it.preco, it.quantidade,"
     " (it.total - (coalesce(it.perc_desc, 0) + coalesce(it.rat_dg, 0))) + coalesce(it.rat_acres, 0) as valor,"
     " case when cp.status_cp = 'CANCELADO' or it.aliquota_it = 'CANC' then 1 else 0 end as cancelado"
     " from cupom2 it join cupom cp on it.cupom = cp.cupom and it.ordem = cp.registro"
-    " and it.cod_empresa = cp.cod_empresa and it.cod_terminal = cp.cod_terminal"
-    " where cp.data = :DIA) group by codbarra, codpro, cancelado order by cancelado, codbarra, codpro";
+    " and it.cod_empresa = cp.cod_empresa and it.cod_terminal = cp.cod_terminal and it.nserieecf = cp.nserieecf"
+    " where cp.data = :DIA) group by codbarra, codpro, cancelado, aliquota order by cancelado, codbarra, codpro, aliquota";
+
+// The rate column of a product whose items carry different rates.
+const QString kAliquotasDiversas = QStringLiteral("DIV");
 
 // Every terminal's reduction of the day.
 const char kReducoesDoDia[] =
@@ -79,9 +87,10 @@ Totais totaisDoDia(TDtm04& dtm, const QDate& dia)
     return t;
 }
 
+// A rate in percent as the listing writes it: "7", "7,5".
 QString numeroAliquota(double p)
 {
-    return QString::number(p, 'g', 6);
+    return QString::number(p, 'g', 6).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 // Writes the lines of one report, keeping the line counter and the pages.
@@ -147,31 +156,78 @@ private:
     int linha_ = 1;
 };
 
+// A product's line of the listing: its items of every rate code summed.
+struct Produto {
+    QString codbarra;
+    QVariant codpro;
+    bool cancelado = false;
+    QString descricao;
+    double preco = 0;
+    double qtde = 0;
+    double total = 0;
+    double icms = 0;
+    QString marca;  // the items' rate mark, kAliquotasDiversas when they differ
+
+    bool mesmoQue(const Produto& outro) const
+    {
+        return codbarra == outro.codbarra && codpro == outro.codpro && cancelado == outro.cancelado;
+    }
+    void soma(const Produto& outro)
+    {
+        descricao = std::max(descricao, outro.descricao);
+        preco = std::max(preco, outro.preco);
+        qtde += outro.qtde;
+        total += outro.total;
+        icms += outro.icms;
+        if (marca != outro.marca)
+            marca = kAliquotasDiversas;
+    }
+};
+
+std::vector<Produto> produtosDoDia(TDtm04& dtm, const QDate& dia)
+{
+    std::vector<Produto> r;
+    firebird::Transaction tr = dtm.start(QStringLiteral("TransAnalitico"));
+    firebird::Statement s = tr.exec(QString::fromLatin1(kProdutosDoDia), {{QStringLiteral("DIA"), dia}});
+    while (s.next()) {
+        Produto p;
+        p.codbarra = s.value("CODBARRA").toString().trimmed();
+        p.codpro = s.value("CODPRO");
+        p.cancelado = s.value("CANCELADO").toInt() == 1;
+        p.descricao = s.value("DESCRICAO").toString().trimmed();
+        p.preco = s.value("PRECO").toDouble();
+        p.qtde = s.value("QTDE").toDouble();
+        p.total = s.value("TOTAL").toDouble();
+        const QString codigo = s.value("ALIQUOTA").toString().trimmed();
+        p.icms = p.cancelado ? 0 : p.total * percentualDaAliquota(codigo) / 100;
+        p.marca = p.cancelado ? QStringLiteral("CANC") : marcaDaAliquota(codigo);
+        if (!r.empty() && r.back().mesmoQue(p))
+            r.back().soma(p);
+        else
+            r.push_back(p);
+    }
+    tr.commit();
+    return r;
+}
+
 void produtos(Pagina& p, TDtm04& dtm, const QDate& dia)
 {
     double soma = 0;
     double somaIcms = 0;
-    firebird::Transaction tr = dtm.start(QStringLiteral("TransAnalitico"));
-    firebird::Statement s = tr.exec(QString::fromLatin1(kProdutosDoDia), {{QStringLiteral("DIA"), dia}});
-    while (s.next()) {
-        const bool cancelado = s.value("CANCELADO").toInt() == 1;
-        const QString codigo = s.value("ALIQUOTA").toString().trimmed();
-        const double total = s.value("TOTAL").toDouble();
-        const double icms = cancelado ? 0 : total * percentualDaAliquota(codigo) / 100;
-        p.texto(2, s.value("CODBARRA").toString().trimmed());
-        p.texto(16, s.value("DESCRICAO").toString().trimmed());
-        p.direita(50, 10, formataValor(s.value("QTDE").toDouble(), 3));
-        p.direita(62, 10, formataValor(s.value("PRECO").toDouble()));
-        p.direita(74, 10, formataValor(total));
-        p.texto(87, cancelado ? QStringLiteral("CANC") : marcaDaAliquota(codigo));
-        p.direita(92, 6, formataValor(icms));
+    for (const Produto& produto : produtosDoDia(dtm, dia)) {
+        p.texto(2, produto.codbarra);
+        p.texto(16, produto.descricao);
+        p.direita(50, 10, formataValor(produto.qtde, 3));
+        p.direita(62, 10, formataValor(produto.preco));
+        p.direita(74, 10, formataValor(produto.total));
+        p.texto(87, produto.marca);
+        p.direita(92, 6, formataValor(produto.icms));
         p.avanca();
-        if (!cancelado) {
-            soma += total;
-            somaIcms += icms;
+        if (!produto.cancelado) {
+            soma += produto.total;
+            somaIcms += produto.icms;
         }
     }
-    tr.commit();
     p.texto(50, QStringLiteral("Total.:"));
     p.direita(74, 10, formataValor(soma));
     p.direita(88, 10, formataValor(somaIcms));
@@ -274,8 +330,9 @@ double percentualDaAliquota(const QString& codigo)
                                                     {"T3", 18}, {"03", 18}, {"T4", 25}, {"04", 25}};
     if (const auto it = porSlot.find(c); it != porSlot.end())
         return it->second;
+    // The totals update writes a rate with a decimal comma ("7,5").
     bool ok = false;
-    const double n = c.toDouble(&ok);
+    const double n = QString(c).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
     if (!ok || n <= 0)
         return 0;
     // "1700" is 17.00% written without its decimal point.

@@ -16,6 +16,8 @@ class TDtm04;
 // The terminals' sales of a period, day by day, from the SINTEGRA database:
 // the detailed report (products sold with their tax marks, then the day's
 // totals) or the summary (the totals only). Pages of 99 columns by 66 lines.
+// A product's ICMS is the sum of its items' ICMS, each at its own rate; a
+// product whose items carry different rates shows "DIV" as its rate mark.
 enum class TipoRelatorio { Detalhado, Resumido };
 
 // The message that stops a period whose end comes before its start.
@@ -39,8 +41,8 @@ bool imprimeRelatorioVendas(TDtm04& dtm, TipoRelatorio tipo, const QDate& inicio
                             const QString& loja, platform::report::Output& saida,
                             const platform::report::Job& job, platform::Dialogs& dialogs);
 
-// The tax mark of a consolidated rate code ("17", "1700", "FF", "CANC", "T1", ...)
-// and the rate in percent it taxes at (0 when it is not a taxed rate).
+// The tax mark of a consolidated rate code ("17", "1700", "7,5", "FF", "CANC",
+// "T1", ...) and the rate in percent it taxes at (0 when it is not a taxed rate).
 QString marcaDaAliquota(const QString& codigo);
 double percentualDaAliquota(const QString& codigo);
 

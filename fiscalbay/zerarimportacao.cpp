@@ -24,11 +24,13 @@ ApagadosPeriodo apagaPeriodo(TDtm04& dtm, const QDate& inicio, const QDate& fim,
     };
 
     a.reducoes = apaga(QStringLiteral("RESUMOD"), QStringLiteral("delete from RESUMOD where DATA_MOV >= :INICIO and DATA_MOV <= :FIM"), periodo);
-    // An item belongs to the coupon of its terminal and company whose REGISTRO is its ORDEM.
+    // An item belongs to the coupon of its terminal, company and printer
+    // whose REGISTRO is its ORDEM: two printers of a terminal reuse coupon
+    // numbers and records, and the other printer's items may lie outside the period.
     a.itens = apaga(QStringLiteral("CUPOM"),
                     QStringLiteral("delete from CUPOM2 it where exists (select 1 from CUPOM cp where cp.CUPOM = it.CUPOM"
                                    " and cp.REGISTRO = it.ORDEM and cp.COD_TERMINAL = it.COD_TERMINAL and cp.COD_EMPRESA = it.COD_EMPRESA"
-                                   " and cp.DATA >= :INICIO and cp.DATA <= :FIM)"),
+                                   " and cp.NSERIEECF = it.NSERIEECF and cp.DATA >= :INICIO and cp.DATA <= :FIM)"),
                     periodo);
     a.cupons = apaga(QStringLiteral("CUPOM"), QStringLiteral("delete from CUPOM where DATA >= :INICIO and DATA <= :FIM"), periodo);
     a.tipo60D = apaga(QStringLiteral("TIPO60D"),

@@ -1,3 +1,4 @@
+#include "TFrProcessTXT.h"
 #include "fiscalbaytest.h"
 #include "importacaotxt.h"
 #include "inifile.h"
@@ -7,6 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
 
 using namespace platform;
 using namespace fiscalbay;
@@ -45,7 +49,8 @@ protected:
         dialogs.shown.clear();
     }
 
-    int processa(const QString& nEcf, int inicio = 0)
+    // The files imported; nothing when the walk failed.
+    std::optional<int> processa(const QString& nEcf, int inicio = 0)
     {
         inst.setConf("PDV", "N_ECF", nEcf);
         ImportacaoTXT importacao(dtm, dialogs, leConfiguracaoTXT());
@@ -201,7 +206,8 @@ TEST_F(ImportacaoTXTTest, EachEcfTakesItsOwnCroMov)
 
 TEST_F(ImportacaoTXTTest, NonNumericEcfNumberImportsNothing)
 {
-    EXPECT_EQ(processa("A1"), 0);
+    // A failed walk, not an empty one: the window does not say "Concluído".
+    EXPECT_EQ(processa("A1"), std::nullopt);
     EXPECT_EQ(dialogs.shown, QStringList{"error: N_ECF 'A1' da seção PDV do CONF.INI não é numérico, VERIFIQUE!"});
     EXPECT_EQ(arquivosTXT(pasta, "TXT").size(), 3);
 }
@@ -252,6 +258,51 @@ TEST(LeituraTXT, MalformedLinesAreReportedWithFileAndLine)
     EXPECT_EQ(r.linhas[0].numero, 10);
 }
 
+TEST(LeituraTXT, LineEndsOfEveryKindReadAlike)
+{
+    const QString m = QString("60M20260302TXTA00000000000000010012D000100000102000010001000000000001234500000000010123450").leftJustified(126);
+    const QString a = QString("60A20260302TXTA00000000000000011800000000010000").leftJustified(126);
+    const QStringList linhas{QString("10").leftJustified(126, 'X'), m, a, "90"};
+    for (const char* fim : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(QByteArray(fim).toHex().toStdString());
+        const LeituraTXT r = leArquivoTXT(cp1252::encode(linhas.join(fim) + fim), "X.TXT", false);
+        EXPECT_TRUE(r.problemas.isEmpty()) << r.problemas.join('\n').toStdString();
+        ASSERT_EQ(r.linhas.size(), 2);
+        EXPECT_EQ(r.linhas[0].numero, 2);
+        EXPECT_EQ(r.linhas[0].texto, m);
+        EXPECT_EQ(r.linhas[1].numero, 3);
+        EXPECT_EQ(r.linhas[1].texto, a);
+    }
+}
+
+TEST(LeituraTXT, ALineLongerThanTheLayoutIsRefusedWhateverItsType)
+{
+    const QString m = QString("60M20260302TXTA00000000000000010012D000100000102000010001000000000001234500000000010123450").leftJustified(126);
+    struct Caso {
+        const char* nome;
+        QString linha;
+        const char* problema;  // of line 2; none: passed over
+    } casos[] = {
+        {"a header run into the next line", QString("10").leftJustified(126, 'X') + m, "linha de 252 caracteres, o leiaute tem 126"},
+        {"a 60M run into a 60A", m + m, "linha de 252 caracteres, o leiaute tem 126"},
+        {"one character too many", m + "0", "linha de 127 caracteres, o leiaute tem 126"},
+        {"a short header", "10XXXX", nullptr},
+        {"a short totals line", "90", nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const LeituraTXT r = leArquivoTXT(cp1252::encode(QStringList{m, c.linha}.join("\r\n")), "X.TXT", false);
+        if (!c.problema) {
+            EXPECT_TRUE(r.problemas.isEmpty()) << r.problemas.join('\n').toStdString();
+            EXPECT_EQ(r.linhas.size(), 1);
+            continue;
+        }
+        EXPECT_EQ(r.problemas, QStringList{QString("X.TXT, linha 2: %1").arg(c.problema)});
+    }
+    // The stock import refuses it too.
+    EXPECT_EQ(leArquivoTXT(cp1252::encode(m + m), "X.TXT", true).problemas.size(), 1);
+}
+
 TEST(LeituraTXT, ImpliedDecimals)
 {
     EXPECT_EQ(comDecimais("0000000000012345", 2), "123.45");
@@ -286,7 +337,8 @@ TEST_F(ImportacaoTXTTest, DeletionTakesOnlyThePeriodAndWholeMonthsOf60R)
     exec("TransResumoD", "insert into TIPO60R (MES_ANO, CODIGOPRODUTO, QUANTIDADE, VALOR, BCI, SIT_TRIB_ALIQ) values ('022026', '1', '1', '1', '1', 'F')");
     const int cuponsForaDoPeriodo = conta("CUPOM", "DATA < '2026-03-02' or DATA > '2026-03-02'");
     const int itensForaDoPeriodo = conta("CUPOM2 it", "not exists (select 1 from CUPOM cp where cp.CUPOM = it.CUPOM and cp.REGISTRO = it.ORDEM"
-                                                      " and cp.COD_TERMINAL = it.COD_TERMINAL and cp.DATA = '2026-03-02')");
+                                                      " and cp.COD_TERMINAL = it.COD_TERMINAL and cp.NSERIEECF = it.NSERIEECF"
+                                                      " and cp.DATA = '2026-03-02')");
     const int reducoesDoDia = conta("RESUMOD", "DATA_MOV = '2026-03-02'");
     const ApagadosPeriodo a = apagaPeriodo(dtm, QDate(2026, 3, 2), QDate(2026, 3, 2));
     EXPECT_EQ(a.reducoes, reducoesDoDia);
@@ -321,6 +373,61 @@ TEST_F(ImportacaoTXTTest, MonthGeneratedFromImportedDataPassesTheLayoutCheck)
     EXPECT_EQ(doTipo(doTipo(todas, "60M"), "60M20260302" + kSerieA).size(), 1);
     EXPECT_EQ(doTipo(todas, "60D20260302" + kSerieB).size(), 1);
     EXPECT_EQ(doTipo(todas, "60A20260303" + kSerieA).size(), 2);
+}
+
+TEST_F(ImportacaoTXTTest, AFileWithCrLineEndsImportsAsOneWithCrLf)
+{
+    const QByteArray crlf = readFile(pasta + "/PDV1_032026.TXT");
+    ASSERT_TRUE(crlf.contains("\r\n"));
+    QByteArray cr = crlf;
+    cr.replace("\r\n", "\r");
+    QStringList importados;
+    for (const QByteArray& bytes : {crlf, cr}) {
+        apagaPeriodo(dtm, QDate(2026, 3, 1), QDate(2026, 3, 31));
+        writeFile(pasta + "/PDV1_032026.TXT", bytes);
+        ImportacaoTXT importacao(dtm, dialogs, leConfiguracaoTXT());
+        EXPECT_TRUE(importacao.Gravar_GDB(pasta + "/PDV1_032026.TXT"));
+        EXPECT_EQ(conta("RESUMOD", "NSERIEECF = '" + kSerieA + "'"), 2);
+        EXPECT_EQ(conta("TIPO60I", "NSERIEECFO = '" + kSerieA + "'"), 4);
+        importados << importado().join('\n');
+    }
+    EXPECT_EQ(importados[0], importados[1]);
+}
+
+// The window's walk: a failure ends it with the failure, never "Concluído",
+// and the window stays with the files still to import.
+TEST_F(ImportacaoTXTTest, AFailedWalkEndsWithoutConcluido)
+{
+    // The database refuses the second ECF's reduction.
+    exec("TransResumoD", "create exception E_RECUSADA 'reducao recusada'");
+    exec("TransResumoD", "create trigger T_RECUSA for RESUMOD before insert as begin"
+                         " if (new.NSERIEECF = '" + kSerieB + "') then exception E_RECUSADA; end");
+    struct Caso {
+        const char* nEcf;
+        const char* erro;
+        QStringList restantes;
+    } casos[] = {
+        {"2", "error: Erro ao importar o arquivo pdv2_032026.txt: ", {"ERRADO.TXT", "pdv2_032026.txt"}},
+        {"A1", "error: N_ECF 'A1' da seção PDV do CONF.INI não é numérico, VERIFIQUE!", {"ERRADO.TXT", "PDV1_032026.TXT", "pdv2_032026.txt"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nEcf);
+        QFile::rename(pasta + "/PDV1_032026.TX_", pasta + "/PDV1_032026.TXT");
+        inst.setConf("PDV", "N_ECF", c.nEcf);
+        dialogs.shown.clear();
+        TFrProcessTXT janela(dtm, dialogs);
+        janela.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+        QTest::mouseClick(janela.Button1, Qt::LeftButton);
+        ASSERT_FALSE(dialogs.shown.isEmpty());
+        EXPECT_TRUE(dialogs.shown.last().startsWith(QString::fromUtf8(c.erro))) << dialogs.shown.join('\n').toStdString();
+        EXPECT_FALSE(dialogs.shown.contains(QString::fromUtf8("information: Concluído")));
+        EXPECT_TRUE(janela.isVisible());
+        QStringList listados;
+        for (int i = 0; i < janela.FileListBox1->count(); ++i)
+            listados << janela.FileListBox1->item(i)->text();
+        EXPECT_EQ(listados, c.restantes);
+    }
 }
 
 TEST_F(ImportacaoTXTTest, Records74GoToTheInventoryOnTheirOwnDate)

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <ostream>
+
 using namespace platform;
 using namespace fiscalbay;
 
@@ -105,25 +107,108 @@ TEST_F(RelatorioVendas, DetailedReportListsEachDaysProductsWithTheirRateMarksAnd
     const QList<QStringList> p = paginas(TipoRelatorio::Detalhado);
     ASSERT_EQ(p.size(), 3);
     // The cancelled coupon's items come apart, marked and left out of the
-    // total; the ICMS is taken at each item's own rate.
+    // total; the ICMS is taken at each item's own rate, and a product sold at
+    // two rates (17% on terminal 1, 12% on terminal 3) is marked "DIV". Only
+    // the items of the day's coupons of each printer: the base's January
+    // coupons of terminal 1 share the numbers and records of April's.
     EXPECT_EQ(p[0], (cabecalhoDetalhado("01/04/2026", 1)
                         + QStringList{"7890000000024 PRODUTO 0024 1,000 5,00 5,00 I 0,00",
-                                      "7891000100011 PRODUTO 0011 3,000 30,00 55,90 18% 10,06",
+                                      "7891000100011 PRODUTO 0011 2,000 30,00 37,00 DIV 5,79",
                                       "7891000100059 PRODUTO 0059 1,000 70,00 63,00 18% 11,34",
-                                      "7891000100059 REFRIGERANTE GUARANÁ 2L 2,000 9,50 19,00 ST 0,00",
                                       "7891000100011 PRODUTO 0011 1,000 20,00 20,00 CANC 0,00",
-                                      "7891000100035 ARROZ TIPO 1 5KG 1,000 27,90 27,90 CANC 0,00",
-                                      "Total.: 142,90 21,40"}
+                                      "Total.: 105,00 17,13"}
                         + kTotaisDia1));
     EXPECT_EQ(p[1], (cabecalhoDetalhado("02/04/2026", 1)
                         + QStringList{"7890000000017 PRODUTO 0017 1,000 40,00 42,00 7% 2,94",
-                                      "7891000100028 AÇÚCAR CRISTAL 1KG 2,000 5,49 10,46 18% 1,88",
                                       "7891000100035 PRODUTO 0035 1,000 10,00 11,00 ST 0,00",
-                                      "7891000100066 ÁGUA MINERAL SEM GÁS 500ML 4,000 2,50 9,52 ST 0,00",
-                                      "Total.: 72,98 4,82"}
+                                      "Total.: 53,00 2,94"}
                         + kTotaisDia2));
     // A day without coupons or reductions: its heading and zero totals.
     EXPECT_EQ(p[2], cabecalhoDetalhado("03/04/2026", 1) + QStringList{"Total.: 0,00 0,00"} + kZeros);
+}
+
+// A day's page read as amounts in cents: what its products add up to and
+// what its totals (from the reductions) say, side by side.
+struct Conferencia {
+    qint64 liquido = 0;
+    qint64 icms = 0;
+    qint64 substituicao = 0;
+    qint64 isento = 0;
+    bool operator==(const Conferencia&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Conferencia& c)
+{
+    return os << "liquido " << c.liquido << ", icms " << c.icms << ", ST " << c.substituicao << ", isento " << c.isento;
+}
+
+qint64 centavos(const QString& valor)
+{
+    return qRound64(QString(valor).remove('.').replace(',', '.').toDouble() * 100);
+}
+
+std::pair<Conferencia, Conferencia> confere(const QStringList& pagina)
+{
+    Conferencia itens;
+    Conferencia totais;
+    bool produtos = true;
+    for (const QString& linha : pagina.mid(6)) {
+        const QStringList t = linha.split(' ');
+        if (linha.startsWith("Total.:")) {
+            produtos = false;
+            continue;
+        }
+        if (produtos) {
+            const QString marca = t.value(t.size() - 2);
+            const qint64 total = centavos(t.value(t.size() - 3));
+            if (marca == "CANC")
+                continue;
+            itens.liquido += total;
+            itens.icms += centavos(t.last());
+            if (marca == "ST")
+                itens.substituicao += total;
+            else if (marca == "I" || marca == "N")
+                itens.isento += total;
+        } else if (linha.startsWith("VENDA LIQUIDA.:")) {
+            totais.liquido = centavos(t.last());
+        } else if (linha.contains("% = ")) {
+            totais.icms += centavos(t.last());
+        } else if (linha.startsWith("SUB.TRIBUTARIA:")) {
+            totais.substituicao = centavos(t.last());
+        } else if (linha.startsWith("ISENTO........:")) {
+            totais.isento = centavos(t.last());
+        }
+    }
+    return {itens, totais};
+}
+
+// Each day of the consolidated month: the products listed add up to the
+// day's totals, which come from the reductions.
+TEST_F(RelatorioVendas, EachDaysProductsAgreeWithItsTotals)
+{
+    // The 3rd: a rate with a decimal comma, as the totals update writes it.
+    const firebird::Params terminal3{{"SERIE", terminaispdv::kSerie3}};
+    exec("Transaction", "insert into CUPOM (cod_terminal, registro, cupom, data, nserieecf, cod_empresa) values (3, 90, 900, '2026-04-03', :SERIE, 1)",
+         terminal3);
+    exec("Transaction",
+         "insert into CUPOM2 (cod_terminal, cupom, ordem, nserieecf, cod_empresa, nitem, codpro, codbarra, quantidade,"
+         " preco, aliquota_it, total, descr_it) values (3, 900, 90, :SERIE, 1, 1, 75, '7500', 1, 10, '7,5', 10, 'ITEM')",
+         terminal3);
+    exec("TransResumoD", "insert into RESUMOD (cod_terminal, nserieecf, cod_empresa, data_mov, vlvendab, t1, v1)"
+                         " values (3, :SERIE, 1, '2026-04-03', 10, '7,5', 10)",
+         terminal3);
+
+    const QList<QStringList> p = paginas(TipoRelatorio::Detalhado, kDia1, QDate(2026, 4, 30));
+    ASSERT_EQ(p.size(), 30);
+    for (int dia = 0; dia < p.size(); ++dia) {
+        SCOPED_TRACE(dia + 1);
+        const auto [itens, totais] = confere(p[dia]);
+        EXPECT_EQ(itens, totais);
+    }
+    EXPECT_NE(confere(p[0]).first, Conferencia{});
+    EXPECT_TRUE(p[2].contains("7500 ITEM 1,000 10,00 10,00 7,5% 0,75")) << p[2].join('\n').toStdString();
+    EXPECT_TRUE(p[2].contains("T7,5: 10,00 x 7,5% = 0,75")) << p[2].join('\n').toStdString();
+    EXPECT_TRUE(p[2].contains("TOTAL.........: 10,00")) << p[2].join('\n').toStdString();
 }
 
 TEST_F(RelatorioVendas, SummaryPrintsOnlyTheTotalsOfEachDay)
@@ -249,7 +334,8 @@ TEST(MarcaDaAliquota, NamesEachRateCodeAndItsPercent)
     };
     const Caso casos[] = {{"FF", "ST", 0},    {"F", "ST", 0},    {"CANC", "CANC", 0}, {"II", "I", 0},
                           {"17", "17%", 17},  {"1700", "17%", 17}, {"7", "7%", 7},   {"T1", "7%", 7},
-                          {"02", "12%", 12},  {"T3", "18%", 18}, {"04", "25%", 25}, {"12", "12%", 12}};
+                          {"02", "12%", 12},  {"T3", "18%", 18}, {"04", "25%", 25}, {"12", "12%", 12},
+                          {"7,5", "7,5%", 7.5}, {"7.5", "7,5%", 7.5}, {"0750", "7,5%", 7.5}};
     for (const Caso& c : casos) {
         EXPECT_EQ(marcaDaAliquota(c.codigo), c.marca) << c.codigo;
         EXPECT_DOUBLE_EQ(percentualDaAliquota(c.codigo), c.percentual) << c.codigo;
