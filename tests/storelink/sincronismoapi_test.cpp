@@ -357,14 +357,29 @@ TEST_F(SincronismoAPITest, ARefusedOrFailedRequestIsLoggedAndTheStampStays)
     }
 }
 
+// The store moved its API: the product is posted again, with its body, to
+// the new address, and counts as sent only when that address accepted it.
 TEST_F(SincronismoAPITest, ARedirectIsFollowed)
 {
-    alterados(QStringLiteral("1"));
-    loja.respondeUmaVez(FakeReply::redirect(loja.http.baseUrl().toUtf8() + "/api/api.php?funcao=insert_product&key=" + kChave.toUtf8()));
-    const ContagemEnvio c = sincronismo().EnviaProdutos(true, false, false);
-    EXPECT_EQ(c.enviados, 1);
-    EXPECT_EQ(loja.pedidos("insert_product").size(), 2);
-    EXPECT_EQ(carimbo(), QStringLiteral("10.02.2026 14:30:00"));
+    for (const int status : {301, 302, 307, 308}) {
+        alterados(QStringLiteral("1"));
+        loja.http.clearRequests();
+        FakeReply mudou{status, QByteArray(), "text/plain"};
+        mudou.headers.append({"Location", loja.http.baseUrl().toUtf8() + "/api/api.php?funcao=insert_product&key=" + kChave.toUtf8()});
+        loja.respondeUmaVez(mudou);
+
+        const ContagemEnvio c = sincronismo().EnviaProdutos(true, false, false);
+
+        EXPECT_EQ(c.enviados, 1) << status;
+        const QList<FakeRequest> pedidos = loja.pedidos("insert_product");
+        ASSERT_EQ(pedidos.size(), 2) << status;
+        EXPECT_EQ(pedidos[1].method, "POST") << status;
+        EXPECT_EQ(pedidos[1].header("Authorization"), "Bearer " + kChave.toUtf8()) << status;
+        EXPECT_FALSE(pedidos[0].body.isEmpty()) << status;
+        EXPECT_EQ(pedidos[1].body, pedidos[0].body) << status;
+        EXPECT_EQ(modelos({pedidos[1]}), (QList<int>{1})) << status;
+        EXPECT_EQ(carimbo(), QStringLiteral("10.02.2026 14:30:00")) << status;
+    }
 }
 
 TEST_F(SincronismoAPITest, WithoutAddressOrKeyNothingIsSent)
