@@ -124,8 +124,9 @@ QString SincronismoAPI::semChave(const QString& texto) const
 {
     if (api_.chave.isEmpty())
         return texto;
+    // The store may echo the key in other letter case (hexadecimal digits).
     QString t = texto;
-    return t.replace(api_.chave, QStringLiteral("********"));
+    return t.replace(api_.chave, QStringLiteral("********"), Qt::CaseInsensitive);
 }
 
 void SincronismoAPI::registra(const QString& texto)
@@ -179,7 +180,8 @@ bool SincronismoAPI::EnviaAPI(const QString& url, const QString& json, const QSt
         return false;
     }
     const QString situacao = QStringLiteral("%1 - %2").arg(resposta.status).arg(resposta.statusText);
-    const QString corpo = respostaLegivel(resposta.text());
+    // The key goes before the cut, so that no part of it is left at the end.
+    const QString corpo = respostaLegivel(semChave(resposta.text()));
     if (resposta.status == 500) {
         registraHora(QStringLiteral(" - Except: ") + situacao + (corpo.isEmpty() ? QString() : QStringLiteral(" - ") + corpo));
         return false;

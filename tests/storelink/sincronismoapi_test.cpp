@@ -382,6 +382,37 @@ TEST_F(SincronismoAPITest, ARedirectIsFollowed)
     }
 }
 
+// An answer that echoes the key shows none of its digits: in any letter
+// case, and where the key crosses the cut of a long answer.
+TEST_F(SincronismoAPITest, AnEchoedKeyIsHiddenInAnyCaseBeforeTheAnswerIsCut)
+{
+    struct Caso {
+        const char* nome;
+        QByteArray corpo;
+    };
+    const Caso casos[] = {
+        {"upper case", "chave " + kChave.toUpper().toUtf8() + " recusada"},
+        {"lower case", "chave " + kChave.toLower().toUtf8() + " recusada"},
+        {"across the cut", QByteArray(490, 'x') + kChave.toUtf8() + " recusada"},
+    };
+    for (const Caso& caso : casos) {
+        alterados(QStringLiteral("1"));
+        loja.respondeUmaVez(FakeReply{403, caso.corpo, "text/plain"});
+        log.clear();
+        dialogs.shown.clear();
+
+        sincronismo().EnviaProdutos(true, false, false);
+
+        ASSERT_EQ(dialogs.shown.size(), 1) << caso.nome;
+        for (const QString& linha : log + dialogs.shown) {
+            // no run of four or more of the key's digits is left
+            for (qsizetype i = 0; i + 4 <= kChave.size(); ++i)
+                EXPECT_FALSE(linha.contains(kChave.mid(i, 4), Qt::CaseInsensitive)) << caso.nome << ": " << linha.toStdString();
+        }
+        EXPECT_TRUE(dialogs.shown[0].contains(QStringLiteral("********"))) << caso.nome;
+    }
+}
+
 TEST_F(SincronismoAPITest, WithoutAddressOrKeyNothingIsSent)
 {
     SincronismoAPI s(dm, LojaAPI{loja.endereco(), QStringLiteral("curta")}, status, dialogs,
