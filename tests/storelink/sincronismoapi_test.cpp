@@ -457,6 +457,43 @@ TEST_F(ImagensDaLoja, TheDemoCatalogueIsPublishedWithItsPictures)
     EXPECT_EQ(carimbo(), QStringLiteral("10.02.2026 14:30:00"));
 }
 
+// A shop that publishes through the API names no MySQL host: its pictures
+// still go to the FTP of the first store row, host or none.
+TEST_F(ImagensDaLoja, PicturesGoToTheFirstStoreRowWithOrWithoutAHost)
+{
+    sql(QStringLiteral("update LOJAS set HOST = NULL, DBASE = NULL where COD_EMPRESA = 1"));
+    sql(QStringLiteral("insert into LOJAS (COD_EMPRESA, NOME, HOST) values (2, 'Loja Dois', '127.0.0.1')"));
+    sql(QStringLiteral("update PRODUTO set IMG_ECOMMERCE = 'C:\\Fotos\\Cafe.PNG' where CODIGO = 1"));
+    writeFile(inst.root() + QStringLiteral("/c/Fotos/Cafe.PNG"), "imagem do café");
+    alterados(QStringLiteral("1"));
+
+    const ContagemEnvio c = sincronismo().EnviaProdutos(true, true, false);
+
+    EXPECT_EQ(c.enviados, 1);
+    EXPECT_EQ(remoto(QStringLiteral("Cafe.PNG")), QByteArray("imagem do café"));
+    EXPECT_EQ(log.filter(QStringLiteral(" - 200 - Imagem enviada com sucesso!")).size(), 1) << log.join('\n').toStdString();
+    EXPECT_EQ(carimbo(), QStringLiteral("10.02.2026 14:30:00"));
+}
+
+// A first store row without FTP access is named; the product counts as failed
+// and is sent again by the next run.
+TEST_F(ImagensDaLoja, AFirstStoreRowWithoutFtpIsNamed)
+{
+    sql(QStringLiteral("insert into LOJAS (COD_EMPRESA, NOME, HOST) values (0, 'Loja Matriz', '127.0.0.1')"));
+    sql(QStringLiteral("update PRODUTO set IMG_ECOMMERCE = 'C:\\Fotos\\Cafe.PNG' where CODIGO = 1"));
+    writeFile(inst.root() + QStringLiteral("/c/Fotos/Cafe.PNG"), "imagem do café");
+    alterados(QStringLiteral("1"));
+
+    const ContagemEnvio c = sincronismo().EnviaProdutos(true, true, false);
+
+    EXPECT_EQ(c.falhas, 1);
+    EXPECT_EQ(log.filter(QStringLiteral("Erro ao enviar imagem: a loja 0 - Loja Matriz não tem FTP configurado (FTP_HOST em LOJAS).")).size(), 1)
+        << log.join('\n').toStdString();
+    EXPECT_EQ(log.filter(QStringLiteral(" - 500 - Imagem não enviada!")).size(), 1);
+    EXPECT_TRUE(remoto(QStringLiteral("Cafe.PNG")).isEmpty());
+    EXPECT_EQ(carimbo(), QStringLiteral("01.02.2026 00:00:00"));
+}
+
 TEST_F(ImagensDaLoja, AProductWhosePictureFailedIsSentAgainNextRun)
 {
     alterados(QStringLiteral("1"));
