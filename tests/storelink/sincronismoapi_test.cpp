@@ -433,6 +433,13 @@ protected:
             GTEST_SKIP() << "VEXA_TEST_FTP_HOST not set (run through scripts/services.sh)";
     }
 
+    // Product 1, the only one changed, with its picture in a file.
+    void cafeComImagem()
+    {
+        alterados(QStringLiteral("1"));
+        sql(QStringLiteral("update PRODUTO set IMG_ECOMMERCE = 'C:\\Fotos\\Cafe.PNG' where CODIGO = 1"));
+        writeFile(inst.root() + QStringLiteral("/c/Fotos/Cafe.PNG"), "imagem do café");
+    }
 };
 
 TEST_F(ImagensDaLoja, TheDemoCatalogueIsPublishedWithItsPictures)
@@ -463,9 +470,7 @@ TEST_F(ImagensDaLoja, PicturesGoToTheFirstStoreRowWithOrWithoutAHost)
 {
     sql(QStringLiteral("update LOJAS set HOST = NULL, DBASE = NULL where COD_EMPRESA = 1"));
     sql(QStringLiteral("insert into LOJAS (COD_EMPRESA, NOME, HOST) values (2, 'Loja Dois', '127.0.0.1')"));
-    sql(QStringLiteral("update PRODUTO set IMG_ECOMMERCE = 'C:\\Fotos\\Cafe.PNG' where CODIGO = 1"));
-    writeFile(inst.root() + QStringLiteral("/c/Fotos/Cafe.PNG"), "imagem do café");
-    alterados(QStringLiteral("1"));
+    cafeComImagem();
 
     const ContagemEnvio c = sincronismo().EnviaProdutos(true, true, false);
 
@@ -480,9 +485,7 @@ TEST_F(ImagensDaLoja, PicturesGoToTheFirstStoreRowWithOrWithoutAHost)
 TEST_F(ImagensDaLoja, AFirstStoreRowWithoutFtpIsNamed)
 {
     sql(QStringLiteral("insert into LOJAS (COD_EMPRESA, NOME, HOST) values (0, 'Loja Matriz', '127.0.0.1')"));
-    sql(QStringLiteral("update PRODUTO set IMG_ECOMMERCE = 'C:\\Fotos\\Cafe.PNG' where CODIGO = 1"));
-    writeFile(inst.root() + QStringLiteral("/c/Fotos/Cafe.PNG"), "imagem do café");
-    alterados(QStringLiteral("1"));
+    cafeComImagem();
 
     const ContagemEnvio c = sincronismo().EnviaProdutos(true, true, false);
 
@@ -496,9 +499,7 @@ TEST_F(ImagensDaLoja, AFirstStoreRowWithoutFtpIsNamed)
 
 TEST_F(ImagensDaLoja, AProductWhosePictureFailedIsSentAgainNextRun)
 {
-    alterados(QStringLiteral("1"));
-    sql(QStringLiteral("update PRODUTO set IMG_ECOMMERCE = 'C:\\Fotos\\Cafe.PNG' where CODIGO = 1"));
-    writeFile(inst.root() + QStringLiteral("/c/Fotos/Cafe.PNG"), "imagem do café");
+    cafeComImagem();
     sql(QStringLiteral("update LOJAS set FTP_SENHA = 'senha-errada' where COD_EMPRESA = 1"));
 
     const ContagemEnvio antes = sincronismo().EnviaProdutos(true, true, false);
