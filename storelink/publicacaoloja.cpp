@@ -308,14 +308,29 @@ void PublicacaoLoja::escreveProdutos(const std::vector<Produto>& produtos, const
     avisa(tela_.rotuloProduto, QStringLiteral("Acabou"));
 }
 
+// Why a send has no store to go to: the first store row has no host, the
+// store typed has no row, or no store row names a host.
+QString PublicacaoLoja::semHost(const std::vector<Loja>& lojas, std::optional<int> codLoja)
+{
+    std::optional<int> empresa = codLoja;
+    if (!lojas.empty())
+        empresa = lojas.front().codEmpresa;
+    else if (!codLoja)
+        if (const std::optional<Loja> primeira = dm_.primeiraLoja())
+            empresa = primeira->codEmpresa;
+    if (!empresa)
+        return QStringLiteral("Nenhuma empresa cadastrada em LOJAS tem HOST configurado, VERIFIQUE!");
+    return QStringLiteral("Empresa %1 não tem HOST configurado, VERIFIQUE!").arg(*empresa);
+}
+
 void PublicacaoLoja::Envia(const OpcoesPublicacao& opcoes, std::optional<int> codLoja)
 {
     falhas_.clear();
     avisa(tela_.memo, QString());
     shipping_ = dm_.Verificar_ConfTela(QStringLiteral("SHIPP_ECOMMERCE")) == SIM;
     const std::vector<Loja> lojas = dm_.lojas(codLoja);
-    if (!lojas.empty() && lojas.front().host.trimmed().isEmpty()) {
-        dialogs_.error(QStringLiteral("Empresa %1 não tem HOST configurado, VERIFIQUE!").arg(lojas.front().codEmpresa));
+    if (lojas.empty() || lojas.front().host.trimmed().isEmpty()) {
+        dialogs_.error(semHost(lojas, codLoja));
         return;
     }
     const int total = int(lojas.size());

@@ -71,6 +71,8 @@ public:
     QString VerificarReg(const QString& Tabela, int Codigo);
 
     // "Enviar" of the send tab: every store with a host, or the one given.
+    // A first store row without a host, or no store row at all, stops it
+    // before anything is sent.
     void Envia(const OpcoesPublicacao& opcoes, std::optional<int> loja);
 
     // The configuration tab's rebuilds, for the store given: groups and
@@ -86,6 +88,7 @@ private:
     void escreveCategorias(const OpcoesPublicacao& opcoes);
     void escreveSubgrupos(const OpcoesPublicacao& opcoes);
     void escreveProdutos(const std::vector<Produto>& produtos, const OpcoesPublicacao& opcoes);
+    QString semHost(const std::vector<Loja>& lojas, std::optional<int> codLoja);
     // The send to one store; false when it stopped at "no product".
     bool enviaLoja(const Loja& loja, const OpcoesPublicacao& opcoes);
     void enviaProduto(const Loja& loja, const Produto& p, const OpcoesPublicacao& opcoes);

@@ -242,10 +242,35 @@ TEST_F(PublicacaoTest, NoProductToSendWarnsAndAStoreWithoutHostStops)
     publicacao().Envia(selecionado(5), std::nullopt);
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("warning: Não foi encontrado produto para enviar\rverifique se o grupo deste item "
                                                         "esta marcado para enviar para ecommerce!")});
-    dialogs.shown.clear();
-    sql(QStringLiteral("insert into LOJAS (COD_EMPRESA, NOME, HOST) values (3, 'Sem host', ' ')"));
-    publicacao().Envia(todos(), 3);
-    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error: Empresa 3 não tem HOST configurado, VERIFIQUE!")});
+}
+
+// A send with no store to go to stops on the missing host, writes nothing
+// and never ends on "Concluido".
+TEST_F(PublicacaoTest, ASendWithoutAStoreWithAHostStops)
+{
+    struct Caso {
+        const char* nome;
+        QString preparo;  // a statement on VEXA before the send
+        std::optional<int> loja;
+        QString caixa;
+    };
+    const Caso casos[] = {
+        {"blank host", QStringLiteral("insert into LOJAS (COD_EMPRESA, NOME, HOST) values (3, 'Sem host', ' ')"), 3,
+         QStringLiteral("error: Empresa 3 não tem HOST configurado, VERIFIQUE!")},
+        {"no such store", QString(), 7, QStringLiteral("error: Empresa 7 não tem HOST configurado, VERIFIQUE!")},
+        {"no store with a host", QStringLiteral("update LOJAS set HOST = NULL"), std::nullopt,
+         QStringLiteral("error: Empresa 1 não tem HOST configurado, VERIFIQUE!")},
+        {"no store at all", QStringLiteral("delete from LOJAS"), std::nullopt,
+         QStringLiteral("error: Nenhuma empresa cadastrada em LOJAS tem HOST configurado, VERIFIQUE!")},
+    };
+    for (const Caso& caso : casos) {
+        if (!caso.preparo.isEmpty())
+            sql(caso.preparo);
+        dialogs.shown.clear();
+        publicacao().Envia(todos(), caso.loja);
+        EXPECT_EQ(dialogs.shown, QStringList{caso.caixa}) << caso.nome;
+        EXPECT_EQ(loja1->valor(QStringLiteral("select count(*) from product")).toInt(), 0) << caso.nome;
+    }
 }
 
 }  // namespace
