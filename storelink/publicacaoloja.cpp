@@ -80,8 +80,14 @@ QString CaminhoImagemLoja(const QString& imgEcommerce, const QString& codigo)
     return QStringLiteral("data/produtos/") + FTP_FormaNomeIMG(imgEcommerce, codigo);
 }
 
-int CategoriaSubgrupo(int codigo)
+int CategoriaSubgrupo(int codigo, const QString& descricao)
 {
+    // Beyond five digits the id outgrows the shop's category_id (int(11)).
+    constexpr int kMaiorCodigo = 99999;
+    if (codigo < 0 || codigo > kMaiorCodigo)
+        throw Falha(QStringLiteral("O subgrupo %1 - %2 não pode ir para a loja: só códigos de 0 a %3 cabem na categoria "
+                                   "(9000 seguido do código). Mude o código do subgrupo no VEXA.")
+                        .arg(codigo).arg(descricao.trimmed()).arg(kMaiorCodigo));
     return (QStringLiteral("9000") + QString::number(codigo)).toInt();
 }
 
@@ -187,7 +193,8 @@ void PublicacaoLoja::escreveCategorias(const OpcoesPublicacao& opcoes)
     for (const firebird::Row& g : dm_.executa(QStringLiteral("select CODIGO, DESCRICAO from GRUPO where ENVIA_ECOMMERCE = 'SIM'")).linhas)
         categorias.push_back({g.value(0).toInt(), 0, 1, texto(g, QStringLiteral("DESCRICAO"))});
     for (const firebird::Row& s : dm_.executa(QStringLiteral("select CODIGO, DESCRICAO,CODIGO_GRUPO from SUBGRUPO where CODIGO_GRUPO IS NOT NULL")).linhas)
-        categorias.push_back({CategoriaSubgrupo(s.value(0).toInt()), s.value(2).toInt(), 0, texto(s, QStringLiteral("DESCRICAO"))});
+        categorias.push_back({CategoriaSubgrupo(s.value(0).toInt(), texto(s, QStringLiteral("DESCRICAO"))), s.value(2).toInt(), 0,
+                              texto(s, QStringLiteral("DESCRICAO"))});
     const int lojaId = opcoes.grupoLojaZero ? 0 : codigoEmpresa();
 
     web_.executa(QStringLiteral("delete from category_description"));

@@ -46,8 +46,9 @@ struct TelaPublicacao {
 QString CaminhoImagemLoja(const QString& imgEcommerce, const QString& codigo);
 
 // A shop's category id of a VEXA subgroup: "9000" followed by the code's
-// digits (7 gives 90007, 25 gives 900025).
-int CategoriaSubgrupo(int codigo);
+// digits (7 gives 90007, 25 gives 900025). A code above 99999 (or below 0)
+// would not fit the shop's category_id: it raises Falha naming the subgroup.
+int CategoriaSubgrupo(int codigo, const QString& descricao = {});
 
 // Direct publishing of VEXA's catalogue into the shop tables of the stores'
 // MySQL databases (the LOJAS rows with a host).

@@ -1,13 +1,26 @@
 #include "TDMWeb.h"
+#include "falha.h"
 #include "publicacaoloja.h"
 #include "scripteddialogs.h"
 #include "vexabase.h"
 
+#include <functional>
 #include <optional>
 
 using namespace storelink;
 
 namespace {
+
+// The text of the Falha the call raises; empty when it raises none.
+QString falhaDe(const std::function<void()>& chamada)
+{
+    try {
+        chamada();
+    } catch (const Falha& f) {
+        return f.texto();
+    }
+    return {};
+}
 
 // Store 1 points at a shop database of the test's own (the shop fixture:
 // one old category, no products); the demo catalogue is VEXA's.
@@ -64,9 +77,14 @@ protected:
 
 TEST(PublicacaoRegras, SubgroupCategoryIdsAndPicturePaths)
 {
-    const std::pair<int, int> subgrupos[] = {{7, 90007}, {25, 900025}, {1, 90001}, {130, 9000130}};
+    const std::pair<int, int> subgrupos[] = {{7, 90007}, {25, 900025}, {1, 90001}, {130, 9000130}, {99999, 900099999}};
     for (const auto& [codigo, categoria] : subgrupos)
         EXPECT_EQ(CategoriaSubgrupo(codigo), categoria) << codigo;
+    for (const int codigo : {100000, 2147483647, -5}) {
+        const QString falha = falhaDe([&] { CategoriaSubgrupo(codigo, QStringLiteral("CHÁS ")); });
+        EXPECT_TRUE(falha.startsWith(QStringLiteral("O subgrupo %1 - CHÁS não pode ir para a loja: só códigos de 0 a 99999").arg(codigo)))
+            << codigo << ": " << falha.toStdString();
+    }
     EXPECT_EQ(CaminhoImagemLoja(QStringLiteral("C:\\Fotos\\Cafe.PNG"), QStringLiteral("55")), QStringLiteral("data/produtos/img55.PNG"));
 }
 
@@ -175,6 +193,22 @@ TEST_F(PublicacaoTest, AFailureInTheMiddleOfARebuildLeavesThePreviousCatalogue)
     EXPECT_THROW(publicacao().ReconstroiProdutos(loja(1), todos()), ErroWeb);
     EXPECT_EQ(loja1->linhas(QStringLiteral("select product_id, price from product order by product_id")), produtos);
     EXPECT_EQ(loja1->linhas(QStringLiteral("select * from product_to_store order by product_id")), links);
+}
+
+// A subgroup whose category id would not fit the shop stops the rebuild
+// before any change, naming the subgroup.
+TEST_F(PublicacaoTest, ASubgroupCodeTooWideForTheShopStopsTheRebuild)
+{
+    publicacao().Envia(todos(), std::nullopt);
+    const QStringList categorias = loja1->linhas(QStringLiteral("select * from category order by category_id"));
+    sql(QStringLiteral("insert into SUBGRUPO (CODIGO, DESCRICAO, CODIGO_GRUPO, EXPORTAR, ENVIA_ECOMMERCE) "
+                       "values (100000, 'CHÁS FINOS', 3, 'SIM', 'SIM')"));
+
+    const QString falha = falhaDe([&] { publicacao().ReconstroiCategorias(loja(1), todos()); });
+    EXPECT_TRUE(falha.startsWith(QStringLiteral("O subgrupo 100000 - CHÁS FINOS não pode ir para a loja: só códigos de 0 a 99999")))
+        << falha.toStdString();
+    EXPECT_EQ(loja1->linhas(QStringLiteral("select * from category order by category_id")), categorias);
+    EXPECT_EQ(loja1->valor(QStringLiteral("select count(*) from category where category_id = 0")).toInt(), 0);
 }
 
 TEST_F(PublicacaoTest, AFailingProductIsNamedAndTheRunDoesNotEndOnConcluido)
