@@ -4,23 +4,11 @@
 #include "scripteddialogs.h"
 #include "vexabase.h"
 
-#include <functional>
 #include <optional>
 
 using namespace storelink;
 
 namespace {
-
-// The text of the Falha the call raises; empty when it raises none.
-QString falhaDe(const std::function<void()>& chamada)
-{
-    try {
-        chamada();
-    } catch (const Falha& f) {
-        return f.texto();
-    }
-    return {};
-}
 
 // Store 1 points at a shop database of the test's own (the shop fixture:
 // one old category, no products); the demo catalogue is VEXA's.
@@ -81,7 +69,7 @@ TEST(PublicacaoRegras, SubgroupCategoryIdsAndPicturePaths)
     for (const auto& [codigo, categoria] : subgrupos)
         EXPECT_EQ(CategoriaSubgrupo(codigo), categoria) << codigo;
     for (const int codigo : {100000, 2147483647, -5}) {
-        const QString falha = falhaDe([&] { CategoriaSubgrupo(codigo, QStringLiteral("CHÁS ")); });
+        const QString falha = textoDoErro<Falha>([&] { CategoriaSubgrupo(codigo, QStringLiteral("CHÁS ")); });
         EXPECT_TRUE(falha.startsWith(QStringLiteral("O subgrupo %1 - CHÁS não pode ir para a loja: só códigos de 0 a 99999").arg(codigo)))
             << codigo << ": " << falha.toStdString();
     }
@@ -204,11 +192,29 @@ TEST_F(PublicacaoTest, ASubgroupCodeTooWideForTheShopStopsTheRebuild)
     sql(QStringLiteral("insert into SUBGRUPO (CODIGO, DESCRICAO, CODIGO_GRUPO, EXPORTAR, ENVIA_ECOMMERCE) "
                        "values (100000, 'CHÁS FINOS', 3, 'SIM', 'SIM')"));
 
-    const QString falha = falhaDe([&] { publicacao().ReconstroiCategorias(loja(1), todos()); });
+    const QString falha = textoDoErro<Falha>([&] { publicacao().ReconstroiCategorias(loja(1), todos()); });
     EXPECT_TRUE(falha.startsWith(QStringLiteral("O subgrupo 100000 - CHÁS FINOS não pode ir para a loja: só códigos de 0 a 99999")))
         << falha.toStdString();
     EXPECT_EQ(loja1->linhas(QStringLiteral("select * from category order by category_id")), categorias);
     EXPECT_EQ(loja1->valor(QStringLiteral("select count(*) from category where category_id = 0")).toInt(), 0);
+}
+
+// A shop server that stalls in the middle of a rebuild (here: behind another
+// connection's lock) is given up after the wait of the settings; the store
+// is named and the shop keeps its catalogue.
+TEST_F(PublicacaoTest, AStalledRebuildIsGivenUpNamingTheStore)
+{
+    inst.setSetting(QStringLiteral("storelink"), QStringLiteral("EsperaMySql"), QStringLiteral("1"));
+    const QStringList categorias = loja1->linhas(QStringLiteral("select * from category_description order by category_id"));
+    TDMWeb outra;
+    outra.conecta(BancoDaLoja(loja(1)));
+    {
+        TDMWeb::Transacao trava(outra);
+        outra.executa(QStringLiteral("select * from category for update"));
+        const QString erro = textoDoErro<ErroWeb>([&] { publicacao().ReconstroiCategorias(loja(1), todos()); });
+        EXPECT_TRUE(erro.startsWith(QStringLiteral("O servidor da loja 1-Loja 1 ("))) << erro.toStdString();
+    }
+    EXPECT_EQ(loja1->linhas(QStringLiteral("select * from category_description order by category_id")), categorias);
 }
 
 TEST_F(PublicacaoTest, AFailingProductIsNamedAndTheRunDoesNotEndOnConcluido)
