@@ -71,12 +71,17 @@ Easy newEasy()
 
 // Options every connection gets: verified TLS, HTTP(S) only, and redirects
 // to HTTPS only, so that a redirect cannot carry a body or a header in the
-// clear (a 307 or 308 repeats a POST with its body).
+// clear (a redirected POST is repeated with its body).
 void setConnection(CURL* curl, const QByteArray& url, const QByteArray& ca, int connectTimeoutMs, bool tls12Only)
 {
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    // A 301 or 302 keeps the method and the body, as a 307 or 308 does:
+    // turned into a bodiless GET, a POST would reach the new address empty
+    // and its answer would pass for the answer to the POST. A 303 ("see
+    // other") is fetched with a GET, as HTTP says.
+    curl_easy_setopt(curl, CURLOPT_POSTREDIR, long(CURL_REDIR_POST_301 | CURL_REDIR_POST_302));
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeoutMs));
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);

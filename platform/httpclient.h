@@ -25,7 +25,9 @@ struct Request {
     int connectTimeoutMs = 60000;  // connection and TLS handshake
     int readTimeoutMs = 60000;     // longest wait for the next bytes
     // Redirects are followed to https addresses only; one to http ends the
-    // request with an error, before anything is sent there.
+    // request with an error, before anything is sent there. A 301, 302, 307
+    // or 308 repeats the method with its body at the new address; a 303 is
+    // followed with a GET.
     bool followRedirects = true;
     int maxRedirects = 35;
     bool tls12Only = false;  // TLS 1.2 only; otherwise 1.2 or newer

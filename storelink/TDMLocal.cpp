@@ -252,29 +252,43 @@ QString TDMLocal::BuscaEstoqueLoja(int codloja, int codigo)
     return estoque.isNull() ? QStringLiteral("0") : estoque.toString();
 }
 
+namespace {
+
+Loja lojaDaLinha(const firebird::Row& linha)
+{
+    Loja l;
+    l.codEmpresa = linha.value(QStringLiteral("COD_EMPRESA")).toInt();
+    l.nome = linha.text(QStringLiteral("NOME"));
+    l.host = linha.text(QStringLiteral("HOST"));
+    l.dbase = linha.text(QStringLiteral("DBASE"));
+    l.usuario = linha.text(QStringLiteral("USUARIO"));
+    l.senha = linha.value(QStringLiteral("SENHA")).toString();
+    l.ftpHost = linha.text(QStringLiteral("FTP_HOST"));
+    const QVariant porta = linha.value(QStringLiteral("FTP_PORTA"));
+    l.ftpPorta = porta.isNull() ? 21 : porta.toInt();
+    l.ftpUsuario = linha.text(QStringLiteral("FTP_USUARIO"));
+    l.ftpSenha = linha.value(QStringLiteral("FTP_SENHA")).toString();
+    l.ftpCaminhoImg = linha.text(QStringLiteral("FTP_CAMINHO_IMG"));
+    return l;
+}
+
+}  // namespace
+
 std::vector<Loja> TDMLocal::lojas(std::optional<int> codEmpresa)
 {
     const Resultado r = codEmpresa
         ? executa(QStringLiteral("select * from lojas where cod_empresa = :COD"), {{QStringLiteral("COD"), *codEmpresa}})
         : executa(QStringLiteral("select * from lojas WHERE host is not null order by cod_empresa"));
     std::vector<Loja> result;
-    for (const firebird::Row& linha : r.linhas) {
-        Loja l;
-        l.codEmpresa = linha.value(QStringLiteral("COD_EMPRESA")).toInt();
-        l.nome = linha.text(QStringLiteral("NOME"));
-        l.host = linha.text(QStringLiteral("HOST"));
-        l.dbase = linha.text(QStringLiteral("DBASE"));
-        l.usuario = linha.text(QStringLiteral("USUARIO"));
-        l.senha = linha.value(QStringLiteral("SENHA")).toString();
-        l.ftpHost = linha.text(QStringLiteral("FTP_HOST"));
-        const QVariant porta = linha.value(QStringLiteral("FTP_PORTA"));
-        l.ftpPorta = porta.isNull() ? 21 : porta.toInt();
-        l.ftpUsuario = linha.text(QStringLiteral("FTP_USUARIO"));
-        l.ftpSenha = linha.value(QStringLiteral("FTP_SENHA")).toString();
-        l.ftpCaminhoImg = linha.text(QStringLiteral("FTP_CAMINHO_IMG"));
-        result.push_back(l);
-    }
+    for (const firebird::Row& linha : r.linhas)
+        result.push_back(lojaDaLinha(linha));
     return result;
+}
+
+std::optional<Loja> TDMLocal::primeiraLoja()
+{
+    const Resultado r = executa(QStringLiteral("select first 1 * from lojas order by cod_empresa"));
+    return r.vazio() ? std::nullopt : std::optional<Loja>(lojaDaLinha(r.primeira()));
 }
 
 }  // namespace storelink

@@ -103,6 +103,9 @@ public:
 
     // The stores with a web host, in store order, or the one store given.
     std::vector<Loja> lojas(std::optional<int> codEmpresa = std::nullopt);
+    // The first row of all of LOJAS in store order, with a host or without
+    // (a shop that publishes through the store API has no MySQL host).
+    std::optional<Loja> primeiraLoja();
 
     QString ultimoErro() const { return ultimoErro_; }
 

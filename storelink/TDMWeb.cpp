@@ -4,8 +4,7 @@
 #include "dialogs.h"
 #include "settings.h"
 
-#include <QSqlError>
-
+#include <algorithm>
 #include <atomic>
 
 namespace storelink {
@@ -22,6 +21,9 @@ BancoWeb BancoDaLoja(const Loja& loja)
     b.banco = loja.dbase;
     b.usuario = loja.usuario;
     b.senha = loja.senha;
+    b.loja = QString::number(loja.codEmpresa) + QLatin1Char('-') + loja.nome.trimmed();
+    const int espera = settings::value(QStringLiteral("storelink"), QStringLiteral("EsperaMySql")).trimmed().toInt(&ok);
+    b.esperaS = ok && espera > 0 ? espera : 30;
     return b;
 }
 
@@ -33,7 +35,65 @@ QString textoErro(const QSqlError& e)
     return texto.isEmpty() ? QStringLiteral("erro desconhecido do banco da loja") : texto;
 }
 
+// The client's codes for a server that stopped answering (the read or write
+// time-out ran out, or the connection dropped): CR_SERVER_LOST and
+// CR_SERVER_GONE_ERROR.
+bool servidorCalado(const QSqlError& e)
+{
+    const QString codigo = e.nativeErrorCode();
+    return codigo == QLatin1String("2013") || codigo == QLatin1String("2006");
+}
+
+// A connection to the store's database under that name, opened with the
+// waits of BancoWeb; false when it did not open (the reason in lastError()).
+QSqlDatabase abre(const QString& nome, const BancoWeb& banco)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nome);
+    if (!db.isValid())
+        throw ErroWeb(QStringLiteral("o acesso a bancos MySQL (QMYSQL) não está instalado"));
+    db.setHostName(banco.host);
+    db.setPort(banco.porta);
+    db.setDatabaseName(banco.banco);
+    db.setUserName(banco.usuario);
+    db.setPassword(banco.senha);
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2")
+                             .arg(std::min(10, banco.esperaS))
+                             .arg(banco.esperaS));
+    db.open();
+    return db;
+}
+
 }  // namespace
+
+// The client has given the statement up, the server has not: it would still
+// run once the server comes to it (a lock freed, a slow disk), after the
+// user was told it failed. The session is ended from a connection of its own,
+// which rolls its transaction back; a server that cannot be reached for this
+// has nothing running either.
+void TDMWeb::encerraSessao()
+{
+    if (sessao_ <= 0)
+        return;
+    const QString nome = nome_ + QStringLiteral("-encerra");
+    {
+        QSqlDatabase db = abre(nome, banco_);
+        if (db.isOpen())
+            QSqlQuery(db).exec(QStringLiteral("KILL ") + QString::number(sessao_));  // an id the server gave: a number
+    }
+    QSqlDatabase::removeDatabase(nome);
+    sessao_ = 0;
+}
+
+ErroWeb TDMWeb::erro(const QSqlError& e)
+{
+    if (!servidorCalado(e))
+        return ErroWeb(textoErro(e));
+    encerraSessao();
+    return ErroWeb(QStringLiteral("O servidor da loja %1 (%2) não respondeu em %3 segundos e a operação foi interrompida: %4")
+                       .arg(banco_.loja, banco_.host)
+                       .arg(banco_.esperaS)
+                       .arg(textoErro(e)));
+}
 
 TDMWeb::TDMWeb()
 {
@@ -66,17 +126,11 @@ void TDMWeb::conecta(const BancoWeb& banco)
 {
     desconecta();
     banco_ = banco;
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nome_);
-    if (!db.isValid())
-        throw ErroWeb(QStringLiteral("o acesso a bancos MySQL (QMYSQL) não está instalado"));
-    db.setHostName(banco.host);
-    db.setPort(banco.porta);
-    db.setDatabaseName(banco.banco);
-    db.setUserName(banco.usuario);
-    db.setPassword(banco.senha);
-    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
-    if (!db.open())
-        throw ErroWeb(textoErro(db.lastError()));
+    sessao_ = 0;
+    QSqlDatabase db = abre(nome_, banco);
+    if (!db.isOpen())
+        throw erro(db.lastError());
+    sessao_ = valor(QStringLiteral("select CONNECTION_ID()")).toLongLong();
     // Texts go and come as UTF-8, whatever the shop's server defaults to.
     executa(QStringLiteral("SET NAMES utf8mb4"));
 }
@@ -121,11 +175,11 @@ QSqlQuery TDMWeb::executa(const QString& sql, const QVariantMap& valores)
     QSqlQuery q(db());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw ErroWeb(textoErro(q.lastError()));
+        throw erro(q.lastError());
     for (auto it = valores.begin(); it != valores.end(); ++it)
         q.bindValue(QLatin1Char(':') + it.key(), it.value());
     if (!q.exec())
-        throw ErroWeb(textoErro(q.lastError()));
+        throw erro(q.lastError());
     return q;
 }
 
@@ -135,10 +189,10 @@ QVariant TDMWeb::valor(const QString& sql, const QVariantMap& valores)
     return q.next() ? q.value(0) : QVariant();
 }
 
-TDMWeb::Transacao::Transacao(TDMWeb& dm) : db_(dm.db())
+TDMWeb::Transacao::Transacao(TDMWeb& dm) : dm_(dm), db_(dm.db())
 {
     if (!db_.transaction())
-        throw ErroWeb(textoErro(db_.lastError()));
+        throw dm_.erro(db_.lastError());
 }
 
 TDMWeb::Transacao::~Transacao()
@@ -150,7 +204,7 @@ TDMWeb::Transacao::~Transacao()
 void TDMWeb::Transacao::commit()
 {
     if (!db_.commit())
-        throw ErroWeb(textoErro(db_.lastError()));
+        throw dm_.erro(db_.lastError());
     aberta_ = false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -18,13 +19,18 @@ namespace storelink {
 struct Loja;
 
 // Where one web system's MySQL database is: from its LOJAS row; the port is
-// the setting [storelink] PortaMySql, 3306 when it is not set.
+// the setting [storelink] PortaMySql, 3306 when it is not set. A server that
+// stops answering is given up after esperaS seconds without a byte (the
+// setting [storelink] EsperaMySql, 30 when it is not set), as the HTTP and
+// FTP clients give up a silent server.
 struct BancoWeb {
     QString host;
     int porta = 3306;
     QString banco;
     QString usuario;
     QString senha;
+    QString loja;      // the store as the messages name it: code and name
+    int esperaS = 30;  // longest wait for the server's next bytes
 };
 
 BancoWeb BancoDaLoja(const Loja& loja);
@@ -88,6 +94,7 @@ public:
         void commit();
 
     private:
+        TDMWeb& dm_;
         QSqlDatabase db_;
         bool aberta_ = true;
     };
@@ -98,8 +105,13 @@ public:
 
 private:
     QSqlDatabase db() const;
+    // The driver's error as raised: a server that went silent or away is
+    // named by its store, and the statement it was given is ended there.
+    ErroWeb erro(const QSqlError& e);
+    void encerraSessao();
     QString nome_;
     BancoWeb banco_;
+    qint64 sessao_ = 0;  // the server's id of the open connection
 };
 
 }  // namespace storelink

@@ -373,6 +373,9 @@ QWidget* TFormPrincipal::montaAbaConfig()
     auto* aba = new QWidget;
     auto* layout = new QVBoxLayout(aba);
 
+    // The store the settings and both rebuilds act on.
+    layout->addWidget(LabelLojaConfig = new QLabel);
+    LabelLojaConfig->setObjectName(QStringLiteral("LabelLojaConfig"));
     auto* empresa = new QGroupBox(QStringLiteral("Cadastro da Empresa"));
     auto* formEmpresa = new QFormLayout(empresa);
     EditCadEmpresaEmail = campo(formEmpresa, QStringLiteral("E-mail"), "EditCadEmpresaEmail");
@@ -1266,29 +1269,57 @@ void TFormPrincipal::ButtonAcessoRestritoClick()
     EditAcessoRestrito->clear();
 }
 
+void TFormPrincipal::mostraLojaConfig()
+{
+    const std::optional<int> loja = lojaAtual_ ? std::optional<int>(lojaAtual_->codEmpresa) : std::nullopt;
+    LabelLojaConfig->setText(lojaAtual_ ? QStringLiteral("Loja: %1-%2").arg(lojaAtual_->codEmpresa).arg(lojaAtual_->nome)
+                                        : QStringLiteral("Loja: nenhuma escolhida (informe a loja em \"Selecionar loja\" da aba de envio)"));
+    if (lojaDoEmail_ != loja)
+        EditCadEmpresaEmail->clear();
+    lojaDoEmail_ = loja;
+}
+
+// The e-mail is read from the current store's own database, on a connection
+// of its own: the one the order listing leaves open may be another store's.
 void TFormPrincipal::TabSheetConfigShow()
 {
-    if (!dmWeb_.conectado())
+    mostraLojaConfig();
+    if (!lojaAtual_)
         return;
-    const QString email = LeEmailLoja(dmWeb_);
-    if (!email.isEmpty())
-        EditCadEmpresaEmail->setText(email);
+    Ampulheta ampulheta;
+    try {
+        TDMWeb loja;
+        loja.conecta(BancoDaLoja(*lojaAtual_));
+        const QString email = LeEmailLoja(loja);
+        if (!email.isEmpty())
+            EditCadEmpresaEmail->setText(email);
+    } catch (const ErroWeb&) {
+        // ignored: the field keeps what it holds
+    }
 }
 
 void TFormPrincipal::ButtonConfEnviaEmpClick()
 {
+    if (lojaAtual_ && lojaDoEmail_ != lojaAtual_->codEmpresa) {
+        // The store changed since the tab was shown: show its own settings first.
+        TabSheetConfigShow();
+        dialogs_.warning(QStringLiteral("A loja agora é %1-%2: confira o e-mail mostrado e envie de novo.")
+                             .arg(lojaAtual_->codEmpresa)
+                             .arg(lojaAtual_->nome));
+        return;
+    }
     if (!confirmaLoja(QStringLiteral("Gravar os dados da empresa nas configurações da loja %1?")))
         return;
     Ampulheta ampulheta;
     try {
         ConectaLocal();
-        dmWeb_.conecta(BancoDaLoja(*lojaAtual_));
-        GravaConfiguracaoLoja(dmLocal_, dmWeb_, EditCadEmpresaEmail->text());
+        TDMWeb loja;
+        loja.conecta(BancoDaLoja(*lojaAtual_));
+        GravaConfiguracaoLoja(dmLocal_, loja, EditCadEmpresaEmail->text());
     } catch (const std::exception& e) {
         registraErro(e);
         dialogs_.error(QStringLiteral("As configurações da loja %1 não foram todas gravadas: ").arg(lojaAtual_->nome) + errorMessage(e));
     }
-    dmWeb_.desconecta();
     DesconectaLocal();
 }
 

@@ -144,6 +144,7 @@ public:
     QString pedidoSelecionado() const { return pedidoSelecionado_; }
 
     // configuration tab
+    QLabel* LabelLojaConfig;  // the store the tab reads and writes
     QLineEdit* EditCadEmpresaEmail;
     QPushButton* ButtonConfEnviaEmp;
     QCheckBox* CheckBoxEnviaStoreID;
@@ -269,6 +270,9 @@ private:
     // when there is none or the user says no.
     bool confirmaLoja(const QString& pergunta);
     void reconstroi(bool produtos);
+    // The configuration tab names the current store; the e-mail field is
+    // emptied when it showed another store's.
+    void mostraLojaConfig();
     void verificaLoja(int codigo);
     // The restaurant sale loaded in the import tab becomes a DAV and goes on
     // to the front store; the pending sales are listed again.
@@ -290,6 +294,7 @@ private:
     QStandardItemModel* modeloPedido_;
     QStandardItemModel* modeloItens_;
     std::optional<Loja> lojaAtual_;
+    std::optional<int> lojaDoEmail_;  // the store whose e-mail the configuration tab shows
     shared::StatusWindow status_;
 };
 

@@ -80,8 +80,14 @@ QString CaminhoImagemLoja(const QString& imgEcommerce, const QString& codigo)
     return QStringLiteral("data/produtos/") + FTP_FormaNomeIMG(imgEcommerce, codigo);
 }
 
-int CategoriaSubgrupo(int codigo)
+int CategoriaSubgrupo(int codigo, const QString& descricao)
 {
+    // Beyond five digits the id outgrows the shop's category_id (int(11)).
+    constexpr int kMaiorCodigo = 99999;
+    if (codigo < 0 || codigo > kMaiorCodigo)
+        throw Falha(QStringLiteral("O subgrupo %1 - %2 não pode ir para a loja: só códigos de 0 a %3 cabem na categoria "
+                                   "(9000 seguido do código). Mude o código do subgrupo no VEXA.")
+                        .arg(codigo).arg(descricao.trimmed()).arg(kMaiorCodigo));
     return (QStringLiteral("9000") + QString::number(codigo)).toInt();
 }
 
@@ -187,7 +193,8 @@ void PublicacaoLoja::escreveCategorias(const OpcoesPublicacao& opcoes)
     for (const firebird::Row& g : dm_.executa(QStringLiteral("select CODIGO, DESCRICAO from GRUPO where ENVIA_ECOMMERCE = 'SIM'")).linhas)
         categorias.push_back({g.value(0).toInt(), 0, 1, texto(g, QStringLiteral("DESCRICAO"))});
     for (const firebird::Row& s : dm_.executa(QStringLiteral("select CODIGO, DESCRICAO,CODIGO_GRUPO from SUBGRUPO where CODIGO_GRUPO IS NOT NULL")).linhas)
-        categorias.push_back({CategoriaSubgrupo(s.value(0).toInt()), s.value(2).toInt(), 0, texto(s, QStringLiteral("DESCRICAO"))});
+        categorias.push_back({CategoriaSubgrupo(s.value(0).toInt(), texto(s, QStringLiteral("DESCRICAO"))), s.value(2).toInt(), 0,
+                              texto(s, QStringLiteral("DESCRICAO"))});
     const int lojaId = opcoes.grupoLojaZero ? 0 : codigoEmpresa();
 
     web_.executa(QStringLiteral("delete from category_description"));
@@ -308,14 +315,29 @@ void PublicacaoLoja::escreveProdutos(const std::vector<Produto>& produtos, const
     avisa(tela_.rotuloProduto, QStringLiteral("Acabou"));
 }
 
+// Why a send has no store to go to: the first store row has no host, the
+// store typed has no row, or no store row names a host.
+QString PublicacaoLoja::semHost(const std::vector<Loja>& lojas, std::optional<int> codLoja)
+{
+    std::optional<int> empresa = codLoja;
+    if (!lojas.empty())
+        empresa = lojas.front().codEmpresa;
+    else if (!codLoja)
+        if (const std::optional<Loja> primeira = dm_.primeiraLoja())
+            empresa = primeira->codEmpresa;
+    if (!empresa)
+        return QStringLiteral("Nenhuma empresa cadastrada em LOJAS tem HOST configurado, VERIFIQUE!");
+    return QStringLiteral("Empresa %1 não tem HOST configurado, VERIFIQUE!").arg(*empresa);
+}
+
 void PublicacaoLoja::Envia(const OpcoesPublicacao& opcoes, std::optional<int> codLoja)
 {
     falhas_.clear();
     avisa(tela_.memo, QString());
     shipping_ = dm_.Verificar_ConfTela(QStringLiteral("SHIPP_ECOMMERCE")) == SIM;
     const std::vector<Loja> lojas = dm_.lojas(codLoja);
-    if (!lojas.empty() && lojas.front().host.trimmed().isEmpty()) {
-        dialogs_.error(QStringLiteral("Empresa %1 não tem HOST configurado, VERIFIQUE!").arg(lojas.front().codEmpresa));
+    if (lojas.empty() || lojas.front().host.trimmed().isEmpty()) {
+        dialogs_.error(semHost(lojas, codLoja));
         return;
     }
     const int total = int(lojas.size());

@@ -46,8 +46,9 @@ struct TelaPublicacao {
 QString CaminhoImagemLoja(const QString& imgEcommerce, const QString& codigo);
 
 // A shop's category id of a VEXA subgroup: "9000" followed by the code's
-// digits (7 gives 90007, 25 gives 900025).
-int CategoriaSubgrupo(int codigo);
+// digits (7 gives 90007, 25 gives 900025). A code above 99999 (or below 0)
+// would not fit the shop's category_id: it raises Falha naming the subgroup.
+int CategoriaSubgrupo(int codigo, const QString& descricao = {});
 
 // Direct publishing of VEXA's catalogue into the shop tables of the stores'
 // MySQL databases (the LOJAS rows with a host).
@@ -71,6 +72,8 @@ public:
     QString VerificarReg(const QString& Tabela, int Codigo);
 
     // "Enviar" of the send tab: every store with a host, or the one given.
+    // A first store row without a host, or no store row at all, stops it
+    // before anything is sent.
     void Envia(const OpcoesPublicacao& opcoes, std::optional<int> loja);
 
     // The configuration tab's rebuilds, for the store given: groups and
@@ -86,6 +89,7 @@ private:
     void escreveCategorias(const OpcoesPublicacao& opcoes);
     void escreveSubgrupos(const OpcoesPublicacao& opcoes);
     void escreveProdutos(const std::vector<Produto>& produtos, const OpcoesPublicacao& opcoes);
+    QString semHost(const std::vector<Loja>& lojas, std::optional<int> codLoja);
     // The send to one store; false when it stopped at "no product".
     bool enviaLoja(const Loja& loja, const OpcoesPublicacao& opcoes);
     void enviaProduto(const Loja& loja, const Produto& p, const OpcoesPublicacao& opcoes);

@@ -124,8 +124,9 @@ QString SincronismoAPI::semChave(const QString& texto) const
 {
     if (api_.chave.isEmpty())
         return texto;
+    // The store may echo the key in other letter case (hexadecimal digits).
     QString t = texto;
-    return t.replace(api_.chave, QStringLiteral("********"));
+    return t.replace(api_.chave, QStringLiteral("********"), Qt::CaseInsensitive);
 }
 
 void SincronismoAPI::registra(const QString& texto)
@@ -179,7 +180,8 @@ bool SincronismoAPI::EnviaAPI(const QString& url, const QString& json, const QSt
         return false;
     }
     const QString situacao = QStringLiteral("%1 - %2").arg(resposta.status).arg(resposta.statusText);
-    const QString corpo = respostaLegivel(resposta.text());
+    // The key goes before the cut, so that no part of it is left at the end.
+    const QString corpo = respostaLegivel(semChave(resposta.text()));
     if (resposta.status == 500) {
         registraHora(QStringLiteral(" - Except: ") + situacao + (corpo.isEmpty() ? QString() : QStringLiteral(" - ") + corpo));
         return false;
@@ -399,13 +401,17 @@ bool SincronismoAPI::enviaImagem(const firebird::Row& linha)
     }
     const QString codigo = linha.value(QStringLiteral("codigo")).toString();
     registraHora(QStringLiteral(" - Enviando imagem do produto ") + codigo + QStringLiteral(", aguarde..."));
-    const std::vector<Loja> lojas = dm_.lojas();
+    // The pictures go to the FTP of the first store row, whether or not it
+    // names a MySQL host.
+    const std::optional<Loja> loja = dm_.primeiraLoja();
     bool enviada = false;
-    if (lojas.empty())
+    if (!loja)
         registra(QStringLiteral("Erro ao enviar imagem: nenhuma loja cadastrada em LOJAS."));
+    else if (loja->ftpHost.trimmed().isEmpty())
+        registra(QStringLiteral("Erro ao enviar imagem: a loja %1 - %2 não tem FTP configurado (FTP_HOST em LOJAS).")
+                     .arg(loja->codEmpresa).arg(loja->nome));
     else
-        enviada = FTP_EnviaIMG(lojas.front(), imagem, NomeRemotoIMG(imagem, codigo, true),
-                               [this](const QString& erro) { registra(erro); });
+        enviada = FTP_EnviaIMG(*loja, imagem, NomeRemotoIMG(imagem, codigo, true), [this](const QString& erro) { registra(erro); });
     registraHora(enviada ? QStringLiteral(" - 200 - Imagem enviada com sucesso!") : QStringLiteral(" - 500 - Imagem não enviada!"));
     return enviada;
 }

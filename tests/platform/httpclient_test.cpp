@@ -89,6 +89,48 @@ TEST_F(HttpClientTest, RedirectsAreFollowedUnlessSwitchedOff)
     EXPECT_EQ(http::send(request).status, 302);
 }
 
+// A redirected POST reaches the new address with its body: turned into a
+// bodiless GET it would be answered there as if it had been delivered. A 303
+// means "see the result elsewhere" and is fetched with a GET.
+struct RedirectCase {
+    int status;
+    QByteArray method;  // at the new address
+    bool body;          // the body went along
+    friend void PrintTo(const RedirectCase& c, std::ostream* os) { *os << c.status; }
+};
+
+class HttpRedirectedPost : public HttpClientTest, public ::testing::WithParamInterface<RedirectCase> {};
+
+TEST_P(HttpRedirectedPost, KeepsTheMethodAndBodyExceptOn303)
+{
+    const RedirectCase c = GetParam();
+    FakeReply redirect{c.status, QByteArray(), "text/plain"};
+    redirect.headers.append({"Location", fake.baseUrl().toLatin1() + "/novo?x=2"});
+    fake.answer("/velho", redirect);
+    fake.answer("/novo", FakeReply::json(R"({"ok":1})"));
+
+    http::Request request;
+    request.method = "POST";
+    request.url = fake.baseUrl() + "/velho?x=1";
+    request.headers = {{"Content-Type", "application/json"}};
+    request.body = R"([{"model":"7","name":"CAFÉ"}])";
+    const http::Response response = http::send(request);
+
+    ASSERT_TRUE(response.replied()) << response.error.toStdString();
+    EXPECT_EQ(response.status, 200);
+    ASSERT_EQ(fake.requestsTo("/novo").size(), 1);
+    const FakeRequest arrived = fake.requestsTo("/novo").first();
+    EXPECT_EQ(arrived.method, c.method);
+    EXPECT_EQ(arrived.query, "x=2");
+    EXPECT_EQ(arrived.body, c.body ? request.body : QByteArray());
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, HttpRedirectedPost,
+                         ::testing::Values(RedirectCase{301, "POST", true}, RedirectCase{302, "POST", true},
+                                           RedirectCase{307, "POST", true}, RedirectCase{308, "POST", true},
+                                           RedirectCase{303, "GET", false}),
+                         [](const ::testing::TestParamInfo<RedirectCase>& info) { return std::to_string(info.param.status); });
+
 // A redirect may not leave TLS: a 307/308 would carry the body (and the
 // headers) in the clear. The plain listener must see no connection at all.
 class HttpRedirectToPlain : public HttpClientTest, public ::testing::WithParamInterface<int> {};

@@ -1,4 +1,5 @@
 #include "TDMWeb.h"
+#include "falha.h"
 #include "publicacaoloja.h"
 #include "scripteddialogs.h"
 #include "vexabase.h"
@@ -64,9 +65,14 @@ protected:
 
 TEST(PublicacaoRegras, SubgroupCategoryIdsAndPicturePaths)
 {
-    const std::pair<int, int> subgrupos[] = {{7, 90007}, {25, 900025}, {1, 90001}, {130, 9000130}};
+    const std::pair<int, int> subgrupos[] = {{7, 90007}, {25, 900025}, {1, 90001}, {130, 9000130}, {99999, 900099999}};
     for (const auto& [codigo, categoria] : subgrupos)
         EXPECT_EQ(CategoriaSubgrupo(codigo), categoria) << codigo;
+    for (const int codigo : {100000, 2147483647, -5}) {
+        const QString falha = textoDoErro<Falha>([&] { CategoriaSubgrupo(codigo, QStringLiteral("CHÁS ")); });
+        EXPECT_TRUE(falha.startsWith(QStringLiteral("O subgrupo %1 - CHÁS não pode ir para a loja: só códigos de 0 a 99999").arg(codigo)))
+            << codigo << ": " << falha.toStdString();
+    }
     EXPECT_EQ(CaminhoImagemLoja(QStringLiteral("C:\\Fotos\\Cafe.PNG"), QStringLiteral("55")), QStringLiteral("data/produtos/img55.PNG"));
 }
 
@@ -177,6 +183,40 @@ TEST_F(PublicacaoTest, AFailureInTheMiddleOfARebuildLeavesThePreviousCatalogue)
     EXPECT_EQ(loja1->linhas(QStringLiteral("select * from product_to_store order by product_id")), links);
 }
 
+// A subgroup whose category id would not fit the shop stops the rebuild
+// before any change, naming the subgroup.
+TEST_F(PublicacaoTest, ASubgroupCodeTooWideForTheShopStopsTheRebuild)
+{
+    publicacao().Envia(todos(), std::nullopt);
+    const QStringList categorias = loja1->linhas(QStringLiteral("select * from category order by category_id"));
+    sql(QStringLiteral("insert into SUBGRUPO (CODIGO, DESCRICAO, CODIGO_GRUPO, EXPORTAR, ENVIA_ECOMMERCE) "
+                       "values (100000, 'CHÁS FINOS', 3, 'SIM', 'SIM')"));
+
+    const QString falha = textoDoErro<Falha>([&] { publicacao().ReconstroiCategorias(loja(1), todos()); });
+    EXPECT_TRUE(falha.startsWith(QStringLiteral("O subgrupo 100000 - CHÁS FINOS não pode ir para a loja: só códigos de 0 a 99999")))
+        << falha.toStdString();
+    EXPECT_EQ(loja1->linhas(QStringLiteral("select * from category order by category_id")), categorias);
+    EXPECT_EQ(loja1->valor(QStringLiteral("select count(*) from category where category_id = 0")).toInt(), 0);
+}
+
+// A shop server that stalls in the middle of a rebuild (here: behind another
+// connection's lock) is given up after the wait of the settings; the store
+// is named and the shop keeps its catalogue.
+TEST_F(PublicacaoTest, AStalledRebuildIsGivenUpNamingTheStore)
+{
+    inst.setSetting(QStringLiteral("storelink"), QStringLiteral("EsperaMySql"), QStringLiteral("1"));
+    const QStringList categorias = loja1->linhas(QStringLiteral("select * from category_description order by category_id"));
+    TDMWeb outra;
+    outra.conecta(BancoDaLoja(loja(1)));
+    {
+        TDMWeb::Transacao trava(outra);
+        outra.executa(QStringLiteral("select * from category for update"));
+        const QString erro = textoDoErro<ErroWeb>([&] { publicacao().ReconstroiCategorias(loja(1), todos()); });
+        EXPECT_TRUE(erro.startsWith(QStringLiteral("O servidor da loja 1-Loja 1 ("))) << erro.toStdString();
+    }
+    EXPECT_EQ(loja1->linhas(QStringLiteral("select * from category_description order by category_id")), categorias);
+}
+
 TEST_F(PublicacaoTest, AFailingProductIsNamedAndTheRunDoesNotEndOnConcluido)
 {
     loja1->sql(gatilhoDeFalha(QStringLiteral("product_to_store"), QStringLiteral("product_id"), 3));
@@ -242,10 +282,35 @@ TEST_F(PublicacaoTest, NoProductToSendWarnsAndAStoreWithoutHostStops)
     publicacao().Envia(selecionado(5), std::nullopt);
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("warning: Não foi encontrado produto para enviar\rverifique se o grupo deste item "
                                                         "esta marcado para enviar para ecommerce!")});
-    dialogs.shown.clear();
-    sql(QStringLiteral("insert into LOJAS (COD_EMPRESA, NOME, HOST) values (3, 'Sem host', ' ')"));
-    publicacao().Envia(todos(), 3);
-    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error: Empresa 3 não tem HOST configurado, VERIFIQUE!")});
+}
+
+// A send with no store to go to stops on the missing host, writes nothing
+// and never ends on "Concluido".
+TEST_F(PublicacaoTest, ASendWithoutAStoreWithAHostStops)
+{
+    struct Caso {
+        const char* nome;
+        QString preparo;  // a statement on VEXA before the send
+        std::optional<int> loja;
+        QString caixa;
+    };
+    const Caso casos[] = {
+        {"blank host", QStringLiteral("insert into LOJAS (COD_EMPRESA, NOME, HOST) values (3, 'Sem host', ' ')"), 3,
+         QStringLiteral("error: Empresa 3 não tem HOST configurado, VERIFIQUE!")},
+        {"no such store", QString(), 7, QStringLiteral("error: Empresa 7 não tem HOST configurado, VERIFIQUE!")},
+        {"no store with a host", QStringLiteral("update LOJAS set HOST = NULL"), std::nullopt,
+         QStringLiteral("error: Empresa 1 não tem HOST configurado, VERIFIQUE!")},
+        {"no store at all", QStringLiteral("delete from LOJAS"), std::nullopt,
+         QStringLiteral("error: Nenhuma empresa cadastrada em LOJAS tem HOST configurado, VERIFIQUE!")},
+    };
+    for (const Caso& caso : casos) {
+        if (!caso.preparo.isEmpty())
+            sql(caso.preparo);
+        dialogs.shown.clear();
+        publicacao().Envia(todos(), caso.loja);
+        EXPECT_EQ(dialogs.shown, QStringList{caso.caixa}) << caso.nome;
+        EXPECT_EQ(loja1->valor(QStringLiteral("select count(*) from product")).toInt(), 0) << caso.nome;
+    }
 }
 
 }  // namespace

@@ -357,14 +357,60 @@ TEST_F(SincronismoAPITest, ARefusedOrFailedRequestIsLoggedAndTheStampStays)
     }
 }
 
+// The store moved its API: the product is posted again, with its body, to
+// the new address, and counts as sent only when that address accepted it.
 TEST_F(SincronismoAPITest, ARedirectIsFollowed)
 {
-    alterados(QStringLiteral("1"));
-    loja.respondeUmaVez(FakeReply::redirect(loja.http.baseUrl().toUtf8() + "/api/api.php?funcao=insert_product&key=" + kChave.toUtf8()));
-    const ContagemEnvio c = sincronismo().EnviaProdutos(true, false, false);
-    EXPECT_EQ(c.enviados, 1);
-    EXPECT_EQ(loja.pedidos("insert_product").size(), 2);
-    EXPECT_EQ(carimbo(), QStringLiteral("10.02.2026 14:30:00"));
+    for (const int status : {301, 302, 307, 308}) {
+        alterados(QStringLiteral("1"));
+        loja.http.clearRequests();
+        FakeReply mudou{status, QByteArray(), "text/plain"};
+        mudou.headers.append({"Location", loja.http.baseUrl().toUtf8() + "/api/api.php?funcao=insert_product&key=" + kChave.toUtf8()});
+        loja.respondeUmaVez(mudou);
+
+        const ContagemEnvio c = sincronismo().EnviaProdutos(true, false, false);
+
+        EXPECT_EQ(c.enviados, 1) << status;
+        const QList<FakeRequest> pedidos = loja.pedidos("insert_product");
+        ASSERT_EQ(pedidos.size(), 2) << status;
+        EXPECT_EQ(pedidos[1].method, "POST") << status;
+        EXPECT_EQ(pedidos[1].header("Authorization"), "Bearer " + kChave.toUtf8()) << status;
+        EXPECT_FALSE(pedidos[0].body.isEmpty()) << status;
+        EXPECT_EQ(pedidos[1].body, pedidos[0].body) << status;
+        EXPECT_EQ(modelos({pedidos[1]}), (QList<int>{1})) << status;
+        EXPECT_EQ(carimbo(), QStringLiteral("10.02.2026 14:30:00")) << status;
+    }
+}
+
+// An answer that echoes the key shows none of its digits: in any letter
+// case, and where the key crosses the cut of a long answer.
+TEST_F(SincronismoAPITest, AnEchoedKeyIsHiddenInAnyCaseBeforeTheAnswerIsCut)
+{
+    struct Caso {
+        const char* nome;
+        QByteArray corpo;
+    };
+    const Caso casos[] = {
+        {"upper case", "chave " + kChave.toUpper().toUtf8() + " recusada"},
+        {"lower case", "chave " + kChave.toLower().toUtf8() + " recusada"},
+        {"across the cut", QByteArray(490, 'x') + kChave.toUtf8() + " recusada"},
+    };
+    for (const Caso& caso : casos) {
+        alterados(QStringLiteral("1"));
+        loja.respondeUmaVez(FakeReply{403, caso.corpo, "text/plain"});
+        log.clear();
+        dialogs.shown.clear();
+
+        sincronismo().EnviaProdutos(true, false, false);
+
+        ASSERT_EQ(dialogs.shown.size(), 1) << caso.nome;
+        for (const QString& linha : log + dialogs.shown) {
+            // no run of four or more of the key's digits is left
+            for (qsizetype i = 0; i + 4 <= kChave.size(); ++i)
+                EXPECT_FALSE(linha.contains(kChave.mid(i, 4), Qt::CaseInsensitive)) << caso.nome << ": " << linha.toStdString();
+        }
+        EXPECT_TRUE(dialogs.shown[0].contains(QStringLiteral("********"))) << caso.nome;
+    }
 }
 
 TEST_F(SincronismoAPITest, WithoutAddressOrKeyNothingIsSent)
@@ -387,6 +433,13 @@ protected:
             GTEST_SKIP() << "VEXA_TEST_FTP_HOST not set (run through scripts/services.sh)";
     }
 
+    // Product 1, the only one changed, with its picture in a file.
+    void cafeComImagem()
+    {
+        alterados(QStringLiteral("1"));
+        sql(QStringLiteral("update PRODUTO set IMG_ECOMMERCE = 'C:\\Fotos\\Cafe.PNG' where CODIGO = 1"));
+        writeFile(inst.root() + QStringLiteral("/c/Fotos/Cafe.PNG"), "imagem do café");
+    }
 };
 
 TEST_F(ImagensDaLoja, TheDemoCatalogueIsPublishedWithItsPictures)
@@ -411,11 +464,42 @@ TEST_F(ImagensDaLoja, TheDemoCatalogueIsPublishedWithItsPictures)
     EXPECT_EQ(carimbo(), QStringLiteral("10.02.2026 14:30:00"));
 }
 
+// A shop that publishes through the API names no MySQL host: its pictures
+// still go to the FTP of the first store row, host or none.
+TEST_F(ImagensDaLoja, PicturesGoToTheFirstStoreRowWithOrWithoutAHost)
+{
+    sql(QStringLiteral("update LOJAS set HOST = NULL, DBASE = NULL where COD_EMPRESA = 1"));
+    sql(QStringLiteral("insert into LOJAS (COD_EMPRESA, NOME, HOST) values (2, 'Loja Dois', '127.0.0.1')"));
+    cafeComImagem();
+
+    const ContagemEnvio c = sincronismo().EnviaProdutos(true, true, false);
+
+    EXPECT_EQ(c.enviados, 1);
+    EXPECT_EQ(remoto(QStringLiteral("Cafe.PNG")), QByteArray("imagem do café"));
+    EXPECT_EQ(log.filter(QStringLiteral(" - 200 - Imagem enviada com sucesso!")).size(), 1) << log.join('\n').toStdString();
+    EXPECT_EQ(carimbo(), QStringLiteral("10.02.2026 14:30:00"));
+}
+
+// A first store row without FTP access is named; the product counts as failed
+// and is sent again by the next run.
+TEST_F(ImagensDaLoja, AFirstStoreRowWithoutFtpIsNamed)
+{
+    sql(QStringLiteral("insert into LOJAS (COD_EMPRESA, NOME, HOST) values (0, 'Loja Matriz', '127.0.0.1')"));
+    cafeComImagem();
+
+    const ContagemEnvio c = sincronismo().EnviaProdutos(true, true, false);
+
+    EXPECT_EQ(c.falhas, 1);
+    EXPECT_EQ(log.filter(QStringLiteral("Erro ao enviar imagem: a loja 0 - Loja Matriz não tem FTP configurado (FTP_HOST em LOJAS).")).size(), 1)
+        << log.join('\n').toStdString();
+    EXPECT_EQ(log.filter(QStringLiteral(" - 500 - Imagem não enviada!")).size(), 1);
+    EXPECT_TRUE(remoto(QStringLiteral("Cafe.PNG")).isEmpty());
+    EXPECT_EQ(carimbo(), QStringLiteral("01.02.2026 00:00:00"));
+}
+
 TEST_F(ImagensDaLoja, AProductWhosePictureFailedIsSentAgainNextRun)
 {
-    alterados(QStringLiteral("1"));
-    sql(QStringLiteral("update PRODUTO set IMG_ECOMMERCE = 'C:\\Fotos\\Cafe.PNG' where CODIGO = 1"));
-    writeFile(inst.root() + QStringLiteral("/c/Fotos/Cafe.PNG"), "imagem do café");
+    cafeComImagem();
     sql(QStringLiteral("update LOJAS set FTP_SENHA = 'senha-errada' where COD_EMPRESA = 1"));
 
     const ContagemEnvio antes = sincronismo().EnviaProdutos(true, true, false);

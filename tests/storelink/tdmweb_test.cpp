@@ -3,6 +3,7 @@
 #include "vexabase.h"
 
 #include <QSqlQuery>
+#include <QTcpServer>
 
 #include <optional>
 
@@ -53,6 +54,36 @@ TEST_F(TDMWebTest, AFailedConnectionOrStatementRaisesTheDriversMessage)
 
     web.conecta(bancoDaLoja1());
     EXPECT_THROW(web.executa(QStringLiteral("select nada from tabela_que_nao_existe")), ErroWeb);
+}
+
+// A store server that stops answering is given up after the wait of the
+// settings, and the message names the store: a statement stalled behind
+// another connection's lock, and a server that takes the connection and never
+// greets.
+TEST_F(TDMWebTest, ASilentServerIsGivenUpAndItsStoreNamed)
+{
+    inst.setSetting(QStringLiteral("storelink"), QStringLiteral("EsperaMySql"), QStringLiteral("1"));
+    const QString calado = QStringLiteral("O servidor da loja 1-Loja 1 (%1) não respondeu em 1 segundos").arg(TestMySqlDatabase::host());
+
+    TDMWeb outra;
+    outra.conecta(bancoDaLoja1());
+    {
+        TDMWeb::Transacao trava(outra);
+        outra.executa(QStringLiteral("select * from category_description for update"));
+        web.conecta(bancoDaLoja1());
+        const QString texto = textoDoErro<ErroWeb>([&] { web.executa(QStringLiteral("delete from category_description")); });
+        EXPECT_TRUE(texto.startsWith(calado)) << texto.toStdString();
+    }
+    EXPECT_EQ(loja->linhas(QStringLiteral("select category_id, name from category_description")), QStringList{QStringLiteral("1|Categoria antiga")});
+
+    QTcpServer mudo;
+    ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost, 0));
+    BancoWeb banco = bancoDaLoja1();
+    banco.porta = mudo.serverPort();
+    const QString texto = textoDoErro<ErroWeb>([&] { web.conecta(banco); });
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("O servidor da loja 1-Loja 1 (%1) não respondeu").arg(TestMySqlDatabase::host())))
+        << texto.toStdString();
+    EXPECT_FALSE(web.conectado());
 }
 
 TEST_F(TDMWebTest, ATransactionNotCommittedLeavesTheTablesAsTheyWere)

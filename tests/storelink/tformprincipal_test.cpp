@@ -512,4 +512,54 @@ TEST_F(JanelaLoja, TheConfigurationTabShowsTheShopsEmailAndWritesTheCompany)
     EXPECT_EQ(loja->valor(QStringLiteral("select `value` from setting where `key` = 'config_invoice_prefix'")), QVariant(QStringLiteral("1-")));
 }
 
+// The settings are read from and written to one and the same store, the
+// current one, which the tab names: not the store whose connection the order
+// listing left open.
+TEST_F(JanelaLoja, TheConfigurationTabReadsAndWritesTheCurrentStoreItNames)
+{
+    inst.setSetting(QStringLiteral("storelink"), QStringLiteral("CodigoAcessoRestrito"), QStringLiteral("482913657"));
+    TestMySqlDatabase loja2(QStringLiteral("loja"));
+    apontaLojaParaMySql(2, loja2);
+    loja2.sql(QStringLiteral("update setting set `value` = 'dois@exemplo.com.br' where `key` = 'config_email';"));
+    const auto email = [](const TestMySqlDatabase& banco) {
+        return banco.valor(QStringLiteral("select `value` from setting where `key` = 'config_email'")).toString();
+    };
+
+    TFormPrincipal& j = inicia({QStringLiteral("envia"), QStringLiteral("1"), banco});
+    j.RBSelecionarLoja->click();
+    j.EdLoja->setText(QStringLiteral("1"));
+    j.EdLojaExit();
+    j.BTVerificarClick();  // visits stores 1 and 2
+    j.EditAcessoRestrito->setText(QStringLiteral("482913657"));
+    j.ButtonAcessoRestritoClick();
+    EXPECT_EQ(j.LabelLojaConfig->text(), QStringLiteral("Loja: 1-Loja 1"));
+    EXPECT_EQ(j.EditCadEmpresaEmail->text(), QStringLiteral("loja@exemplo.com.br"));
+
+    dialogs.shown.clear();
+    dialogs.confirmAnswers = {true};
+    j.ButtonConfEnviaEmpClick();
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("confirm: Gravar os dados da empresa nas configurações da loja 1-Loja 1?")});
+    EXPECT_EQ(email(*loja), QStringLiteral("loja@exemplo.com.br"));
+    EXPECT_EQ(email(loja2), QStringLiteral("dois@exemplo.com.br"));
+    EXPECT_EQ(loja->valor(QStringLiteral("select `value` from setting where `key` = 'config_invoice_prefix'")), QVariant(QStringLiteral("1-")));
+
+    // The store changes while the tab is shown: its own e-mail is shown first
+    // and nothing is written until the user sends again.
+    j.EditCadEmpresaEmail->setText(QStringLiteral("novo@exemplo.com.br"));
+    j.SpeedButton2Click();
+    dialogs.shown.clear();
+    j.ButtonConfEnviaEmpClick();
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("warning: A loja agora é 2-Loja 2: confira o e-mail mostrado e envie de novo.")});
+    EXPECT_EQ(j.LabelLojaConfig->text(), QStringLiteral("Loja: 2-Loja 2"));
+    EXPECT_EQ(j.EditCadEmpresaEmail->text(), QStringLiteral("dois@exemplo.com.br"));
+    EXPECT_EQ(email(*loja), QStringLiteral("loja@exemplo.com.br"));
+    EXPECT_EQ(email(loja2), QStringLiteral("dois@exemplo.com.br"));
+
+    dialogs.confirmAnswers = {true};
+    j.EditCadEmpresaEmail->setText(QStringLiteral("contato@loja2.com.br"));
+    j.ButtonConfEnviaEmpClick();
+    EXPECT_EQ(email(loja2), QStringLiteral("contato@loja2.com.br"));
+    EXPECT_EQ(email(*loja), QStringLiteral("loja@exemplo.com.br"));
+}
+
 }  // namespace

@@ -9,7 +9,21 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+
+// The text of the error of type E (Falha, ErroWeb) that the call raises;
+// empty when it raises none.
+template <class E>
+QString textoDoErro(const std::function<void()>& chamada)
+{
+    try {
+        chamada();
+    } catch (const E& e) {
+        return e.texto();
+    }
+    return {};
+}
 
 // A test installation with its own copy of the VEXA fixture database, and an
 // attachment of the test's own to look at what storelink wrote.
