@@ -143,14 +143,17 @@ private:
     }
 
     // CNPJ before CPF; with neither, the e-mail; a customer found nowhere is
-    // created from the shop's record.
+    // created from the shop's record. An empty e-mail matches nobody: VEXA
+    // keeps '' for the customers that have none.
     ClienteDav clienteDoPedido()
     {
         const QString cnpj = campo("cnpj").toString().trimmed();
         const QString cpf = campo("cpf").toString().trimmed();
-        const std::optional<ClienteDav> achado = !cnpj.isEmpty()  ? ClienteOnde(dm_, QStringLiteral("CPF"), cnpj)
-                                                 : !cpf.isEmpty() ? ClienteOnde(dm_, QStringLiteral("CPF"), cpf)
-                                                                  : ClienteOnde(dm_, QStringLiteral("EMAIL"), campo("email").toString().trimmed());
+        const QString email = campo("email").toString().trimmed();
+        const std::optional<ClienteDav> achado = !cnpj.isEmpty()    ? ClienteOnde(dm_, QStringLiteral("CPF"), cnpj)
+                                                 : !cpf.isEmpty()   ? ClienteOnde(dm_, QStringLiteral("CPF"), cpf)
+                                                 : !email.isEmpty() ? ClienteOnde(dm_, QStringLiteral("EMAIL"), email)
+                                                                    : std::nullopt;
         return achado ? *achado : criaCliente();
     }
 

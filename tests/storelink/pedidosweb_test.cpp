@@ -228,6 +228,28 @@ TEST_F(PedidosWebTest, NewCustomersTakeTheShopsRecordAndACompanyItsCnpjStateRegi
     EXPECT_EQ(clientes(), antes);
 }
 
+// An order without CPF, CNPJ and e-mail matches none of VEXA's customers
+// that have no e-mail either (customer 3, and the blocked customer 4): its
+// customer is made from the shop's record, again on every import.
+TEST_F(PedidosWebTest, AnOrderWithoutCpfCnpjOrEmailIsPutOnNoOtherCustomer)
+{
+    for (const char* email : {"", "   "}) {
+        SCOPED_TRACE(std::string("e-mail '") + email + "'");
+        loja->sql(QStringLiteral("update `order` set email = '%1', order_status_id = 1 where order_id = 107;").arg(QLatin1String(email)));
+        sql(QStringLiteral("delete from MOVPROD where NUMERO in (select NUMERO from MOV where HISTORICO = :H)"),
+            {{QStringLiteral("H"), HistoricoPedidoWeb(1, QStringLiteral("107"))}});
+        sql(QStringLiteral("delete from MOV where HISTORICO = :H"), {{QStringLiteral("H"), HistoricoPedidoWeb(1, QStringLiteral("107"))}});
+        const int novo = valor(QStringLiteral("select max(CODIGO) from CLIENTES")).toInt() + 1;
+        caixas.shown.clear();
+
+        const ResultadoImportacao r = importa(QStringLiteral("107"));
+
+        EXPECT_TRUE(caixas.shown.isEmpty()) << caixas.shown.join('\n').toStdString();
+        ASSERT_EQ(r.importados, 1);
+        EXPECT_EQ(mov(r.davs.at(0), QStringLiteral("CODC, NOMECLI")), QStringLiteral("%1|CLIENTE SEM DOCUMENTO").arg(novo));
+    }
+}
+
 TEST_F(PedidosWebTest, AnItemThatFailsLeavesNoHeaderNoItemsAndTheOrderUnmarked)
 {
     sql(QStringLiteral("alter table MOVPROD add constraint CK_TESTE_CODP check (CODP <> 5)"));
