@@ -65,6 +65,17 @@ QVariant dataWeb(const QVariant& valor)
     return d.isValid() ? QVariant(d) : QVariant();
 }
 
+bool ChaveEmUso(const firebird::Error& e)
+{
+    return e.isLockConflict() || e.message().contains(QLatin1String("violation of PRIMARY or UNIQUE KEY constraint"))
+           || e.message().contains(QLatin1String("attempt to store duplicate value"));
+}
+
+QString RegistroEmUso(const QString& tabela)
+{
+    return QStringLiteral("Registro em uso por outro usuário (tabela %1). Aguarde alguns instantes e tente novamente.").arg(tabela);
+}
+
 std::optional<ClienteDav> ClienteOnde(TDMLocal& dm, const QString& coluna, const QString& valor)
 {
     if (!firebird::isPlainName(coluna))

@@ -56,6 +56,13 @@ struct MensagensDav {
     QString commit;
 };
 
+// Whether the database refused a key that another station holds or took a
+// moment earlier (a lock conflict, or a primary key, unique constraint or
+// unique index violation).
+bool ChaveEmUso(const platform::firebird::Error& e);
+// "Registro em uso ..." for a row of that table that another station holds.
+QString RegistroEmUso(const QString& tabela);
+
 // Writes the header and every item in one transaction. Raises Falha with the
 // message when any of them fails; nothing of the DAV is written then.
 void GravaDav(TDMLocal& dm, const DavNovo& dav, const MensagensDav& mensagens);
