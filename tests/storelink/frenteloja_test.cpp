@@ -166,11 +166,28 @@ INSTANTIATE_TEST_SUITE_P(
 // it took is passed over, a row it holds is "Registro em uso".
 class CaixaAoMesmoTempo : public EnvioAoFrente {
 protected:
-    // The cashier's pre-sale 8 (the number the send takes next), not yet
-    // committed.
-    void caixaTomaO8(firebird::Transaction& caixa)
+    // Sends DAV 1001 while the cashier's insert is not yet committed: the
+    // cashier commits 300 ms into the send's wait (solta), or holds the row
+    // through it and rolls back after. Starts from the fixture's pre-sales.
+    bool enviaComCaixa(const QString& insertDoCaixa, bool solta)
     {
-        caixa.exec(QStringLiteral("insert into ORCAMENTO (CODIGO, SEQUENCIA_DAV, COD_EMP) values (8, 950, 1)"));
+        olhoFrente.executa(QStringLiteral("delete from ITENS_ORCAMENTO where CODIGO > 7"));
+        olhoFrente.executa(QStringLiteral("delete from ORCAMENTO where CODIGO > 7"));
+        olhoFrente.executa(QStringLiteral("delete from VENDEDOR where COD_VEND = 1"));
+        dialogs.shown.clear();
+        firebird::Transaction caixa = olhoFrente.transacao();
+        caixa.exec(insertDoCaixa);
+        auto commit = std::async(std::launch::async, [&] {
+            if (!solta)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            caixa.commit();
+        });
+        const bool enviada = envia(QStringLiteral("1001"));
+        commit.get();
+        if (!solta)
+            caixa.rollback();
+        return enviada;
     }
     static QString emUso(const char* tabela)
     {
@@ -183,24 +200,8 @@ TEST_F(CaixaAoMesmoTempo, APreSaleNumberTheCashierTakesOrHoldsIsPassedOver)
 {
     for (const bool solta : {true, false}) {
         SCOPED_TRACE(solta ? "committed during the wait" : "held through the wait");
-        olhoFrente.executa(QStringLiteral("delete from ITENS_ORCAMENTO where CODIGO > 7"));
-        olhoFrente.executa(QStringLiteral("delete from ORCAMENTO where CODIGO > 7"));
-        dialogs.shown.clear();
-        firebird::Transaction caixa = olhoFrente.transacao();
-        caixaTomaO8(caixa);
-        auto commit = std::async(std::launch::async, [&] {
-            if (!solta)
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            caixa.commit();
-        });
-
-        const bool enviada = envia(QStringLiteral("1001"));
-
-        commit.get();
-        if (!solta)
-            caixa.rollback();
-        EXPECT_TRUE(enviada);
+        // the cashier's pre-sale 8, the number the send takes next
+        EXPECT_TRUE(enviaComCaixa(QStringLiteral("insert into ORCAMENTO (CODIGO, SEQUENCIA_DAV, COD_EMP) values (8, 950, 1)"), solta));
         EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(frente(QStringLiteral("select CODIGO from ORCAMENTO where SEQUENCIA_DAV = 1001")), QStringList{QStringLiteral("9")});
         EXPECT_EQ(itensPreVenda(9).size(), 3);
@@ -223,25 +224,8 @@ TEST_F(CaixaAoMesmoTempo, ASalespersonTheCashierCreatesIsTakenOrRegistroEmUso)
 {
     for (const bool solta : {true, false}) {
         SCOPED_TRACE(solta ? "committed during the wait" : "held through the wait");
-        olhoFrente.executa(QStringLiteral("delete from ITENS_ORCAMENTO where CODIGO > 7"));
-        olhoFrente.executa(QStringLiteral("delete from ORCAMENTO where CODIGO > 7"));
-        olhoFrente.executa(QStringLiteral("delete from VENDEDOR where COD_VEND = 1"));
-        dialogs.shown.clear();
-        firebird::Transaction caixa = olhoFrente.transacao();
-        caixa.exec(QStringLiteral("insert into VENDEDOR (COD_VEND, NOME_VEND, ATIVO_VEND) values (1, 'CAIXA 1', 'S')"));
-        auto commit = std::async(std::launch::async, [&] {
-            if (!solta)
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            caixa.commit();
-        });
-
-        const bool enviada = envia(QStringLiteral("1001"));
-
-        commit.get();
-        if (!solta)
-            caixa.rollback();
-        EXPECT_EQ(enviada, solta);
+        EXPECT_EQ(enviaComCaixa(QStringLiteral("insert into VENDEDOR (COD_VEND, NOME_VEND, ATIVO_VEND) values (1, 'CAIXA 1', 'S')"), solta),
+                  solta);
         if (solta) {
             EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(QLatin1Char('\n')).toStdString();
             EXPECT_EQ(vendedores(), (QStringList{QStringLiteral("1|CAIXA 1|S"), QStringLiteral("2|CAIXA 2|S")}));
