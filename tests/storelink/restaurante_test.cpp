@@ -308,19 +308,19 @@ TEST_P(VendaRecusada, BeforeAnythingIsWritten)
 {
     const CasoRecusado& c = GetParam();
     rest->sql(QString::fromUtf8(c.estraga));
-    const QStringList vexa = {QString::number(contagem(QStringLiteral("MOV"))), QString::number(contagem(QStringLiteral("CLIENTES"))),
-                              QString::number(contagem(QStringLiteral("PRODUTO"))), QString::number(contagem(QStringLiteral("BARRA"))),
-                              valor(QStringLiteral("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_DAV'")).toString()};
+    // what an import writes into VEXA: DAVs, customers, products, barcodes, the DAV counter
+    const auto vexa = [&] {
+        return linhas(QStringLiteral("select (select count(*) from MOV), (select count(*) from CLIENTES), (select count(*) from PRODUTO), "
+                                     "(select count(*) from BARRA), SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_DAV'"));
+    };
+    const QStringList vexaAntes = vexa();
     const QStringList frenteAntes = estadoDoFrente();
 
     const ResultadoRest r = importa(QString::number(c.venda));
 
     EXPECT_EQ(r.dav, 0);
     EXPECT_EQ(dialogs.shown, QStringList{QString::fromUtf8(c.mensagem)});
-    EXPECT_EQ((QStringList{QString::number(contagem(QStringLiteral("MOV"))), QString::number(contagem(QStringLiteral("CLIENTES"))),
-                           QString::number(contagem(QStringLiteral("PRODUTO"))), QString::number(contagem(QStringLiteral("BARRA"))),
-                           valor(QStringLiteral("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_DAV'")).toString()}),
-              vexa);
+    EXPECT_EQ(vexa(), vexaAntes);
     EXPECT_EQ(estadoDoFrente(), frenteAntes);
     EXPECT_TRUE(faturadaCom(c.venda).isNull());
 }
