@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace storelink {
 
 using namespace platform;
@@ -76,6 +78,24 @@ QString RegistroEmUso(const QString& tabela)
     return QStringLiteral("Registro em uso por outro usuário (tabela %1). Aguarde alguns instantes e tente novamente.").arg(tabela);
 }
 
+int GravaComChaveLivre(const QString& tabela, const std::function<int()>& proximo, const std::function<void(int)>& grava)
+{
+    constexpr int kTentativas = 5;
+    int chave = proximo();
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            grava(chave);
+            return chave;
+        } catch (const firebird::Error& e) {
+            if (!ChaveEmUso(e))
+                throw;
+            if (tentativa >= kTentativas)
+                throw Falha(RegistroEmUso(tabela));
+        }
+        chave = std::max(chave + 1, proximo());
+    }
+}
+
 std::optional<ClienteDav> ClienteOnde(TDMLocal& dm, const QString& coluna, const QString& valor)
 {
     if (!firebird::isPlainName(coluna))
@@ -89,9 +109,12 @@ std::optional<ClienteDav> ClienteOnde(TDMLocal& dm, const QString& coluna, const
 
 ClienteDav CadastraCliente(Transaction& t, QVariantMap valores)
 {
-    const int codigo = maximo(t, QStringLiteral("CODIGO"), QStringLiteral("CLIENTES")) + 1;
-    valores[QStringLiteral("CODIGO")] = codigo;
-    insere(t, QStringLiteral("CLIENTES"), kColunasCliente, valores);
+    const int codigo = GravaComChaveLivre(
+        QStringLiteral("CLIENTES"), [&] { return maximo(t, QStringLiteral("CODIGO"), QStringLiteral("CLIENTES")) + 1; },
+        [&](int livre) {
+            valores[QStringLiteral("CODIGO")] = livre;
+            insere(t, QStringLiteral("CLIENTES"), kColunasCliente, valores);
+        });
     return ClienteDav{codigo, valores.value(QStringLiteral("NOME")).toString().left(45)};
 }
 

@@ -33,9 +33,11 @@ struct ClienteDav {
 // there is none. Raises firebird::Error.
 std::optional<ClienteDav> ClienteOnde(TDMLocal& dm, const QString& coluna, const QString& valor);
 
-// Inserts a customer under the next free CODIGO, in t. The insert names the
-// 87 columns of a customer that came from the web; those `valores` gives no
-// value are null. Raises firebird::Error.
+// Inserts a customer under the next free CODIGO, in t (a code that another
+// station took meanwhile is passed over, as GravaComChaveLivre does). The
+// insert names the 87 columns of a customer that came from the web; those
+// `valores` gives no value are null. Raises firebird::Error, Falha
+// ("Registro em uso ...").
 ClienteDav CadastraCliente(platform::firebird::Transaction& t, QVariantMap valores);
 
 // A DAV to be written: its number, its customer, the header's values (MOV
@@ -63,6 +65,12 @@ struct MensagensDav {
 bool ChaveEmUso(const platform::firebird::Error& e);
 // "Registro em uso ..." for a row of that table that another station holds.
 QString RegistroEmUso(const QString& tabela);
+
+// Writes a row of the table under the first free key: `grava` runs with the
+// key `proximo` reads (the highest plus one); a key that another station took
+// or holds meanwhile is tried again with the next one, up to five times in
+// all, then Falha ("Registro em uso ..."). The key written.
+int GravaComChaveLivre(const QString& tabela, const std::function<int()>& proximo, const std::function<void(int)>& grava);
 
 // An order of a web system that becomes a DAV, as storelink's own table
 // STORELINK_IMPORTACAO keys it (ORIGEM, LOJA, PEDIDO, with the DAV it

@@ -12,7 +12,6 @@
 
 #include <QFileInfo>
 
-#include <algorithm>
 
 #include <optional>
 
@@ -62,9 +61,6 @@ bool jaEnviada(Transaction& frente, const QVariant& dav)
     return frente.exec(QStringLiteral("select CODIGO from ORCAMENTO where SEQUENCIA_DAV = :DAV"), {{QStringLiteral("DAV"), dav}})
         .next();
 }
-
-// Tries of a pre-sale number that a cashier took a moment earlier.
-constexpr int kTentativasOrcamento = 5;
 
 bool temVendedor(Transaction& frente, int codigo)
 {
@@ -139,23 +135,11 @@ void gravaItem(Transaction& frente, int codigo, int ordem, const Row& item)
 }
 
 // The pre-sale header under the next free number; its number. A number that
-// a cashier took (or holds) meanwhile is tried again with the next one, a
-// few times; then the header is "Registro em uso".
+// a cashier took (or holds) meanwhile is passed over.
 int gravaCabecalhoLivre(Transaction& frente, const Row& cabecalho, int caixa)
 {
-    int codigo = proximoOrcamento(frente);
-    for (int tentativa = 1;; ++tentativa) {
-        try {
-            gravaCabecalho(frente, codigo, cabecalho, caixa);
-            return codigo;
-        } catch (const firebird::Error& e) {
-            if (!ChaveEmUso(e))
-                throw;
-            if (tentativa >= kTentativasOrcamento)
-                throw Falha(RegistroEmUso(QStringLiteral("ORCAMENTO")));
-        }
-        codigo = std::max(codigo + 1, proximoOrcamento(frente));
-    }
+    return GravaComChaveLivre(QStringLiteral("ORCAMENTO"), [&] { return proximoOrcamento(frente); },
+                              [&](int codigo) { gravaCabecalho(frente, codigo, cabecalho, caixa); });
 }
 
 // Why an item could not be written: its product code and the reason.

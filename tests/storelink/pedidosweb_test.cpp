@@ -349,6 +349,29 @@ TEST_F(PedidosWebTest, AnOrderThatCouldNotBeMarkedIsReportedAndATryAgainMakesNoS
     EXPECT_EQ(statusNaLoja(*loja, 101), QVariant(kStatusImportado));
 }
 
+// Another station creating a customer at the same moment takes the code this
+// one read as the next: the new customer gets the one after.
+TEST_F(PedidosWebTest, ACustomerCodeAnotherStationTakesMeanwhileIsPassedOver)
+{
+    const int proximo = valor(QStringLiteral("select max(CODIGO) from CLIENTES")).toInt() + 1;
+    TDMLocal outra;
+    outra.conecta(banco);
+    platform::firebird::Transaction dela = outra.transacao();
+    dela.exec(QStringLiteral("insert into CLIENTES (CODIGO, NOME) values (:C, 'DA OUTRA ESTACAO')"), {{QStringLiteral("C"), proximo}});
+    auto commit = std::async(std::launch::async, [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        dela.commit();
+    });
+
+    platform::firebird::Transaction t = dm.transacao();
+    const ClienteDav novo = CadastraCliente(t, {{QStringLiteral("NOME"), QStringLiteral("NOVO")}});
+    t.commit();
+    commit.get();
+
+    EXPECT_EQ(novo.codigo, proximo + 1);
+    EXPECT_EQ(valor(QStringLiteral("select NOME from CLIENTES where CODIGO = :C"), {{QStringLiteral("C"), proximo + 1}}), QVariant(QStringLiteral("NOVO")));
+}
+
 // Another station importing order 101 of store 1 at the same moment, on an
 // attachment of its own in a thread of its own: its claim on the order is
 // held while its builder runs, for `segura`; it then writes its DAV, or gives
