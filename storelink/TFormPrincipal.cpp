@@ -1132,11 +1132,7 @@ void TFormPrincipal::ImageEnviarClick()
     Ampulheta ampulheta;
     try {
         const OpcoesPublicacao opcoes = opcoesPublicacao();
-        const QString codLoja = EdLoja->text().trimmed();
-        bool numero = false;
-        const std::optional<int> loja = codLoja.isEmpty() ? std::nullopt : std::optional<int>(codLoja.toInt(&numero));
-        if (loja && !numero)
-            throw Falha(QStringLiteral("Código da loja inválido: '%1'.").arg(codLoja));
+        const std::optional<int> loja = lojaDoCampo();
         ConectaLocal();
         publicacao().Envia(opcoes, loja);
         // The last store visited stays the current one.
@@ -1148,6 +1144,18 @@ void TFormPrincipal::ImageEnviarClick()
         dialogs_.error(QStringLiteral("O envio não foi feito: ") + errorMessage(e));
     }
     DesconectaLocal();
+}
+
+std::optional<int> TFormPrincipal::lojaDoCampo() const
+{
+    const QString codLoja = EdLoja->text().trimmed();
+    if (codLoja.isEmpty())
+        return std::nullopt;
+    bool numero = false;
+    const int loja = codLoja.toInt(&numero);
+    if (!numero)
+        throw Falha(QStringLiteral("Código da loja inválido: '%1'.").arg(codLoja));
+    return loja;
 }
 
 void TFormPrincipal::limpaEnvio()
@@ -1396,8 +1404,11 @@ void TFormPrincipal::SBVEXAOnLineClick()
     tela.fim = [&ampulheta] { ampulheta.reset(); };
     SBVEXAOnLine->setEnabled(false);
     try {
+        opcoes.loja = lojaDoCampo();
         ConectaLocal();
         Integrador(dmLocal_, dmWeb_, status_, dialogs_, tela).SBVEXAOnLine(opcoes);
+    } catch (const Falha& e) {
+        dialogs_.error(e.texto());
     } catch (const std::exception& e) {
         registraErro(e);
     }

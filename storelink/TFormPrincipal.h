@@ -264,6 +264,9 @@ private:
     QWidget* montaPublicacao();
     QWidget* montaEstoqueWeb();
     OpcoesPublicacao opcoesPublicacao() const;
+    // The store of the send tab's store box (EdLoja); nothing when the box is
+    // empty. Raises Falha for a text that is not a store code.
+    std::optional<int> lojaDoCampo() const;
     PublicacaoLoja publicacao();
     void limpaEnvio();
     // Asks before a rebuild or the settings act on the current store; false

@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace storelink {
 
 using namespace platform;
@@ -65,6 +67,35 @@ QVariant dataWeb(const QVariant& valor)
     return d.isValid() ? QVariant(d) : QVariant();
 }
 
+bool ChaveEmUso(const firebird::Error& e)
+{
+    return e.isLockConflict() || e.message().contains(QLatin1String("violation of PRIMARY or UNIQUE KEY constraint"))
+           || e.message().contains(QLatin1String("attempt to store duplicate value"));
+}
+
+QString RegistroEmUso(const QString& tabela)
+{
+    return QStringLiteral("Registro em uso por outro usuário (tabela %1). Aguarde alguns instantes e tente novamente.").arg(tabela);
+}
+
+int GravaComChaveLivre(const QString& tabela, const std::function<int()>& proximo, const std::function<void(int)>& grava)
+{
+    constexpr int kTentativas = 5;
+    int chave = proximo();
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            grava(chave);
+            return chave;
+        } catch (const firebird::Error& e) {
+            if (!ChaveEmUso(e))
+                throw;
+            if (tentativa >= kTentativas)
+                throw Falha(RegistroEmUso(tabela));
+        }
+        chave = std::max(chave + 1, proximo());
+    }
+}
+
 std::optional<ClienteDav> ClienteOnde(TDMLocal& dm, const QString& coluna, const QString& valor)
 {
     if (!firebird::isPlainName(coluna))
@@ -78,15 +109,84 @@ std::optional<ClienteDav> ClienteOnde(TDMLocal& dm, const QString& coluna, const
 
 ClienteDav CadastraCliente(Transaction& t, QVariantMap valores)
 {
-    const int codigo = maximo(t, QStringLiteral("CODIGO"), QStringLiteral("CLIENTES")) + 1;
-    valores[QStringLiteral("CODIGO")] = codigo;
-    insere(t, QStringLiteral("CLIENTES"), kColunasCliente, valores);
+    const int codigo = GravaComChaveLivre(
+        QStringLiteral("CLIENTES"), [&] { return maximo(t, QStringLiteral("CODIGO"), QStringLiteral("CLIENTES")) + 1; },
+        [&](int livre) {
+            valores[QStringLiteral("CODIGO")] = livre;
+            insere(t, QStringLiteral("CLIENTES"), kColunasCliente, valores);
+        });
     return ClienteDav{codigo, valores.value(QStringLiteral("NOME")).toString().left(45)};
 }
 
-void GravaDav(TDMLocal& dm, const DavNovo& dav, const MensagensDav& mensagens)
+namespace {
+
+const QString kTabelaImportacao = QStringLiteral("STORELINK_IMPORTACAO");
+
+void garanteTabelaImportacao(TDMLocal& dm)
 {
-    Transaction t = dm.transacao();
+    const auto existe = [&] {
+        return !dm.executa(QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = :NOME"), {{QStringLiteral("NOME"), kTabelaImportacao}})
+                    .vazio();
+    };
+    if (existe())
+        return;
+    try {
+        Transaction t = dm.transacao();
+        t.exec(QStringLiteral("CREATE TABLE STORELINK_IMPORTACAO (ORIGEM VARCHAR(12) NOT NULL, LOJA INTEGER NOT NULL, "
+                              "PEDIDO VARCHAR(40) NOT NULL, DAV INTEGER, DATA_IMPORTACAO TIMESTAMP DEFAULT CURRENT_TIMESTAMP, "
+                              "CONSTRAINT PK_STORELINK_IMPORTACAO PRIMARY KEY (ORIGEM, LOJA, PEDIDO))"));
+        t.commit();
+    } catch (const firebird::Error&) {
+        if (!existe())  // another station created it at the same moment
+            throw;
+    }
+}
+
+Params chaveDe(const OrigemDav& o)
+{
+    return {{QStringLiteral("ORIGEM"), o.origem}, {QStringLiteral("LOJA"), o.loja}, {QStringLiteral("PEDIDO"), o.pedido}};
+}
+
+// The DAV the order became, as t sees what is committed: by its claim (when
+// the DAV is still in MOV), else by the DAV's HISTORICO; 0 for none.
+int davDaOrigem(Transaction& t, const OrigemDav& o)
+{
+    Params valores = chaveDe(o);
+    valores.append({QStringLiteral("HISTORICO"), o.historico});
+    return primeiroValor(t,
+                         QStringLiteral("select c.DAV from STORELINK_IMPORTACAO c join MOV m on m.NUMERO = c.DAV "
+                                        "where c.ORIGEM = :ORIGEM and c.LOJA = :LOJA and c.PEDIDO = :PEDIDO "
+                                        "union select NUMERO from MOV where HISTORICO = :HISTORICO"),
+                         valores)
+        .toInt();
+}
+
+// Claims the order in t. The DAV it became already, when it has one; 0 when
+// the claim is t's.
+int reserva(Transaction& t, const OrigemDav& o)
+{
+    if (const int dav = davDaOrigem(t, o))
+        return dav;
+    // a claim whose DAV was deleted from VEXA holds the order no longer
+    t.exec(QStringLiteral("delete from STORELINK_IMPORTACAO c where c.ORIGEM = :ORIGEM and c.LOJA = :LOJA and c.PEDIDO = :PEDIDO "
+                          "and not exists (select 1 from MOV m where m.NUMERO = c.DAV)"),
+           chaveDe(o));
+    try {
+        t.exec(QStringLiteral("insert into STORELINK_IMPORTACAO (ORIGEM, LOJA, PEDIDO) values (:ORIGEM, :LOJA, :PEDIDO)"), chaveDe(o));
+        return 0;
+    } catch (const firebird::Error& e) {
+        if (!ChaveEmUso(e))
+            throw;
+        if (const int dav = davDaOrigem(t, o))  // another station's, committed meanwhile
+            return dav;
+        throw Falha(RegistroEmUso(kTabelaImportacao));
+    }
+}
+
+// The header and every item, in t. Raises Falha with the message of the
+// write that failed.
+void gravaDav(Transaction& t, const DavNovo& dav, const MensagensDav& mensagens)
+{
     QVariantMap cabecalho = dav.cabecalho;
     cabecalho[QStringLiteral("NUMERO")] = dav.numero;
     cabecalho[QStringLiteral("CODC")] = dav.cliente.codigo;
@@ -111,11 +211,43 @@ void GravaDav(TDMLocal& dm, const DavNovo& dav, const MensagensDav& mensagens)
                         + e.message());
         }
     }
+}
+
+}  // namespace
+
+DavImportado ImportaDav(TDMLocal& dm, const OrigemDav& origem, const MontaDav& monta, const MensagensDav& mensagens)
+{
+    garanteTabelaImportacao(dm);
+    Transaction t = dm.transacao();
+    if (const int existente = reserva(t, origem))
+        return {existente, true};
+    std::optional<DavNovo> dav = monta();
+    if (!dav)
+        return {};
+    const NumeroDAV numero = dm.alocaNumeroDAV();
+    if (numero.numero <= 0)
+        throw Falha(numero.erro.isEmpty() ? QStringLiteral("Não foi possível gerar o número do DAV.") : numero.erro);
+    dav->numero = numero.numero;
+    gravaDav(t, *dav, mensagens);
+    Params claim = chaveDe(origem);
+    claim.append({QStringLiteral("DAV"), numero.numero});
     try {
+        t.exec(QStringLiteral("update STORELINK_IMPORTACAO set DAV = :DAV where ORIGEM = :ORIGEM and LOJA = :LOJA and PEDIDO = :PEDIDO"),
+               claim);
         t.commit();
     } catch (const firebird::Error& e) {
         throw Falha(mensagens.commit + e.message());
     }
+    return {numero.numero, false};
+}
+
+void SeguraPedido(Transaction& t, const OrigemDav& origem, int dav)
+{
+    Params valores = chaveDe(origem);
+    valores.append({QStringLiteral("DAV"), dav});
+    t.exec(QStringLiteral("update or insert into STORELINK_IMPORTACAO (ORIGEM, LOJA, PEDIDO, DAV) values (:ORIGEM, :LOJA, :PEDIDO, :DAV) "
+                          "matching (ORIGEM, LOJA, PEDIDO)"),
+           valores);
 }
 
 }  // namespace storelink

@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -32,9 +33,11 @@ struct ClienteDav {
 // there is none. Raises firebird::Error.
 std::optional<ClienteDav> ClienteOnde(TDMLocal& dm, const QString& coluna, const QString& valor);
 
-// Inserts a customer under the next free CODIGO, in t. The insert names the
-// 87 columns of a customer that came from the web; those `valores` gives no
-// value are null. Raises firebird::Error.
+// Inserts a customer under the next free CODIGO, in t (a code that another
+// station took meanwhile is passed over, as GravaComChaveLivre does). The
+// insert names the 87 columns of a customer that came from the web; those
+// `valores` gives no value are null. Raises firebird::Error, Falha
+// ("Registro em uso ...").
 ClienteDav CadastraCliente(platform::firebird::Transaction& t, QVariantMap valores);
 
 // A DAV to be written: its number, its customer, the header's values (MOV
@@ -56,8 +59,57 @@ struct MensagensDav {
     QString commit;
 };
 
-// Writes the header and every item in one transaction. Raises Falha with the
-// message when any of them fails; nothing of the DAV is written then.
-void GravaDav(TDMLocal& dm, const DavNovo& dav, const MensagensDav& mensagens);
+// Whether the database refused a key that another station holds or took a
+// moment earlier (a lock conflict, or a primary key, unique constraint or
+// unique index violation).
+bool ChaveEmUso(const platform::firebird::Error& e);
+// "Registro em uso ..." for a row of that table that another station holds.
+QString RegistroEmUso(const QString& tabela);
+
+// Writes a row of the table under the first free key: `grava` runs with the
+// key `proximo` reads (the highest plus one); a key that another station took
+// or holds meanwhile is tried again with the next one, up to five times in
+// all, then Falha ("Registro em uso ..."). The key written.
+int GravaComChaveLivre(const QString& tabela, const std::function<int()>& proximo, const std::function<void(int)>& grava);
+
+// An order of a web system that becomes a DAV, as storelink's own table
+// STORELINK_IMPORTACAO keys it (ORIGEM, LOJA, PEDIDO, with the DAV it
+// became): every import of the order, at this station or another, meets
+// there.
+struct OrigemDav {
+    QString origem;     // "PEDIDO WEB" or "RESTAURANTE"
+    int loja = 0;       // the shop's COD_EMPRESA; 0 for a restaurant sale
+    QString pedido;     // the order's or the sale's id
+    QString historico;  // MOV.HISTORICO of its DAV: DAVs imported before the table existed are found by it
+};
+
+// How the import of an order into a DAV went.
+struct DavImportado {
+    int numero = 0;          // the order's DAV; 0 when none was written (the builder refused the order)
+    bool jaExistia = false;  // the order had become that DAV before, here or at another station: nothing written
+};
+
+// Builds the DAV of an order (its number is drawn after): finds or creates its
+// customer and whatever else it needs; nothing when it refused the order,
+// after its own message. May raise Falha.
+using MontaDav = std::function<std::optional<DavNovo>()>;
+
+// The order's DAV, written at most once. In one transaction the order is
+// claimed first, by a row of STORELINK_IMPORTACAO (the table is created when
+// missing): a second import of the order waits there for the first and then
+// finds its DAV, or finds it at once when it is committed. With the claim
+// held, the builder runs, a DAV number is drawn, and the header, every item
+// and the claim's DAV number are written and committed together; a failure
+// leaves nothing of the DAV and lets the claim go. A claim whose DAV was
+// deleted from MOV no longer counts. Raises Falha with the message of the
+// write that failed (or "Registro em uso ..." when another station held the
+// order through the whole wait); firebird::Error when VEXA's database fails.
+DavImportado ImportaDav(TDMLocal& dm, const OrigemDav& origem, const MontaDav& monta, const MensagensDav& mensagens);
+
+// Holds the order's claim, with its DAV, in t until t ends, so that what
+// follows the DAV (the send of its pre-sale to the front store) is done by
+// one station at a time. Raises firebird::Error ("Registro em uso ..." when
+// another station holds it through the wait).
+void SeguraPedido(platform::firebird::Transaction& t, const OrigemDav& origem, int dav);
 
 }  // namespace storelink

@@ -2,6 +2,8 @@
 
 #include "conversionerror.h"
 #include "currency.h"
+#include "davvexa.h"
+#include "falha.h"
 #include "dialogs.h"
 #include "guardedapplication.h"
 #include "inifile.h"
@@ -9,6 +11,7 @@
 #include "winpath.h"
 
 #include <QFileInfo>
+
 
 #include <optional>
 
@@ -59,15 +62,30 @@ bool jaEnviada(Transaction& frente, const QVariant& dav)
         .next();
 }
 
+bool temVendedor(Transaction& frente, int codigo)
+{
+    return frente.exec(QStringLiteral("select COD_VEND from VENDEDOR where COD_VEND = :COD_VEND"), {{QStringLiteral("COD_VEND"), codigo}})
+        .next();
+}
+
+// The salesperson, created when missing. One that a cashier creates at the
+// same moment is taken as it is; one that a cashier still holds is
+// "Registro em uso".
 void garanteVendedor(Transaction& frente, const QString& vendedor)
 {
     const int codigo = textToInt(vendedor);
-    if (frente.exec(QStringLiteral("select COD_VEND from VENDEDOR where COD_VEND = :COD_VEND"), {{QStringLiteral("COD_VEND"), codigo}})
-            .next())
+    if (temVendedor(frente, codigo))
         return;
-    frente.exec(QStringLiteral("insert into VENDEDOR(COD_VEND,NOME_VEND,ATIVO_VEND) values (:COD_VEND,:NOME_VEND,:ATIVO_VEND)"),
-                {{QStringLiteral("COD_VEND"), codigo}, {QStringLiteral("NOME_VEND"), QStringLiteral("FUNC")},
-                 {QStringLiteral("ATIVO_VEND"), QStringLiteral("S")}});
+    try {
+        frente.exec(QStringLiteral("insert into VENDEDOR(COD_VEND,NOME_VEND,ATIVO_VEND) values (:COD_VEND,:NOME_VEND,:ATIVO_VEND)"),
+                    {{QStringLiteral("COD_VEND"), codigo}, {QStringLiteral("NOME_VEND"), QStringLiteral("FUNC")},
+                     {QStringLiteral("ATIVO_VEND"), QStringLiteral("S")}});
+    } catch (const firebird::Error& e) {
+        if (!ChaveEmUso(e))
+            throw;
+        if (!temVendedor(frente, codigo))
+            throw Falha(RegistroEmUso(QStringLiteral("VENDEDOR")));
+    }
 }
 
 int proximoOrcamento(Transaction& frente)
@@ -116,6 +134,14 @@ void gravaItem(Transaction& frente, int codigo, int ordem, const Row& item)
                  {QStringLiteral("CANCELADO"), 0}});
 }
 
+// The pre-sale header under the next free number; its number. A number that
+// a cashier took (or holds) meanwhile is passed over.
+int gravaCabecalhoLivre(Transaction& frente, const Row& cabecalho, int caixa)
+{
+    return GravaComChaveLivre(QStringLiteral("ORCAMENTO"), [&] { return proximoOrcamento(frente); },
+                              [&](int codigo) { gravaCabecalho(frente, codigo, cabecalho, caixa); });
+}
+
 // Why an item could not be written: its product code and the reason.
 struct FalhaItem {
     QString codigo;
@@ -140,6 +166,14 @@ QVariant clienteDaPreVenda(const QVariant& codC)
 
 bool Enviar_NFCe(TDMLocal& dm, const QString& dav, const QString& vendedor, Dialogs& dialogs)
 {
+    const EnvioPreVenda envio = EnviaPreVenda(dm, dav, vendedor, dialogs);
+    if (envio == EnvioPreVenda::JaEnviada)
+        dialogs.warning(QStringLiteral("Dav já enviada, VERIFIQUE!"));
+    return envio == EnvioPreVenda::Enviada;
+}
+
+EnvioPreVenda EnviaPreVenda(TDMLocal& dm, const QString& dav, const QString& vendedor, Dialogs& dialogs)
+{
     std::optional<FalhaItem> falha;
     try {
         const QString endereco = enderecoDoFrente(dm);
@@ -147,24 +181,21 @@ bool Enviar_NFCe(TDMLocal& dm, const QString& dav, const QString& vendedor, Dial
             dm.conectaFrente(endereco);
         } catch (const firebird::Error&) {
             dialogs.message(QStringLiteral("Erro conexão, VERIFIQUE A REDE!\n") + endereco);
-            return false;
+            return EnvioPreVenda::Falhou;
         }
 
         const std::optional<DavVexa> davVexa = leDav(dm, dav);
         if (!davVexa) {
             dialogs.warning(QStringLiteral("DAV %1 não encontrada, VERIFIQUE!").arg(dav.trimmed()));
-            return false;
+            return EnvioPreVenda::Falhou;
         }
 
         Transaction frente = dm.transacaoFrente();
-        if (jaEnviada(frente, davVexa->cabecalho.value(QStringLiteral("NUMERO")))) {
-            dialogs.warning(QStringLiteral("Dav já enviada, VERIFIQUE!"));
-            return false;
-        }
+        if (jaEnviada(frente, davVexa->cabecalho.value(QStringLiteral("NUMERO"))))
+            return EnvioPreVenda::JaEnviada;
         const int caixa = buscaINI(QString::fromLatin1(kConfFrente), QStringLiteral("ConfiguracaoLocal"), QStringLiteral("Caixa"));
         garanteVendedor(frente, vendedor);
-        const int codigo = proximoOrcamento(frente);
-        gravaCabecalho(frente, codigo, davVexa->cabecalho, caixa);
+        const int codigo = gravaCabecalhoLivre(frente, davVexa->cabecalho, caixa);
         int ordem = 0;
         for (const Row& item : davVexa->itens) {
             try {
@@ -175,14 +206,14 @@ bool Enviar_NFCe(TDMLocal& dm, const QString& dav, const QString& vendedor, Dial
             }
         }
         frente.commit();
-        return true;
+        return EnvioPreVenda::Enviada;
     } catch (const std::exception& e) {
         // A transaction that went away uncommitted left the front store as it was.
         if (falha)
             dialogs.error(QStringLiteral("Erro Código: ") + falha->codigo + QLatin1Char('\n') + falha->motivo);
         else
             dialogs.error(QStringLiteral("Erro: ") + errorMessage(e));
-        return false;
+        return EnvioPreVenda::Falhou;
     }
 }
 

@@ -25,9 +25,23 @@ QVariant clienteDaPreVenda(const QVariant& codC);
 // store's database, found as the first row of VEXA's TERMINAL, as a pre-sale
 // (ORCAMENTO and ITENS_ORCAMENTO) for the cashier, under the salesperson
 // given (created there when missing). Salesperson, header and items commit
-// together: a failure leaves the front store as it was. VEXA's database must
+// together: a failure leaves the front store as it was. The pre-sale takes
+// the number after the front store's highest; a number that a cashier took
+// meanwhile is tried again with the next one, a few times, and a row that a
+// cashier holds is told as "Registro em uso ...". VEXA's database must
 // be open. Shows its own messages; true when the pre-sale was written. The
 // front store's connection stays open.
 bool Enviar_NFCe(TDMLocal& dm, const QString& dav, const QString& vendedor, platform::Dialogs& dialogs);
+
+// How a send of a DAV to the front store ended.
+enum class EnvioPreVenda {
+    Enviada,    // the pre-sale was written now
+    JaEnviada,  // the front store had a pre-sale of the DAV already: nothing written
+    Falhou,     // nothing written, after a message saying why
+};
+
+// The send of Enviar_NFCe, which tells a DAV sent before apart and shows no
+// message for it.
+EnvioPreVenda EnviaPreVenda(TDMLocal& dm, const QString& dav, const QString& vendedor, platform::Dialogs& dialogs);
 
 }  // namespace storelink

@@ -200,12 +200,30 @@ const QString kInsertVenda = QStringLiteral(
     ":STATUS_EXPORTA, :EXPORTA_CANCELADA, :AUXILIAR, :POSTO_PLACA, :POSTO_KILOMETRAGEM, :DATA_HORA_INS, :CHAVE_NFCE, :OFFLINE, "
     ":NFCE_NUM, :NFCE_SERIE, :NFCE_PROTOCOLO, :NFCE_CANCELADA, :NFCE_DATA_AUT, :NFCE_STATUS)");
 
+// When the sale was registered (data_registro) and last changed
+// (updated_at). The online system may leave either NULL (or a zero date):
+// each then stands in for the other; a sale with neither is not copied.
+struct DatasDaVenda {
+    QDateTime registro;
+    QDateTime atualizada;
+};
+
+DatasDaVenda datasDaVenda(const QSqlRecord& venda)
+{
+    const QDateTime registro = venda.value(QStringLiteral("data_registro")).toDateTime();
+    const QDateTime atualizada = venda.value(QStringLiteral("updated_at")).toDateTime();
+    if (!registro.isValid() && !atualizada.isValid())
+        throw Falha(QStringLiteral("sem data (data_registro e updated_at vazios): a venda não foi copiada."));
+    return {registro.isValid() ? registro : atualizada, atualizada.isValid() ? atualizada : registro};
+}
+
 Params vendaFrente(const QSqlRecord& venda, int numero)
 {
     const bool ok = aprovada(venda);
-    const QDateTime atualizada = venda.value(QStringLiteral("updated_at")).toDateTime();
+    const DatasDaVenda datas = datasDaVenda(venda);
+    const QDateTime& atualizada = datas.atualizada;
     return {{QStringLiteral("COD_VEN"), numero},
-            {QStringLiteral("DATA_VEN"), venda.value(QStringLiteral("data_registro")).toDateTime().date()},
+            {QStringLiteral("DATA_VEN"), datas.registro.date()},
             {QStringLiteral("COD_EMP"), 1},
             {QStringLiteral("COD_CAI"), 1},
             {QStringLiteral("COD_CLI"), 1},
@@ -398,7 +416,7 @@ ResultadoIntegrador Integrador::SBVEXAOnLine(const OpcoesIntegrador& opcoes)
             conectaLoja(loja);
             web_.executa(QStringLiteral("select * from venda_caixas"));
         } catch (const ErroWeb& e) {
-            const QString texto = QStringLiteral("Erro: ") + e.texto();
+            const QString texto = QStringLiteral("Erro na loja %1-%2: %3").arg(loja.codEmpresa).arg(loja.nome, e.texto());
             falha(texto);
             dialogs_.error(texto);
             mostra(tela_.loja, QString());

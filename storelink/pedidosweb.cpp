@@ -112,45 +112,44 @@ public:
     {
     }
 
-    // The DAV the order became; Falha when it did not (nothing of it was
-    // written to MOV or MOVPROD, the order stays as it was in the shop).
+    // The DAV the order became (now, or before at this station or another);
+    // Falha when it did not (nothing of it was written to MOV or MOVPROD, the
+    // order stays as it was in the shop).
     int importa(Dialogs& dialogs)
     {
-        int dav = davExistente();
-        if (dav == 0) {
-            const Tabela itens = ItensPedido(web_, id_);
-            if (itens.linhas.empty())
-                throw Falha(QStringLiteral("O pedido %1 não tem produtos e não foi importado para DAV.").arg(id_));
-            const ClienteDav cliente = clienteDoPedido();
-            const NumeroDAV numero = dm_.alocaNumeroDAV();
-            if (numero.numero <= 0)
-                throw Falha(numero.erro.isEmpty() ? QStringLiteral("Não foi possível gerar o número do DAV.") : numero.erro);
-            dav = numero.numero;
-            gravaDav(dav, cliente, itens);
-        }
+        const int dav = ImportaDav(dm_, origem(), [this]() -> std::optional<DavNovo> {
+                            const Tabela itens = ItensPedido(web_, id_);
+                            if (itens.linhas.empty())
+                                throw Falha(QStringLiteral("O pedido %1 não tem produtos e não foi importado para DAV.").arg(id_));
+                            return davDoPedido(clienteDoPedido(), itens);
+                        },
+                        {QStringLiteral("Erro ao criar a DAV! "),
+                         QStringLiteral("Impossível continuar...Aconteceu um erro Na hora Inserir um do(s) Produto(s) da DAV! "),
+                         QStringLiteral("Impossível continuar...Commit nos itens das DAV´s...Rolback! ")})
+                            .numero;
         marcaImportado(dav, dialogs);
         return dav;
     }
 
 private:
     QVariant campo(const char* nome) const { return pedido_.value(QLatin1String(nome)); }
-
-    int davExistente()
+    OrigemDav origem() const
     {
-        const Resultado r = dm_.executa(QStringLiteral("select NUMERO from MOV where HISTORICO = :HISTORICO"),
-                                        {{QStringLiteral("HISTORICO"), HistoricoPedidoWeb(loja_.codEmpresa, id_)}});
-        return r.vazio() ? 0 : r.primeira().value(0).toInt();
+        return {QStringLiteral("PEDIDO WEB"), loja_.codEmpresa, id_, HistoricoPedidoWeb(loja_.codEmpresa, id_)};
     }
 
     // CNPJ before CPF; with neither, the e-mail; a customer found nowhere is
-    // created from the shop's record.
+    // created from the shop's record. An empty e-mail matches nobody: VEXA
+    // keeps '' for the customers that have none.
     ClienteDav clienteDoPedido()
     {
         const QString cnpj = campo("cnpj").toString().trimmed();
         const QString cpf = campo("cpf").toString().trimmed();
-        const std::optional<ClienteDav> achado = !cnpj.isEmpty()  ? ClienteOnde(dm_, QStringLiteral("CPF"), cnpj)
-                                                 : !cpf.isEmpty() ? ClienteOnde(dm_, QStringLiteral("CPF"), cpf)
-                                                                  : ClienteOnde(dm_, QStringLiteral("EMAIL"), campo("email").toString().trimmed());
+        const QString email = campo("email").toString().trimmed();
+        const std::optional<ClienteDav> achado = !cnpj.isEmpty()    ? ClienteOnde(dm_, QStringLiteral("CPF"), cnpj)
+                                                 : !cpf.isEmpty()   ? ClienteOnde(dm_, QStringLiteral("CPF"), cpf)
+                                                 : !email.isEmpty() ? ClienteOnde(dm_, QStringLiteral("EMAIL"), email)
+                                                                    : std::nullopt;
         return achado ? *achado : criaCliente();
     }
 
@@ -214,12 +213,12 @@ private:
         return {q.value(0).toString(), Currency::fromVariant(q.value(1))};
     }
 
-    // Header and items in one transaction: all of them, or none.
-    void gravaDav(int numero, const ClienteDav& cliente, const Tabela& itens)
+    // The order's header and items; its number comes when it is written.
+    DavNovo davDoPedido(const ClienteDav& cliente, const Tabela& itens)
     {
         const auto [tituloCupom, valorCupom] = cupom();
         const QVariant dia = dataWeb(campo("date_added"));
-        DavNovo dav{numero, cliente, {}, {}};
+        DavNovo dav{0, cliente, {}, {}};
         dav.cabecalho = {{QStringLiteral("DATAMOV"), dia},
                          {QStringLiteral("DATACOND"), dia},
                          {QStringLiteral("CONDPGTP"), QStringLiteral("ROMANEIO")},
@@ -231,7 +230,7 @@ private:
                                                                         : QStringLiteral("Comprou com o Cupom: ") + tituloCupom},
                          {QStringLiteral("STATUS"), QStringLiteral("ABERTO")},
                          {QStringLiteral("COD_EMPRESA"), 1},
-                         {QStringLiteral("HISTORICO"), HistoricoPedidoWeb(loja_.codEmpresa, id_)}};
+                         {QStringLiteral("HISTORICO"), origem().historico}};
         const auto coluna = [&](const char* nome) { return itens.titulos.indexOf(QLatin1String(nome)); };
         for (const QVariantList& item : itens.linhas)
             dav.itens.push_back({{QStringLiteral("CODP"), item.value(coluna("product_id")).toInt()},
@@ -240,9 +239,7 @@ private:
                                  {QStringLiteral("VALORTOTAL"), decimalWeb(item.value(coluna("total")))},
                                  {QStringLiteral("SOMATOTAL"), decimalWeb(item.value(coluna("total")))},
                                  {QStringLiteral("DESCRICAO"), item.value(coluna("name")).toString().left(60)}});
-        GravaDav(dm_, dav, {QStringLiteral("Erro ao criar a DAV! "),
-                            QStringLiteral("Impossível continuar...Aconteceu um erro Na hora Inserir um do(s) Produto(s) da DAV! "),
-                            QStringLiteral("Impossível continuar...Commit nos itens das DAV´s...Rolback! ")});
+        return dav;
     }
 
     // The DAV exists: a failure here is reported on its own, and a retry

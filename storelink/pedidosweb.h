@@ -84,12 +84,14 @@ using ProgressoImportacao = std::function<void(int maximo, int posicao)>;
 
 // Imports the order with that id of the checked status from the store (every
 // order of that status for "0" or an empty id) as DAVs. Each order goes in
-// alone: its customer is found or created in CLIENTES, a DAV number drawn,
-// the header and every item written in one transaction; only after that
-// commit is the order marked imported in the shop and its number written to
-// CONF.INI. An order that fails is reported through the dialogs and left in
-// the shop for another try; a retry of an order whose DAV already exists only
-// marks it again. Raises ErroWeb or firebird::Error when the run cannot
+// alone and once (ImportaDav: claimed first, so that a second station
+// importing it at the same moment waits and then finds its DAV): its
+// customer is found (by CNPJ, CPF or a non-empty e-mail) or created in
+// CLIENTES, a DAV number drawn, the header and every item written in one
+// transaction; only after that commit is the order marked imported in the
+// shop and its number written to CONF.INI. An order that fails is reported
+// through the dialogs and left in the shop for another try; a retry of an
+// order whose DAV already exists only marks it again. Raises ErroWeb or firebird::Error when the run cannot
 // start (the store or VEXA unreachable).
 ResultadoImportacao Import_Pedido(TDMLocal& dm, TDMWeb& web, const Loja& loja, const QString& pedido, StatusPedido status,
                                   platform::Dialogs& dialogs, const ProgressoImportacao& progresso = {});

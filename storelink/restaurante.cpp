@@ -1,6 +1,7 @@
 #include "restaurante.h"
 
 #include "conversionerror.h"
+#include "currency.h"
 #include "cps.h"
 #include "davvexa.h"
 #include "dialogs.h"
@@ -32,6 +33,7 @@ using firebird::Transaction;
 struct ItemVenda {
     QString codigo;  // the product's code: VEXA's product code
     QVariant produtoId;
+    bool temProduto = true;  // the restaurant still has the item's product
     QString descricao;
     QVariant qtde;
     QVariant valor;
@@ -57,19 +59,42 @@ std::optional<Venda> leVenda(TDMWeb& web, const QString& venda)
                  q.value(QStringLiteral("CodCli")), q.value(QStringLiteral("Total"))};
 }
 
+// Every item of the sale, those whose product the restaurant no longer has
+// among them.
 std::vector<ItemVenda> leItens(TDMWeb& web, const QString& venda)
 {
     QSqlQuery q = web.executa(
         QStringLiteral("select (p.code)codigo,(i.sale_id)Pedido,(p.name)Descricao,(i.quantity)Qtde,(i.unit_price)Valor,"
-                       "(i.subtotal)Total,(i.product_id)product_id from tec_sale_items i inner join tec_products p on p.id= "
-                       "i.product_id where i.sale_id =:pedido order by i.id"),
+                       "(i.subtotal)Total,(i.product_id)product_id,(p.id)produto from tec_sale_items i left join tec_products p "
+                       "on p.id= i.product_id where i.sale_id =:pedido order by i.id"),
         {{QStringLiteral("pedido"), venda}});
     std::vector<ItemVenda> itens;
     while (q.next())
         itens.push_back({q.value(QStringLiteral("codigo")).toString().trimmed(), q.value(QStringLiteral("product_id")),
-                         q.value(QStringLiteral("Descricao")).toString(), q.value(QStringLiteral("Qtde")),
-                         q.value(QStringLiteral("Valor")), q.value(QStringLiteral("Total"))});
+                         !q.value(QStringLiteral("produto")).isNull(), q.value(QStringLiteral("Descricao")).toString(),
+                         q.value(QStringLiteral("Qtde")), q.value(QStringLiteral("Valor")), q.value(QStringLiteral("Total"))});
     return itens;
+}
+
+// Why the sale cannot be imported whole: an item whose product the
+// restaurant no longer has, or one the front store cannot take (quantity 0:
+// its unit value is the total divided by the quantity). Empty when it can.
+QString recusaDosItens(const QString& venda, const std::vector<ItemVenda>& itens)
+{
+    QStringList semProduto;
+    for (const ItemVenda& item : itens) {
+        if (!item.temProduto)
+            semProduto << item.produtoId.toString();
+    }
+    if (!semProduto.isEmpty())
+        return QStringLiteral("A venda %1 não foi importada: o(s) produto(s) %2 de seus itens não estão cadastrados no restaurante.")
+            .arg(venda, semProduto.join(QStringLiteral(", ")));
+    for (const ItemVenda& item : itens) {
+        if (Currency::fromVariant(item.qtde).raw() == 0)
+            return QStringLiteral("A venda %1 não foi importada: o item %2 - %3 tem quantidade 0, que a frente de loja não aceita.")
+                .arg(venda, item.codigo, item.descricao);
+    }
+    return {};
 }
 
 // --- customer ----------------------------------------------------------------
@@ -232,17 +257,16 @@ void cadastraProdutos(TDMLocal& dm, TDMWeb& web, const std::vector<ItemVenda>& i
 
 // --- the DAV -----------------------------------------------------------------
 
-int davExistente(TDMLocal& dm, const QString& venda)
+OrigemDav origemDaVenda(const QString& venda)
 {
-    const Resultado r = dm.executa(QStringLiteral("select NUMERO from MOV where HISTORICO = :HISTORICO"),
-                                   {{QStringLiteral("HISTORICO"), HistoricoVendaRest(venda)}});
-    return r.vazio() ? 0 : r.primeira().value(0).toInt();
+    return {QStringLiteral("RESTAURANTE"), 0, venda, HistoricoVendaRest(venda)};
 }
 
-// The closed DAV of the sale. Raises Falha (an item whose code is no number).
-DavNovo davDaVenda(int numero, const ClienteDav& cliente, const Venda& venda, const std::vector<ItemVenda>& itens)
+// The closed DAV of the sale; its number comes when it is written. Raises
+// Falha (an item whose code is no number).
+DavNovo davDaVenda(const ClienteDav& cliente, const Venda& venda, const std::vector<ItemVenda>& itens)
 {
-    DavNovo dav{numero, cliente, {}, {}};
+    DavNovo dav{0, cliente, {}, {}};
     dav.cabecalho = {{QStringLiteral("DATAMOV"), venda.data},
                      {QStringLiteral("DATACOND"), venda.data},
                      {QStringLiteral("CONDPGTP"), QStringLiteral("VENDA")},
@@ -271,23 +295,32 @@ DavNovo davDaVenda(int numero, const ClienteDav& cliente, const Venda& venda, co
     return dav;
 }
 
-// Header and items in one transaction under a number drawn for them; the
-// DAV's number, or 0 after a message (nothing of the DAV written then).
-int gravaDavDaVenda(TDMLocal& dm, const ClienteDav& cliente, const Venda& venda, const std::vector<ItemVenda>& itens,
-                    Dialogs& dialogs)
+// The sale's DAV, written once: its customer found or created, the products,
+// groups and barcodes VEXA lacks created, the header with every item. 0
+// after a message when it was not written.
+DavImportado davDaVendaUmaVez(TDMLocal& dm, TDMWeb& web, const Venda& venda, const std::vector<ItemVenda>& itens, Dialogs& dialogs)
 {
-    try {
-        const NumeroDAV numero = dm.alocaNumeroDAV();
-        if (numero.numero <= 0)
-            throw Falha(numero.erro.isEmpty() ? QStringLiteral("Não foi possível gerar o número do DAV.") : numero.erro);
-        GravaDav(dm, davDaVenda(numero.numero, cliente, venda, itens),
-                 {QStringLiteral("Erro no CADASTRO DAV! "), QStringLiteral("Erro inserir produto na DAV! "),
-                  QStringLiteral("Erro commit nos itens das DAV´s...Rolback! ")});
-        return numero.numero;
-    } catch (const Falha& e) {
-        dialogs.error(e.texto());
-        return 0;
-    }
+    return ImportaDav(dm, origemDaVenda(venda.nvenda), [&]() -> std::optional<DavNovo> {
+        const std::optional<ClienteDav> cliente = clienteDaVenda(dm, web, venda.codcli, dialogs);
+        if (!cliente)
+            return std::nullopt;
+        cadastraProdutos(dm, web, itens, dialogs);
+        return davDaVenda(*cliente, venda, itens);
+    },
+                      {QStringLiteral("Erro no CADASTRO DAV! "), QStringLiteral("Erro inserir produto na DAV! "),
+                       QStringLiteral("Erro commit nos itens das DAV´s...Rolback! ")});
+}
+
+// The DAV goes to the front store once: the sale's claim is held while it is
+// sent, so a second station sending it waits, then finds the pre-sale there.
+// True when the front store has the pre-sale (now or from before).
+bool enviaUmaVez(TDMLocal& dm, const QString& venda, int dav, Dialogs& dialogs)
+{
+    Transaction vez = dm.transacao();
+    SeguraPedido(vez, origemDaVenda(venda), dav);
+    const EnvioPreVenda envio = EnviaPreVenda(dm, QString::number(dav), QStringLiteral("1"), dialogs);
+    vez.commit();
+    return envio != EnvioPreVenda::Falhou;
 }
 
 // The sale leaves the restaurant's list: its nf_numero holds its own id.
@@ -388,22 +421,34 @@ ResultadoRest Import_Pedido_Rest(TDMLocal& dm, TDMWeb& web, const QString& venda
         dialogs.message(QStringLiteral("Nenhum Pedido para importar!"));
         return r;
     }
-    r.dav = davExistente(dm, lida->nvenda);
-    if (r.dav == 0) {
-        const std::optional<ClienteDav> cliente = clienteDaVenda(dm, web, lida->codcli, dialogs);
-        if (!cliente)
-            return r;
-        const std::vector<ItemVenda> itens = leItens(web, lida->nvenda);
-        cadastraProdutos(dm, web, itens, dialogs);
-        r.dav = gravaDavDaVenda(dm, *cliente, *lida, itens, dialogs);
+    const std::vector<ItemVenda> itens = leItens(web, lida->nvenda);
+    if (const QString recusa = recusaDosItens(lida->nvenda, itens); !recusa.isEmpty()) {
+        dialogs.error(recusa);
+        return r;
+    }
+    try {
+        r.dav = davDaVendaUmaVez(dm, web, *lida, itens, dialogs).numero;
         if (r.dav == 0)
             return r;
+        r.enviada = enviaUmaVez(dm, lida->nvenda, r.dav, dialogs);
+    } catch (const Falha& e) {
+        dialogs.error(e.texto());
+        return r;
+    } catch (const firebird::Error& e) {
+        dialogs.error(e.message());
+        return r;
+    }
+    // Billed only once the cashier can call the DAV up: a sale whose pre-sale
+    // did not go stays on the list, and the next import sends its DAV.
+    if (!r.enviada) {
+        dialogs.error(QStringLiteral("A venda %1 continua aberta: o DAV %2 não chegou à frente de loja.").arg(lida->nvenda).arg(r.dav));
+        return r;
     }
     r.faturada = marcaFaturada(web, lida->nvenda, r.dav, dialogs);
+    if (!r.faturada)
+        return r;
     Seta_NPedido(lida->nvenda);
-    r.enviada = Enviar_NFCe(dm, QString::number(r.dav), QStringLiteral("1"), dialogs);
-    if (r.faturada && r.enviada)
-        dialogs.message(QStringLiteral("Concluído"));
+    dialogs.message(QStringLiteral("Concluído"));
     return r;
 }
 

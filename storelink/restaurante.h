@@ -45,13 +45,19 @@ struct ResultadoRest {
 };
 
 // Imports the unbilled restaurant sale of that id, read from the first
-// store's database, as a closed DAV: the customer found in CLIENTES (by
-// CPF/CNPJ, else e-mail) or created, the products, groups and barcodes VEXA
-// lacks created (they stay whatever happens next), one DAV number drawn and
-// the header with every item written in one transaction. Only after that
-// commit is the sale marked billed, its number written to CONF.INI and the
-// DAV sent to the front store; "Concluído" follows a DAV that reached it. A
-// failure on the way is shown and leaves the sale open. Raises ErroWeb or
+// store's database, as a closed DAV. A sale with an item whose product the
+// restaurant no longer has, or with an item of quantity 0 (which the front
+// store cannot take), is refused before anything is written. Otherwise the
+// DAV is written once (ImportaDav: a second import of the sale, here or at
+// another station, finds it): the customer found in CLIENTES (by CPF/CNPJ,
+// else e-mail, else the name of one without either; the restaurant's ids are
+// not VEXA's codes) or created, the products, groups and barcodes VEXA lacks
+// created (they stay whatever happens next), one DAV number drawn and the
+// header with every item written in one transaction. The DAV then goes to the
+// front store, once (its claim held while it is sent); only when the
+// pre-sale is there is the sale marked billed, its number written to CONF.INI
+// and "Concluído" shown. A failure on the way is shown and leaves the sale
+// open, and the next import goes on from the DAV written. Raises ErroWeb or
 // firebird::Error when the run cannot start (the store or VEXA unreachable).
 ResultadoRest Import_Pedido_Rest(TDMLocal& dm, TDMWeb& web, const QString& venda, platform::Dialogs& dialogs);
 

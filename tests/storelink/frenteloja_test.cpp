@@ -8,6 +8,10 @@
 
 #include <QPushButton>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 using namespace platform;
 using namespace shared;
 using namespace storelink;
@@ -157,6 +161,80 @@ INSTANTIATE_TEST_SUITE_P(
                    "update TERMINAL set ENDERECO = 'C:\\VEXAFRENTE\\DADOS\\OUTRO.FDB' where NREG = 1", false, "1001",
                    "message: Erro conexão, VERIFIQUE A REDE!\nC:\\VEXAFRENTE\\DADOS\\OUTRO.FDB"}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// A cashier writing the front store at the same moment: the pre-sale number
+// it took is passed over, a row it holds is "Registro em uso".
+class CaixaAoMesmoTempo : public EnvioAoFrente {
+protected:
+    // Sends DAV 1001 while the cashier's insert is not yet committed: the
+    // cashier commits 300 ms into the send's wait (solta), or holds the row
+    // through it and rolls back after. Starts from the fixture's pre-sales.
+    bool enviaComCaixa(const QString& insertDoCaixa, bool solta)
+    {
+        olhoFrente.executa(QStringLiteral("delete from ITENS_ORCAMENTO where CODIGO > 7"));
+        olhoFrente.executa(QStringLiteral("delete from ORCAMENTO where CODIGO > 7"));
+        olhoFrente.executa(QStringLiteral("delete from VENDEDOR where COD_VEND = 1"));
+        dialogs.shown.clear();
+        firebird::Transaction caixa = olhoFrente.transacao();
+        caixa.exec(insertDoCaixa);
+        auto commit = std::async(std::launch::async, [&] {
+            if (!solta)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            caixa.commit();
+        });
+        const bool enviada = envia(QStringLiteral("1001"));
+        commit.get();
+        if (!solta)
+            caixa.rollback();
+        return enviada;
+    }
+    static QString emUso(const char* tabela)
+    {
+        return QStringLiteral("error: Erro: Registro em uso por outro usuário (tabela %1). Aguarde alguns instantes e tente novamente.")
+            .arg(QLatin1String(tabela));
+    }
+};
+
+TEST_F(CaixaAoMesmoTempo, APreSaleNumberTheCashierTakesOrHoldsIsPassedOver)
+{
+    for (const bool solta : {true, false}) {
+        SCOPED_TRACE(solta ? "committed during the wait" : "held through the wait");
+        // the cashier's pre-sale 8, the number the send takes next
+        EXPECT_TRUE(enviaComCaixa(QStringLiteral("insert into ORCAMENTO (CODIGO, SEQUENCIA_DAV, COD_EMP) values (8, 950, 1)"), solta));
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(frente(QStringLiteral("select CODIGO from ORCAMENTO where SEQUENCIA_DAV = 1001")), QStringList{QStringLiteral("9")});
+        EXPECT_EQ(itensPreVenda(9).size(), 3);
+    }
+}
+
+TEST_F(CaixaAoMesmoTempo, ANumberRefusedOnEveryTryIsRegistroEmUso)
+{
+    // every pre-sale of company 1 collides with pre-sale 7, whatever its number
+    olhoFrente.executa(QStringLiteral("create unique index UQ_TESTE_EMPRESA on ORCAMENTO (COD_EMP)"));
+    const QStringList antes = estadoDoFrente();
+
+    EXPECT_FALSE(envia(QStringLiteral("1001")));
+
+    EXPECT_EQ(dialogs.shown, QStringList{emUso("ORCAMENTO")});
+    EXPECT_EQ(estadoDoFrente(), antes);
+}
+
+TEST_F(CaixaAoMesmoTempo, ASalespersonTheCashierCreatesIsTakenOrRegistroEmUso)
+{
+    for (const bool solta : {true, false}) {
+        SCOPED_TRACE(solta ? "committed during the wait" : "held through the wait");
+        EXPECT_EQ(enviaComCaixa(QStringLiteral("insert into VENDEDOR (COD_VEND, NOME_VEND, ATIVO_VEND) values (1, 'CAIXA 1', 'S')"), solta),
+                  solta);
+        if (solta) {
+            EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(vendedores(), (QStringList{QStringLiteral("1|CAIXA 1|S"), QStringLiteral("2|CAIXA 2|S")}));
+        } else {
+            EXPECT_EQ(dialogs.shown, QStringList{emUso("VENDEDOR")});
+            EXPECT_TRUE(frente(QStringLiteral("select CODIGO from ORCAMENTO where SEQUENCIA_DAV = 1001")).isEmpty());
+        }
+    }
+}
 
 // The hidden "Enviar NFC-e" of the import tab.
 class BotaoEnviarNFCe : public EnvioAoFrente {

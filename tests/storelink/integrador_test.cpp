@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -300,6 +301,107 @@ TEST_F(IntegradorTest, TheWindowsButtonRunsTheTickedJobs)
     for (QProgressBar* barra : janela.BarrasIntegrador)
         EXPECT_EQ(barra->value(), 0);
     EXPECT_FALSE(dm.conectado());
+}
+
+// A time the online system left NULL: the other one stands in for it; a
+// sale with neither is refused, stays pending and the run does not end with
+// "Concluido!".
+struct DataNula {
+    const char* nome;
+    const char* estraga;  // on sale 102 (registered 06/03 23:55, changed 07/03 00:05)
+    const char* copiada;  // DATA_VEN|DATA_HORA_VEN|NFCE_DATA_AUT|DATA_HORA_INS; nullptr: refused
+};
+
+class DataNulaTest : public IntegradorTest, public ::testing::WithParamInterface<DataNula> {};
+
+TEST_P(DataNulaTest, TakesTheOtherDateOrRefusesTheSale)
+{
+    const DataNula& c = GetParam();
+    online->sql(QStringLiteral("alter table venda_caixas modify data_registro datetime null; update venda_caixas set %1 where id = 102;")
+                    .arg(QString::fromLatin1(c.estraga)));
+
+    const ResultadoIntegrador r = roda(soVendas());
+
+    const QStringList venda = naFrente(QStringLiteral(
+        "select DATA_VEN, cast(DATA_HORA_VEN as varchar(24)), cast(NFCE_DATA_AUT as varchar(24)), cast(DATA_HORA_INS as varchar(24)) "
+        "from VENDAS where OBS = 'VEXA ONLINE 102'"));
+    if (c.copiada) {
+        EXPECT_TRUE(r.falhas.isEmpty()) << r.falhas.join('\n').toStdString();
+        EXPECT_EQ(venda, QStringList{QString::fromLatin1(c.copiada)});
+        EXPECT_EQ(marcas().value(1), QStringLiteral("102|S"));
+        EXPECT_EQ(dialogs.shown, QStringList{kConcluido});
+    } else {
+        EXPECT_EQ(r.falhas, QStringList{QStringLiteral("Venda 102: sem data (data_registro e updated_at vazios): a venda não foi copiada.")});
+        EXPECT_EQ(r.vendasCopiadas, 2);
+        EXPECT_TRUE(venda.isEmpty());
+        EXPECT_TRUE(naFrente(QStringLiteral("select COD_PRO from PRODUTO where COD_PRO = 57")).isEmpty());
+        EXPECT_EQ(marcas().value(1), QStringLiteral("102|NULL"));
+        EXPECT_FALSE(dialogs.shown.contains(kConcluido));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, DataNulaTest,
+    ::testing::Values(
+        DataNula{"ChangeTimeNull", "updated_at = NULL",
+                 "2026-03-06|2026-03-06 00:00:00.0000|2026-03-06 23:55:00.0000|2026-03-06 23:55:00.0000"},
+        DataNula{"RegistrationTimeNull", "data_registro = NULL",
+                 "2026-03-07|2026-03-07 00:00:00.0000|2026-03-07 00:05:00.0000|2026-03-07 00:05:00.0000"},
+        DataNula{"BothNull", "data_registro = NULL, updated_at = NULL", nullptr}),
+    [](const ::testing::TestParamInfo<DataNula>& info) { return std::string(info.param.nome); });
+
+// Store 1 a web shop (no cash sales table), store 2 the online system: the
+// send tab's store box chooses the store the button works on.
+class LojaDoCampo : public IntegradorTest {
+protected:
+    void SetUp() override
+    {
+        IntegradorTest::SetUp();
+        if (IsSkipped())
+            return;
+        apontaLojaParaMySql(2, *online);
+        loja.emplace(QStringLiteral("loja"));
+        apontaLojaParaMySql(1, *loja);
+        sql(QStringLiteral("update CONFTELA set STATUS = 'SIM' where SIGLA = 'T_HAB_VEXA_WEB'"));
+    }
+
+    // The button pressed with that text in the store box, the sales import ticked.
+    void pressiona(const QString& codigo)
+    {
+        TDMLocal dm;
+        TFormPrincipal janela(web, dm, {QString(), QString(), banco}, dialogs);
+        janela.FormShow();
+        janela.CheckBox2->setChecked(true);
+        janela.EdLoja->setText(codigo);
+        janela.SBVEXAOnLine->click();
+    }
+
+    std::optional<TestMySqlDatabase> loja;
+};
+
+TEST_F(LojaDoCampo, TheStoreInTheBoxIsTheOneCopiedFrom)
+{
+    pressiona(QStringLiteral(" 2 "));
+    EXPECT_EQ(dialogs.shown, QStringList{kConcluido});
+    EXPECT_EQ(marcas(), (QStringList{"101|S", "102|S", "103|S", "104|S"}));
+    EXPECT_EQ(vendasCopiadas().size(), 3);
+}
+
+TEST_F(LojaDoCampo, WithoutAStoreAStoreWithoutCashSalesEndsTheRunNamingIt)
+{
+    pressiona(QString());
+    ASSERT_EQ(dialogs.shown.size(), 1) << dialogs.shown.join('\n').toStdString();
+    EXPECT_TRUE(dialogs.shown[0].startsWith(QStringLiteral("error: Erro na loja 1-Loja 1: "))) << dialogs.shown[0].toStdString();
+    EXPECT_TRUE(dialogs.shown[0].contains(QStringLiteral("venda_caixas"))) << dialogs.shown[0].toStdString();
+    EXPECT_EQ(marcas(), (QStringList{"101|N", "102|NULL", "103|", "104|S"}));
+    EXPECT_TRUE(vendasCopiadas().isEmpty());
+}
+
+TEST_F(LojaDoCampo, ATextThatIsNoStoreCodeIsRefused)
+{
+    pressiona(QStringLiteral("2a"));
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error: Código da loja inválido: '2a'.")});
+    EXPECT_TRUE(vendasCopiadas().isEmpty());
 }
 
 // The sales import stops before it writes anything when no database that

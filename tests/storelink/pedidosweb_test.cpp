@@ -1,3 +1,4 @@
+#include "davvexa.h"
 #include "falha.h"
 #include "inifile.h"
 #include "pedidosweb.h"
@@ -10,7 +11,11 @@
 #include <QTableView>
 #include <QTableWidget>
 
+#include <chrono>
+#include <future>
+#include <memory>
 #include <optional>
+#include <thread>
 
 using namespace storelink;
 
@@ -228,6 +233,28 @@ TEST_F(PedidosWebTest, NewCustomersTakeTheShopsRecordAndACompanyItsCnpjStateRegi
     EXPECT_EQ(clientes(), antes);
 }
 
+// An order without CPF, CNPJ and e-mail matches none of VEXA's customers
+// that have no e-mail either (customer 3, and the blocked customer 4): its
+// customer is made from the shop's record, again on every import.
+TEST_F(PedidosWebTest, AnOrderWithoutCpfCnpjOrEmailIsPutOnNoOtherCustomer)
+{
+    for (const char* email : {"", "   "}) {
+        SCOPED_TRACE(std::string("e-mail '") + email + "'");
+        loja->sql(QStringLiteral("update `order` set email = '%1', order_status_id = 1 where order_id = 107;").arg(QLatin1String(email)));
+        sql(QStringLiteral("delete from MOVPROD where NUMERO in (select NUMERO from MOV where HISTORICO = :H)"),
+            {{QStringLiteral("H"), HistoricoPedidoWeb(1, QStringLiteral("107"))}});
+        sql(QStringLiteral("delete from MOV where HISTORICO = :H"), {{QStringLiteral("H"), HistoricoPedidoWeb(1, QStringLiteral("107"))}});
+        const int novo = valor(QStringLiteral("select max(CODIGO) from CLIENTES")).toInt() + 1;
+        caixas.shown.clear();
+
+        const ResultadoImportacao r = importa(QStringLiteral("107"));
+
+        EXPECT_TRUE(caixas.shown.isEmpty()) << caixas.shown.join('\n').toStdString();
+        ASSERT_EQ(r.importados, 1);
+        EXPECT_EQ(mov(r.davs.at(0), QStringLiteral("CODC, NOMECLI")), QStringLiteral("%1|CLIENTE SEM DOCUMENTO").arg(novo));
+    }
+}
+
 TEST_F(PedidosWebTest, AnItemThatFailsLeavesNoHeaderNoItemsAndTheOrderUnmarked)
 {
     sql(QStringLiteral("alter table MOVPROD add constraint CK_TESTE_CODP check (CODP <> 5)"));
@@ -319,6 +346,117 @@ TEST_F(PedidosWebTest, AnOrderThatCouldNotBeMarkedIsReportedAndATryAgainMakesNoS
     EXPECT_EQ(denovo.davs, r.davs);
     EXPECT_EQ(numDav(), contador);
     EXPECT_EQ(valor(QStringLiteral("select count(*) from MOV where HISTORICO = :H"), {{QStringLiteral("H"), HistoricoPedidoWeb(1, "101")}}).toInt(), 1);
+    EXPECT_EQ(statusNaLoja(*loja, 101), QVariant(kStatusImportado));
+}
+
+// Another station creating a customer at the same moment takes the code this
+// one read as the next: the new customer gets the one after.
+TEST_F(PedidosWebTest, ACustomerCodeAnotherStationTakesMeanwhileIsPassedOver)
+{
+    const int proximo = valor(QStringLiteral("select max(CODIGO) from CLIENTES")).toInt() + 1;
+    TDMLocal outra;
+    outra.conecta(banco);
+    platform::firebird::Transaction dela = outra.transacao();
+    dela.exec(QStringLiteral("insert into CLIENTES (CODIGO, NOME) values (:C, 'DA OUTRA ESTACAO')"), {{QStringLiteral("C"), proximo}});
+    auto commit = std::async(std::launch::async, [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        dela.commit();
+    });
+
+    platform::firebird::Transaction t = dm.transacao();
+    const ClienteDav novo = CadastraCliente(t, {{QStringLiteral("NOME"), QStringLiteral("NOVO")}});
+    t.commit();
+    commit.get();
+
+    EXPECT_EQ(novo.codigo, proximo + 1);
+    EXPECT_EQ(valor(QStringLiteral("select NOME from CLIENTES where CODIGO = :C"), {{QStringLiteral("C"), proximo + 1}}), QVariant(QStringLiteral("NOVO")));
+}
+
+// Another station importing order 101 of store 1 at the same moment, on an
+// attachment of its own in a thread of its own: its claim on the order is
+// held while its builder runs, for `segura`; it then writes its DAV, or gives
+// the order up.
+class OutraEstacao : public PedidosWebTest {
+protected:
+    std::future<DavImportado> outraImporta(std::chrono::milliseconds segura, bool desiste)
+    {
+        auto comecou = std::make_shared<std::promise<void>>();
+        std::future<void> reservou = comecou->get_future();
+        std::future<DavImportado> feito = std::async(std::launch::async, [this, segura, desiste, comecou] {
+            bool avisou = false;
+            try {
+                TDMLocal estacao;
+                estacao.conecta(banco);
+                const OrigemDav origem{QStringLiteral("PEDIDO WEB"), 1, QStringLiteral("101"), HistoricoPedidoWeb(1, QStringLiteral("101"))};
+                return ImportaDav(estacao, origem,
+                                  [&]() -> std::optional<DavNovo> {
+                                      comecou->set_value();
+                                      avisou = true;
+                                      std::this_thread::sleep_for(segura);
+                                      if (desiste)
+                                          return std::nullopt;
+                                      return DavNovo{0, ClienteDav{1, QStringLiteral("ANA BEATRIZ CONCEIÇÃO")},
+                                                     {{QStringLiteral("HISTORICO"), origem.historico}, {QStringLiteral("STATUS"), QStringLiteral("ABERTO")}},
+                                                     {}};
+                                  },
+                                  {QStringLiteral("cabeçalho: "), QStringLiteral("item: "), QStringLiteral("commit: ")});
+            } catch (...) {
+                if (!avisou)
+                    comecou->set_exception(std::current_exception());
+                throw;
+            }
+        });
+        reservou.get();
+        return feito;
+    }
+
+    int davsDo101() { return valor(QStringLiteral("select count(*) from MOV where HISTORICO = :H"), {{QStringLiteral("H"), HistoricoPedidoWeb(1, "101")}}).toInt(); }
+};
+
+TEST_F(OutraEstacao, AnOrderTheOtherStationIsImportingIsWaitedForAndOnlyMarked)
+{
+    std::future<DavImportado> outra = outraImporta(std::chrono::milliseconds(500), false);
+
+    const ResultadoImportacao r = importa(QStringLiteral("101"));
+
+    const DavImportado dela = outra.get();
+    EXPECT_FALSE(dela.jaExistia);
+    EXPECT_TRUE(caixas.shown.isEmpty()) << caixas.shown.join('\n').toStdString();
+    EXPECT_EQ(r.davs, std::vector<int>{dela.numero});
+    EXPECT_EQ(davsDo101(), 1);
+    EXPECT_EQ(statusNaLoja(*loja, 101), QVariant(kStatusImportado));
+}
+
+TEST_F(OutraEstacao, AnOrderTheOtherStationGivesUpIsImportedHere)
+{
+    std::future<DavImportado> outra = outraImporta(std::chrono::milliseconds(500), true);
+
+    const ResultadoImportacao r = importa(QStringLiteral("101"));
+
+    EXPECT_EQ(outra.get().numero, 0);
+    EXPECT_TRUE(caixas.shown.isEmpty()) << caixas.shown.join('\n').toStdString();
+    ASSERT_EQ(r.davs.size(), 1u);
+    EXPECT_EQ(davDoPedido(1, 101), r.davs[0]);
+    EXPECT_EQ(itens(r.davs[0]).size(), 2);
+}
+
+TEST_F(OutraEstacao, AnOrderHeldThroughTheWaitIsRegistroEmUsoAndStaysForTheNextTry)
+{
+    std::future<DavImportado> outra = outraImporta(std::chrono::milliseconds(7000), false);  // beyond the 5 s wait
+
+    const ResultadoImportacao r = importa(QStringLiteral("101"));
+
+    EXPECT_EQ(r.importados, 0);
+    EXPECT_EQ(r.recusados, 1);
+    EXPECT_EQ(caixas.shown, QStringList{QStringLiteral("error: Registro em uso por outro usuário (tabela STORELINK_IMPORTACAO). Aguarde alguns "
+                                                       "instantes e tente novamente.")});
+    EXPECT_EQ(statusNaLoja(*loja, 101), QVariant(QStringLiteral("Aguardando Pagamento")));
+
+    // the other station's DAV is found by the next try, which only marks the order
+    const DavImportado dela = outra.get();
+    caixas.shown.clear();
+    EXPECT_EQ(importa(QStringLiteral("101")).davs, std::vector<int>{dela.numero});
+    EXPECT_EQ(davsDo101(), 1);
     EXPECT_EQ(statusNaLoja(*loja, 101), QVariant(kStatusImportado));
 }
 

@@ -163,6 +163,7 @@ struct CasoCliente {
     int clienteNoRestaurante;  // the sale's customer_id
     int codc;                  // 0: a new customer, the next code; -1: no DAV
     const char* mensagem;      // the first box shown
+    const char* preparo = nullptr;  // on the restaurant's database first
 };
 
 void PrintTo(const CasoCliente& c, std::ostream* os) { *os << c.nome; }
@@ -172,6 +173,8 @@ class ClienteDaVenda : public Restaurante, public ::testing::WithParamInterface<
 TEST_P(ClienteDaVenda, IsFoundByWhatIdentifiesThePersonOrCreated)
 {
     const CasoCliente& c = GetParam();
+    if (c.preparo)
+        rest->sql(QString::fromUtf8(c.preparo));
     rest->sql(QStringLiteral("update tec_sales set customer_id = %1 where id = %2").arg(c.clienteNoRestaurante).arg(c.venda));
     const int proximo = valor(QStringLiteral("select max(CODIGO) from CLIENTES")).toInt() + 1;
     const int clientes = contagem(QStringLiteral("CLIENTES"));
@@ -197,7 +200,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CasoCliente{"ByCpf", 14, 7, 1, "message: Concluído"},
                       CasoCliente{"ByEmailInOtherLetters", 15, 8, 2, "message: Concluído"},
                       CasoCliente{"UnknownToVexaIsCreated", 15, 9, 0, "message: Concluído"},
-                      CasoCliente{"UnknownToTheRestaurant", 15, 99, -1, "message: ERRO. Cliente do Pedido não cadastrado no Site!"}),
+                      CasoCliente{"UnknownToTheRestaurant", 15, 99, -1, "message: ERRO. Cliente do Pedido não cadastrado no Site!"},
+                      // The restaurant's ids are not VEXA's codes: its customer 2 is not VEXA's
+                      // customer 2 (a bakery), and VEXA's code 3 is no customer of the restaurant.
+                      CasoCliente{"AnIdThatIsAnotherVexaCodeIsNotThatCustomer", 15, 2, 0, "message: Concluído",
+                                  "insert into tec_customers (id, name, email, cf1) values (2, 'Mesa Dois', '', '')"},
+                      CasoCliente{"AVexaCodeTheRestaurantDoesNotKnow", 15, 3, -1, "message: ERRO. Cliente do Pedido não cadastrado no Site!"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(Restaurante, ANewCustomerTakesTheNextCodeAndTheRestaurantsRecord)
@@ -281,6 +289,102 @@ TEST_F(Restaurante, ImportarPedidoTurnsTheLoadedSaleIntoADavAndListsTheSalesAgai
     janela.Button1Click();
     EXPECT_EQ(dialogs.shown, (QStringList{QStringLiteral("input: Enviar DAV / Informe a DAV"),
                                           QStringLiteral("warning: Dav já enviada, VERIFIQUE!")}));
+}
+
+// A sale that cannot go whole to VEXA and the front store is refused before
+// anything is written, and stays open.
+struct CasoRecusado {
+    const char* nome;
+    int venda;
+    const char* estraga;   // on the restaurant's database
+    const char* mensagem;
+};
+
+void PrintTo(const CasoRecusado& c, std::ostream* os) { *os << c.nome; }
+
+class VendaRecusada : public Restaurante, public ::testing::WithParamInterface<CasoRecusado> {};
+
+TEST_P(VendaRecusada, BeforeAnythingIsWritten)
+{
+    const CasoRecusado& c = GetParam();
+    rest->sql(QString::fromUtf8(c.estraga));
+    // what an import writes into VEXA: DAVs, customers, products, barcodes, the DAV counter
+    const auto vexa = [&] {
+        return linhas(QStringLiteral("select (select count(*) from MOV), (select count(*) from CLIENTES), (select count(*) from PRODUTO), "
+                                     "(select count(*) from BARRA), SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_DAV'"));
+    };
+    const QStringList vexaAntes = vexa();
+    const QStringList frenteAntes = estadoDoFrente();
+
+    const ResultadoRest r = importa(QString::number(c.venda));
+
+    EXPECT_EQ(r.dav, 0);
+    EXPECT_EQ(dialogs.shown, QStringList{QString::fromUtf8(c.mensagem)});
+    EXPECT_EQ(vexa(), vexaAntes);
+    EXPECT_EQ(estadoDoFrente(), frenteAntes);
+    EXPECT_TRUE(faturadaCom(c.venda).isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, VendaRecusada,
+    ::testing::Values(
+        // Sale 15's 30,00 item of a product the restaurant deleted.
+        CasoRecusado{"AnItemWhoseProductIsGone", 15,
+                     "insert into tec_sale_items (sale_id, product_id, quantity, unit_price, subtotal) values (15, 999, 1, 30.00, 30.00)",
+                     "error: A venda 15 não foi importada: o(s) produto(s) 999 de seus itens não estão cadastrados no restaurante."},
+        CasoRecusado{"AnItemOfQuantity0", 14, "update tec_sale_items set quantity = 0 where sale_id = 14 and product_id = 2",
+                     "error: A venda 14 não foi importada: o item 2 - FEIJAO CARIOCA 1KG tem quantidade 0, que a frente de loja não "
+                     "aceita."}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// The sale is billed only once its pre-sale is in the front store; a try
+// again sends the DAV written before (no second DAV, no second pre-sale).
+TEST_F(Restaurante, ASaleWhosePreSaleDidNotGoStaysOpenAndTheNextImportSendsItsDav)
+{
+    sql(QStringLiteral("update TERMINAL set ENDERECO = 'C:\\VEXAFRENTE\\DADOS\\OUTRO.FDB' where NREG = 1"));
+
+    const ResultadoRest r = importa(QStringLiteral("14"));
+
+    EXPECT_EQ(r.dav, 1003);
+    EXPECT_FALSE(r.enviada);
+    EXPECT_FALSE(r.faturada);
+    EXPECT_EQ(dialogs.shown, (QStringList{QStringLiteral("message: Erro conexão, VERIFIQUE A REDE!\nC:\\VEXAFRENTE\\DADOS\\OUTRO.FDB"),
+                                          QStringLiteral("error: A venda 14 continua aberta: o DAV 1003 não chegou à frente de loja.")}));
+    EXPECT_TRUE(faturadaCom(14).isNull());
+
+    sql(QStringLiteral("update TERMINAL set ENDERECO = 'C:\\VEXAFRENTE\\DADOS\\FRENTE.FDB' where NREG = 1"));
+    dialogs.shown.clear();
+    const ResultadoRest deNovo = importa(QStringLiteral("14"));
+
+    EXPECT_EQ(mostrado(), QStringLiteral("message: Concluído"));
+    EXPECT_EQ(deNovo.dav, 1003);
+    EXPECT_EQ(contagem(QStringLiteral("MOV where HISTORICO = 'VENDA RESTAURANTE Nº 14'")), 1);
+    EXPECT_EQ(frente(QStringLiteral("select CODIGO from ORCAMENTO where SEQUENCIA_DAV = 1003")), QStringList{QStringLiteral("8")});
+    EXPECT_EQ(faturadaCom(14), QVariant(14));
+}
+
+TEST_F(Restaurante, ASaleThatCouldNotBeMarkedIsOnlyMarkedTheNextTime)
+{
+    rest->sql(QStringLiteral("CREATE TRIGGER nao_fatura BEFORE UPDATE ON tec_sales FOR EACH ROW "
+                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'venda travada';"));
+
+    const ResultadoRest r = importa(QStringLiteral("14"));
+
+    EXPECT_TRUE(r.enviada);
+    EXPECT_FALSE(r.faturada);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].startsWith(QStringLiteral("error: A venda 14 foi importada no DAV 1003, mas não foi possível marcá-la")))
+        << mostrado().toStdString();
+
+    rest->sql(QStringLiteral("DROP TRIGGER nao_fatura;"));
+    dialogs.shown.clear();
+    const ResultadoRest deNovo = importa(QStringLiteral("14"));
+
+    EXPECT_EQ(mostrado(), QStringLiteral("message: Concluído"));
+    EXPECT_EQ(deNovo.dav, 1003);
+    EXPECT_EQ(contagem(QStringLiteral("MOV where HISTORICO = 'VENDA RESTAURANTE Nº 14'")), 1);
+    EXPECT_EQ(frente(QStringLiteral("select count(*) from ORCAMENTO where SEQUENCIA_DAV = 1003")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(faturadaCom(14), QVariant(14));
 }
 
 TEST(TributacaoDoProdutoNovo, FollowsTheCfopsExactText)

@@ -1,0 +1,160 @@
+#include "frentebase.h"
+
+#include "pedidosweb.h"
+#include "restaurante.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <array>
+#include <set>
+
+using namespace platform;
+using namespace storelink;
+
+namespace {
+
+// Two stations (two storelink processes) importing the same orders at the
+// same moment, through the test Firebird server: VEXA's database and the
+// front store's are reached by host:path, as two stations of a shop reach
+// them. Skipped without the test servers.
+class DuasEstacoes : public FrenteBase {
+protected:
+    void SetUp() override
+    {
+        servidor = testFirebirdServer();
+        if (servidor.isEmpty())
+            GTEST_SKIP() << "VEXA_TEST_FB_SERVER not set: the test command starts the server";
+        if (!TestMySqlDatabase::disponivel())
+            GTEST_SKIP() << TestMySqlDatabase::semServidor();
+        FrenteBase::SetUp();
+        // the server's own user reaches the files; an embedded attachment
+        // would keep it from opening them, so the test's own go through it too
+        olho.desconecta();
+        olhoFrente.desconecta();
+        for (const QString& arquivo : {banco, bancoFrente}) {
+            QFile::setPermissions(arquivo, QFileDevice::Permissions(0x6666));
+            for (QDir pasta = QFileInfo(arquivo).dir(); pasta.absolutePath().startsWith(inst.dir()); pasta.cdUp())
+                QFile::setPermissions(pasta.absolutePath(), QFileDevice::Permissions(0x7777));
+        }
+        olho.conecta(peloServidor(banco));
+        olhoFrente.conecta(peloServidor(bancoFrente));
+        sql(QStringLiteral("update TERMINAL set ENDERECO = :E where NREG = 1"), {{QStringLiteral("E"), peloServidor(bancoFrente)}});
+    }
+
+    QString peloServidor(const QString& arquivo) const { return servidor + QLatin1Char(':') + arquivo; }
+
+    // Both stations run the same import at once (storelink_importa with
+    // these arguments); what each printed, line by line.
+    std::array<QStringList, 2> importamJuntas(const QStringList& argumentos)
+    {
+        const QString inicio = QDir(inst.dir()).filePath(QStringLiteral("inicio-%1").arg(++rodada));
+        std::array<QProcess, 2> estacoes;
+        for (QProcess& p : estacoes) {
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.start(QStringLiteral(STORELINK_IMPORTA_PATH), QStringList{peloServidor(banco), inicio} + argumentos);
+            EXPECT_TRUE(p.waitForStarted());
+        }
+        writeFile(inicio, QByteArray());
+        std::array<QStringList, 2> saidas;
+        for (size_t i = 0; i < estacoes.size(); ++i) {
+            EXPECT_TRUE(estacoes[i].waitForFinished(180000));
+            saidas[i] = QString::fromUtf8(estacoes[i].readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            EXPECT_EQ(estacoes[i].exitCode(), 0) << saidas[i].join(QLatin1Char('\n')).toStdString();
+        }
+        return saidas;
+    }
+
+    // The DAVs whose HISTORICO is that text.
+    std::vector<int> davsDe(const QString& historico)
+    {
+        std::vector<int> davs;
+        for (const firebird::Row& r : olho.executa(QStringLiteral("select NUMERO from MOV where HISTORICO = :H"), {{QStringLiteral("H"), historico}}).linhas)
+            davs.push_back(r.value(0).toInt());
+        return davs;
+    }
+
+    // Each station reported only DAVs of the set, each at most once, and no
+    // box but those allowed.
+    static void soEsses(const std::array<QStringList, 2>& saidas, const std::set<int>& davs, const QStringList& permitidas)
+    {
+        for (const QStringList& saida : saidas) {
+            std::set<int> vistos;
+            for (const QString& linha : saida) {
+                if (linha.startsWith(QLatin1String("DAV "))) {
+                    const int dav = linha.mid(4).toInt();
+                    EXPECT_TRUE(davs.count(dav)) << linha.toStdString();
+                    EXPECT_TRUE(vistos.insert(dav).second) << linha.toStdString();
+                } else {
+                    EXPECT_TRUE(permitidas.contains(linha)) << saida.join(QLatin1Char('\n')).toStdString();
+                }
+            }
+        }
+    }
+
+    QString servidor;
+    int rodada = 0;
+};
+
+// Ten awaiting orders of one store, imported by both stations at once: ten
+// DAVs, each order marked, and every DAV a station reports is its order's.
+TEST_F(DuasEstacoes, TenWebOrdersBecomeTenDavs)
+{
+    TestMySqlDatabase loja(QStringLiteral("loja"));
+    apontaLojaParaMySql(1, loja);
+    QString copias = QStringLiteral("update `order` set order_status_id = 18 where order_id <> 101;\n"
+                                    "create temporary table modelo as select * from `order` where order_id = 101;\n");
+    for (int pedido = 201; pedido <= 209; ++pedido)
+        copias += QStringLiteral("update modelo set order_id = %1; insert into `order` select * from modelo;\n"
+                                 "insert into order_product (order_id, product_id, name, model, quantity, price, total) "
+                                 "select %1, product_id, name, model, quantity, price, total from order_product where order_id = 101;\n")
+                      .arg(pedido);
+    ASSERT_TRUE(loja.sql(copias));
+    QStringList pedidos{QStringLiteral("101")};
+    for (int pedido = 201; pedido <= 209; ++pedido)
+        pedidos << QString::number(pedido);
+
+    const std::array<QStringList, 2> saidas = importamJuntas({QStringLiteral("pedidos"), QStringLiteral("1")});
+
+    std::set<int> davs;
+    for (const QString& pedido : pedidos) {
+        SCOPED_TRACE(pedido.toStdString());
+        const std::vector<int> doPedido = davsDe(HistoricoPedidoWeb(1, pedido));
+        ASSERT_EQ(doPedido.size(), 1u);
+        davs.insert(doPedido[0]);
+        EXPECT_EQ(loja.valor(QStringLiteral("select s.name from `order` o join order_status s on s.order_status_id = o.order_status_id "
+                                            "where o.order_id = :P"),
+                             {{QStringLiteral("P"), pedido}}),
+                  QVariant(kStatusImportado));
+    }
+    EXPECT_EQ(davs.size(), 10u);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from STORELINK_IMPORTACAO where ORIGEM = 'PEDIDO WEB'")).toInt(), 10);
+    soEsses(saidas, davs, {QStringLiteral("caixa message: Nenhum Pedido para importar!")});
+}
+
+// A restaurant sale imported by both stations at once: one closed DAV, one
+// pre-sale for the cashier, the sale billed, the customer made once.
+TEST_F(DuasEstacoes, ARestaurantSaleBecomesOneDavAndOnePreSale)
+{
+    TestMySqlDatabase rest(QStringLiteral("restaurante"));
+    apontaLojaParaMySql(1, rest);
+    const int clientes = valor(QStringLiteral("select count(*) from CLIENTES")).toInt();
+
+    for (const char* venda : {"14", "15", "11"}) {
+        SCOPED_TRACE(venda);
+        const std::array<QStringList, 2> saidas = importamJuntas({QStringLiteral("venda"), QString::fromLatin1(venda)});
+
+        const std::vector<int> davs = davsDe(HistoricoVendaRest(QString::fromLatin1(venda)));
+        ASSERT_EQ(davs.size(), 1u);
+        EXPECT_EQ(frente(QStringLiteral("select count(*) from ORCAMENTO where SEQUENCIA_DAV = %1").arg(davs[0])), QStringList{QStringLiteral("1")});
+        EXPECT_EQ(rest.valor(QStringLiteral("select NF_NUMERO from tec_sales where id = :ID"), {{QStringLiteral("ID"), venda}}).toString(),
+                  QString::fromLatin1(venda));
+        soEsses(saidas, {davs[0]}, {QStringLiteral("caixa message: Concluído"), QStringLiteral("caixa message: Nenhum Pedido para importar!")});
+    }
+    // Marcos Pereira (sale 15) and the walk-in customer (sale 11), each once
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from CLIENTES")).toInt(), clientes + 2);
+}
+
+}  // namespace
