@@ -301,7 +301,7 @@ point_salesdesk() {
 
 # Runs SQL from standard input on a database of the demo, through the server;
 # sql_out prints what it shows.
-sql_out() { isql-fb -q -b -user SYSDBA -password "$(dba_password)" "127.0.0.1/$(server_port):$1"; }
+sql_out() { isql-fb -q -b -ch UTF8 -user SYSDBA -password "$(dba_password)" "127.0.0.1/$(server_port):$1"; }
 sql() { sql_out "$1" >/dev/null; }
 
 # --- Who uses the server ---
@@ -408,13 +408,16 @@ SQL
   echo "storelink: modo $1 (loja 1: banco ${store_db[$1]})"
 }
 
-# VEXA's DAVs, the newest first, with where each came from: a web order
-# ("PEDIDO WEB LOJA 1 Nº 101") or a sales-force order (its number).
+# The DAVs that web orders, restaurant sales and sales-force orders became,
+# with what each came from: the history storelink writes ("PEDIDO WEB LOJA 1
+# Nº 101", "VENDA RESTAURANTE Nº 11") or the sales-force order's number.
 list_davs() {
   sql_out "$VEXA_ROOT/c/VEXA/DADOS/VEXA.FDB" <<'SQL'
-SELECT FIRST 20 NUMERO AS DAV, DATAMOV AS DATA, CAST(NOMECLI AS VARCHAR(32)) AS CLIENTE, VALORVENDA AS TOTAL,
-  CAST(COALESCE(HISTORICO, '') AS VARCHAR(32)) AS HISTORICO, NDAV_FVENDA AS PEDIDO_FV
-FROM MOV ORDER BY NUMERO DESC;
+SELECT NUMERO AS DAV, DATAMOV AS DATA, CAST(NOMECLI AS VARCHAR(32)) AS CLIENTE, VALORVENDA AS TOTAL,
+  CAST(COALESCE(HISTORICO, '') AS VARCHAR(28)) AS ORIGEM, NDAV_FVENDA AS PEDIDO_FV
+FROM MOV WHERE HISTORICO STARTING WITH 'PEDIDO WEB' OR HISTORICO STARTING WITH 'VENDA RESTAURANTE'
+  OR NDAV_FVENDA IS NOT NULL
+ORDER BY NUMERO;
 SQL
 }
 

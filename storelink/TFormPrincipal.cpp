@@ -160,6 +160,8 @@ void TFormPrincipal::montaJanela()
     layout->addWidget(PanelOpcoes);
     setCentralWidget(centro);
 
+    // The window keeps its size: no grip.
+    statusBar()->setSizeGripEnabled(false);
     const int larguras[4] = {200, 150, 150, 500};
     for (int i = 0; i < 4; ++i) {
         Painel[i] = new QLabel;
