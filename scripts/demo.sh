@@ -267,9 +267,14 @@ stop_pid_file() {
 
 forcavendas_pid() { cat "$fvroot/server.pid" 2>/dev/null; }
 
+# The test CA's certificates last two days: a stand-in started more than a
+# day ago is started again.
+forcavendas_fresh() { [ -n "$(find "$fvroot/ca.pem" -mmin -1440 2>/dev/null)" ]; }
+
 start_forcavendas() {
   local pid
-  pid=$(forcavendas_pid) && [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && [ -s "$fvroot/porta" ] && return 0
+  pid=$(forcavendas_pid) && [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && [ -s "$fvroot/porta" ] &&
+    forcavendas_fresh && return 0
   stop_forcavendas
   mkdir -p "$fvroot"
   rm -f "$fvroot/porta"
@@ -486,6 +491,7 @@ installation_ready() {
   for pid in "${stamp[@]:1}"; do
     kill -0 "$pid" 2>/dev/null || return 1
   done
+  forcavendas_fresh
 }
 
 boot_id() { echo "$(</proc/sys/kernel/random/boot_id)"; }
