@@ -7,6 +7,8 @@
 #                                       passes; without arguments the demo passes its own)
 #   scripts/demo.sh storelink-modo loja|online|restaurante
 #                                       chooses storelink's mode (CONFTELA's switches)
+#   scripts/demo.sh davs                the DAVs made from web orders, restaurant sales and
+#                                       sales-force orders, with their origin
 #   scripts/demo.sh stop                ends every demo program and the demo's database server
 #
 # The installation: demo/root is the mapped C: drive (CONF.INI, VEXA's and the
@@ -23,7 +25,11 @@
 #
 # The Debian packages are checked once (again when scripts/install-deps.sh
 # changes); only the programs are built, and only what changed. Without a
-# display the program runs under xvfb-run.
+# display the program runs under xvfb-run. Once the installation is set up
+# and its servers run, a later start checks nothing else again (demo/.pronta).
+#
+# salesdesk's sales-force service is a local stand-in, started and stopped
+# with the servers (see start_forcavendas).
 #
 # storelink's web store is a MySQL database on a private MariaDB server of the
 # demo (demo/mariadb, on 127.0.0.1, port 3306 when that is free and else
