@@ -42,11 +42,13 @@ TFormPrincipal::TFormPrincipal(TDM& dm, Dialogs& dialogs, report::Output& output
     auto* imprimirPonto = new QPushButton(QStringLiteral("Imprimir Ponto"), this);
     BTEnviarECF->hide();
     imprimirPonto->hide();
+    // The progress marker is for the error log, not for the user: its label
+    // follows it unseen.
+    Label1->hide();
 
-    // The marker sits small at the top left; the fields and the two equal
-    // buttons stay together in the middle of the fixed-size form.
+    // The fields and the two equal buttons stay together in the middle of the
+    // fixed-size form.
     auto* form = new QVBoxLayout(this);
-    form->addWidget(Label1, 0, Qt::AlignLeft | Qt::AlignTop);
     form->addStretch();
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("DAV:"), this), 0, 0);

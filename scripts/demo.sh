@@ -7,6 +7,8 @@
 #                                       passes; without arguments the demo passes its own)
 #   scripts/demo.sh storelink-modo loja|online|restaurante
 #                                       chooses storelink's mode (CONFTELA's switches)
+#   scripts/demo.sh davs                the DAVs made from web orders, restaurant sales and
+#                                       sales-force orders, with their origin
 #   scripts/demo.sh stop                ends every demo program and the demo's database server
 #
 # The installation: demo/root is the mapped C: drive (CONF.INI, VEXA's and the
@@ -23,7 +25,11 @@
 #
 # The Debian packages are checked once (again when scripts/install-deps.sh
 # changes); only the programs are built, and only what changed. Without a
-# display the program runs under xvfb-run.
+# display the program runs under xvfb-run. Once the installation is set up
+# and its servers run, a later start checks nothing else again (demo/.pronta).
+#
+# salesdesk's sales-force service is a local stand-in, started and stopped
+# with the servers (see start_forcavendas).
 #
 # storelink's web store is a MySQL database on a private MariaDB server of the
 # demo (demo/mariadb, on 127.0.0.1, port 3306 when that is free and else
@@ -50,8 +56,12 @@ source scripts/mariadbroot.sh
 demo=${VEXA_DEMO_DIR:-$repo/demo}
 build=${VEXA_BUILD_DIR:-$repo/build}
 demo_programs=(fiscalbay storelink salesdesk quoteprint certificado catalogfix sintegracheck)
+# What the demo's set-up runs: the stand-in of the sales-force service, the web shop's catalogue.
+demo_helpers=(forcavendas_demo storelink_demo_catalogo)
 fbroot="$demo/firebird"
 mdroot="$demo/mariadb"
+fvroot="$demo/forcavendas"
+ready="$demo/.pronta"
 run="$demo/run"
 vexa_path='127.0.0.1:C:\VEXA\DADOS\VEXA.FDB'
 # The web store database of each storelink mode, and the fixture folder it is made from.
@@ -96,28 +106,18 @@ start_server() {
   # In a session of its own: Ctrl+C in the terminal reaches the program, not the server.
   setsid "$VEXA_FIREBIRD_SERVER" </dev/null >>"$fbroot/server.log" 2>&1 &
   echo $! >"$fbroot/server.pid"
-  for _ in $(seq 1 100); do
-    vexa_firebird_answers "$port" "$password" && return 0
-    kill -0 "$(server_pid)" 2>/dev/null || break
-    sleep 0.1
-  done
+  await_server "$fbroot/server.pid" 100 vexa_firebird_answers "$port" "$password" && return 0
   echo "o servidor Firebird da demonstração não iniciou (veja $fbroot/server.log)" >&2
   stop_server
   return 1
 }
 
+# Stops the demo's servers, the stand-in of the sales-force service with them.
 stop_server() {
-  local pid
-  pid=$(server_pid) || return 0
-  if [ -n "$pid" ] && kill "$pid" 2>/dev/null; then
-    for _ in $(seq 1 100); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null || true
-  fi
-  rm -f "$fbroot/server.pid"
+  rm -f "$ready"
+  stop_pid_file "$fbroot/server.pid" 100
   stop_mariadb
+  stop_forcavendas
 }
 
 # --- The demo's MariaDB server (the web store's database) ---
@@ -183,9 +183,23 @@ make_stores() {
   [ -n "$account" ] || make_store_account || return 1
   databases=$(mariadb_query <<<"SHOW DATABASES;") || return 1
   for mode in "${!store_db[@]}"; do
-    grep -qx "${store_db[$mode]}" <<<"$databases" ||
-      make_store_db "${store_db[$mode]}" "${store_fixtures[$mode]}" || return 1
+    grep -qx "${store_db[$mode]}" <<<"$databases" && continue
+    make_store_db "${store_db[$mode]}" "${store_fixtures[$mode]}" || return 1
+    [ "$mode" = loja ] && { fill_shop || return 1; }
   done
+  return 0
+}
+
+# The new web shop's catalogue is VEXA's, as storelink's "Enviar" sends it;
+# its orders are of those products, dated in the demo's April 2026
+# (scripts/demo-loja.sql).
+fill_shop() {
+  vexa_mariadb_sql "$mdroot" "$(mariadb_password)" "$mdroot/setup.log" \
+    < <(echo "USE ${store_db[loja]};"; cat scripts/demo-loja.sql) &&
+    "$build/tests/storelink/storelink_demo_catalogo" "$vexa_path" "${store_db[loja]}" >>"$mdroot/setup.log" 2>&1 && return 0
+  echo "DROP DATABASE IF EXISTS ${store_db[loja]};" | vexa_mariadb_sql "$mdroot" "$(mariadb_password)" "$mdroot/setup.log" || true
+  echo "não foi possível montar o catálogo da loja virtual da demonstração (veja $mdroot/setup.log)" >&2
+  return 1
 }
 
 # The web store's own account, whose password goes into VEXA's LOJAS row 1
@@ -221,22 +235,84 @@ make_store_db() {
   return 1
 }
 
-stop_mariadb() {
-  local pid
-  pid=$(mariadb_pid) || return 0
+stop_mariadb() { stop_pid_file "$mdroot/server.pid" 300; }
+
+# Runs CHECK... every tenth of a second, up to TENTHS times, until it
+# succeeds, as long as the server whose process id PID_FILE holds runs.
+await_server() {
+  local file=$1 tenths=$2
+  shift 2
+  for _ in $(seq 1 "$tenths"); do
+    "$@" && return 0
+    kill -0 "$(cat "$file" 2>/dev/null)" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# Ends the server whose process id PID_FILE holds: SIGTERM, up to TENTHS
+# tenths of a second to end, then SIGKILL.
+stop_pid_file() {
+  local file=$1 tenths=$2 pid
+  pid=$(cat "$file" 2>/dev/null) || return 0
   if [ -n "$pid" ] && kill "$pid" 2>/dev/null; then
-    for _ in $(seq 1 300); do
+    for _ in $(seq 1 "$tenths"); do
       kill -0 "$pid" 2>/dev/null || break
       sleep 0.1
     done
     kill -KILL "$pid" 2>/dev/null || true
   fi
-  rm -f "$mdroot/server.pid"
+  rm -f "$file"
+}
+
+# --- The demo's stand-in of the sales-force service ---
+# tests/fakes/forcavendas_demo: the tests' HTTPS fake on 127.0.0.1, with a CA
+# of its own made at each start (demo/forcavendas/ca.pem, trusted through
+# [HTTP] ArquivoCA), holding the demo company and a few orders. salesdesk
+# finds it through [salesdesk] of demo/settings.ini.
+
+forcavendas_pid() { cat "$fvroot/server.pid" 2>/dev/null; }
+
+# The test CA's certificates last two days: a stand-in started more than a
+# day ago is started again.
+forcavendas_fresh() { [ -n "$(find "$fvroot/ca.pem" -mmin -1440 2>/dev/null)" ]; }
+
+start_forcavendas() {
+  local pid
+  pid=$(forcavendas_pid) && [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && [ -s "$fvroot/porta" ] &&
+    forcavendas_fresh && return 0
+  stop_forcavendas
+  mkdir -p "$fvroot"
+  rm -f "$fvroot/porta"
+  setsid "$build/tests/fakes/forcavendas_demo" "$fvroot" </dev/null >>"$fvroot/server.log" 2>&1 9>&- &
+  echo $! >"$fvroot/server.pid"
+  # Its certificates are made first: a few seconds on a busy machine.
+  if await_server "$fvroot/server.pid" 300 test -s "$fvroot/porta"; then
+    point_salesdesk "https://127.0.0.1:$(cat "$fvroot/porta")"
+    return 0
+  fi
+  echo "o serviço de força de vendas da demonstração não iniciou (veja $fvroot/server.log)" >&2
+  stop_forcavendas
+  return 1
+}
+
+stop_forcavendas() { stop_pid_file "$fvroot/server.pid" 100; }
+
+# salesdesk's service addresses at URL, its token, and the CA it trusts.
+point_salesdesk() {
+  local url=$1
+  grep -q '^\[salesdesk\]' "$VEXA_SETTINGS" ||
+    printf '[salesdesk]\r\nEnderecoREST=\r\nEnderecoPHP=\r\nEnderecoVerificaConexao=\r\nTokenBearer=%s\r\n' \
+      "$(openssl rand -hex 16)" >>"$VEXA_SETTINGS"
+  grep -q '^\[HTTP\]' "$VEXA_SETTINGS" ||
+    printf '[HTTP]\r\nArquivoCA=%s\r\n' "$fvroot/ca.pem" >>"$VEXA_SETTINGS"
+  sed -i -e "s|^EnderecoREST=.*|EnderecoREST=$url\r|" -e "s|^EnderecoPHP=.*|EnderecoPHP=$url/\r|" \
+    -e "s|^EnderecoVerificaConexao=.*|EnderecoVerificaConexao=$url/\r|" "$VEXA_SETTINGS"
 }
 
 # Runs SQL from standard input on a database of the demo, through the server;
 # sql_out prints what it shows.
-sql_out() { isql-fb -q -b -user SYSDBA -password "$(dba_password)" "127.0.0.1/$(server_port):$1"; }
+sql_out() { isql-fb -q -b -ch UTF8 -user SYSDBA -password "$(dba_password)" "127.0.0.1/$(server_port):$1"; }
 sql() { sql_out "$1" >/dev/null; }
 
 # --- Who uses the server ---
@@ -271,7 +347,7 @@ install_and_build() {
     bash scripts/install-deps.sh
     touch "$stamp"
   fi
-  VEXA_BUILD_DIR=$build bash scripts/build.sh "${demo_programs[@]}"
+  VEXA_BUILD_DIR=$build bash scripts/build.sh "${demo_programs[@]}" "${demo_helpers[@]}"
 }
 
 # Builds a Firebird database from a folder of fixture scripts, once.
@@ -343,6 +419,19 @@ SQL
   echo "storelink: modo $1 (loja 1: banco ${store_db[$1]})"
 }
 
+# The DAVs that web orders, restaurant sales and sales-force orders became,
+# with what each came from: the history storelink writes ("PEDIDO WEB LOJA 1
+# Nº 101", "VENDA RESTAURANTE Nº 11") or the sales-force order's number.
+list_davs() {
+  sql_out "$VEXA_ROOT/c/VEXA/DADOS/VEXA.FDB" <<'SQL'
+SELECT NUMERO AS DAV, DATAMOV AS DATA, CAST(NOMECLI AS VARCHAR(32)) AS CLIENTE, VALORVENDA AS TOTAL,
+  CAST(COALESCE(HISTORICO, '') AS VARCHAR(28)) AS ORIGEM, NDAV_FVENDA AS PEDIDO_FV
+FROM MOV WHERE HISTORICO STARTING WITH 'PEDIDO WEB' OR HISTORICO STARTING WITH 'VENDA RESTAURANTE'
+  OR NDAV_FVENDA IS NOT NULL
+ORDER BY NUMERO;
+SQL
+}
+
 # Ends the demo programs as their close box would (SIGTERM), then the server.
 stop_demo() {
   local f pid
@@ -370,6 +459,49 @@ default_args() {
   esac
 }
 
+# Sets the installation and its servers up, as far as they are not, and
+# notes that they stand (the servers' process ids, for installation_ready).
+set_up_installation() {
+  rm -f "$ready"
+  if [ ! -f "$VEXA_SETTINGS" ]; then
+    (umask 077; printf '[Firebird]\r\nSenhaSYSDBA=%s\r\n' "$(openssl rand -hex 12)" >"$VEXA_SETTINGS")
+  fi
+  bash scripts/demo-certificados.sh "$demo"
+  # catalogfix: its access code and the backup program it starts (gbak into C:\VEXA\DADOS\backup).
+  grep -q '^\[catalogfix\]' "$VEXA_SETTINGS" ||
+    printf '[catalogfix]\r\nCodigoAcesso=DEMO2026\r\nProgramaBackup=%s\r\n' "$repo/scripts/backupvexa.sh" >>"$VEXA_SETTINGS"
+  # storelink: the configuration tab's access code, the web store's MariaDB.
+  grep -q '^\[storelink\]' "$VEXA_SETTINGS" ||
+    printf '[storelink]\r\nCodigoAcessoRestrito=202620262\r\nPortaMySql=\r\n' >>"$VEXA_SETTINGS"
+  grep -q '^\[MariaDB\]' "$VEXA_SETTINGS" ||
+    printf '[MariaDB]\r\nSenhaRoot=%s\r\n' "$(openssl rand -hex 12)" >>"$VEXA_SETTINGS"
+  start_server
+  make_installation
+  start_mariadb
+  make_stores
+  bash scripts/demo-terminais.sh "$demo" "$build"
+  start_forcavendas
+  echo "$(boot_id) $(server_pid) $(mariadb_pid) $(forcavendas_pid)" >"$ready"
+}
+
+# True when the last set-up stands: made by these scripts since the machine
+# started, and its servers still run. A start then checks nothing again.
+installation_ready() {
+  local stamp f pid
+  [ -f "$ready" ] || return 1
+  for f in scripts/demo.sh scripts/demo-terminais.sh scripts/demo-certificados.sh; do
+    [ "$ready" -nt "$f" ] || return 1
+  done
+  read -ra stamp <"$ready"
+  [ "${#stamp[@]}" -eq 4 ] && [ "${stamp[0]}" = "$(boot_id)" ] || return 1
+  for pid in "${stamp[@]:1}"; do
+    kill -0 "$pid" 2>/dev/null || return 1
+  done
+  forcavendas_fresh
+}
+
+boot_id() { echo "$(</proc/sys/kernel/random/boot_id)"; }
+
 mkdir -p "$demo" "$run"
 command=${1:-fiscalbay}
 [ $# -gt 0 ] && shift
@@ -385,27 +517,17 @@ install_and_build
 lock
 trap leave EXIT
 : >"$run/$$"
-if [ ! -f "$VEXA_SETTINGS" ]; then
-  (umask 077; printf '[Firebird]\r\nSenhaSYSDBA=%s\r\n' "$(openssl rand -hex 12)" >"$VEXA_SETTINGS")
+if ! installation_ready; then
+  set_up_installation
 fi
-bash scripts/demo-certificados.sh "$demo"
-# catalogfix: its access code and the backup program it starts (gbak into C:\VEXA\DADOS\backup).
-grep -q '^\[catalogfix\]' "$VEXA_SETTINGS" ||
-  printf '[catalogfix]\r\nCodigoAcesso=DEMO2026\r\nProgramaBackup=%s\r\n' "$repo/scripts/backupvexa.sh" >>"$VEXA_SETTINGS"
-# storelink: the configuration tab's access code, the web store's MariaDB.
-grep -q '^\[storelink\]' "$VEXA_SETTINGS" ||
-  printf '[storelink]\r\nCodigoAcessoRestrito=202620262\r\nPortaMySql=\r\n' >>"$VEXA_SETTINGS"
-grep -q '^\[MariaDB\]' "$VEXA_SETTINGS" ||
-  printf '[MariaDB]\r\nSenhaRoot=%s\r\n' "$(openssl rand -hex 12)" >>"$VEXA_SETTINGS"
-start_server
-make_installation
-start_mariadb
-make_stores
-bash scripts/demo-terminais.sh "$demo" "$build"
 unlock
 
 if [ "$command" = storelink-modo ]; then
   storelink_mode "$@"
+  exit
+fi
+if [ "$command" = davs ]; then
+  list_davs
   exit
 fi
 

@@ -48,6 +48,20 @@ namespace {
 
 const QString SIM = QStringLiteral("SIM");
 
+// The status bar's panels of a narrow window take the width of their text,
+// the last (the database path) whatever is left. The bar lays its panels out
+// as they are added: they go in again.
+void estreitaPaineis(QStatusBar* barra, QLabel* const (&paineis)[4])
+{
+    for (QLabel* painel : paineis) {
+        barra->removeWidget(painel);
+        painel->setMinimumWidth(painel == paineis[3] ? 1 : 0);
+        painel->setSizePolicy(painel == paineis[3] ? QSizePolicy::Preferred : QSizePolicy::Fixed, QSizePolicy::Preferred);
+        barra->addWidget(painel, painel == paineis[3] ? 1 : 0);
+        painel->show();
+    }
+}
+
 void mostraAba(QTabWidget* paginas, QWidget* aba, bool visivel)
 {
     paginas->setTabVisible(paginas->indexOf(aba), visivel);
@@ -146,6 +160,8 @@ void TFormPrincipal::montaJanela()
     layout->addWidget(PanelOpcoes);
     setCentralWidget(centro);
 
+    // The window keeps its size: no grip.
+    statusBar()->setSizeGripEnabled(false);
     const int larguras[4] = {200, 150, 150, 500};
     for (int i = 0; i < 4; ++i) {
         Painel[i] = new QLabel;
@@ -224,7 +240,6 @@ QWidget* TFormPrincipal::montaPublicacao()
     RBProdSelecionado->setChecked(true);
     escolhas->addWidget(RBTodosProdutos = new QRadioButton(QStringLiteral("Todos produtos")));
     escolhas->addWidget(RBSelecionarLoja = new QRadioButton(QStringLiteral("Selecionar loja")));
-    escolhas->addWidget(CBEnvioImagem = new QCheckBox(QStringLiteral("Enviar imagem")));
     escolhas->addWidget(Label19 = new QLabel(QStringLiteral("Loja")));
     escolhas->addWidget(EdLoja = new QLineEdit);
     EdLoja->setObjectName(QStringLiteral("EdLoja"));
@@ -235,14 +250,20 @@ QWidget* TFormPrincipal::montaPublicacao()
     for (QWidget* w : {static_cast<QWidget*>(Label19), static_cast<QWidget*>(EdLoja), static_cast<QWidget*>(NomeLoja)})
         w->setVisible(false);
     escolhas->addStretch();
-    escolhas->addWidget(ImageEnviar = new QPushButton(QStringLiteral("Enviar")));
-    escolhas->addWidget(ImageCancelar = new QPushButton(QStringLiteral("Cancelar")));
+    // The picture box and the buttons on a line of their own: both lines fit
+    // the narrow window of the online and restaurant modes.
+    auto* envio = new QHBoxLayout;
+    envio->addWidget(CBEnvioImagem = new QCheckBox(QStringLiteral("Enviar imagem")));
+    envio->addStretch();
+    envio->addWidget(ImageEnviar = new QPushButton(QStringLiteral("Enviar")));
+    envio->addWidget(ImageCancelar = new QPushButton(QStringLiteral("Cancelar")));
     connect(RBProdSelecionado, &QRadioButton::clicked, this, &TFormPrincipal::RBProdSelecionadoClick);
     connect(RBTodosProdutos, &QRadioButton::clicked, this, &TFormPrincipal::RBTodosProdutosClick);
     connect(RBSelecionarLoja, &QRadioButton::clicked, this, &TFormPrincipal::RBSelecionarLojaClick);
     connect(ImageEnviar, &QPushButton::clicked, this, &TFormPrincipal::ImageEnviarClick);
     connect(ImageCancelar, &QPushButton::clicked, this, &TFormPrincipal::ImageCancelarClick);
     layout->addLayout(escolhas);
+    layout->addLayout(envio);
 
     auto* progresso = new QHBoxLayout;
     progresso->addWidget(Label15 = new QLabel);
@@ -604,6 +625,7 @@ void TFormPrincipal::escolheModo()
         PanelOpcoes->setVisible(false);
         setWindowTitle(QStringLiteral("VEXA OnLine ") + versao_);
         setFixedSize(520, 487);
+        estreitaPaineis(statusBar(), Painel);
         ativaAba(PageControl, TSNFCe_NF);
         CheckBox2->setEnabled(true);
         CBImpProduto->setEnabled(true);
@@ -620,6 +642,7 @@ void TFormPrincipal::escolheModo()
         ativaAba(PageControl, TSNFCe_NF);
         setWindowTitle(QStringLiteral("E-commerce  ") + versao_);
         setFixedSize(522, 543);
+        estreitaPaineis(statusBar(), Painel);
     } else {
         modo_ = QStringLiteral("LOJA");
         DBGridPedido->setVisible(true);

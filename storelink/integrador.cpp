@@ -416,7 +416,11 @@ ResultadoIntegrador Integrador::SBVEXAOnLine(const OpcoesIntegrador& opcoes)
             conectaLoja(loja);
             web_.executa(QStringLiteral("select * from venda_caixas"));
         } catch (const ErroWeb& e) {
-            const QString texto = QStringLiteral("Erro na loja %1-%2: %3").arg(loja.codEmpresa).arg(loja.nome, e.texto());
+            const QString texto = QStringLiteral("Erro na loja %1-%2: o banco %3 não pôde ser lido como banco do VEXA OnLine "
+                                                 "(confira a loja em LOJAS e o modo do storelink). Resposta do banco: ")
+                                      .arg(loja.codEmpresa)
+                                      .arg(loja.nome, loja.dbase) +
+                                  e.texto();
             falha(texto);
             dialogs_.error(texto);
             mostra(tela_.loja, QString());
@@ -433,15 +437,16 @@ ResultadoIntegrador Integrador::SBVEXAOnLine(const OpcoesIntegrador& opcoes)
             Integrador_NFCe();
     }
     mostra(tela_.loja, QString());
-    for (BarraIntegrador barra : {BarraIntegrador::Grupos, BarraIntegrador::Produtos, BarraIntegrador::Estoque, BarraIntegrador::Vendas,
-                                  BarraIntegrador::ImportaProduto})
-        progresso(barra, 0, 0);
     if (tela_.fim)
         tela_.fim();
+    // The bars show what each job did while the closing box is up.
     if (resultado_.falhas.isEmpty())
         dialogs_.message(QStringLiteral("Concluido!"));
     else
         dialogs_.error(QStringLiteral("A integração terminou com erros:\n") + resultado_.falhas.join(QLatin1Char('\n')));
+    for (BarraIntegrador barra : {BarraIntegrador::Grupos, BarraIntegrador::Produtos, BarraIntegrador::Estoque, BarraIntegrador::Vendas,
+                                  BarraIntegrador::ImportaProduto})
+        progresso(barra, 0, 0);
     return resultado_;
 }
 

@@ -12,10 +12,11 @@
 #include <gtest/gtest.h>
 
 // quoteprint started without arguments on the VEXA database of the test
-// installation, its form shown, the DAV printed with "Gerar PDF" into a
-// folder under `pastaBase`; the text of the PDF copy ("" after a failure,
-// which is reported).
-inline QString ImprimeDavEmPdf(const QString& pastaBase, const QString& dav)
+// installation (`banco`, as CONF.INI names it), its form shown, the DAV
+// printed with "Gerar PDF" into a folder under `pastaBase`; the text of the
+// PDF copy ("" after a failure, which is reported).
+inline QString ImprimeDavEmPdf(const QString& pastaBase, const QString& dav,
+                               const QString& banco = QStringLiteral("C:\\VEXA\\DADOS\\VEXA.FDB"))
 {
     platform::ScriptedDialogs caixas;
     quoteprint::TDM impressao(caixas);
@@ -23,7 +24,7 @@ inline QString ImprimeDavEmPdf(const QString& pastaBase, const QString& dav)
         ADD_FAILURE() << "quoteprint did not start: " << caixas.shown.join('\n').toStdString();
         return {};
     }
-    if (!impressao.connectVexa(QStringLiteral("C:\\VEXA\\DADOS\\VEXA.FDB"))) {
+    if (!impressao.connectVexa(banco)) {
         ADD_FAILURE() << "the form's connection failed: " << caixas.shown.join('\n').toStdString();
         return {};
     }

@@ -9,9 +9,11 @@
 #include "TFormPrincipal.h"
 #include "winpath.h"
 
+#include <QLabel>
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -96,6 +98,9 @@ TEST(QuoteprintForm, NumberEnterEnterPrints)
     QTest::keyClick(form.Button1, Qt::Key_Return);
     EXPECT_EQ(dialogs.shown, QStringList({"error: DAV 987654 não encontrado, VERIFIQUE!"}));
     EXPECT_TRUE(form.isVisible());
+    // The progress marker the print passed is the log's, out of the user's sight.
+    EXPECT_EQ(form.Label1->text(), dm.marker());
+    EXPECT_FALSE(form.Label1->isVisibleTo(&form));
 
     form.Button2->setFocus();
     QTest::keyClick(form.Button2, Qt::Key_Enter);

@@ -4,9 +4,12 @@
 # Firebird server; meanwhile each storelink mode points store 1 at a web store
 # database of its kind, reached with store 1's account, and the front store
 # the other modes send to is there, also when an earlier demo left it and the
-# restaurant's database out. "scripts/demo.sh stop" then ends both programs
-# (SIGTERM, taken as the close box) with status 0, and the server stops with
-# the last of them.
+# restaurant's database out. The stand-in of the sales-force service started
+# with the servers takes salesdesk's export and gives its orders, which
+# become DAVs that quoteprint prints; the web shop's catalogue and orders are
+# VEXA's products. "scripts/demo.sh stop" then ends both programs (SIGTERM,
+# taken as the close box) with status 0, and the servers stop with the last
+# of them.
 #
 #   tests/scripts/demo_test.sh BUILD_DIR
 set -euo pipefail
@@ -88,6 +91,22 @@ check_front_store() {
   [ "$(echo $tables)" = 6 ] || fail "the front store lacks tables ($(echo $tables) of 6)"
 }
 
+# The demo's stand-in of the sales-force service, as salesdesk uses it: the
+# export run and the order import in salesdesk's window, with the settings
+# the demo wrote, then each imported DAV printed by quoteprint; the stand-in
+# listens on 127.0.0.1 only.
+check_sales_force() {
+  local port
+  port=$(cat "$VEXA_DEMO_DIR/forcavendas/porta") || fail "the sales-force stand-in wrote no port"
+  ss -Hltn "sport = :$port" | awk '{print $4}' | grep -vqx "127.0.0.1:$port" &&
+    fail "the sales-force stand-in listens beyond 127.0.0.1: $(ss -Hltn "sport = :$port")"
+  VEXA_ROOT="$VEXA_DEMO_DIR/root" VEXA_APP_DIR="$VEXA_DEMO_DIR/vexa" VEXA_SETTINGS="$VEXA_DEMO_DIR/settings.ini" \
+    FIREBIRD="$VEXA_DEMO_DIR/firebird" VEXA_DEMO_PDF="$work/pdf" \
+    "$build/tests/integration/demo_forcavendas_test" >"$work/forcavendas.log" 2>&1 ||
+    fail "salesdesk and quoteprint on the sales-force stand-in"
+  grep 'pedidos importados' "$work/forcavendas.log"
+}
+
 demo fiscalbay >"$work/fiscalbay.log" 2>&1 &
 fiscalbay=$!
 demo quoteprint 1002 >"$work/quoteprint.log" 2>&1 &
@@ -110,13 +129,27 @@ echo "attached at once: $(attached | tr '\n' ' ')"
 check_mode restaurante pedidos tec_products tec_sales tec_sale_items
 check_mode online venda_caixas item_venda_caixas produtos estoques categorias
 check_front_store
-# What an earlier demo left: no restaurant database, a front store without pre-sales.
+check_sales_force
+# What an earlier demo left: no restaurant database, a front store without
+# pre-sales, and no note that its set-up stands.
+rm "$VEXA_DEMO_DIR/.pronta"
 store_root_sql <<<"DROP DATABASE restaurante_sao_joao;" || fail "could not drop the restaurant's database"
 demo_sql VEXAFRENTE/DADOS/FRENTE.FDB <<<"DROP TABLE ITENS_ORCAMENTO; DROP TABLE ORCAMENTO; DROP TABLE VENDEDOR; COMMIT;" >/dev/null ||
   fail "could not drop the front store's pre-sale tables"
 check_mode restaurante pedidos tec_products tec_sales tec_sale_items
 check_front_store
 check_mode loja order product setting
+# The web shop's catalogue is VEXA's as storelink sends it, and every order
+# line is one of those products under its name, dated in the demo's April.
+shop=$(store_root_sql <<<"USE loja_sao_joao;
+  SELECT COUNT(*) FROM product;
+  SELECT COUNT(*) FROM order_product op LEFT JOIN product p ON p.product_id = op.product_id AND p.model = op.model
+    LEFT JOIN product_description d ON d.product_id = op.product_id AND d.name = op.name WHERE p.product_id IS NULL OR d.product_id IS NULL;
+  SELECT COUNT(*) FROM \`order\` WHERE date_added NOT BETWEEN '2026-04-01' AND '2026-04-30 23:59:59';") ||
+  fail "could not read the web shop"
+sent=$(demo_sql VEXA/DADOS/VEXA.FDB <<<"SET HEADING OFF;
+  SELECT COUNT(*) FROM PRODUTO P JOIN GRUPO G ON G.CODIGO = P.GRUPO WHERE G.ENVIA_ECOMMERCE = 'SIM';")
+[ "$(echo $shop)" = "$(echo $sent) 0 0" ] || fail "the web shop: products (of $(echo $sent) sent), order lines not of them, orders out of April: $(echo $shop)"
 
 demo stop
 for _ in $(seq 1 300); do
@@ -131,4 +164,5 @@ for name in fiscalbay quoteprint; do
   [ "$status" -eq 0 ] || fail "$name ended with status $status after SIGTERM"
 done
 [ ! -f "$VEXA_DEMO_DIR/firebird/server.pid" ] || fail "the demo's server still runs"
+[ ! -f "$VEXA_DEMO_DIR/forcavendas/server.pid" ] || fail "the sales-force stand-in still runs"
 echo "both ended with status 0; the demo's server stopped"

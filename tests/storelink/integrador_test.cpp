@@ -281,18 +281,43 @@ TEST_F(IntegradorTest, ASaleWhoseNFCeKeyIsInTheFrontStoreIsOnlyMarked)
 
 // The button of the window started in the VEXA-online mode: the boxes that
 // mode enables choose the jobs; the export box stays disabled.
+// Boxes that note the bars' positions when the closing box comes up.
+struct CaixasComBarras : platform::ScriptedDialogs {
+    std::function<void()> aoMostrar;
+    void message(const QString& texto) override
+    {
+        ScriptedDialogs::message(texto);
+        aoMostrar();
+    }
+};
+
 TEST_F(IntegradorTest, TheWindowsButtonRunsTheTickedJobs)
 {
     sql(QStringLiteral("update CONFTELA set STATUS = 'SIM' where SIGLA = 'T_HAB_VEXA_WEB'"));
     TDMLocal dm;
-    TFormPrincipal janela(web, dm, {QString(), QString(), banco}, dialogs);
+    CaixasComBarras caixas;
+    TFormPrincipal janela(web, dm, {QString(), QString(), banco}, caixas);
     janela.FormShow();
     ASSERT_EQ(janela.modo(), QStringLiteral("VEXA_ONLINE"));
+    QStringList barrasNaCaixa;
+    caixas.aoMostrar = [&] {
+        for (QProgressBar* barra : janela.BarrasIntegrador)
+            barrasNaCaixa << QStringLiteral("%1/%2").arg(barra->value()).arg(barra->maximum());
+    };
     janela.CBExportar->setChecked(true);
     janela.CheckBox2->setChecked(true);
     janela.SBVEXAOnLine->click();
 
-    EXPECT_EQ(dialogs.shown, QStringList{kConcluido});
+    EXPECT_EQ(caixas.shown, QStringList{kConcluido});
+    // While "Concluido!" is up, the sales bar shows the three pending sales
+    // done; the jobs not run stay at 0.
+    const int vendas = static_cast<int>(BarraIntegrador::Vendas);
+    ASSERT_EQ(barrasNaCaixa.size(), qsizetype(std::size(janela.BarrasIntegrador)));
+    for (int i = 0; i < barrasNaCaixa.size(); ++i)
+        if (i == vendas)
+            EXPECT_EQ(barrasNaCaixa[i], QStringLiteral("3/3"));
+        else
+            EXPECT_TRUE(barrasNaCaixa[i].startsWith(QStringLiteral("0/"))) << i << " " << barrasNaCaixa[i].toStdString();
     EXPECT_EQ(marcas(), (QStringList{"101|S", "102|S", "103|S", "104|S"}));
     EXPECT_TRUE(online->linhas(QStringLiteral("select id from categorias where id <> 2")).isEmpty());  // nothing exported
     EXPECT_TRUE(janela.Label15->text().isEmpty());
@@ -402,6 +427,21 @@ TEST_F(LojaDoCampo, ATextThatIsNoStoreCodeIsRefused)
     pressiona(QStringLiteral("2a"));
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error: Código da loja inválido: '2a'.")});
     EXPECT_TRUE(vendasCopiadas().isEmpty());
+}
+
+// Store 1 naming a database of another kind (the restaurant's, say): the
+// box says in Portuguese what could not be read, then the driver's text.
+TEST_F(IntegradorTest, AStoreDatabaseWithoutTheOnlineTablesIsNamedInPortuguese)
+{
+    online->sql(QStringLiteral("DROP TABLE venda_caixas;"));
+    const ResultadoIntegrador r = roda(soVendas());
+    ASSERT_EQ(dialogs.shown.size(), 1) << dialogs.shown.join('\n').toStdString();
+    const QString caixa = dialogs.shown.front();
+    EXPECT_TRUE(caixa.startsWith(QStringLiteral("error: Erro na loja 1-Loja 1: o banco %1 não pôde ser lido como banco do VEXA OnLine")
+                                     .arg(online->nome())))
+        << caixa.toStdString();
+    EXPECT_TRUE(caixa.contains(QStringLiteral("venda_caixas"))) << caixa.toStdString();  // the driver's text
+    EXPECT_EQ(r.falhas, QStringList{caixa.mid(QStringLiteral("error: ").size())});
 }
 
 // The sales import stops before it writes anything when no database that

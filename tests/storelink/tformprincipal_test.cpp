@@ -6,6 +6,7 @@
 #include "TFormPrincipal.h"
 #include "scripteddialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
@@ -19,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabWidget>
 
 #include <optional>
@@ -98,6 +100,36 @@ TEST_P(EscolhaDoModo, ArrangesTheWindow)
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EXPECT_EQ(encerrou->count(), 0);
     EXPECT_EQ(log(), QString());
+}
+
+// Every text of the send tab and of the status bar shows whole inside the
+// window of each mode: the narrow windows of the online and restaurant modes
+// as well as the shop's.
+TEST_P(EscolhaDoModo, TheSendTabAndTheStatusBarFitTheWindow)
+{
+    const CasoModo& c = GetParam();
+    chave("T_HAB_VEXA_WEB", c.vexaWeb);
+    chave("T_HAB_REST_WEB", c.restWeb);
+    chave("ECOMMERCE4", c.ecommerce4);
+    janela = std::make_unique<TFormPrincipal>(dmWeb, dm, QStringList{QString(), QString(), banco}, dialogs);
+    janela->show();
+    QList<QWidget*> textos(std::begin(janela->Painel), std::end(janela->Painel) - 1);
+    if (janela->PageControl->isTabVisible(janela->PageControl->indexOf(janela->TabSheetEnvia))) {
+        janela->PageControl->setCurrentWidget(janela->TabSheetEnvia);
+        textos << janela->RBProdSelecionado << janela->RBTodosProdutos << janela->RBSelecionarLoja << janela->CBEnvioImagem
+               << janela->ImageEnviar << janela->ImageCancelar;
+    }
+    QApplication::processEvents();
+    for (QWidget* w : textos) {
+        const QRect onde(w->mapTo(janela.get(), QPoint(0, 0)), w->size());
+        EXPECT_GE(w->width(), w->sizeHint().width()) << w->metaObject()->className() << " " << w->property("text").toString().toStdString();
+        EXPECT_TRUE(janela->rect().contains(onde)) << w->property("text").toString().toStdString();
+    }
+    // The last panel, the database path, takes what is left: VEXA's usual path
+    // through the server shows whole.
+    QLabel* caminho = janela->Painel[3];
+    EXPECT_GE(caminho->width(), caminho->fontMetrics().horizontalAdvance(QStringLiteral("127.0.0.1:C:\\VEXA\\DADOS\\VEXA.FDB")));
+    EXPECT_LE(caminho->mapTo(janela.get(), QPoint(caminho->width(), 0)).x(), janela->width());
 }
 
 INSTANTIATE_TEST_SUITE_P(
