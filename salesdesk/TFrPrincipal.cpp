@@ -189,6 +189,10 @@ TFrPrincipal::TFrPrincipal(Sessao& sessao, Dialogs& dialogs, QWidget* parent)
     connect(ChHabilitarLog, &QCheckBox::toggled, this, [this](bool marcado) { sessao_.habilitarLog = marcado; });
     connect(Button12, &QPushButton::clicked, this, &TFrPrincipal::Button12Click);
     Agendador::Trabalho trabalho;
+    trabalho.conectar = [this] {
+        if (dm_)
+            dm_->Conectar_Banco();
+    };
     trabalho.exportar = [this] { Button9Click(); };
     trabalho.buscarPedidos = [this] { Button10Click(); };
     trabalho.importarTodos = [this] { Button11Click(); };

@@ -45,14 +45,22 @@ bool incrementaOuCria(Transaction& t, const QString& titulo)
     // for a second row of the same title.
     if (inteiro(primeiroValor(t, QStringLiteral("select count(*) from TAB_AUXILIAR where TITULO = :TITULO"), valores)) > 0)
         throw platform::firebird::lockConflict(conta);
-    t.exec(QStringLiteral("insert into TAB_AUXILIAR (NREG,TITULO,DESCRICAO,VAL_RETORNO,STATUS,SEQUENCIA) "
-                          "values (:NREG,:TITULO,:DESCRICAO,:VAL_RETORNO,:STATUS,:SEQUENCIA)"),
-           {{QStringLiteral("NREG"), maximo(t, QStringLiteral("NREG"), QStringLiteral("TAB_AUXILIAR")) + 1},
-            {QStringLiteral("TITULO"), titulo},
-            {QStringLiteral("DESCRICAO"), QStringLiteral("NUMERO DA TAB. ") + titulo},
-            {QStringLiteral("VAL_RETORNO"), QStringLiteral("1")},
-            {QStringLiteral("STATUS"), QStringLiteral("ADICIONAR")},
-            {QStringLiteral("SEQUENCIA"), 1}});
+    const QString cria = QStringLiteral("insert into TAB_AUXILIAR (NREG,TITULO,DESCRICAO,VAL_RETORNO,STATUS,SEQUENCIA) "
+                                        "values (:NREG,:TITULO,:DESCRICAO,:VAL_RETORNO,:STATUS,:SEQUENCIA)");
+    try {
+        t.exec(cria, {{QStringLiteral("NREG"), maximo(t, QStringLiteral("NREG"), QStringLiteral("TAB_AUXILIAR")) + 1},
+                      {QStringLiteral("TITULO"), titulo},
+                      {QStringLiteral("DESCRICAO"), QStringLiteral("NUMERO DA TAB. ") + titulo},
+                      {QStringLiteral("VAL_RETORNO"), QStringLiteral("1")},
+                      {QStringLiteral("STATUS"), QStringLiteral("ADICIONAR")},
+                      {QStringLiteral("SEQUENCIA"), 1}});
+    } catch (const platform::firebird::Error& e) {
+        // Another program created a row at the same time with the same NREG
+        // (most likely this very title): a conflict, and the draw runs again.
+        if (e.isKeyViolation())
+            throw platform::firebird::lockConflict(cria);
+        throw;
+    }
     return true;
 }
 
