@@ -484,6 +484,9 @@ bool TFrPrincipal::executa(const std::function<void(ContextoFV&)>& operacao)
             dialogs_.error(mensagem);
     };
     try {
+        // Every operation connects first: the connection may have been lost
+        // since the last one (the server restarted).
+        dm_->Conectar_Banco();
         operacao(c);
         return true;
     } catch (const firebird::Error& e) {

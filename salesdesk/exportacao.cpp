@@ -508,7 +508,6 @@ bool ExportaServidor(ContextoFV& c, const OpcoesExportacao& opcoes, PainelExport
         c.sessao.erro(QStringLiteral("Sem conexão com a Internet: nada foi enviado."));
         return false;
     }
-    c.dm.Conectar_Banco();
     if (opcoes.primeiraSincronizacao) {
         guardaCarimbo(c, carimboProdutos, descricaoCarimboProdutos, QStringLiteral("01.01.2025 00:00:00"));
         BTAtualizarDataClick(c);
