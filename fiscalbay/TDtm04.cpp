@@ -30,8 +30,9 @@ struct NamedTransaction {
 //   they write beside a live ERP, so they wait a few seconds for a held row.
 // - TransRest, TransRestVEXA: the restructure's DDL; it waits likewise.
 // - TransAnalitico: only reads (the analytical sums and look-ups).
-// - TransTXT: the import of one terminal TXT file, written whole or not at
-//   all; it waits a few seconds for a held row.
+// TransTXT, the import of one terminal TXT file (written whole or not at
+// all), is nowait like the form's own transaction: a row held elsewhere fails
+// the file at once and leaves it to be imported again.
 const NamedTransaction kTransactions[] = {
     {"TransVEXA", TDtm04::Database::DB_DAT, firebird::kReadCommittedNoWait},
     {"TransUPDATE", TDtm04::Database::DB_DAT, firebird::kReadCommittedNoWait},
@@ -43,7 +44,7 @@ const NamedTransaction kTransactions[] = {
     {"TransAnalitico", TDtm04::Database::DB_SINT, firebird::kReadCommittedNoWait},
     {"TransRestVEXA", TDtm04::Database::DB_SINT, firebird::kShortWrite},
     {"TransFiscal", TDtm04::Database::DBFiscal, firebird::kReadCommittedNoWait},
-    {"TransTXT", TDtm04::Database::DB_TXT, firebird::kShortWrite},
+    {"TransTXT", TDtm04::Database::DB_TXT, firebird::kReadCommittedNoWait},
 };
 
 const NamedTransaction& transactionNamed(const QString& name)

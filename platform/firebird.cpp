@@ -9,10 +9,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <ibase.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -25,6 +27,7 @@
 namespace platform {
 
 static_assert(std::is_same_v<FB_API_HANDLE, unsigned int>, "handles are kept as unsigned int");
+static_assert(std::is_same_v<ISC_STATUS, std::intptr_t>, "status vectors are passed as intptr_t");
 
 namespace firebird {
 
@@ -73,26 +76,9 @@ QString statusText(const ISC_STATUS* status)
     return text;
 }
 
-// The error codes of a status vector, in order.
-QList<ISC_STATUS> codesOf(const ISC_STATUS* status)
-{
-    QList<ISC_STATUS> codes;
-    for (const ISC_STATUS* p = status; *p != isc_arg_end;) {
-        const ISC_STATUS type = *p++;
-        if (type == isc_arg_cstring) {
-            p += 2;
-        } else {
-            if (type == isc_arg_gds)
-                codes << *p;
-            ++p;
-        }
-    }
-    return codes;
-}
-
-// The number of the transaction that holds the row of a conflict, as the
-// status names it; 0 when it names none.
-qint64 holderOf(const ISC_STATUS* status)
+// The arguments that follow an error code in a status vector; nullptr when
+// the vector does not carry the code.
+const ISC_STATUS* argumentsOf(const ISC_STATUS* status, ISC_STATUS code)
 {
     for (const ISC_STATUS* p = status; *p != isc_arg_end;) {
         const ISC_STATUS type = *p++;
@@ -100,32 +86,58 @@ qint64 holderOf(const ISC_STATUS* status)
             p += 2;
             continue;
         }
-        if (type == isc_arg_gds && *p == isc_concurrent_transaction) {
-            if (p[1] == isc_arg_number)
-                return p[2];
-            if (p[1] == isc_arg_string)  // Firebird 3 sends the number as text
-                return QByteArray(reinterpret_cast<const char*>(p[2])).toLongLong();
-        }
+        if (type == isc_arg_gds && *p == code)
+            return p + 1;
         ++p;
     }
+    return nullptr;
+}
+
+// The number of the transaction that holds the row of a conflict, as the
+// status names it; 0 when it names none.
+qint64 holderOf(const ISC_STATUS* status)
+{
+    const ISC_STATUS* a = argumentsOf(status, isc_concurrent_transaction);
+    if (a && a[0] == isc_arg_number)
+        return a[1];
+    if (a && a[0] == isc_arg_string)  // Firebird 3 sends the number as text
+        return QByteArray(reinterpret_cast<const char*>(a[1])).toLongLong();
     return 0;
+}
+
+// Whether the status carries any of the error codes.
+bool hasCode(const ISC_STATUS* status, std::initializer_list<ISC_STATUS> wanted)
+{
+    return std::any_of(wanted.begin(), wanted.end(), [&](ISC_STATUS code) { return argumentsOf(status, code) != nullptr; });
+}
+
+// The server went away (stopped, restarted, the network broke) or shut the
+// attachment down: nothing more can run on it.
+bool isConnectionLoss(const ISC_STATUS* status)
+{
+    return hasCode(status, {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection, isc_conn_lost,
+                            isc_bad_db_handle, isc_shutdown, isc_att_shutdown});
+}
+
+bool isKeyViolation(const ISC_STATUS* status)
+{
+    return hasCode(status, {isc_unique_key_violation, isc_no_dup});
+}
+
+// The column a NOT NULL rule named when it refused a NULL ("TABELA.COLUNA");
+// empty for any other error.
+QString nullRefusedBy(const ISC_STATUS* status)
+{
+    const ISC_STATUS* a = argumentsOf(status, isc_not_valid);
+    if (!a || a[0] != isc_arg_string || a[2] != isc_arg_string
+        || QByteArray(reinterpret_cast<const char*>(a[3])) != "*** null ***")
+        return {};
+    return QString::fromUtf8(reinterpret_cast<const char*>(a[1])).remove(QLatin1Char('"'));
 }
 
 bool isConflict(const ISC_STATUS* status)
 {
-    for (ISC_STATUS code : codesOf(status)) {
-        switch (code) {
-        case isc_lock_conflict:
-        case isc_update_conflict:
-        case isc_deadlock:
-        case isc_lock_timeout:
-        case isc_concurrent_transaction:
-            return true;
-        default:
-            break;
-        }
-    }
-    return false;
+    return hasCode(status, {isc_lock_conflict, isc_update_conflict, isc_deadlock, isc_lock_timeout, isc_concurrent_transaction});
 }
 
 // The table a statement writes to (or locks), to name it in a conflict.
@@ -151,10 +163,23 @@ Error conflict(const QString& sql, bool waitedOut)
                  sql, waitedOut);
 }
 
+QString lostMessage(const QString& reason)
+{
+    return QStringLiteral("Conexão com o banco de dados perdida (o servidor parou ou foi reiniciado). %1").arg(reason).trimmed();
+}
+
 [[noreturn]] void fail(const ISC_STATUS* status, const QString& sql = {})
 {
+    if (isConnectionLoss(status))
+        throw Error(Error::Kind::Connection, lostMessage(statusText(status)), sql);
     if (isConflict(status))
         throw conflict(sql, false);
+    if (isKeyViolation(status))
+        throw Error(Error::Kind::KeyViolation, QStringLiteral("Erro no banco de dados: registro repetido. %1").arg(statusText(status)), sql);
+    const QString column = nullRefusedBy(status);
+    if (!column.isEmpty())
+        throw Error(Error::Kind::Other,
+                    QStringLiteral("Erro no banco de dados: a coluna %1 não aceita valor vazio. %2").arg(column, statusText(status)), sql);
     throw Error(Error::Kind::Other, QStringLiteral("Erro no banco de dados: %1").arg(statusText(status)), sql);
 }
 
@@ -202,7 +227,10 @@ Error lockConflict(const QString& statement)
 namespace detail {
 void pauseBeforeRetry(int attempt)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50 * attempt));
+    // 2-4 ms after the first try, doubling up to 50-100 ms.
+    const int ceiling = std::min(2 << std::clamp(attempt, 1, 6), 100);
+    const int pause = QRandomGenerator::global()->bounded(ceiling / 2, ceiling + 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
 }
 }  // namespace detail
 
@@ -215,6 +243,7 @@ Attachment::~Attachment()
 
 void Attachment::open(const QString& databaseName)
 {
+    const bool wasLost = lost_;
     close();
     const Location where = locate(databaseName);
     if (where.path.isEmpty())
@@ -232,8 +261,13 @@ void Attachment::open(const QString& databaseName)
     ISC_STATUS_ARRAY status{};
     isc_db_handle handle = 0;
     if (isc_attach_database(status, 0, target.constData(), &handle, static_cast<short>(dpb.size()), dpb.constData())) {
-        throw Error(Error::Kind::Connection,
-                    QStringLiteral("Não foi possível abrir o banco de dados %1: %2").arg(databaseName, statusText(status)));
+        const QString reason = QStringLiteral("Não foi possível abrir o banco de dados %1: %2").arg(databaseName, statusText(status));
+        if (!wasLost)
+            throw Error(Error::Kind::Connection, reason);
+        // Still lost: so says the next try too, while the server is away.
+        lost_ = true;
+        lostReason_ = reason;
+        throw Error(Error::Kind::Connection, lostMessage(reason));
     }
     handle_ = handle;
     name_ = databaseName;
@@ -243,6 +277,8 @@ void Attachment::close()
 {
     while (!transactions_.empty())
         transactions_.back()->rollback();
+    lost_ = false;
+    lostReason_.clear();
     if (handle_ == 0)
         return;
     ISC_STATUS_ARRAY status{};
@@ -251,11 +287,35 @@ void Attachment::close()
     handle_ = 0;
 }
 
+bool Attachment::ping()
+{
+    if (!isOpen())
+        return false;
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle handle = handle_;
+    if (fb_ping(status, &handle) == 0)
+        return true;
+    lost_ = true;
+    lostReason_ = statusText(status);
+    return false;
+}
+
+void Attachment::raise(const std::intptr_t* status, const QString& sql)
+{
+    if (isConnectionLoss(status)) {
+        lost_ = true;
+        lostReason_ = statusText(status);
+    }
+    fail(status, sql);
+}
+
 // ---------------------------------------------------------------- transaction
 
 Transaction::Transaction(Attachment& attachment, const TransactionOptions& options)
     : attachment_(attachment), options_(options)
 {
+    if (attachment.lost_)
+        throw Error(Error::Kind::Connection, lostMessage(attachment.lostReason_));
     if (!attachment.isOpen())
         throw Error(Error::Kind::Connection, QStringLiteral("Banco de dados não conectado."));
     const QByteArray tpb = transactionParameters(options);
@@ -263,7 +323,7 @@ Transaction::Transaction(Attachment& attachment, const TransactionOptions& optio
     isc_db_handle db = attachment.handle_;
     isc_tr_handle tr = 0;
     if (isc_start_transaction(status, &tr, 1, &db, static_cast<unsigned short>(tpb.size()), tpb.constData()))
-        fail(status);
+        attachment.raise(status);
     handle_ = tr;
     attachment.transactions_.push_back(this);
 }
@@ -286,7 +346,7 @@ void Transaction::commit()
     ISC_STATUS_ARRAY status{};
     isc_tr_handle tr = handle_;
     if (isc_commit_transaction(status, &tr))
-        fail(status);
+        attachment_.raise(status);
     forget();
 }
 
@@ -297,7 +357,7 @@ void Transaction::commitRetaining()
     ISC_STATUS_ARRAY status{};
     isc_tr_handle tr = handle_;
     if (isc_commit_retaining(status, &tr))
-        fail(status);
+        attachment_.raise(status);
 }
 
 void Transaction::rollback()
@@ -398,10 +458,20 @@ struct Sqlda {
     }
 };
 
+// What the server described for an input mark: binding a value changes the
+// XSQLVAR's own fields, so the column's are kept apart.
+struct Described {
+    int type = 0;  // without the null bit
+    short subtype = 0;
+    short scale = 0;
+    short length = 0;
+};
+
 // Buffers of one XSQLVAR: data and null indicator.
 struct Slot {
     QByteArray data;
     short indicator = 0;
+    Described column;
 };
 
 const QDate kBaseDate(1858, 11, 17);
@@ -426,27 +496,84 @@ QString scaledText(qint64 value, int scale)
     return negative ? QLatin1Char('-') + digits : digits;
 }
 
+// A count of 10^scale units, wide enough for any value a program binds, so
+// that one beyond the column is seen before it is narrowed.
+using Wide = __int128;
+// Stands for every magnitude beyond 10^30 units: out of any column's range.
+constexpr Wide kBeyond = Wide(1) << 110;
+
 // Exact decimal text ("-12.5", "3", "0.125") to a count of 10^scale units,
 // rounding half away from zero beyond the scale.
-std::optional<qint64> parseScaled(const QString& text, int scale)
+std::optional<Wide> parseScaled(const QString& text, int scale)
 {
     static const QRegularExpression number(QStringLiteral("^\\s*([+-]?)(\\d*)(?:\\.(\\d*))?\\s*$"));
     const QRegularExpressionMatch m = number.match(text);
     if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
         return std::nullopt;
     const int decimals = -scale;
-    QString whole = m.captured(2);
+    const QString whole = m.captured(2);
     QString fraction = m.captured(3);
-    bool roundUp = fraction.size() > decimals && fraction[decimals] >= QLatin1Char('5');
+    const bool roundUp = fraction.size() > decimals && fraction[decimals] >= QLatin1Char('5');
     fraction = fraction.left(decimals).leftJustified(decimals, QLatin1Char('0'));
-    bool ok = false;
-    const QString all = (whole + fraction).isEmpty() ? QStringLiteral("0") : whole + fraction;
-    qint64 v = all.toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
+    QString digits = whole + fraction;
+    while (digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    Wide v = 0;
+    if (digits.size() > 30) {
+        v = kBeyond;
+    } else {
+        for (const QChar c : std::as_const(digits))
+            v = v * 10 + c.digitValue();
+    }
     if (roundUp)
         ++v;
     return m.captured(1) == QLatin1String("-") ? -v : v;
+}
+
+// A value as a count of 10^scale units; none when it is not a number.
+std::optional<Wide> scaledValue(const QVariant& value, int scale)
+{
+    const Wide unit = power10(-scale);
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double v = std::round(value.toDouble() * static_cast<double>(unit));
+        if (!std::isfinite(v))
+            return std::nullopt;
+        if (std::fabs(v) >= 1e30)
+            return v < 0 ? -kBeyond : kBeyond;
+        return static_cast<Wide>(v);
+    }
+    case QMetaType::Bool:
+        return value.toBool() ? unit : 0;
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+    case QMetaType::QChar:
+        return parseScaled(value.toString(), scale);
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+        return static_cast<Wide>(value.toULongLong()) * unit;
+    default: {
+        bool ok = false;
+        const qint64 v = value.toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+        return static_cast<Wide>(v) * unit;
+    }
+    }
+}
+
+// Whether a count of units fits the column's storage.
+bool fits(Wide v, int type)
+{
+    switch (type) {
+    case SQL_SHORT:
+        return v >= std::numeric_limits<qint16>::min() && v <= std::numeric_limits<qint16>::max();
+    case SQL_LONG:
+        return v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max();
+    default:
+        return v >= std::numeric_limits<qint64>::min() && v <= std::numeric_limits<qint64>::max();
+    }
 }
 
 qint64 readInt(const XSQLVAR& v)
@@ -480,6 +607,16 @@ QString decodeText(const char* bytes, int size, int charset)
 QDate toDate(ISC_DATE d)
 {
     return kBaseDate.addDays(d);
+}
+
+// The stored date and time on the local clock; a time the clock skips (a
+// daylight-saving night) keeps its fields in UTC instead of being moved.
+QDateTime toDateTime(const QDate& date, const QTime& time)
+{
+    const QDateTime local(date, time);
+    if (local.isValid() && local.date() == date && local.time() == time)
+        return local;
+    return QDateTime(date, time, Qt::UTC);
 }
 
 QTime toTime(ISC_TIME t)
@@ -610,7 +747,7 @@ void Statement::Impl::failWith(const ISC_STATUS* status, qint64 waitedMs) const
         const bool waitedLong = waitedMs >= (timeout - 1) * 1000 - 250;
         throw conflict(sql, waitedLong && stillRunning(holderOf(status)));
     }
-    fail(status, sql);
+    transaction->attachment().raise(status, sql);
 }
 
 // Whether the transaction that held the row still runs: a holder that
@@ -670,6 +807,10 @@ void Statement::Impl::prepare()
     if (in.p->sqld != names.size())
         throw Error(Error::Kind::Other, QStringLiteral("Erro no banco de dados: parâmetros do comando não conferem."), sql);
     inSlots.resize(static_cast<size_t>(in.p->sqld));
+    for (int i = 0; i < in.p->sqld; ++i) {
+        const XSQLVAR& var = in.p->sqlvar[i];
+        inSlots[static_cast<size_t>(i)].column = {var.sqltype & ~1, var.sqlsubtype, var.sqlscale, var.sqllen};
+    }
 }
 
 void Statement::Impl::describeOutput()
@@ -728,22 +869,43 @@ void Statement::Impl::bind(const Params& params)
 
 namespace {
 
+// NULL, and what stands for a missing date or time: an invalid QDate or
+// QTime, a QDateTime without a valid date.
 bool isNullValue(const QVariant& v)
 {
-    return !v.isValid() || v.isNull() || v.typeId() == QMetaType::Nullptr;
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return !v.toDate().isValid();
+    case QMetaType::QTime:
+        return !v.toTime().isValid();
+    case QMetaType::QDateTime:
+        return !v.toDateTime().date().isValid();
+    default:
+        return !v.isValid() || v.isNull() || v.typeId() == QMetaType::Nullptr;
+    }
 }
 
-bool isTextual(const QVariant& v)
+// The date of a QDate or QDateTime, as its fields say.
+QDate dateOf(const QVariant& v)
 {
-    return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray || v.typeId() == QMetaType::QChar;
+    return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+}
+
+// The time of a QTime or QDateTime, as its fields say; midnight for a QDate.
+QTime timeOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().time();
+    return v.typeId() == QMetaType::QTime ? v.toTime() : QTime(0, 0);
 }
 
 }  // namespace
 
 void Statement::Impl::bindValue(XSQLVAR& var, Slot& slot, const QVariant& value)
 {
-    const int base = var.sqltype & ~1;
-    const int scale = var.sqlscale;
+    const int base = slot.column.type;
+    const int scale = slot.column.scale;
+    const int charset = slot.column.subtype & 0xff;
     var.sqlind = &slot.indicator;
     const auto put = [&](int type, const void* bytes, int size) {
         slot.data = QByteArray(static_cast<const char*>(bytes), size);
@@ -758,19 +920,22 @@ void Statement::Impl::bindValue(XSQLVAR& var, Slot& slot, const QVariant& value)
         put(SQL_TEXT, bytes.constData(), static_cast<int>(bytes.size()));
         var.sqlsubtype = static_cast<short>(charset);
     };
-    const auto bad = [&]() -> Error {
+    const auto refused = [&](const char* why) -> Error {
         return Error(Error::Kind::Other,
-                     QStringLiteral("Erro no banco de dados: valor inválido para :%1 (%2).")
-                         .arg(names.value(static_cast<int>(&var - in.p->sqlvar)), value.toString()),
+                     QStringLiteral("Erro no banco de dados: %1 para :%2 (%3).")
+                         .arg(QString::fromUtf8(why), names.value(static_cast<int>(&var - in.p->sqlvar)), value.toString()),
                      sql);
     };
+    const auto bad = [&] { return refused("valor inválido"); };
 
     if (isNullValue(value)) {
-        slot.data = QByteArray(8, '\0');
+        const int type = base == SQL_NULL ? SQL_TEXT : base;
+        slot.data = QByteArray(std::max<int>(slot.column.length + 2, 8), '\0');
         var.sqldata = slot.data.data();
-        var.sqltype = static_cast<short>((base == SQL_NULL ? SQL_TEXT : base) | 1);
-        if (base == SQL_NULL)
-            var.sqllen = 0;
+        var.sqltype = static_cast<short>(type | 1);
+        var.sqlsubtype = slot.column.subtype;
+        var.sqlscale = slot.column.scale;
+        var.sqllen = base == SQL_NULL ? 0 : slot.column.length;
         slot.indicator = -1;
         return;
     }
@@ -779,26 +944,12 @@ void Statement::Impl::bindValue(XSQLVAR& var, Slot& slot, const QVariant& value)
     case SQL_SHORT:
     case SQL_LONG:
     case SQL_INT64: {
-        qint64 scaled = 0;
-        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
-            const double v = value.toDouble() * static_cast<double>(power10(-scale));
-            if (!std::isfinite(v))
-                throw bad();
-            scaled = std::llround(v);
-        } else if (value.typeId() == QMetaType::Bool) {
-            scaled = (value.toBool() ? 1 : 0) * power10(-scale);
-        } else if (isTextual(value)) {
-            const std::optional<qint64> v = parseScaled(value.toString(), scale);
-            if (!v)
-                throw bad();
-            scaled = *v;
-        } else {
-            bool ok = false;
-            const qint64 v = value.toLongLong(&ok);
-            if (!ok)
-                throw bad();
-            scaled = v * power10(-scale);
-        }
+        const std::optional<Wide> units = scaledValue(value, scale);
+        if (!units)
+            throw bad();
+        if (!fits(*units, base))
+            throw refused("valor fora do limite da coluna");
+        const qint64 scaled = static_cast<qint64>(*units);
         put(SQL_INT64, &scaled, sizeof scaled);
         var.sqlscale = static_cast<short>(scale);
         return;
@@ -815,7 +966,7 @@ void Statement::Impl::bindValue(XSQLVAR& var, Slot& slot, const QVariant& value)
     }
     case SQL_TYPE_DATE:
         if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime) {
-            const ISC_DATE d = fromDate(value.toDate());
+            const ISC_DATE d = fromDate(dateOf(value));
             put(SQL_TYPE_DATE, &d, sizeof d);
         } else {
             putText(value.toString().toUtf8(), kNone);
@@ -823,7 +974,7 @@ void Statement::Impl::bindValue(XSQLVAR& var, Slot& slot, const QVariant& value)
         return;
     case SQL_TYPE_TIME:
         if (value.typeId() == QMetaType::QTime || value.typeId() == QMetaType::QDateTime) {
-            const ISC_TIME t = fromTime(value.toTime());
+            const ISC_TIME t = fromTime(timeOf(value));
             put(SQL_TYPE_TIME, &t, sizeof t);
         } else {
             putText(value.toString().toUtf8(), kNone);
@@ -831,8 +982,7 @@ void Statement::Impl::bindValue(XSQLVAR& var, Slot& slot, const QVariant& value)
         return;
     case SQL_TIMESTAMP:
         if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime) {
-            const QDateTime when = value.toDateTime();
-            ISC_TIMESTAMP ts{fromDate(when.date()), fromTime(when.time())};
+            ISC_TIMESTAMP ts{fromDate(dateOf(value)), fromTime(timeOf(value))};
             put(SQL_TIMESTAMP, &ts, sizeof ts);
         } else {
             putText(value.toString().toUtf8(), kNone);
@@ -844,19 +994,29 @@ void Statement::Impl::bindValue(XSQLVAR& var, Slot& slot, const QVariant& value)
         return;
     }
     case SQL_BLOB: {
-        const QByteArray bytes = value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
+        // A text blob of CHARACTER SET NONE (its set is in the scale) is
+        // not converted by the server.
+        const bool none = slot.column.subtype == 1 && (slot.column.scale & 0xff) == kNone;
+        const QByteArray bytes = value.typeId() == QMetaType::QByteArray ? value.toByteArray()
+                                 : none                                   ? cp1252::encode(value.toString())
+                                                                          : value.toString().toUtf8();
         const ISC_QUAD id = writeBlob(bytes);
         put(SQL_BLOB, &id, sizeof id);
         return;
     }
-    default:  // text, and anything the server converts from text
-        if (value.typeId() == QMetaType::QByteArray && (var.sqlsubtype & 0xff) == kOctets)
+    default: {  // text, and anything the server converts from text
+        const bool textColumn = base == SQL_TEXT || base == SQL_VARYING;
+        if (value.typeId() == QMetaType::QByteArray && textColumn && charset == kOctets) {
             putText(value.toByteArray(), kOctets);
-        else if (value.typeId() == QMetaType::QDate)
-            putText(value.toDate().toString(Qt::ISODate).toUtf8(), kUtf8);
+            return;
+        }
+        const QString text = value.typeId() == QMetaType::QDate ? value.toDate().toString(Qt::ISODate) : value.toString();
+        if (textColumn && charset == kNone)
+            putText(cp1252::encode(text), kNone);
         else
-            putText(value.toString().toUtf8(), kUtf8);
+            putText(text.toUtf8(), kUtf8);
         return;
+    }
     }
 }
 
@@ -961,15 +1121,15 @@ QVariant Statement::Impl::readValue(const XSQLVAR& var) const
     case SQL_TIMESTAMP: {
         ISC_TIMESTAMP ts;
         std::memcpy(&ts, var.sqldata, sizeof ts);
-        return QDateTime(toDate(ts.timestamp_date), toTime(ts.timestamp_time));
+        return toDateTime(toDate(ts.timestamp_date), toTime(ts.timestamp_time));
     }
     case SQL_BOOLEAN:
         return *reinterpret_cast<const FB_BOOLEAN*>(var.sqldata) != FB_FALSE;
     case SQL_BLOB: {
         const QByteArray bytes = readBlob(var);
-        if (var.sqlsubtype == 1)
-            return QString::fromUtf8(bytes);
-        return bytes;
+        if (var.sqlsubtype != 1)
+            return bytes;
+        return (var.sqlscale & 0xff) == kNone ? cp1252::decode(bytes) : QString::fromUtf8(bytes);
     }
     default:
         return QVariant();
@@ -1028,18 +1188,25 @@ Statement& Statement::execute(const Params& params)
         throw Error(Error::Kind::Other, QStringLiteral("Erro no banco de dados: transação encerrada."), d->sql);
     d->bind(params);
     // A statement that waited for a row whose holder then committed failed
-    // without an effect; the row is free now, so it runs again at once, on
-    // the row as committed, as a transaction that waits expects.
-    constexpr int kRunsAfterRelease = 5;
+    // without an effect; the row is free now, so it runs again on the row as
+    // committed, as a transaction that waits expects. Another program may
+    // take the row first: the statement runs again after a short random
+    // pause, for as long as the lock time-out, and only then the conflict is
+    // reported (as a wait that ran out).
+    const int timeout = d->transaction->options().lockTimeout;
+    QElapsedTimer waiting;
+    waiting.start();
     for (int run = 1;; ++run) {
         try {
             d->run();
             return *this;
         } catch (const Error& e) {
-            if (!e.isLockConflict() || e.isLockTimeout() || d->transaction->options().lockTimeout == 0
-                || run >= kRunsAfterRelease)
+            if (!e.isLockConflict() || e.isLockTimeout() || timeout == 0)
                 throw;
+            if (waiting.elapsed() >= timeout * 1000LL)
+                throw conflict(d->sql, true);
         }
+        detail::pauseBeforeRetry(run);
     }
 }
 

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -19,7 +21,9 @@
 //
 // Attachments use the user SYSDBA with the password of the settings, and the
 // UTF8 character set on the wire: Firebird converts VEXA's WIN1252 columns,
-// so accented text arrives intact whatever the database's own character set.
+// so accented text arrives intact. Columns of CHARACTER SET NONE (databases
+// created without a default character set) are not converted by Firebird:
+// their text is written and read here as WIN1252, as the rest of VEXA's text.
 //
 // The pieces:
 //   Attachment   one open database
@@ -33,9 +37,19 @@
 // Values come back as: SMALLINT/INTEGER -> int; BIGINT -> qlonglong;
 // NUMERIC/DECIMAL with decimals -> QString with the exact digits ("12.5000",
 // read it with toDouble() or as currency text, never toInt()); FLOAT/DOUBLE
-// -> double; DATE -> QDate; TIME -> QTime; TIMESTAMP -> QDateTime; text and
-// text blobs -> QString (CHAR keeps its blanks); binary blobs and OCTETS ->
-// QByteArray; BOOLEAN -> bool; NULL -> a null QVariant.
+// -> double; DATE -> QDate; TIME -> QTime; TIMESTAMP -> QDateTime on the
+// local clock with the stored date and time (a time the local clock skips, a
+// daylight-saving night, comes with the same date and time in UTC: date()
+// and time() are always what was stored); text and text blobs -> QString
+// (CHAR keeps its blanks); binary blobs and OCTETS -> QByteArray; BOOLEAN ->
+// bool; NULL -> a null QVariant.
+//
+// Values bound go by their fields: a QDate, QDateTime or QTime is stored as
+// its own date and time, never shifted by the local time zone; one without a
+// date (an invalid QDate, a null QDateTime) or an invalid QTime is NULL, and
+// a NOT NULL column refuses it with an error that names the column. A number
+// beyond what an exact column holds (SMALLINT, INTEGER, BIGINT, NUMERIC and
+// DECIMAL at their scale) is refused with an error that names the mark.
 namespace platform::firebird {
 
 struct Location {
@@ -57,11 +71,13 @@ public:
         Other,
         LockConflict,  // a row another transaction holds, or changed meanwhile
         Connection,    // the database could not be opened or was lost
+        KeyViolation,  // a primary or unique key that another row has already
     };
     Error(Kind kind, const QString& message, const QString& statement = {}, bool waitedOut = false);
 
     Kind kind() const { return kind_; }
     bool isLockConflict() const { return kind_ == Kind::LockConflict; }
+    bool isKeyViolation() const { return kind_ == Kind::KeyViolation; }
     // A lock conflict after the whole lock time-out was waited for: the row
     // is still held. Otherwise a conflict met with a wait means the holder
     // committed meanwhile and the row is free now.
@@ -215,25 +231,39 @@ public:
     void open(const QString& databaseName);
     // Rolls back the transactions still running on it, then closes it.
     void close();
-    bool isOpen() const { return handle_ != 0; }
+    // False once closed, and once the connection was lost (the server went
+    // away or restarted: any call that met the broken connection raised Error
+    // of Kind Connection, "Conexão com o banco de dados perdida"); the
+    // program opens it again.
+    bool isOpen() const { return handle_ != 0 && !lost_; }
+    // Asks the server whether the attachment still works (one round trip):
+    // a connection lost since the last call (a server restarted meanwhile)
+    // is found here and marked, before any work meets it. Never raises.
+    bool ping();
     // The name as it was given (as VEXA spells it).
     const QString& databaseName() const { return name_; }
 
 private:
     friend class Transaction;
     friend class Statement;
+    // Raises the error of a failed call, marking the attachment lost when the
+    // failure was the connection's.
+    [[noreturn]] void raise(const std::intptr_t* status, const QString& sql = {});
     unsigned int handle_ = 0;
+    bool lost_ = false;
+    QString lostReason_;
     QString name_;
     std::vector<Transaction*> transactions_;
 };
 
 // Runs work in a short transaction of its own and commits it once. A lock
-// conflict rolls the whole work back and tries again, up to `tries` times in
-// all; then the conflict is raised. A row let go during a wait is free now, so
-// that try follows at once; after a nowait conflict a little later each time.
-// A wait that ran out is raised at once: waiting again would only keep the
-// user waiting longer for the same holder. Work must be safe to run again: it
-// starts from scratch in every try.
+// conflict rolls the whole work back and tries again after a short pause of a
+// few milliseconds, drawn at random and growing with each try (so programs
+// that met each other do not meet again in step): at least `tries` times in
+// all and, for a transaction that waits, for as long as its lock time-out;
+// then the conflict is raised. A wait that ran out is raised at once: waiting
+// again would only keep the user waiting longer for the same holder. Work
+// must be safe to run again: it starts from scratch in every try.
 template <class Work>
 auto runShort(Attachment& attachment, const TransactionOptions& options, int tries, Work&& work)
     -> decltype(work(std::declval<Transaction&>()));
@@ -254,6 +284,8 @@ void runScript(Attachment& attachment, const QString& script);
 void buildDatabase(const QString& path, const QString& scriptsDir);
 
 namespace detail {
+// Sleeps a few milliseconds before the try after `attempt`: drawn at random,
+// growing with the attempt.
 void pauseBeforeRetry(int attempt);
 }
 
@@ -261,6 +293,7 @@ template <class Work>
 auto runShort(Attachment& attachment, const TransactionOptions& options, int tries, Work&& work)
     -> decltype(work(std::declval<Transaction&>()))
 {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.lockTimeout);
     for (int attempt = 1;; ++attempt) {
         try {
             Transaction transaction(attachment, options);
@@ -274,11 +307,12 @@ auto runShort(Attachment& attachment, const TransactionOptions& options, int tri
                 return result;
             }
         } catch (const Error& e) {
-            if (!e.isLockConflict() || e.isLockTimeout() || attempt >= tries)
+            if (!e.isLockConflict() || e.isLockTimeout())
+                throw;
+            if (attempt >= tries && std::chrono::steady_clock::now() >= deadline)
                 throw;
         }
-        if (options.lockTimeout == 0)
-            detail::pauseBeforeRetry(attempt);
+        detail::pauseBeforeRetry(attempt);
     }
 }
 

@@ -111,7 +111,7 @@ void Agendador::trabalha()
         return;
     sessao_.executando = true;
     try {
-        for (const auto& passo : {trabalho_.exportar, trabalho_.buscarPedidos, trabalho_.importarTodos})
+        for (const auto& passo : {trabalho_.conectar, trabalho_.exportar, trabalho_.buscarPedidos, trabalho_.importarTodos})
             if (passo)
                 passo();
     } catch (...) {

@@ -15,7 +15,9 @@ bool EmPausa(const QDateTime& momento);
 
 // The unattended synchronisation: a tick every five minutes (Timer1) and
 // one shortly after start (TimerExecutaIncio). A tick outside the pauses
-// runs the export, the order fetch and the import of every listed order.
+// connects to the database when its connection was closed or lost (the
+// server restarted since the last tick), then runs the export, the order
+// fetch and the import of every listed order.
 //
 // A tick does nothing while another tick works. A tick that falls due
 // during a manual command waits for it and runs when the command ends; a
@@ -25,6 +27,7 @@ class Agendador : public QObject {
 public:
     // What a tick runs and what it switches.
     struct Trabalho {
+        std::function<void()> conectar;        // Conectar_Banco, before the database work
         std::function<void()> exportar;        // the export run
         std::function<void()> buscarPedidos;   // the order fetch
         std::function<void()> importarTodos;   // the import of every listed order

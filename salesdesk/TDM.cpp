@@ -141,7 +141,9 @@ QString TDM::DataModuleCreate(const QString& argumento)
 
 void TDM::Conectar_Banco()
 {
-    if (!conectado())
+    // A connection lost since the last work (the server restarted) is
+    // found by asking the server, and opened again.
+    if (!IBDatabaseVexa_.ping())
         IBDatabaseVexa_.open(caminho_);
 }
 

@@ -189,6 +189,10 @@ TFrPrincipal::TFrPrincipal(Sessao& sessao, Dialogs& dialogs, QWidget* parent)
     connect(ChHabilitarLog, &QCheckBox::toggled, this, [this](bool marcado) { sessao_.habilitarLog = marcado; });
     connect(Button12, &QPushButton::clicked, this, &TFrPrincipal::Button12Click);
     Agendador::Trabalho trabalho;
+    trabalho.conectar = [this] {
+        if (dm_)
+            dm_->Conectar_Banco();
+    };
     trabalho.exportar = [this] { Button9Click(); };
     trabalho.buscarPedidos = [this] { Button10Click(); };
     trabalho.importarTodos = [this] { Button11Click(); };
@@ -480,6 +484,9 @@ bool TFrPrincipal::executa(const std::function<void(ContextoFV&)>& operacao)
             dialogs_.error(mensagem);
     };
     try {
+        // Every operation connects first: the connection may have been lost
+        // since the last one (the server restarted).
+        dm_->Conectar_Banco();
         operacao(c);
         return true;
     } catch (const firebird::Error& e) {

@@ -35,20 +35,12 @@ stop_services() {
     */vexa-test.??????) [ -d "$VEXA_TEST_DIR" ] || return 0 ;;
     *) return 0 ;;  # not a folder this file made
   esac
-  local pidfile pid
+  local pidfile
   local -a pids=()
   for pidfile in "$VEXA_TEST_DIR"/*.pid; do
-    [ -s "$pidfile" ] || continue
-    pid=$(cat "$pidfile")
-    kill "$pid" 2>/dev/null && pids+=("$pid")
+    [ -s "$pidfile" ] && pids+=("$(cat "$pidfile")")
   done
-  for pid in "${pids[@]}"; do
-    for _ in $(seq 1 100); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null || true
-  done
+  vexa_stop_pids "${pids[@]}"
   rm -rf "$VEXA_TEST_DIR"
   unset VEXA_TEST_DIR VEXA_TEST_FB_SERVER VEXA_TEST_DBA_PASSWORD FIREBIRD FIREBIRD_LOCK FIREBIRD_TMP \
     VEXA_TEST_FTP_HOST VEXA_TEST_FTP_PORT VEXA_TEST_FTP_USER VEXA_TEST_FTP_PASSWORD VEXA_TEST_FTP_DIR \
@@ -65,6 +57,22 @@ vexa_services_running() {
 }
 
 vexa_secret() { openssl rand -hex 16; }
+
+# Asks the processes to end, waits up to ten seconds for each, then kills it.
+vexa_stop_pids() {
+  local pid
+  local -a asked=()
+  for pid in "$@"; do
+    kill "$pid" 2>/dev/null && asked+=("$pid")
+  done
+  for pid in "${asked[@]}"; do
+    for _ in $(seq 1 100); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+  done
+}
 
 # Runs a command in the background, out of the caller's job table, with its
 # output in NAME.log and its process id in NAME.pid.
@@ -115,6 +123,33 @@ start_firebird() {
     rm -f "$VEXA_TEST_DIR/firebird.pid"
   done
   echo "the test Firebird server did not start (see $VEXA_TEST_DIR/firebird.log)" >&2
+  return 1
+}
+
+# Stops the private Firebird server alone, keeping its folder, port and
+# password for start_firebird_again; nothing when it is not running. For the
+# tests of a server that goes away (they run alone, see tests/CMakeLists.txt);
+# also run as `bash scripts/services.sh stop_firebird` by a test.
+stop_firebird() {
+  local pidfile="$VEXA_TEST_DIR/firebird.pid"
+  [ -s "$pidfile" ] || return 0
+  vexa_stop_pids "$(cat "$pidfile")"
+  rm -f "$pidfile"
+}
+
+# Starts the private Firebird server again after stop_firebird, on the same
+# port and with the same users; nothing when it is running.
+start_firebird_again() {
+  [ -s "$VEXA_TEST_DIR/firebird.pid" ] && vexa_alive firebird && return 0
+  local port=${VEXA_TEST_FB_SERVER##*/}
+  export FIREBIRD="$VEXA_TEST_DIR/firebird" FIREBIRD_LOCK="$VEXA_TEST_DIR/firebird/lock" FIREBIRD_TMP="$VEXA_TEST_DIR/firebird/tmp"
+  vexa_spawn firebird "$VEXA_FIREBIRD_SERVER"
+  for _ in $(seq 1 100); do
+    vexa_firebird_answers "$port" "$VEXA_TEST_DBA_PASSWORD" && return 0
+    vexa_alive firebird || break
+    sleep 0.1
+  done
+  echo "the test Firebird server did not start again (see $VEXA_TEST_DIR/firebird.log)" >&2
   return 1
 }
 
@@ -188,6 +223,22 @@ vexa_watch_owner() {
   done
   stop_services
 }
+
+# Run as a script by a test, with the servers' variables in its environment:
+# one of the functions above on the running servers.
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  case ${1:-} in
+    stop_firebird | start_firebird_again)
+      [ -n "${VEXA_TEST_DIR:-}" ] && [ -d "$VEXA_TEST_DIR" ] || { echo "no test servers running" >&2; exit 1; }
+      "$1"
+      exit
+      ;;
+    *)
+      echo "usage: source scripts/services.sh, or bash scripts/services.sh stop_firebird|start_firebird_again" >&2
+      exit 2
+      ;;
+  esac
+fi
 
 if vexa_services_running; then
   echo "test servers already running in $VEXA_TEST_DIR (stop_services stops them)"

@@ -39,20 +39,34 @@ bool incrementaOuCria(Transaction& t, const QString& titulo)
     const platform::firebird::Params valores{{QStringLiteral("TITULO"), titulo}};
     if (t.exec(conta, valores).rowsAffected() > 0)
         return false;
+    // Programs that create a row take turns on the table's first row (locked
+    // as it is fetched): one that created a row meanwhile has committed it by
+    // now, and the count below sees it.
+    primeiroValor(t, QStringLiteral("select NREG from TAB_AUXILIAR where NREG = (select min(NREG) from TAB_AUXILIAR) with lock"));
     // Nothing counted although the row is there: another draw changed it and
     // committed while this statement was reading it, and read committed let
-    // the row go by. That is a conflict (the draw runs again), never a reason
-    // for a second row of the same title.
+    // the row go by; or another program created it meanwhile. That is a
+    // conflict (the draw runs again), never a reason for a second row of the
+    // same title.
     if (inteiro(primeiroValor(t, QStringLiteral("select count(*) from TAB_AUXILIAR where TITULO = :TITULO"), valores)) > 0)
         throw platform::firebird::lockConflict(conta);
-    t.exec(QStringLiteral("insert into TAB_AUXILIAR (NREG,TITULO,DESCRICAO,VAL_RETORNO,STATUS,SEQUENCIA) "
-                          "values (:NREG,:TITULO,:DESCRICAO,:VAL_RETORNO,:STATUS,:SEQUENCIA)"),
-           {{QStringLiteral("NREG"), maximo(t, QStringLiteral("NREG"), QStringLiteral("TAB_AUXILIAR")) + 1},
-            {QStringLiteral("TITULO"), titulo},
-            {QStringLiteral("DESCRICAO"), QStringLiteral("NUMERO DA TAB. ") + titulo},
-            {QStringLiteral("VAL_RETORNO"), QStringLiteral("1")},
-            {QStringLiteral("STATUS"), QStringLiteral("ADICIONAR")},
-            {QStringLiteral("SEQUENCIA"), 1}});
+    const QString cria = QStringLiteral("insert into TAB_AUXILIAR (NREG,TITULO,DESCRICAO,VAL_RETORNO,STATUS,SEQUENCIA) "
+                                        "values (:NREG,:TITULO,:DESCRICAO,:VAL_RETORNO,:STATUS,:SEQUENCIA)");
+    try {
+        t.exec(cria, {{QStringLiteral("NREG"), maximo(t, QStringLiteral("NREG"), QStringLiteral("TAB_AUXILIAR")) + 1},
+                      {QStringLiteral("TITULO"), titulo},
+                      {QStringLiteral("DESCRICAO"), QStringLiteral("NUMERO DA TAB. ") + titulo},
+                      {QStringLiteral("VAL_RETORNO"), QStringLiteral("1")},
+                      {QStringLiteral("STATUS"), QStringLiteral("ADICIONAR")},
+                      {QStringLiteral("SEQUENCIA"), 1}});
+    } catch (const platform::firebird::Error& e) {
+        // Another program created a row at the same time with the same NREG
+        // (an empty table, where there is no first row to take turns on): a
+        // conflict, and the draw runs again.
+        if (e.isKeyViolation())
+            throw platform::firebird::lockConflict(cria);
+        throw;
+    }
     return true;
 }
 

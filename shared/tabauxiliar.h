@@ -31,7 +31,8 @@ int sequencia(platform::firebird::Transaction& t, const QString& titulo);
 // takes the row's lock, so another program drawing from the same row waits
 // for this draw to commit instead of reading the same value. An update that
 // counts no row while the row is there (a concurrent draw committed while it
-// read the row) raises a lock conflict, so the draw runs again.
+// read the row) raises a lock conflict, so the draw runs again; so does a row
+// that another program created at the same time (the same NREG).
 bool incrementaOuCria(platform::firebird::Transaction& t, const QString& titulo);
 
 }  // namespace shared

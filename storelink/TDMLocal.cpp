@@ -87,9 +87,14 @@ int sorteio(firebird::Attachment& banco, Work&& work)
 
 void TDMLocal::conecta(const QString& banco)
 {
-    if (conectado() && banco == this->banco())
+    if (conectadoA(banco))
         return;
     ibDatabase_.open(banco);
+}
+
+bool TDMLocal::conectadoA(const QString& banco)
+{
+    return banco == this->banco() && ibDatabase_.ping();
 }
 
 void TDMLocal::desconecta()

@@ -60,10 +60,14 @@ public:
     TDMLocal& operator=(const TDMLocal&) = delete;
 
     // Opens VEXA's database (a plain, Windows or host:path name); nothing
-    // happens when it is already open on that database.
+    // happens when it is already open on that database and still answers.
     void conecta(const QString& banco);
     void desconecta();
     bool conectado() const { return ibDatabase_.isOpen(); }
+    // Open on that database and answering the server (one round trip): a
+    // connection lost meanwhile (the server restarted) is found here, so the
+    // caller opens it again before its work.
+    bool conectadoA(const QString& banco);
     QString banco() const { return ibDatabase_.databaseName(); }
 
     // Runs one statement with its values in a transaction of its own that

@@ -681,7 +681,7 @@ void TFormPrincipal::ConectaLocal()
 {
     const QString banco = !param3_.isEmpty() ? param3_
                                              : IniFile(winpath::confIni()).readString(QStringLiteral("DADOS"), QStringLiteral("Caminho_Dados"));
-    if (dmLocal_.conectado() && dmLocal_.banco() == banco)
+    if (dmLocal_.conectadoA(banco))
         return;
     Label37->setText(banco);
     Painel[3]->setText(banco);

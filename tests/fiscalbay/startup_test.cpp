@@ -166,6 +166,7 @@ TEST_F(StartupTest, NamedTransactionsRunOnTheirDatabaseWithTheirParameters)
     start();
     const QString fiscal = inst.makeDatabase("terminal-vexa", inst.dir() + "/FRENTE.FDB");
     ASSERT_EQ(dtm.connect(Database::DBFiscal, fiscal), "");
+    ASSERT_EQ(dtm.connect(Database::DB_TXT, dtm.databaseName(Database::DB_SINT)), "");
     struct Case {
         const char* name;
         Database database;
@@ -181,11 +182,38 @@ TEST_F(StartupTest, NamedTransactionsRunOnTheirDatabaseWithTheirParameters)
         {"TransRest", Database::DB_DAT, firebird::kShortWrite},
         {"Trans_EstINI", Database::DB_DAT, firebird::kShortWrite},
         {"TransRestVEXA", Database::DB_SINT, firebird::kShortWrite},
+        {"TransTXT", Database::DB_TXT, firebird::kReadCommittedNoWait},
     };
     for (const Case& c : cases) {
         firebird::Transaction t = dtm.start(c.name);
         EXPECT_EQ(t.attachment().databaseName(), dtm.databaseName(c.database)) << c.name;
         EXPECT_TRUE(t.options() == c.options) << c.name;
+    }
+}
+
+// The TXT import's transaction does not wait: a terminal row that another
+// program holds on the server fails the file's work at once, as a conflict
+// that was not waited for.
+TEST_F(StartupTest, TheTxtImportFailsAtOnceOnAHeldRow)
+{
+    const QString servidor = testFirebirdServer();
+    if (servidor.isEmpty())
+        GTEST_SKIP() << "VEXA_TEST_FB_SERVER not set: the test command starts the server";
+    const QString sintegra = servidor + QLatin1Char(':') + makeSintegra();
+    firebird::Attachment outro;
+    outro.open(sintegra);
+    firebird::Transaction segura(outro, firebird::kShortWrite);
+    segura.exec("update TERMINALF set NOME_TERMINAL = 'Caixa do outro' where COD_TERMINAL = 1");
+
+    ASSERT_EQ(dtm.connect(Database::DB_TXT, sintegra), "");
+    firebird::Transaction t = dtm.start("TransTXT");
+    try {
+        t.exec("update TERMINALF set NSERIEECF = 'NOVA' where COD_TERMINAL = 1");
+        FAIL() << "the held row was written";
+    } catch (const firebird::Error& e) {
+        EXPECT_TRUE(e.isLockConflict()) << e.what();
+        EXPECT_FALSE(e.isLockTimeout()) << e.what();
+        EXPECT_TRUE(e.message().contains("TERMINALF")) << e.what();
     }
 }
 

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <limits>
 #include <thread>
+
+#include <time.h>
 
 using namespace platform;
 
@@ -360,6 +363,296 @@ TEST_P(FirebirdTransactions, ShortWorkIsTriedAgainAfterALockConflict)
     }
     Transaction check(db, firebird::kReadOnly);
     EXPECT_EQ(one(check, "SELECT VALOR FROM T WHERE ID = 1").toString(), "23.5000");  // 1.5 + 2 x (1 + 10)
+}
+
+// The edges of binding: values outside the common path are stored as what
+// they are or refused with a reason, never turned into something else.
+struct FirebirdValues : FirebirdTransactions {
+    Attachment db;
+
+    void SetUp() override
+    {
+        FirebirdTransactions::SetUp();
+        if (IsSkipped())
+            return;
+        db.open(scratch());
+        firebird::runScript(db, R"(
+            CREATE TABLE E (ID INTEGER NOT NULL PRIMARY KEY, DT DATE, HR TIME, TS TIMESTAMP, TXT VARCHAR(30),
+                            N NUMERIC(18,4), N2 NUMERIC(9,2), B BIGINT, I INTEGER, S SMALLINT,
+                            OBRIGATORIA DATE NOT NULL,
+                            NC CHAR(6) CHARACTER SET NONE, NV VARCHAR(20) CHARACTER SET NONE,
+                            NM BLOB SUB_TYPE TEXT CHARACTER SET NONE, WV VARCHAR(20) CHARACTER SET WIN1252)
+        )");
+    }
+
+    // Inserts row `id` with one column bound (OBRIGATORIA filled).
+    void insert(int id, const QString& column, const QVariant& value)
+    {
+        Transaction t(db, firebird::kShortWrite);
+        t.exec(QString("INSERT INTO E (ID, OBRIGATORIA, %1) VALUES (:ID, CURRENT_DATE, :V)").arg(column), {{"ID", id}, {"V", value}});
+        t.commit();
+    }
+
+    QVariant read(int id, const QString& expression)
+    {
+        Transaction t(db, firebird::kReadOnly);
+        return one(t, QString("SELECT %1 FROM E WHERE ID = :ID").arg(expression), {{"ID", id}});
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(EmbeddedAndServer, FirebirdValues, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Server" : "Embedded"; });
+
+TEST_P(FirebirdValues, AMissingDateOrTimeIsStoredAsNull)
+{
+    struct Case {
+        const char* what;
+        const char* column;
+        QVariant value;
+    };
+    const Case cases[] = {
+        {"invalid QDate in a DATE", "DT", QDate()},
+        {"impossible day in a DATE", "DT", QDate(2026, 2, 30)},
+        {"null QDateTime in a DATE", "DT", QDateTime()},
+        {"null QDateTime in a TIMESTAMP", "TS", QDateTime()},
+        {"QDateTime without a date in a TIMESTAMP", "TS", QDateTime(QDate(), QTime(10, 0))},
+        {"invalid QDate in a TIMESTAMP", "TS", QDate()},
+        {"invalid QTime in a TIME", "HR", QTime()},
+        {"impossible QTime in a TIME", "HR", QTime(25, 0)},
+        {"null QDateTime in a TIME", "HR", QDateTime()},
+        {"invalid QDate in a text column", "TXT", QDate()},
+        {"null QDateTime in a text column", "TXT", QDateTime()},
+    };
+    int id = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        insert(++id, c.column, c.value);
+        const QVariant back = read(id, c.column);
+        EXPECT_TRUE(back.isNull()) << back.toString().toStdString();
+    }
+    // A valid one next to them is stored as it is.
+    insert(++id, "DT", QDate(2026, 2, 28));
+    EXPECT_EQ(read(id, "DT").toDate(), QDate(2026, 2, 28));
+}
+
+TEST_P(FirebirdValues, AMissingDateInANotNullColumnIsRefusedNamingTheColumn)
+{
+    for (const QVariant& missing : {QVariant(QDate()), QVariant(QDateTime())}) {
+        Transaction t(db, firebird::kShortWrite);
+        try {
+            t.exec("INSERT INTO E (ID, OBRIGATORIA) VALUES (1, :D)", {{"D", missing}});
+            ADD_FAILURE() << "stored without a date";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8("a coluna E.OBRIGATORIA não aceita valor vazio"))) << e.what();
+        }
+    }
+    Transaction check(db, firebird::kReadOnly);
+    EXPECT_EQ(one(check, "SELECT COUNT(*) FROM E").toInt(), 0);
+}
+
+TEST_P(FirebirdValues, ExactNumbersBeyondTheColumnAreRefusedNeverWrapped)
+{
+    struct Case {
+        const char* column;
+        QVariant value;
+        const char* stored;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {"N", qlonglong(1000000000000000), nullptr},  // 10^15 with 4 decimals: beyond BIGINT
+        {"N", 1e15, nullptr},
+        {"N", "922337203685477.58075", nullptr},  // rounds up past the maximum
+        {"N", "-922337203685477.5809", nullptr},
+        {"N", "1e3", nullptr},                    // not a number of this kind at all
+        {"N", "922337203685477.5807", "922337203685477.5807"},
+        {"N", "-922337203685477.5808", "-922337203685477.5808"},
+        {"N", qlonglong(99999999999999), "99999999999999.0000"},
+        {"N2", -0.125, "-0.13"},                  // half away from zero
+        {"B", "-9223372036854775808", "-9223372036854775808"},
+        {"B", "9223372036854775807", "9223372036854775807"},
+        {"B", "9223372036854775808", nullptr},
+        {"B", std::numeric_limits<qulonglong>::max(), nullptr},
+        {"B", 1e19, nullptr},
+        {"I", qlonglong(2147483648), nullptr},
+        {"I", qlonglong(-2147483648), "-2147483648"},
+        {"S", 32768, nullptr},
+        {"S", -32768, "-32768"},
+        {"N2", "21474836.47", "21474836.47"},
+        {"N2", "21474836.48", nullptr},
+        {"N2", 21474836.48, nullptr},
+    };
+    int id = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " <- " + c.value.toString().toStdString());
+        ++id;
+        if (!c.stored) {
+            try {
+                insert(id, c.column, c.value);
+                ADD_FAILURE() << "stored as " << read(id, c.column).toString().toStdString();
+            } catch (const Error& e) {
+                EXPECT_TRUE(e.message().contains(":V")) << e.what();
+            }
+            EXPECT_TRUE(read(id, "ID").isNull());
+            continue;
+        }
+        insert(id, c.column, c.value);
+        EXPECT_EQ(read(id, c.column).toString(), c.stored);
+    }
+}
+
+TEST_P(FirebirdValues, TextKeepsItsAccentsInAColumnWithoutCharacterSet)
+{
+    const QString texto = QString::fromUtf8("ação é");
+    const QString memo = QString::fromUtf8("Observação: pão, café");
+    Transaction t(db, firebird::kShortWrite);
+    t.exec("INSERT INTO E (ID, OBRIGATORIA, NC, NV, NM, WV) VALUES (1, CURRENT_DATE, :NC, :NV, :NM, :WV)",
+           {{"NC", texto}, {"NV", texto}, {"NM", memo}, {"WV", texto}});
+    t.commit();
+
+    Transaction r(db, firebird::kReadOnly);
+    Statement s = r.exec("SELECT NC, NV, NM, WV, CAST(NV AS VARCHAR(20) CHARACTER SET OCTETS) AS BYTES_NV, "
+                         "CAST(WV AS VARCHAR(20) CHARACTER SET OCTETS) AS BYTES_WV FROM E WHERE ID = 1");
+    ASSERT_TRUE(s.next());
+    EXPECT_EQ(s.value("NC").toString(), texto);
+    EXPECT_EQ(s.value("NV").toString(), texto);
+    EXPECT_EQ(s.value("NM").toString(), memo);
+    EXPECT_EQ(s.value("WV").toString(), texto);
+    // Stored as VEXA stores its text: the same WIN1252 bytes in both kinds of column.
+    EXPECT_EQ(s.value("BYTES_NV").toByteArray(), QByteArray("a\xe7\xe3o \xe9"));
+    EXPECT_EQ(s.value("BYTES_WV").toByteArray(), s.value("BYTES_NV").toByteArray());
+    // A NONE column is found by the same text, bound or written by another client.
+    EXPECT_EQ(one(r, "SELECT COUNT(*) FROM E WHERE NV = :NV", {{"NV", texto}}).toInt(), 1);
+    EXPECT_EQ(one(r, "SELECT NV FROM E WHERE CAST(NV AS VARCHAR(20) CHARACTER SET OCTETS) = :B",
+                  {{"B", QByteArray("a\xe7\xe3o \xe9")}}).toString(), texto);
+}
+
+// The local clock pinned to Brazil's, whose daylight-saving nights until 2019
+// skipped the hour from midnight.
+class SaoPauloClock {
+public:
+    SaoPauloClock() : before_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", "America/Sao_Paulo");
+        tzset();
+    }
+    ~SaoPauloClock()
+    {
+        if (had_)
+            qputenv("TZ", before_);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray before_;
+    bool had_;
+};
+
+TEST_P(FirebirdValues, DatesAndTimestampsKeepTheirFieldsWhateverTheLocalClock)
+{
+    const SaoPauloClock clock;
+    ASSERT_FALSE(QDateTime(QDate(2018, 11, 4), QTime(0, 30)).time() == QTime(0, 30) && QDateTime(QDate(2018, 11, 4), QTime(0, 30)).isValid())
+        << "the local clock does not skip the night's first hour: the case would prove nothing";
+    struct Case {
+        const char* stored;  // as Firebird writes it
+        QDate date;
+        QTime time;
+    };
+    const Case cases[] = {
+        {"2018-11-04 00:30:00.0000", {2018, 11, 4}, {0, 30}},         // skipped hour
+        {"2018-11-04 00:00:00.0000", {2018, 11, 4}, {0, 0}},          // the skip's first instant
+        {"2017-10-15 00:59:59.0000", {2017, 10, 15}, {0, 59, 59}},    // the year before
+        {"2019-02-16 23:30:00.0000", {2019, 2, 16}, {23, 30}},        // the hour that came twice
+        {"2026-07-01 12:00:00.0000", {2026, 7, 1}, {12, 0}},          // an ordinary day
+    };
+    int id = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        // Written by another client, read here.
+        ++id;
+        {
+            Transaction t(db, firebird::kShortWrite);
+            t.exec(QString("INSERT INTO E (ID, OBRIGATORIA, TS) VALUES (:ID, CURRENT_DATE, CAST('%1' AS TIMESTAMP))").arg(c.stored),
+                   {{"ID", id}});
+            t.commit();
+        }
+        const QDateTime back = read(id, "TS").toDateTime();
+        EXPECT_TRUE(back.isValid());
+        EXPECT_EQ(back.date(), c.date);
+        EXPECT_EQ(back.time(), c.time);
+        // What was read is written back unchanged.
+        insert(++id, "TS", back);
+        EXPECT_EQ(read(id, "CAST(TS AS VARCHAR(30))").toString(), c.stored);
+        // A date bound to a TIMESTAMP is that day's midnight; to a DATE, the day.
+        insert(++id, "TS", c.date);
+        EXPECT_EQ(read(id, "CAST(TS AS VARCHAR(30))").toString(), QString(c.stored).left(10) + " 00:00:00.0000");
+        insert(++id, "DT", back);
+        EXPECT_EQ(read(id, "DT").toDate(), c.date);
+    }
+}
+
+// The server stops and starts again under an open attachment (these tests
+// run alone: every other test uses the same server).
+struct FirebirdServerRestart : FirebirdTest {
+    void SetUp() override
+    {
+        if (testFirebirdServer().isEmpty() || qEnvironmentVariableIsEmpty("VEXA_TEST_SERVER_RESTART"))
+            GTEST_SKIP() << "runs alone with the test server (ctest platform_tests_server_restart)";
+        name = testFirebirdServer() + ":" + scratch();
+        db.open(name);
+    }
+    void TearDown() override { startTestFirebirdServerAgain(); }
+
+    Attachment db;
+    QString name;
+};
+
+TEST_F(FirebirdServerRestart, ALostConnectionIsReportedInPortugueseAndTheAttachmentSaysSo)
+{
+    ASSERT_TRUE(stopTestFirebirdServer());
+    EXPECT_TRUE(db.isOpen());  // nothing met the loss yet
+    try {
+        Transaction t(db, firebird::kReadOnly);
+        one(t, "SELECT COUNT(*) FROM T");
+        ADD_FAILURE() << "read from a stopped server";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), Error::Kind::Connection) << e.what();
+        EXPECT_TRUE(e.message().startsWith(QString::fromUtf8("Conexão com o banco de dados perdida"))) << e.what();
+        EXPECT_GT(e.message().size(), 60) << "the library's own text follows: " << e.what();
+    }
+    EXPECT_FALSE(db.isOpen());
+    try {
+        Transaction again(db, firebird::kReadOnly);
+        ADD_FAILURE() << "a transaction started on a lost attachment";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().startsWith(QString::fromUtf8("Conexão com o banco de dados perdida"))) << e.what();
+    }
+    // Opening again while the server is away says the same first.
+    try {
+        db.open(name);
+        ADD_FAILURE() << "opened with the server stopped";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().startsWith(QString::fromUtf8("Conexão com o banco de dados perdida"))) << e.what();
+    }
+
+    ASSERT_TRUE(startTestFirebirdServerAgain());
+    db.open(name);
+    Transaction t(db, firebird::kReadOnly);
+    EXPECT_EQ(one(t, "SELECT COUNT(*) FROM T").toInt(), 3);
+}
+
+TEST_F(FirebirdServerRestart, APingFindsARestartBeforeAnyWorkMeetsIt)
+{
+    EXPECT_TRUE(db.ping());
+    ASSERT_TRUE(stopTestFirebirdServer());
+    ASSERT_TRUE(startTestFirebirdServerAgain());
+    EXPECT_TRUE(db.isOpen());
+    EXPECT_FALSE(db.ping());
+    EXPECT_FALSE(db.isOpen());
+    db.open(name);
+    EXPECT_TRUE(db.ping());
+    Transaction t(db, firebird::kReadOnly);
+    EXPECT_EQ(one(t, "SELECT COUNT(*) FROM T").toInt(), 3);
 }
 
 TEST(FirebirdScript, SplitsLikeIsql)

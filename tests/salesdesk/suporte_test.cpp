@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QDateTime>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,7 +126,10 @@ TEST_F(SuporteTest, OutsideSupportModeTheRunClosesTheExportTab)
 TEST_F(SuporteTest, ADatabaseErrorEndsTheRunWithItsMessageAndTheTabStays)
 {
     janela->Button12Click();
+    // The run connects first: a closed connection is opened again, so the
+    // database itself is taken away.
     dm->desconectar();
+    ASSERT_TRUE(QFile::rename(database, database + ".fora"));
     janela->Button9Click();
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_TRUE(dialogs.shown.first().startsWith("error: ")) << dialogs.shown.first().toStdString();

@@ -1,5 +1,7 @@
 #include "salesdesktest.h"
 
+#include "Agendador.h"
+
 #include <QDir>
 #include <QRegularExpression>
 
@@ -44,6 +46,57 @@ TEST_F(DataModuleTest, ConectarBancoReopensAClosedConnection)
     ASSERT_NO_THROW(dm->Conectar_Banco());
     EXPECT_TRUE(dm->conectado());
     EXPECT_EQ(valor("select CODIGO from EMPRESA"), "1");
+}
+
+// salesdesk on the database through the test server, which stops and starts
+// again between ticks (these tests run alone: every other test uses the
+// same server).
+class TickServerRestart : public SalesdeskTest {
+protected:
+    void SetUp() override
+    {
+        if (testFirebirdServer().isEmpty() || qEnvironmentVariableIsEmpty("VEXA_TEST_SERVER_RESTART"))
+            GTEST_SKIP() << "runs alone with the test server (ctest salesdesk_tests_server_restart)";
+        SalesdeskTest::SetUp();
+        dm = std::make_unique<TDM>(sessao, &status);  // the embedded attachment lets the file go
+        ASSERT_EQ(dm->DataModuleCreate(testFirebirdServer() + ":" + database), "");
+    }
+    void TearDown() override
+    {
+        startTestFirebirdServerAgain();
+        SalesdeskTest::TearDown();
+    }
+};
+
+TEST_F(TickServerRestart, TheTickAfterTheServerRestartedWorks)
+{
+    QStringList lidos;  // what each tick's database work read
+    Agendador::Trabalho trabalho;
+    trabalho.conectar = [this] { dm->Conectar_Banco(); };
+    trabalho.exportar = [&] { lidos << valor("select NOME from EMPRESA"); };
+    Agendador agendador(sessao, trabalho, [] { return QDateTime(QDate(2026, 6, 3), QTime(10, 0)); });
+    const auto erros = [this] { return tela.filter(" Except: "); };
+
+    agendador.Timer1Timer();
+    ASSERT_EQ(lidos, QStringList{"Comércio São João Ltda"});
+
+    ASSERT_TRUE(stopTestFirebirdServer());
+    ASSERT_TRUE(startTestFirebirdServerAgain());
+    agendador.Timer1Timer();
+    EXPECT_EQ(lidos, QStringList({"Comércio São João Ltda", "Comércio São João Ltda"}));
+    EXPECT_TRUE(erros().isEmpty()) << erros().join('|').toStdString();
+
+    // While the server is away a tick says so, Portuguese first; the first
+    // tick after it is back works again.
+    ASSERT_TRUE(stopTestFirebirdServer());
+    agendador.Timer1Timer();
+    ASSERT_EQ(erros().size(), 1);
+    EXPECT_TRUE(erros()[0].contains(" Except: Conexão com o banco de dados perdida")) << erros()[0].toStdString();
+    EXPECT_FALSE(sessao.ocupado || sessao.executando);
+    ASSERT_TRUE(startTestFirebirdServerAgain());
+    agendador.Timer1Timer();
+    EXPECT_EQ(lidos.size(), 3);
+    EXPECT_EQ(erros().size(), 1);
 }
 
 TEST_F(DataModuleTest, BuscarCreatesAMissingTitleAndAnswersZero)

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <algorithm>
 #include <future>
@@ -213,56 +214,97 @@ QString diferencas(const std::vector<int>& sorteados, const std::vector<int>& es
     return QStringLiteral("repetidos: %1; faltando: %2").arg(lista(repetidos), lista(faltando));
 }
 
-// Two programs drawing DAV numbers at the same time, each on its own
-// attachment in its own thread. The counter starts far below MOV's highest
-// number and the guard above it, so the first draws are realigned to MOV.
+// Programs drawing DAV numbers at the same time, each on its own attachment:
+// threads of this process, or storelink processes of their own. The counter
+// starts far below MOV's highest number and the guard above it, so the first
+// draws are realigned to MOV; or the counter row is missing, and the first
+// draws of every program create it at once.
 class DAVsAoMesmoTempo : public VexaBase {
 protected:
-    void sorteiaEmDois(const QString& nomeBanco)
+    enum class Contador { Atrasado, Ausente };
+
+    // Each drawer's work, drawn at once by `sorteador` (one drawer's database
+    // name and count in, its draws out).
+    template <class Sorteador>
+    void sorteiaAoMesmoTempo(const QString& nomeBanco, int lados, int porLado, Contador contador, Sorteador sorteador)
     {
-        constexpr int kPorLado = 400;
-        sql(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA = 10 where TITULO = 'NUM_DAV'"));
+        if (contador == Contador::Ausente)
+            sql(QStringLiteral("delete from TAB_AUXILIAR where TITULO = 'NUM_DAV'"));
+        else
+            sql(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA = 10 where TITULO = 'NUM_DAV'"));
         const int maiorMov = valor(QStringLiteral("select max(NUMERO) from MOV")).toInt();
         sql(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA = :S where TITULO = 'NUM_VERIF'"), {{QStringLiteral("S"), maiorMov + 200}});
 
-        auto a = std::async(std::launch::async, sorteia, nomeBanco, kPorLado);
-        auto b = std::async(std::launch::async, sorteia, nomeBanco, kPorLado);
-        const Sorteio primeiro = a.get();
-        const Sorteio segundo = b.get();
-
-        EXPECT_TRUE(primeiro.erros.isEmpty()) << primeiro.erros.size() << " erros: " << primeiro.erros.value(0).toStdString();
-        EXPECT_TRUE(segundo.erros.isEmpty()) << segundo.erros.size() << " erros: " << segundo.erros.value(0).toStdString();
-        std::vector<int> todos = primeiro.numeros;
-        todos.insert(todos.end(), segundo.numeros.begin(), segundo.numeros.end());
+        std::vector<std::future<Sorteio>> emCurso;
+        for (int i = 0; i < lados; ++i)
+            emCurso.push_back(std::async(std::launch::async, sorteador, nomeBanco, porLado));
+        std::vector<int> todos;
+        for (auto& lado : emCurso) {
+            const Sorteio s = lado.get();
+            EXPECT_TRUE(s.erros.isEmpty()) << s.erros.size() << " erros: " << s.erros.value(0).toStdString();
+            todos.insert(todos.end(), s.numeros.begin(), s.numeros.end());
+        }
         std::sort(todos.begin(), todos.end());
         // every number once, none lost: the run after MOV's highest
-        std::vector<int> esperados(2 * kPorLado);
+        std::vector<int> esperados(static_cast<size_t>(lados * porLado));
         std::iota(esperados.begin(), esperados.end(), maiorMov + 1);
-        EXPECT_EQ(todos, esperados) << diferencas(todos, esperados).toStdString() << "; linhas NUM_DAV: "
-                                    << valor(QStringLiteral("select count(*) from TAB_AUXILIAR where TITULO = 'NUM_DAV'")).toInt();
-        EXPECT_EQ(valor(QStringLiteral("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_DAV'")).toInt(), maiorMov + 2 * kPorLado);
+        EXPECT_EQ(todos, esperados) << diferencas(todos, esperados).toStdString();
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from TAB_AUXILIAR where TITULO = 'NUM_DAV'")).toInt(), 1);
+        EXPECT_EQ(valor(QStringLiteral("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_DAV'")).toInt(), maiorMov + lados * porLado);
     }
+
 };
+
+// One storelink process drawing `quantos` numbers.
+Sorteio sorteiaEmOutroPrograma(const QString& nomeBanco, int quantos)
+{
+    QProcess programa;
+    programa.start(QStringLiteral(DAV_SORTEADOR), {nomeBanco, QString::number(quantos)});
+    Sorteio s;
+    if (!programa.waitForStarted() || !programa.waitForFinished(-1)) {
+        s.erros << QStringLiteral("o sorteador não rodou: ") + programa.errorString();
+        return s;
+    }
+    for (const QByteArray& linha : programa.readAllStandardOutput().split('\n')) {
+        bool numero = false;
+        const int n = linha.toInt(&numero);
+        if (numero)
+            s.numeros.push_back(n);
+        else if (!linha.isEmpty())
+            s.erros << QString::fromUtf8(linha);
+    }
+    if (programa.exitCode() != 0)
+        s.erros << QStringLiteral("saída %1: ").arg(programa.exitCode()) + QString::fromUtf8(programa.readAllStandardError());
+    return s;
+}
 
 TEST_F(DAVsAoMesmoTempo, EmbeddedInOneProcess)
 {
-    sorteiaEmDois(banco);
+    sorteiaAoMesmoTempo(banco, 2, 400, Contador::Atrasado, sorteia);
 }
 
 TEST_F(DAVsAoMesmoTempo, ThroughTheServer)
 {
-    const QString servidor = testFirebirdServer();
-    if (servidor.isEmpty())
+    const QString nome = bancoPeloServidor();
+    if (nome.isEmpty())
         GTEST_SKIP() << "VEXA_TEST_FB_SERVER not set: the test command starts the server";
-    // the server's own user reaches the file; an embedded attachment would
-    // keep it from opening the file, so the test's own goes through it too
-    olho.desconecta();
-    QFile::setPermissions(banco, QFileDevice::Permissions(0x6666));
-    for (QDir pasta = QFileInfo(banco).dir(); pasta.absolutePath().startsWith(inst.dir()); pasta.cdUp())
-        QFile::setPermissions(pasta.absolutePath(), QFileDevice::Permissions(0x7777));
-    const QString nome = servidor + QLatin1Char(':') + banco;
-    olho.conecta(nome);
-    sorteiaEmDois(nome);
+    sorteiaAoMesmoTempo(nome, 2, 400, Contador::Atrasado, sorteia);
+}
+
+TEST_F(DAVsAoMesmoTempo, FourProgramsThroughTheServer)
+{
+    const QString nome = bancoPeloServidor();
+    if (nome.isEmpty())
+        GTEST_SKIP() << "VEXA_TEST_FB_SERVER not set: the test command starts the server";
+    sorteiaAoMesmoTempo(nome, 4, 500, Contador::Atrasado, sorteiaEmOutroPrograma);
+}
+
+TEST_F(DAVsAoMesmoTempo, FourProgramsCreateTheMissingCounterRow)
+{
+    const QString nome = bancoPeloServidor();
+    if (nome.isEmpty())
+        GTEST_SKIP() << "VEXA_TEST_FB_SERVER not set: the test command starts the server";
+    sorteiaAoMesmoTempo(nome, 4, 50, Contador::Ausente, sorteiaEmOutroPrograma);
 }
 
 }  // namespace

@@ -187,6 +187,39 @@ TEST_F(Janela, TheShopShowsTheCompanyAndTheArguments)
     EXPECT_TRUE(dm.conectado());  // stays open until the first operation ends
 }
 
+// The database through the test server, which stops and starts again while
+// the window keeps its start-up attachment (these tests run alone: every
+// other test uses the same server).
+class JanelaServerRestart : public Janela {
+protected:
+    void SetUp() override
+    {
+        if (testFirebirdServer().isEmpty() || qEnvironmentVariableIsEmpty("VEXA_TEST_SERVER_RESTART"))
+            GTEST_SKIP() << "runs alone with the test server (ctest storelink_tests_server_restart)";
+        Janela::SetUp();
+    }
+    void TearDown() override
+    {
+        startTestFirebirdServerAgain();
+        Janela::TearDown();
+    }
+};
+
+TEST_F(JanelaServerRestart, TheNextOperationOpensTheStartUpAttachmentAgain)
+{
+    const QString nome = bancoPeloServidor();
+    TFormPrincipal& j = inicia({QString(), QString(), nome});
+    ASSERT_TRUE(dm.conectado());
+    ASSERT_TRUE(stopTestFirebirdServer());
+    ASSERT_TRUE(startTestFirebirdServerAgain());
+    olho.conecta(nome);  // the test's own attachment was lost too
+
+    j.ConectaLocal();
+    EXPECT_TRUE(dm.conectado());
+    EXPECT_EQ(dm.executa(QStringLiteral("select NOMEFANTASIA from EMPRESA")).primeira().text(QStringLiteral("NOMEFANTASIA")),
+              QStringLiteral("Empório São João"));
+}
+
 TEST_F(Janela, WithoutTheDatabaseArgumentItAsksToBeStartedFromVexaAndEnds)
 {
     for (const QStringList& argumentos : {QStringList{}, QStringList{QStringLiteral("envia"), QStringLiteral("1")}}) {

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -39,6 +41,24 @@ protected:
         sql(QStringLiteral("delete from PARCELAS where NDAV > 1002"));
         sql(QStringLiteral("delete from MOVPROD where NUMERO > 1002"));
         sql(QStringLiteral("delete from MOV where NUMERO > 1002"));
+    }
+
+    // The database through the test server (empty: no server); the test's
+    // own attachment goes through it too.
+    QString bancoPeloServidor()
+    {
+        const QString servidor = testFirebirdServer();
+        if (servidor.isEmpty())
+            return {};
+        // the server's own user reaches the file; an embedded attachment would
+        // keep it from opening the file, so the test's own goes through it too
+        olho.desconecta();
+        QFile::setPermissions(banco, QFileDevice::Permissions(0x6666));
+        for (QDir pasta = QFileInfo(banco).dir(); pasta.absolutePath().startsWith(inst.dir()); pasta.cdUp())
+            QFile::setPermissions(pasta.absolutePath(), QFileDevice::Permissions(0x7777));
+        const QString nome = servidor + QLatin1Char(':') + banco;
+        olho.conecta(nome);
+        return nome;
     }
 
     // Runs a statement on the test's own attachment (committed at once).

@@ -88,3 +88,26 @@ QString testFirebirdServer()
 {
     return QString::fromLocal8Bit(qgetenv("VEXA_TEST_FB_SERVER"));
 }
+
+namespace {
+
+bool controlTestFirebirdServer(const QString& function)
+{
+    if (testFirebirdServer().isEmpty() || qEnvironmentVariableIsEmpty("VEXA_TEST_SERVER_RESTART"))
+        return false;
+    QProcess script;
+    script.start(QStringLiteral("bash"), {QStringLiteral(VEXA_SCRIPTS_DIR "/services.sh"), function});
+    return script.waitForFinished(60000) && script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
+}
+
+}  // namespace
+
+bool stopTestFirebirdServer()
+{
+    return controlTestFirebirdServer(QStringLiteral("stop_firebird"));
+}
+
+bool startTestFirebirdServerAgain()
+{
+    return controlTestFirebirdServer(QStringLiteral("start_firebird_again"));
+}

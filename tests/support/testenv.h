@@ -50,3 +50,11 @@ QString pdfText(const QString& file, const QStringList& mode = {QStringLiteral("
 // The private Firebird server the test command started ("127.0.0.1/PORT"),
 // or empty.
 QString testFirebirdServer();
+
+// For the *ServerRestart suites, which run alone: stops the private Firebird
+// server, or starts it again on its port (scripts/services.sh). False when
+// there is no server to control, or when this test does not run alone
+// (VEXA_TEST_SERVER_RESTART is set by the test that runs it alone), or when
+// the script failed.
+bool stopTestFirebirdServer();
+bool startTestFirebirdServerAgain();
