@@ -63,6 +63,9 @@ export VEXA_ROOT="$demo/root"
 export VEXA_APP_DIR="$demo/vexa"
 export VEXA_SETTINGS="$demo/settings.ini"
 export FIREBIRD="$fbroot" FIREBIRD_LOCK="$fbroot/lock" FIREBIRD_TMP="$fbroot/tmp"
+# The programs' runtime folder (Qt's, for sockets and the like) and where
+# catalogfix's backup program (scripts/backupvexa.sh) writes.
+export XDG_RUNTIME_DIR="$demo/runtime" VEXA_BACKUP_DIR="$demo/backup"
 unset ISC_USER ISC_PASSWORD
 
 # --- The demo's Firebird server ---
@@ -371,6 +374,7 @@ default_args() {
 }
 
 mkdir -p "$demo" "$run"
+mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
 command=${1:-fiscalbay}
 [ $# -gt 0 ] && shift
 
@@ -389,7 +393,7 @@ if [ ! -f "$VEXA_SETTINGS" ]; then
   (umask 077; printf '[Firebird]\r\nSenhaSYSDBA=%s\r\n' "$(openssl rand -hex 12)" >"$VEXA_SETTINGS")
 fi
 bash scripts/demo-certificados.sh "$demo"
-# catalogfix: its access code and the backup program it starts (gbak into C:\VEXA\DADOS\backup).
+# catalogfix: its access code and the backup program it starts (gbak into demo/backup).
 grep -q '^\[catalogfix\]' "$VEXA_SETTINGS" ||
   printf '[catalogfix]\r\nCodigoAcesso=DEMO2026\r\nProgramaBackup=%s\r\n' "$repo/scripts/backupvexa.sh" >>"$VEXA_SETTINGS"
 # storelink: the configuration tab's access code, the web store's MariaDB.
@@ -402,6 +406,7 @@ make_installation
 start_mariadb
 make_stores
 bash scripts/demo-terminais.sh "$demo" "$build"
+bash scripts/demo-catalogo.sh "$demo"
 unlock
 
 if [ "$command" = storelink-modo ]; then

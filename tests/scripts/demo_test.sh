@@ -6,7 +6,9 @@
 # the other modes send to is there, also when an earlier demo left it and the
 # restaurant's database out. "scripts/demo.sh stop" then ends both programs
 # (SIGTERM, taken as the close box) with status 0, and the server stops with
-# the last of them.
+# the last of them. Meanwhile the second shop's older terminals are
+# consolidated, the company's certificate stored and catalogfix's repairs
+# find the demo catalogue's cases, each window fitting a 1280 x 800 screen.
 #
 #   tests/scripts/demo_test.sh BUILD_DIR
 set -euo pipefail
@@ -88,6 +90,82 @@ check_front_store() {
   [ "$(echo $tables)" = 6 ] || fail "the front store lacks tables ($(echo $tables) of 6)"
 }
 
+# The demo's windows driven as their user would (tests/demo/demodriver.cpp),
+# in the environment scripts/demo.sh gives its programs; what they show goes
+# to $work/NAME.log and standard output.
+drive() {
+  local name=$1
+  shift
+  VEXA_ROOT="$VEXA_DEMO_DIR/root" VEXA_APP_DIR="$VEXA_DEMO_DIR/vexa" VEXA_SETTINGS="$VEXA_DEMO_DIR/settings.ini" \
+    FIREBIRD="$VEXA_DEMO_DIR/firebird" FIREBIRD_LOCK="$VEXA_DEMO_DIR/firebird/lock" FIREBIRD_TMP="$VEXA_DEMO_DIR/firebird/tmp" \
+    XDG_RUNTIME_DIR="$VEXA_DEMO_DIR/runtime" VEXA_BACKUP_DIR="$VEXA_DEMO_DIR/backup" \
+    "$build/tests/demo/vexa_demo_driver" "$@" >"$work/$name.log" 2>&1 || fail "$name: the driver failed"
+  cat "$work/$name.log"
+}
+
+# Each "janela: WxH" of a driver's log fits a 1280 x 800 screen.
+check_sizes() {
+  local size
+  for size in $(sed -n 's/^janela: //p' "$work/$1.log"); do
+    [ "${size%x*}" -le 1280 ] && [ "${size#*x}" -le 800 ] || fail "$1: a window of $size does not fit 1280 x 800"
+  done
+}
+
+# The second shop, of older terminals: "Importar Dados ECF" for April copies
+# its three folders without an error box; the first shop's terminals stay
+# the NFC-e ones.
+check_consolidation() {
+  local boxes coupons
+  drive consolidacao consolidacao '127.0.0.1:C:\VEXAECF\DADOS\VEXA.FDB' >/dev/null
+  boxes=$(grep '^caixa: ' "$work/consolidacao.log" || true)
+  [ "$boxes" = 'caixa: information: Concluído / Terminais sem cupons no período: PDV 02' ] ||
+    fail "the consolidation showed: $boxes"
+  coupons=$(demo_sql VEXAECF/DADOS/SINTEGRA.FDB <<<"SET HEADING OFF;
+    SELECT COD_TERMINAL || '|' || COUNT(*) FROM CUPOM WHERE DATA >= '2026-04-01' GROUP BY COD_TERMINAL ORDER BY 1;" | awk NF)
+  [ "$(echo $coupons)" = '1|3 3|1' ] || fail "the second shop's April coupons: $(echo $coupons)"
+  check_sizes consolidacao
+  echo "consolidation: $boxes"
+}
+
+# certificado lists the two company certificates of the demo (not the
+# person's): the branch's is refused for its CNPJ, the company's stored in
+# EMPRESA.
+check_certificates() {
+  local company stored
+  drive certificado certificado '127.0.0.1:C:\VEXA\DADOS\VEXA.FDB' >/dev/null
+  [ "$(grep -c '^certificado: ' "$work/certificado.log")" = 2 ] || fail "certificado listed: $(cat "$work/certificado.log")"
+  grep -A1 '^certificado: .*|12345678000276$' "$work/certificado.log" | grep -qx \
+    'caixa: error: CNPJ do Certificado Digital selecionado diferente do CNPJ cadastrado no VEXA, VERIFIQUE!' ||
+    fail "the branch's certificate was not refused: $(cat "$work/certificado.log")"
+  grep -A3 '^certificado: .*|12345678000195$' "$work/certificado.log" | grep -qx \
+    'caixa: information: Certificado Digital atualizado com sucesso!' ||
+    fail "the company's certificate was not stored: $(cat "$work/certificado.log")"
+  company=$(sed -n 's/^certificado: \([0-9A-F]*\)|.*|12345678000195$/\1/p' "$work/certificado.log")
+  stored=$(demo_sql VEXA/DADOS/VEXA.FDB <<<"SET HEADING OFF; SELECT NFE_NUMSERIE_CERT FROM EMPRESA;" | awk NF)
+  [ "$(echo $stored)" = "$company" ] || fail "EMPRESA holds certificate $(echo $stored), not $company"
+  check_sizes certificado
+  echo "certificado: company's certificate $company stored, the branch's refused"
+}
+
+# catalogfix behind the demo's access code: the backup lands under demo/,
+# the window fits the screen, each tab's searches find the demo's cases and
+# "Formatar" and "Excluir SEM GTIN" change them.
+check_catalogfix() {
+  local search count barcode
+  drive catalogfix catalogfix >/dev/null
+  ls "$VEXA_DEMO_DIR"/backup/VEXA-*.fbk >/dev/null 2>&1 || fail "no backup under demo/backup: $(cat "$work/catalogfix.log")"
+  check_sizes catalogfix
+  for search in barras-produto barras-tabela sem-cfop-dentro sem-cst custo-maior-venda sem-venda \
+    estoque-m-negativo estoque-a-negativo grupo-vazio; do
+    count=$(sed -n "s/^busca: $search=//p" "$work/catalogfix.log")
+    [ "${count:-0}" -gt 0 ] || fail "catalogfix's search $search found nothing"
+  done
+  barcode=$(demo_sql VEXA/DADOS/VEXA.FDB <<<"SET HEADING OFF; SELECT CODIGOBARRA FROM PRODUTO WHERE CODIGO = 903;
+    SELECT COUNT(*) FROM BARRA WHERE CODBARRA = 'SEM GTIN';" | awk NF)
+  [ "$(echo $barcode)" = '0789100040001 0' ] || fail "after Formatar and Excluir SEM GTIN: $(echo $barcode)"
+  echo "catalogfix: backup in demo/backup; $(grep -c '^busca: ' "$work/catalogfix.log") searches with rows"
+}
+
 demo fiscalbay >"$work/fiscalbay.log" 2>&1 &
 fiscalbay=$!
 demo quoteprint 1002 >"$work/quoteprint.log" 2>&1 &
@@ -117,6 +195,9 @@ demo_sql VEXAFRENTE/DADOS/FRENTE.FDB <<<"DROP TABLE ITENS_ORCAMENTO; DROP TABLE 
 check_mode restaurante pedidos tec_products tec_sales tec_sale_items
 check_front_store
 check_mode loja order product setting
+check_consolidation
+check_certificates
+check_catalogfix
 
 demo stop
 for _ in $(seq 1 300); do
