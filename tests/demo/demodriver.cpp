@@ -4,7 +4,8 @@
 // with the demo's environment (VEXA_ROOT, VEXA_SETTINGS, FIREBIRD, ...):
 //
 //   vexa_demo_driver consolidacao DATABASE   fiscalbay's "Importar Dados ECF" for April 2026,
-//                                            "Copia Dados PDV >>"
+//                                            "Copia Dados PDV >>", then "Gerar Sintegra" for
+//                                            April with records 60 (the file's record types)
 //   vexa_demo_driver certificado DATABASE    each certificate of the list chosen and
 //                                            "ATUALIZAR CERTIFICADO NO VEXA" pressed
 //   vexa_demo_driver catalogfix              the access code of the settings, the backup, the
@@ -12,6 +13,9 @@
 //                                            "Excluir SEM GTIN"
 #include "fiscalbay/TDtm04.h"
 #include "fiscalbay/TFrConsPDV.h"
+#include "fiscalbay/sintegragenerator.h"
+#include "progress.h"
+#include "sintegracheck.h"
 #include "certificado/TDM.h"
 #include "certificado/TfrmPrincipal.h"
 #include "catalogfix/TDM.h"
@@ -62,6 +66,33 @@ int janelaConsolidacao(const QString& banco)
     janela.MaskEdit2->setText(QStringLiteral("30/04/2026"));
     janela.BitBtn4->click();
     caixas(dialogs);
+
+    // Then "Gerar Sintegra" for April with the record types ticked as the
+    // dialog opens (all but the inventory's).
+    fiscalbay::PedidoSintegra pedido;
+    pedido.dataInicial = QStringLiteral("01/04/2026");
+    pedido.dataFinal = QStringLiteral("30/04/2026");
+    pedido.registro60 = pedido.registro60D = pedido.registro60I = pedido.registro61 = true;
+    platform::NoProgress progresso;
+    const fiscalbay::ResultadoSintegra r = fiscalbay::generateSintegra(pedido, dtm, progresso, dialogs);
+    caixas(dialogs);
+    if (r.estado != fiscalbay::ResultadoSintegra::Estado::Concluido) {
+        out << "sintegra: " << r.mensagem << '\n';
+        return 0;
+    }
+    QByteArray arquivo;
+    QString motivo;
+    if (!fiscalbay::sintegracheck::leArquivo(r.caminho, arquivo, motivo)) {
+        out << "sintegra: " << motivo << '\n';
+        return 0;
+    }
+    QStringList tipos;
+    for (const QByteArray& linha : arquivo.split('\n'))
+        if (const QString tipo = fiscalbay::sintegracheck::tipoDaLinha(QString::fromLatin1(linha)); !tipo.isEmpty() && !tipos.contains(tipo))
+            tipos << tipo;
+    out << "sintegra: " << tipos.join(QLatin1Char(' ')) << '\n';
+    out << "sintegracheck: "
+        << fiscalbay::sintegracheck::verifica(arquivo).de(fiscalbay::sintegracheck::Gravidade::Erro).size() << " erro(s)\n";
     return 0;
 }
 

@@ -112,17 +112,21 @@ check_sizes() {
 }
 
 # The second shop, of older terminals: "Importar Dados ECF" for April copies
-# its three folders without an error box; the first shop's terminals stay
-# the NFC-e ones.
+# its three folders without an error box, and April's SINTEGRA file holds
+# their records 60.
 check_consolidation() {
   local boxes coupons
   drive consolidacao consolidacao '127.0.0.1:C:\VEXAECF\DADOS\VEXA.FDB' >/dev/null
-  boxes=$(grep '^caixa: ' "$work/consolidacao.log" || true)
+  boxes=$(grep '^caixa: ' "$work/consolidacao.log" | grep -v '^caixa: information: Arquivo Sintegra gerado em: ' || true)
   [ "$boxes" = 'caixa: information: Concluído / Terminais sem cupons no período: PDV 02' ] ||
     fail "the consolidation showed: $boxes"
   coupons=$(demo_sql VEXAECF/DADOS/SINTEGRA.FDB <<<"SET HEADING OFF;
     SELECT COD_TERMINAL || '|' || COUNT(*) FROM CUPOM WHERE DATA >= '2026-04-01' GROUP BY COD_TERMINAL ORDER BY 1;" | awk NF)
   [ "$(echo $coupons)" = '1|3 3|1' ] || fail "the second shop's April coupons: $(echo $coupons)"
+  # "Gerar Sintegra" for April then writes the terminals' records 60, in a
+  # file that agrees with the layout.
+  grep -q '^sintegra: .*60M 60A 60D 60I' "$work/consolidacao.log" || fail "April's file: $(grep '^sintegra' "$work/consolidacao.log")"
+  grep -qx 'sintegracheck: 0 erro(s)' "$work/consolidacao.log" || fail "April's file: $(grep '^sintegracheck' "$work/consolidacao.log")"
   check_sizes consolidacao
   echo "consolidation: $boxes"
 }
@@ -198,6 +202,9 @@ check_mode loja order product setting
 check_consolidation
 check_certificates
 check_catalogfix
+# The programs have their runtime folder, the user's own.
+[ "$(stat -c %a "$VEXA_DEMO_DIR/runtime")" = 700 ] || fail "demo/runtime is not a private folder"
+! grep -q XDG_RUNTIME_DIR "$work/fiscalbay.log" "$work/quoteprint.log" || fail "a program found no runtime folder"
 
 demo stop
 for _ in $(seq 1 300); do
