@@ -6,13 +6,18 @@
 //   vexa_demo_driver consolidacao DATABASE   fiscalbay's "Importar Dados ECF" for April 2026,
 //                                            "Copia Dados PDV >>", then "Gerar Sintegra" for
 //                                            April with records 60 (the file's record types)
+//   vexa_demo_driver janelas DATABASE        the size of each of fiscalbay's windows
 //   vexa_demo_driver certificado DATABASE    each certificate of the list chosen and
 //                                            "ATUALIZAR CERTIFICADO NO VEXA" pressed
 //   vexa_demo_driver catalogfix              the access code of the settings, the backup, the
 //                                            window's size, each tab's searches, "Formatar" and
 //                                            "Excluir SEM GTIN"
 #include "fiscalbay/TDtm04.h"
+#include "fiscalbay/TFRZerarImportacao.h"
 #include "fiscalbay/TFrConsPDV.h"
+#include "fiscalbay/TFrManuRes.h"
+#include "fiscalbay/TFrProcessTXT.h"
+#include "fiscalbay/TFrSintegr.h"
 #include "fiscalbay/sintegragenerator.h"
 #include "progress.h"
 #include "sintegracheck.h"
@@ -93,6 +98,26 @@ int janelaConsolidacao(const QString& banco)
     out << "sintegra: " << tipos.join(QLatin1Char(' ')) << '\n';
     out << "sintegracheck: "
         << fiscalbay::sintegracheck::verifica(arquivo).de(fiscalbay::sintegracheck::Gravidade::Erro).size() << " erro(s)\n";
+    return 0;
+}
+
+// fiscalbay's windows as they open on the database.
+int janelasFiscalbay(const QString& banco)
+{
+    platform::ScriptedDialogs dialogs;
+    fiscalbay::TDtm04 dtm;
+    dtm.DataModuleCreate({banco}, dialogs);
+    platform::NoProgress progresso;
+    fiscalbay::TFrSintegr sintegra(dtm, progresso);
+    fiscalbay::TFrManuRes reducoes(dtm, dialogs);
+    fiscalbay::TFrProcessTXT txt(dtm, dialogs);
+    fiscalbay::TFRZerarImportacao zerar(dtm, dialogs);
+    for (QWidget* janela : std::initializer_list<QWidget*>{&sintegra, &reducoes, &txt, &zerar}) {
+        janela->show();
+        tamanho(*janela);
+        janela->hide();
+    }
+    caixas(dialogs);
     return 0;
 }
 
@@ -177,10 +202,12 @@ int main(int argc, char** argv)
     const QString banco = app.arguments().value(2);
     if (comando == QLatin1String("consolidacao"))
         return janelaConsolidacao(banco);
+    if (comando == QLatin1String("janelas"))
+        return janelasFiscalbay(banco);
     if (comando == QLatin1String("certificado"))
         return janelaCertificado(banco);
     if (comando == QLatin1String("catalogfix"))
         return janelaCatalogfix(app.applicationFilePath());
-    out << "uso: vexa_demo_driver consolidacao|certificado BANCO | catalogfix\n";
+    out << "uso: vexa_demo_driver consolidacao|janelas|certificado BANCO | catalogfix\n";
     return 2;
 }

@@ -200,6 +200,8 @@ check_mode restaurante pedidos tec_products tec_sales tec_sale_items
 check_front_store
 check_mode loja order product setting
 check_consolidation
+drive janelas janelas '127.0.0.1:C:\VEXA\DADOS\VEXA.FDB' >/dev/null
+check_sizes janelas
 check_certificates
 check_catalogfix
 # The programs have their runtime folder, the user's own.
