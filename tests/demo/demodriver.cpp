@@ -10,8 +10,8 @@
 //   vexa_demo_driver certificado DATABASE    each certificate of the list chosen and
 //                                            "ATUALIZAR CERTIFICADO NO VEXA" pressed
 //   vexa_demo_driver catalogfix              the access code of the settings, the backup, the
-//                                            window's size, each tab's searches, "Formatar" and
-//                                            "Excluir SEM GTIN"
+//                                            window's size, each tab's searches, the barcode
+//                                            tab's repairs
 #include "fiscalbay/TDtm04.h"
 #include "fiscalbay/TFRZerarImportacao.h"
 #include "fiscalbay/TFrConsPDV.h"
@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTextStream>
@@ -183,10 +184,16 @@ int janelaCatalogfix(const QString& executavel)
     conta("estoque-a-negativo", buscaEstoque(dm, BuscaEstoque::NegativoA));
     conta("grupo-vazio", buscaGrupos(dm, BuscaGrupo::GrupoVazio));
 
-    dialogs.confirmAnswers = {true};
-    janela.Formatar13Click();
-    dialogs.confirmAnswers = {true};
-    janela.ExcluirSemGtinClick();
+    // The barcode tab's repairs, each confirmed.
+    for (void (TfrmPrincipal::*reparo)() : {&TfrmPrincipal::Formatar13Click, &TfrmPrincipal::ExcluirSemGtinClick,
+                                            &TfrmPrincipal::ExcluirSemProdutoClick, &TfrmPrincipal::CorrigirDuplicadosClick}) {
+        dialogs.confirmAnswers = {true, true};
+        (janela.*reparo)();
+    }
+    // "Corrigir..." again with the extra barcodes' search chosen.
+    janela.rbBarraTabela->setChecked(true);
+    dialogs.confirmAnswers = {true, true};
+    janela.CorrigirDuplicadosClick();
     caixas(dialogs);
     return 0;
 }

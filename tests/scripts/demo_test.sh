@@ -153,7 +153,7 @@ check_certificates() {
 
 # catalogfix behind the demo's access code: the backup lands under demo/,
 # the window fits the screen, each tab's searches find the demo's cases and
-# "Formatar" and "Excluir SEM GTIN" change them.
+# the barcode tab's repairs change them.
 check_catalogfix() {
   local search count barcode
   drive catalogfix catalogfix >/dev/null
@@ -164,9 +164,15 @@ check_catalogfix() {
     count=$(sed -n "s/^busca: $search=//p" "$work/catalogfix.log")
     [ "${count:-0}" -gt 0 ] || fail "catalogfix's search $search found nothing"
   done
-  barcode=$(demo_sql VEXA/DADOS/VEXA.FDB <<<"SET HEADING OFF; SELECT CODIGOBARRA FROM PRODUTO WHERE CODIGO = 903;
-    SELECT COUNT(*) FROM BARRA WHERE CODBARRA = 'SEM GTIN';" | awk NF)
-  [ "$(echo $barcode)" = '0789100040001 0' ] || fail "after Formatar and Excluir SEM GTIN: $(echo $barcode)"
+  # Formatar: 903's 12 digits padded; Excluir SEM GTIN and sem produtos: those
+  # extra barcodes gone; Corrigir: the never-moved 902 gets its own code, one
+  # of the two shared extra barcodes goes.
+  barcode=$(demo_sql VEXA/DADOS/VEXA.FDB <<<"SET HEADING OFF;
+    SELECT CODIGO || '=' || CODIGOBARRA FROM PRODUTO WHERE CODIGO IN (901, 902, 903) ORDER BY CODIGO;
+    SELECT 'BARRA=' || COUNT(*) FROM BARRA WHERE CODBARRA IN ('SEM GTIN', '7895000000019');
+    SELECT 'BARRA=' || COUNT(*) FROM BARRA WHERE CODBARRA = '7894000000012';" | awk NF)
+  [ "$(echo $barcode)" = '901=7891000200017 902=0000000000902 903=0789100040001 BARRA=0 BARRA=1' ] ||
+    fail "after the barcode repairs: $(echo $barcode)"
   echo "catalogfix: backup in demo/backup; $(grep -c '^busca: ' "$work/catalogfix.log") searches with rows"
 }
 
