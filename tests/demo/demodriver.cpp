@@ -4,8 +4,9 @@
 // with the demo's environment (VEXA_ROOT, VEXA_SETTINGS, FIREBIRD, ...):
 //
 //   vexa_demo_driver consolidacao DATABASE   fiscalbay's "Importar Dados ECF" for April 2026,
-//                                            "Copia Dados PDV >>", then "Gerar Sintegra" for
-//                                            April with records 60 (the file's record types)
+//                                            "Copia Dados PDV >>", then "Relatório de Vendas"
+//                                            and "Gerar Sintegra" for April (the report's dates,
+//                                            the file's record types)
 //   vexa_demo_driver janelas DATABASE        the size of each of fiscalbay's windows
 //   vexa_demo_driver certificado DATABASE    each certificate of the list chosen and
 //                                            "ATUALIZAR CERTIFICADO NO VEXA" pressed
@@ -18,6 +19,7 @@
 #include "fiscalbay/TFrManuRes.h"
 #include "fiscalbay/TFrProcessTXT.h"
 #include "fiscalbay/TFrSintegr.h"
+#include "fiscalbay/relatoriovendas.h"
 #include "fiscalbay/sintegragenerator.h"
 #include "progress.h"
 #include "sintegracheck.h"
@@ -72,6 +74,15 @@ int janelaConsolidacao(const QString& banco)
     janela.MaskEdit2->setText(QStringLiteral("30/04/2026"));
     janela.BitBtn4->click();
     caixas(dialogs);
+
+    // "Relatório de Vendas" of April, summed up per day: the days with sales.
+    const platform::report::Document relatorio = fiscalbay::relatorioVendas(
+        dtm, fiscalbay::TipoRelatorio::Resumido, QDate(2026, 4, 1), QDate(2026, 4, 30), QStringLiteral("LOJA DEMONSTRACAO"));
+    QStringList dias;
+    for (const QString& texto : relatorio.textStrings())
+        if (texto.contains(QStringLiteral("/04/2026")) && !dias.contains(texto.trimmed()))
+            dias << texto.trimmed();
+    out << "relatorio: " << dias.join(QStringLiteral(" | ")) << '\n';
 
     // Then "Gerar Sintegra" for April with the record types ticked as the
     // dialog opens (all but the inventory's).

@@ -123,6 +123,9 @@ check_consolidation() {
   coupons=$(demo_sql VEXAECF/DADOS/SINTEGRA.FDB <<<"SET HEADING OFF;
     SELECT COD_TERMINAL || '|' || COUNT(*) FROM CUPOM WHERE DATA >= '2026-04-01' GROUP BY COD_TERMINAL ORDER BY 1;" | awk NF)
   [ "$(echo $coupons)" = '1|3 3|1' ] || fail "the second shop's April coupons: $(echo $coupons)"
+  # "Relatório de Vendas" for April sums up its two days of sales.
+  grep -q '^relatorio: .*01/04/2026.*02/04/2026' "$work/consolidacao.log" ||
+    fail "April's sales report: $(grep '^relatorio' "$work/consolidacao.log")"
   # "Gerar Sintegra" for April then writes the terminals' records 60, in a
   # file that agrees with the layout.
   grep -q '^sintegra: .*60M 60A 60D 60I' "$work/consolidacao.log" || fail "April's file: $(grep '^sintegra' "$work/consolidacao.log")"
