@@ -23,6 +23,7 @@ cd "$(dirname "$0")/.."
 demo=$1
 build=$2
 stamp="$demo/.loja-ecf"
+[ -f "$stamp" ] && exit 0
 export VEXA_ROOT="$demo/root"
 settings="$demo/settings.ini"
 port=$(sed -n 's/^RemoteServicePort = //p' "$demo/firebird/firebird.conf")
@@ -43,8 +44,6 @@ make_db() {
     echo "COMMIT;"
   } | isql-fb -q -b >/dev/null || { rm -f "$file"; return 1; }
 }
-
-[ -f "$stamp" ] && exit 0
 
 # A demo made before the second shop listed the three folders in the first
 # shop's TERMINAL.
