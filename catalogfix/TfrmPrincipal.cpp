@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -52,6 +53,15 @@ QPushButton* botao(const QString& texto, QWidget* parent, QLayout* layout)
     auto* b = new QPushButton(texto, parent);
     layout->addWidget(b);
     return b;
+}
+
+// The action buttons of a tab, three to a row, so that the window fits a
+// screen of 1280 x 800 whatever their texts.
+QGridLayout* linhasDeBotoes()
+{
+    auto* layout = new QGridLayout;
+    layout->setDefaultPositioning(3, Qt::Horizontal);
+    return layout;
 }
 
 // Radio buttons of a search, one per text, with the index as id; the first
@@ -168,7 +178,7 @@ QWidget* TfrmPrincipal::criaAbaBarras()
     grades->addLayout(detalhes, 2);
     layout->addLayout(grades, 1);
 
-    auto* botoes = new QHBoxLayout;
+    auto* botoes = linhasDeBotoes();
     connect(botao(QStringLiteral("Limpar ou Remover selecionado"), aba, botoes), &QPushButton::clicked, this,
             &TfrmPrincipal::LimparSelecionadoClick);
     connect(botao(QStringLiteral("Excluir código de barras (tbarras) sem produtos"), aba, botoes), &QPushButton::clicked, this,
@@ -256,7 +266,7 @@ QWidget* TfrmPrincipal::criaAbaContaCorrente()
 {
     auto* aba = new QWidget;
     auto* layout = new QVBoxLayout(aba);
-    auto* botoes = new QHBoxLayout;
+    auto* botoes = linhasDeBotoes();
     connect(botao(QStringLiteral("Buscar lanc. zerado"), aba, botoes), &QPushButton::clicked, this, &TfrmPrincipal::BuscarLancZeradoClick);
     connect(botao(QStringLiteral("Atualizar Conta Correte c/ Lançamento"), aba, botoes), &QPushButton::clicked, this,
             &TfrmPrincipal::AtualizarContaCorrenteClick);
@@ -285,7 +295,7 @@ QWidget* TfrmPrincipal::criaAbaPreco()
     layout->addWidget(DBGrid4, 1);
     lblQtdPreco = new QLabel(aba);
     layout->addWidget(lblQtdPreco);
-    auto* botoes = new QHBoxLayout;
+    auto* botoes = linhasDeBotoes();
     connect(botao(QStringLiteral("PCusto / Contabil =  última NF-e Entrada"), aba, botoes), &QPushButton::clicked, this,
             &TfrmPrincipal::CustoUltimaEntradaClick);
     connect(botao(QStringLiteral("Setar PCusto -20% do PVenda"), aba, botoes), &QPushButton::clicked, this,
@@ -317,7 +327,7 @@ QWidget* TfrmPrincipal::criaAbaEstoque()
     layout->addWidget(DBGridEstoque, 1);
     lblQtdEstoque = new QLabel(aba);
     layout->addWidget(lblQtdEstoque);
-    auto* botoes = new QHBoxLayout;
+    auto* botoes = linhasDeBotoes();
     connect(botao(QStringLiteral("Desativar produtos sem movimentação de estoque"), aba, botoes), &QPushButton::clicked, this,
             &TfrmPrincipal::DesativarSemMovimentoClick);
     connect(botao(QStringLiteral("Excluir produtos sem movimentação de estoque"), aba, botoes), &QPushButton::clicked, this,
@@ -370,7 +380,7 @@ QWidget* TfrmPrincipal::criaAbaGrupos()
     layout->addWidget(DBGridGrupo, 1);
     lblQtdGrupo = new QLabel(aba);
     layout->addWidget(lblQtdGrupo);
-    auto* botoes = new QHBoxLayout;
+    auto* botoes = linhasDeBotoes();
     connect(botao(QStringLiteral("Setar grupo e subgrupo = 1 (se vazio)"), aba, botoes), &QPushButton::clicked, this,
             &TfrmPrincipal::SetarGrupoSeVazioClick);
     connect(botao(QStringLiteral("Setar grupo e subgrupo = 1 (todos produtos)"), aba, botoes), &QPushButton::clicked, this,

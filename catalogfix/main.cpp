@@ -8,8 +8,9 @@
 int main(int argc, char** argv)
 {
     platform::WidgetDialogs dialogs;
+    platform::BrazilianPortuguese portugues;  // before the application object
     platform::GuardedApplication app(argc, argv, [&dialogs](const QString& message) { dialogs.error(message); });
-    platform::usePortugueseQtTexts(app);
+    portugues.apply(app);
     platform::EndSignals endSignals;  // SIGTERM, SIGINT: the program ends as from its close box
     QApplication::setApplicationName(QStringLiteral("catalogfix"));
     catalogfix::TDM dm;

@@ -1,6 +1,7 @@
 #include "atualizacao.h"
 
 #include "TDM.h"
+#include "cps.h"
 #include "dialogs.h"
 
 #include <stdexcept>
@@ -39,6 +40,12 @@ QList<QStringList> linhasDaGrade(const QList<certstore::Certificate>& certificad
 
 bool vencidoEm(const QDate& validade, const QDateTime& agora) { return agora >= meiaNoite(validade); }
 
+bool mesmoCnpj(const QString& cadastrado, const QString& doCertificado)
+{
+    const QString digitos = shared::SomenteNumeros(cadastrado);
+    return !digitos.isEmpty() && digitos == shared::SomenteNumeros(doCertificado);
+}
+
 Resultado atualizaCertificado(TDM& dm, Dialogs& dialogs, const Selecao& selecao, const QDateTime& agora)
 {
     if (selecao.numeroSerie.isEmpty() || selecao.validade.isEmpty()) {
@@ -56,7 +63,7 @@ Resultado atualizaCertificado(TDM& dm, Dialogs& dialogs, const Selecao& selecao,
         dialogs.error(QStringLiteral("Certificado Digital vencido, selecione outro!"));
         return Resultado::Vencido;
     }
-    if (dm.cnpjEmpresa() != selecao.cnpj) {
+    if (!mesmoCnpj(dm.cnpjEmpresa(), selecao.cnpj)) {
         dialogs.error(QStringLiteral("CNPJ do Certificado Digital selecionado diferente do CNPJ cadastrado no VEXA, VERIFIQUE!"));
         return Resultado::CnpjDiferente;
     }

@@ -28,6 +28,11 @@ QList<QStringList> linhasDaGrade(const QList<platform::certstore::Certificate>& 
 // A certificate is expired from the first moment of its validity date on.
 bool vencidoEm(const QDate& validade, const QDateTime& agora);
 
+// The company's CNPJ as VEXA stores it (often punctuated, "12.345.678/0001-95")
+// and the certificate's (digits) name the same company when their digits
+// match; a CNPJ without digits matches nothing.
+bool mesmoCnpj(const QString& cadastrado, const QString& doCertificado);
+
 // What the window's fields hold when "ATUALIZAR CERTIFICADO NO VEXA" is pressed.
 struct Selecao {
     QString razaoSocial;

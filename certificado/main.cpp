@@ -7,9 +7,10 @@
 
 int main(int argc, char** argv)
 {
+    platform::BrazilianPortuguese portugues;  // before the application object
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("certificado"));
-    platform::usePortugueseQtTexts(app);
+    portugues.apply(app);
     platform::EndSignals endSignals;  // SIGTERM, SIGINT: the program ends as from its close box
     platform::WidgetDialogs dialogs;
     return certificado::runCertificado(QApplication::arguments().mid(1), QApplication::applicationFilePath(), dialogs);

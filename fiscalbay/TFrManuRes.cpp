@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -92,6 +94,19 @@ QString rotuloTotalizador(int n)
     }
 }
 
+// The reduction's fields scroll when the screen is lower than they are tall
+// (a 1280 x 800 screen), never sideways.
+QScrollArea* rolagem(QWidget* painel, QWidget* parent)
+{
+    auto* area = new QScrollArea(parent);
+    area->setWidget(painel);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setMinimumWidth(painel->sizeHint().width() + area->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    return area;
+}
+
 }  // namespace
 
 TFrManuRes::TFrManuRes(TDtm04& dtm, Dialogs& dialogs, QWidget* parent)
@@ -123,7 +138,6 @@ TFrManuRes::TFrManuRes(TDtm04& dtm, Dialogs& dialogs, QWidget* parent)
     DBGrid4 = grade(primeira, "DBGrid4", titulos);
     buildTerminalGroup(primeira);
     Panel4 = buildPanel();
-    Panel4->setParent(primeira);
 
     auto* esquerda = new QVBoxLayout;
     esquerda->addWidget(DBGrid2);
@@ -140,7 +154,7 @@ TFrManuRes::TFrManuRes(TDtm04& dtm, Dialogs& dialogs, QWidget* parent)
     esquerda->addWidget(DBGrid4, 1);
     auto* l1 = new QHBoxLayout(primeira);
     l1->addLayout(esquerda, 1);
-    l1->addWidget(Panel4);
+    l1->addWidget(rolagem(Panel4, primeira));
 
     DBGrid1 = grade(segunda, "DBGrid1", {});
     auto* l2 = new QVBoxLayout(segunda);

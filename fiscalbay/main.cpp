@@ -12,12 +12,13 @@
 
 int main(int argc, char** argv)
 {
+    platform::BrazilianPortuguese portugues;  // before the application object
     // Until the main window takes them, errors are reported without an owner window.
     platform::GuardedApplication app(argc, argv, [](const QString& message) {
         platform::WidgetDialogs dialogs(QApplication::activeWindow());
         fiscalbay::reportUnhandledError(message, dialogs);
     });
-    platform::usePortugueseQtTexts(app);
+    portugues.apply(app);
     platform::EndSignals endSignals;  // SIGTERM, SIGINT: the program ends as from its close box
 
     platform::WidgetDialogs dialogs;

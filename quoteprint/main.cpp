@@ -9,8 +9,9 @@
 
 int main(int argc, char** argv)
 {
+    platform::BrazilianPortuguese portugues;  // before the application object
     QApplication app(argc, argv);
-    platform::usePortugueseQtTexts(app);
+    portugues.apply(app);
     platform::EndSignals endSignals;  // SIGTERM, SIGINT: the program ends as from its close box
     platform::WidgetDialogs dialogs;
     platform::report::DeviceOutput output;

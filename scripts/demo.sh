@@ -73,6 +73,9 @@ export VEXA_ROOT="$demo/root"
 export VEXA_APP_DIR="$demo/vexa"
 export VEXA_SETTINGS="$demo/settings.ini"
 export FIREBIRD="$fbroot" FIREBIRD_LOCK="$fbroot/lock" FIREBIRD_TMP="$fbroot/tmp"
+# The programs' runtime folder (Qt's, for sockets and the like) and where
+# catalogfix's backup program (scripts/backupvexa.sh) writes.
+export XDG_RUNTIME_DIR="$demo/runtime" VEXA_BACKUP_DIR="$demo/backup"
 unset ISC_USER ISC_PASSWORD
 
 # --- The demo's Firebird server ---
@@ -467,7 +470,7 @@ set_up_installation() {
     (umask 077; printf '[Firebird]\r\nSenhaSYSDBA=%s\r\n' "$(openssl rand -hex 12)" >"$VEXA_SETTINGS")
   fi
   bash scripts/demo-certificados.sh "$demo"
-  # catalogfix: its access code and the backup program it starts (gbak into C:\VEXA\DADOS\backup).
+  # catalogfix: its access code and the backup program it starts (gbak into demo/backup).
   grep -q '^\[catalogfix\]' "$VEXA_SETTINGS" ||
     printf '[catalogfix]\r\nCodigoAcesso=DEMO2026\r\nProgramaBackup=%s\r\n' "$repo/scripts/backupvexa.sh" >>"$VEXA_SETTINGS"
   # storelink: the configuration tab's access code, the web store's MariaDB.
@@ -480,6 +483,7 @@ set_up_installation() {
   start_mariadb
   make_stores
   bash scripts/demo-terminais.sh "$demo" "$build"
+  bash scripts/demo-catalogo.sh "$demo"
   start_forcavendas
   echo "$(boot_id) $(server_pid) $(mariadb_pid) $(forcavendas_pid)" >"$ready"
 }
@@ -489,7 +493,7 @@ set_up_installation() {
 installation_ready() {
   local stamp f pid
   [ -f "$ready" ] || return 1
-  for f in scripts/demo.sh scripts/demo-terminais.sh scripts/demo-certificados.sh; do
+  for f in scripts/demo.sh scripts/demo-terminais.sh scripts/demo-certificados.sh scripts/demo-catalogo.sh; do
     [ "$ready" -nt "$f" ] || return 1
   done
   read -ra stamp <"$ready"
@@ -503,6 +507,7 @@ installation_ready() {
 boot_id() { echo "$(</proc/sys/kernel/random/boot_id)"; }
 
 mkdir -p "$demo" "$run"
+mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
 command=${1:-fiscalbay}
 [ $# -gt 0 ] && shift
 

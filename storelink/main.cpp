@@ -12,13 +12,14 @@
 int main(int argc, char** argv)
 {
     // Errors that no operation handled go into the log beside the program;
+    platform::BrazilianPortuguese portugues;  // before the application object
     // no box is shown.
     platform::GuardedApplication app(argc, argv, [](const QString& mensagem) {
         const QWidget* ativa = QApplication::activeWindow();
         storelink::RegistraErro(ativa ? ativa->windowTitle() : QString(), mensagem);
     });
     QApplication::setApplicationName(QStringLiteral("storelink"));
-    platform::usePortugueseQtTexts(app);
+    portugues.apply(app);
     platform::EndSignals endSignals;  // SIGTERM, SIGINT: the program ends as from its close box
     storelink::TDMWeb dmWeb;
     storelink::TDMLocal dmLocal;

@@ -3,7 +3,6 @@
 #include "sintegracheck.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTextStream>
 
 using namespace fiscalbay::sintegracheck;
@@ -19,13 +18,14 @@ int main(int argc, char* argv[])
     }
     int status = 0;
     for (const QString& caminho : arquivos) {
-        QFile f(caminho);
-        if (!f.open(QIODevice::ReadOnly)) {
-            out << caminho << ": não foi possível ler: " << f.errorString() << "\n";
+        QByteArray conteudo;
+        QString motivo;
+        if (!leArquivo(caminho, conteudo, motivo)) {
+            out << caminho << ": não foi possível ler: " << motivo << "\n";
             status = 2;
             continue;
         }
-        const Relatorio r = verifica(f.readAll());
+        const Relatorio r = verifica(conteudo);
         out << caminho << ": " << r.de(Gravidade::Erro).size() << " erro(s), " << r.de(Gravidade::Dado).size() << " aviso(s) de dados\n";
         out << r.lista(Gravidade::Erro) << r.lista(Gravidade::Dado);
         if (!r.de(Gravidade::Erro).isEmpty())

@@ -3,6 +3,8 @@
 #include "cp1252.h"
 
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMap>
 #include <QSet>
@@ -687,6 +689,27 @@ Relatorio verifica(const QByteArray& arquivo)
     }
     v.fim();
     return v.relatorio;
+}
+
+bool leArquivo(const QString& caminho, QByteArray& conteudo, QString& motivo)
+{
+    QFile f(caminho);
+    if (f.open(QIODevice::ReadOnly)) {
+        conteudo = f.readAll();
+        if (f.error() == QFileDevice::NoError)
+            return true;
+    }
+    // Qt gives the system's reason in English: the usual ones are told here.
+    const QFileInfo info(caminho);
+    if (!info.exists())
+        motivo = QStringLiteral("arquivo não encontrado");
+    else if (info.isDir())
+        motivo = QStringLiteral("é uma pasta, não um arquivo");
+    else if (!info.isReadable())
+        motivo = QStringLiteral("sem permissão de leitura");
+    else
+        motivo = QStringLiteral("erro de leitura (%1)").arg(f.errorString());
+    return false;
 }
 
 }  // namespace fiscalbay::sintegracheck

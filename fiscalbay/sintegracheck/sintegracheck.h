@@ -37,6 +37,10 @@ struct Relatorio {
 // The file's bytes as written (8-bit text, CR LF).
 Relatorio verifica(const QByteArray& arquivo);
 
+// Reads the whole file into `conteudo`; false when it cannot, with the
+// reason in Portuguese in `motivo` ("arquivo não encontrado", ...).
+bool leArquivo(const QString& caminho, QByteArray& conteudo, QString& motivo);
+
 // The record type of a line as the layout names it: "10", "60M", "61R", ...;
 // empty when the line starts with no known type.
 QString tipoDaLinha(const QString& linha);

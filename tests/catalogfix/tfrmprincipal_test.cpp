@@ -119,6 +119,27 @@ TEST_F(TfrmPrincipalTest, AccessGate)
     }
 }
 
+// Past the gate, the window with any tab in front fits a 1280 x 800 screen:
+// no button of a tab is cut off.
+TEST_F(TfrmPrincipalTest, EveryTabFitsA1280By800Screen)
+{
+    programa(installation.appDir() + "/BackupVEXA", 0);
+    auto f = form();
+    entra(*f, kCodigo);
+    esperaBackup(*f);
+    ASSERT_TRUE(f->tb_corrigir->isVisible());
+    for (int aba = 0; aba < f->tb_corrigir->count(); ++aba) {
+        SCOPED_TRACE(f->tb_corrigir->tabText(aba).toStdString());
+        f->tb_corrigir->setCurrentIndex(aba);
+        QCoreApplication::processEvents();
+        const QSize minimo = f->minimumSizeHint();
+        EXPECT_LE(minimo.width(), 1280);
+        EXPECT_LE(minimo.height(), 800);
+        EXPECT_LE(f->width(), 1280);
+        EXPECT_LE(f->height(), 800);
+    }
+}
+
 TEST_F(TfrmPrincipalTest, BackupProgramGetsTheDatabaseAsItsOneArgument)
 {
     // A database in a folder with blanks: still one argument.

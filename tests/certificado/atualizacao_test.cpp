@@ -210,10 +210,11 @@ TEST(CertificadoUpdate, RefusesExpiredOtherCompanyAndMissingSelection)
          "error: Certificado Digital vencido, selecione outro!"},
         {"other company", kCompanyCnpj, QStringLiteral("98765432000110"), kToday.addDays(30), true, Resultado::CnpjDiferente,
          "error: CNPJ do Certificado Digital selecionado diferente do CNPJ cadastrado no VEXA, VERIFIQUE!"},
-        {"punctuated company CNPJ", QStringLiteral("12.345.678/0001-95"), kCompanyCnpj, kToday.addDays(30), true,
-         Resultado::CnpjDiferente, "error: CNPJ do Certificado Digital selecionado diferente do CNPJ cadastrado no VEXA, VERIFIQUE!"},
-        {"punctuated certificate CNPJ", kCompanyCnpj, QStringLiteral("12.345.678/0001-95"), kToday.addDays(30), true,
-         Resultado::CnpjDiferente, "error: CNPJ do Certificado Digital selecionado diferente do CNPJ cadastrado no VEXA, VERIFIQUE!"},
+        {"punctuated company CNPJ of another company", QStringLiteral("98.765.432/0001-10"), kCompanyCnpj, kToday.addDays(30),
+         true, Resultado::CnpjDiferente,
+         "error: CNPJ do Certificado Digital selecionado diferente do CNPJ cadastrado no VEXA, VERIFIQUE!"},
+        {"company without a CNPJ", QString(), kCompanyCnpj, kToday.addDays(30), true, Resultado::CnpjDiferente,
+         "error: CNPJ do Certificado Digital selecionado diferente do CNPJ cadastrado no VEXA, VERIFIQUE!"},
         {"nothing selected", kCompanyCnpj, kCompanyCnpj, kToday.addDays(30), false, Resultado::SemSelecao,
          "error: Selecione um Certificado Digital para continuar!"},
     };
@@ -233,6 +234,36 @@ TEST(CertificadoUpdate, RefusesExpiredOtherCompanyAndMissingSelection)
         EXPECT_EQ(atualizaCertificado(w.dm, w.dialogs, selecao, QDateTime::currentDateTime()), c.result);
         EXPECT_EQ(w.dialogs.shown, QStringList({QString::fromUtf8(c.message)}));
         EXPECT_EQ(inst.stored(), QStringLiteral("ANTIGO|31/01/2020|pin-antigo"));
+    }
+}
+
+// VEXA stores the company's CNPJ with or without punctuation, certificates
+// carry digits: the same digits are the same company and the update goes on.
+TEST(CertificadoUpdate, ComparesTheCnpjsByTheirDigits)
+{
+    const struct {
+        const char* name;
+        QString companyCnpj;
+        QString certificateCnpj;
+    } cases[] = {
+        {"punctuated company CNPJ", QStringLiteral("12.345.678/0001-95"), kCompanyCnpj},
+        {"company CNPJ with blanks", QStringLiteral(" 12345678000195 "), kCompanyCnpj},
+        {"punctuated certificate CNPJ", kCompanyCnpj, QStringLiteral("12.345.678/0001-95")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation inst;
+        inst.sql(QStringLiteral("UPDATE EMPRESA SET CPF_CGC = :CNPJ"), {{QStringLiteral("CNPJ"), c.companyCnpj}});
+        inst.addCertificate(QStringLiteral("c.pem"), Spec{QStringLiteral("EMPRESA"), c.certificateCnpj, kToday.addDays(30), "\x22"});
+        Window w(inst);
+        w.click(0);
+        w.dialogs.shown.clear();
+        w.dialogs.confirmAnswers << true;
+        const Selecao selecao{w.form.edtRazaoSocial->text(), w.form.edtNumSerie->text(), w.form.DBDataValid_NSERIE->text(),
+                              w.form.cnpjSelecionado(), QString()};
+        EXPECT_EQ(atualizaCertificado(w.dm, w.dialogs, selecao, QDateTime::currentDateTime()), Resultado::Atualizado);
+        EXPECT_EQ(w.dialogs.shown.last(), QStringLiteral("information: Certificado Digital atualizado com sucesso!"));
+        EXPECT_EQ(inst.stored(), QStringLiteral("22|") + date(kToday.addDays(30)) + QStringLiteral("|"));
     }
 }
 

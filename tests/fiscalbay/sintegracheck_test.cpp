@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <iostream>
@@ -34,6 +35,30 @@ TEST(SintegraCheck, CheckedInFilesAgreeWithTheLayout)
     for (const char* arquivo : {"F032026.TXT", "F032026_terminais.TXT"}) {
         const Relatorio r = verifica(readFile(kExpectedDir + QLatin1Char('/') + arquivo));
         EXPECT_TRUE(r.de(Gravidade::Erro).isEmpty()) << arquivo << "\n" << r.lista(Gravidade::Erro).toStdString();
+    }
+}
+
+// A file that cannot be read gives its reason in Portuguese; a good one its bytes.
+TEST(SintegraCheck, TellsWhyAFileCannotBeRead)
+{
+    QTemporaryDir pasta;
+    writeFile(pasta.path() + QStringLiteral("/F.TXT"), "10\r\n");
+    const struct {
+        const char* nome;
+        bool lido;
+        const char* motivo;
+    } casos[] = {
+        {"F.TXT", true, ""},
+        {"NAOEXISTE.TXT", false, "arquivo não encontrado"},
+        {".", false, "é uma pasta, não um arquivo"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QByteArray conteudo;
+        QString motivo;
+        EXPECT_EQ(leArquivo(pasta.path() + QLatin1Char('/') + QLatin1String(c.nome), conteudo, motivo), c.lido);
+        EXPECT_EQ(motivo, QString::fromUtf8(c.motivo));
+        EXPECT_EQ(conteudo, QByteArray(c.lido ? "10\r\n" : ""));
     }
 }
 

@@ -89,6 +89,17 @@ TEST_F(ManuResTest, TerminalRegistryNeedsAConfiguredPassword)
     EXPECT_EQ(scalar("Transaction", "select NOME_TERMINAL from TERMINALF where COD_TERMINAL = 9").toString().trimmed(), "Caixa Novo");
 }
 
+// The window fits a 1280 x 800 screen: the reduction's fields scroll.
+TEST_F(ManuResTest, FitsA1280By800Screen)
+{
+    TFrManuRes f(dtm, dialogs);
+    f.show();
+    const QSize minimo = f.minimumSizeHint();
+    EXPECT_LE(minimo.width(), 1280);
+    EXPECT_LE(minimo.height(), 800);
+    EXPECT_LE(f.height(), 800);
+}
+
 TEST_F(ManuResTest, DeletingOnAnEmptyListDeletesNothing)
 {
     exec("TransResumoD", "insert into TERMINALF (COD_TERMINAL, COD_EMPRESA, NOME_TERMINAL, NSERIEECF) values (0, 1, 'VAZIO', 'SEMREDUCAO')");

@@ -9,7 +9,9 @@
 # become DAVs that quoteprint prints; the web shop's catalogue and orders are
 # VEXA's products. "scripts/demo.sh stop" then ends both programs (SIGTERM,
 # taken as the close box) with status 0, and the servers stop with the last
-# of them.
+# of them. Meanwhile the second shop's older terminals are consolidated,
+# the company's certificate stored and catalogfix's repairs find the demo
+# catalogue's cases, each window fitting a 1280 x 800 screen.
 #
 #   tests/scripts/demo_test.sh BUILD_DIR
 set -euo pipefail
@@ -107,6 +109,95 @@ check_sales_force() {
   grep 'pedidos importados' "$work/forcavendas.log"
 }
 
+# The demo's windows driven as their user would (tests/demo/demodriver.cpp),
+# in the environment scripts/demo.sh gives its programs; what they show goes
+# to $work/NAME.log and standard output.
+drive() {
+  local name=$1
+  shift
+  VEXA_ROOT="$VEXA_DEMO_DIR/root" VEXA_APP_DIR="$VEXA_DEMO_DIR/vexa" VEXA_SETTINGS="$VEXA_DEMO_DIR/settings.ini" \
+    FIREBIRD="$VEXA_DEMO_DIR/firebird" FIREBIRD_LOCK="$VEXA_DEMO_DIR/firebird/lock" FIREBIRD_TMP="$VEXA_DEMO_DIR/firebird/tmp" \
+    XDG_RUNTIME_DIR="$VEXA_DEMO_DIR/runtime" VEXA_BACKUP_DIR="$VEXA_DEMO_DIR/backup" \
+    "$build/tests/demo/vexa_demo_driver" "$@" >"$work/$name.log" 2>&1 || fail "$name: the driver failed"
+  cat "$work/$name.log"
+}
+
+# Each "janela: WxH" of a driver's log fits a 1280 x 800 screen.
+check_sizes() {
+  local size
+  for size in $(sed -n 's/^janela: //p' "$work/$1.log"); do
+    [ "${size%x*}" -le 1280 ] && [ "${size#*x}" -le 800 ] || fail "$1: a window of $size does not fit 1280 x 800"
+  done
+}
+
+# The second shop, of older terminals: "Importar Dados ECF" for April copies
+# its three folders without an error box, and April's SINTEGRA file holds
+# their records 60.
+check_consolidation() {
+  local boxes coupons
+  drive consolidacao consolidacao '127.0.0.1:C:\VEXAECF\DADOS\VEXA.FDB' >/dev/null
+  boxes=$(grep '^caixa: ' "$work/consolidacao.log" | grep -v '^caixa: information: Arquivo Sintegra gerado em: ' || true)
+  [ "$boxes" = 'caixa: information: Concluído / Terminais sem cupons no período: PDV 02' ] ||
+    fail "the consolidation showed: $boxes"
+  coupons=$(demo_sql VEXAECF/DADOS/SINTEGRA.FDB <<<"SET HEADING OFF;
+    SELECT COD_TERMINAL || '|' || COUNT(*) FROM CUPOM WHERE DATA >= '2026-04-01' GROUP BY COD_TERMINAL ORDER BY 1;" | awk NF)
+  [ "$(echo $coupons)" = '1|3 3|1' ] || fail "the second shop's April coupons: $(echo $coupons)"
+  # "Relatório de Vendas" for April sums up its two days of sales.
+  grep -q '^relatorio: .*01/04/2026.*02/04/2026' "$work/consolidacao.log" ||
+    fail "April's sales report: $(grep '^relatorio' "$work/consolidacao.log")"
+  # "Gerar Sintegra" for April then writes the terminals' records 60, in a
+  # file that agrees with the layout.
+  grep -q '^sintegra: .*60M 60A 60D 60I' "$work/consolidacao.log" || fail "April's file: $(grep '^sintegra' "$work/consolidacao.log")"
+  grep -qx 'sintegracheck: 0 erro(s)' "$work/consolidacao.log" || fail "April's file: $(grep '^sintegracheck' "$work/consolidacao.log")"
+  check_sizes consolidacao
+  echo "consolidation: $boxes"
+}
+
+# certificado lists the two company certificates of the demo (not the
+# person's): the branch's is refused for its CNPJ, the company's stored in
+# EMPRESA.
+check_certificates() {
+  local company stored
+  drive certificado certificado '127.0.0.1:C:\VEXA\DADOS\VEXA.FDB' >/dev/null
+  [ "$(grep -c '^certificado: ' "$work/certificado.log")" = 2 ] || fail "certificado listed: $(cat "$work/certificado.log")"
+  grep -A1 '^certificado: .*|12345678000276$' "$work/certificado.log" | grep -qx \
+    'caixa: error: CNPJ do Certificado Digital selecionado diferente do CNPJ cadastrado no VEXA, VERIFIQUE!' ||
+    fail "the branch's certificate was not refused: $(cat "$work/certificado.log")"
+  grep -A3 '^certificado: .*|12345678000195$' "$work/certificado.log" | grep -qx \
+    'caixa: information: Certificado Digital atualizado com sucesso!' ||
+    fail "the company's certificate was not stored: $(cat "$work/certificado.log")"
+  company=$(sed -n 's/^certificado: \([0-9A-F]*\)|.*|12345678000195$/\1/p' "$work/certificado.log")
+  stored=$(demo_sql VEXA/DADOS/VEXA.FDB <<<"SET HEADING OFF; SELECT NFE_NUMSERIE_CERT FROM EMPRESA;" | awk NF)
+  [ "$(echo $stored)" = "$company" ] || fail "EMPRESA holds certificate $(echo $stored), not $company"
+  check_sizes certificado
+  echo "certificado: company's certificate $company stored, the branch's refused"
+}
+
+# catalogfix behind the demo's access code: the backup lands under demo/,
+# the window fits the screen, each tab's searches find the demo's cases and
+# the barcode tab's repairs change them.
+check_catalogfix() {
+  local search count barcode
+  drive catalogfix catalogfix >/dev/null
+  ls "$VEXA_DEMO_DIR"/backup/VEXA-*.fbk >/dev/null 2>&1 || fail "no backup under demo/backup: $(cat "$work/catalogfix.log")"
+  check_sizes catalogfix
+  for search in barras-produto barras-tabela sem-cfop-dentro sem-cst custo-maior-venda sem-venda \
+    estoque-m-negativo estoque-a-negativo grupo-vazio; do
+    count=$(sed -n "s/^busca: $search=//p" "$work/catalogfix.log")
+    [ "${count:-0}" -gt 0 ] || fail "catalogfix's search $search found nothing"
+  done
+  # Formatar: 903's 12 digits padded; Excluir SEM GTIN and sem produtos: those
+  # extra barcodes gone; Corrigir: the never-moved 902 gets its own code, one
+  # of the two shared extra barcodes goes.
+  barcode=$(demo_sql VEXA/DADOS/VEXA.FDB <<<"SET HEADING OFF;
+    SELECT CODIGO || '=' || CODIGOBARRA FROM PRODUTO WHERE CODIGO IN (901, 902, 903) ORDER BY CODIGO;
+    SELECT 'BARRA=' || COUNT(*) FROM BARRA WHERE CODBARRA IN ('SEM GTIN', '7895000000019');
+    SELECT 'BARRA=' || COUNT(*) FROM BARRA WHERE CODBARRA = '7894000000012';" | awk NF)
+  [ "$(echo $barcode)" = '901=7891000200017 902=0000000000902 903=0789100040001 BARRA=0 BARRA=1' ] ||
+    fail "after the barcode repairs: $(echo $barcode)"
+  echo "catalogfix: backup in demo/backup; $(grep -c '^busca: ' "$work/catalogfix.log") searches with rows"
+}
+
 demo fiscalbay >"$work/fiscalbay.log" 2>&1 &
 fiscalbay=$!
 demo quoteprint 1002 >"$work/quoteprint.log" 2>&1 &
@@ -150,6 +241,14 @@ shop=$(store_root_sql <<<"USE loja_sao_joao;
 sent=$(demo_sql VEXA/DADOS/VEXA.FDB <<<"SET HEADING OFF;
   SELECT COUNT(*) FROM PRODUTO P JOIN GRUPO G ON G.CODIGO = P.GRUPO WHERE G.ENVIA_ECOMMERCE = 'SIM';")
 [ "$(echo $shop)" = "$(echo $sent) 0 0" ] || fail "the web shop: products (of $(echo $sent) sent), order lines not of them, orders out of April: $(echo $shop)"
+check_consolidation
+drive janelas janelas '127.0.0.1:C:\VEXA\DADOS\VEXA.FDB' >/dev/null
+check_sizes janelas
+check_certificates
+check_catalogfix
+# The programs have their runtime folder, the user's own.
+[ "$(stat -c %a "$VEXA_DEMO_DIR/runtime")" = 700 ] || fail "demo/runtime is not a private folder"
+! grep -q XDG_RUNTIME_DIR "$work/fiscalbay.log" "$work/quoteprint.log" || fail "a program found no runtime folder"
 
 demo stop
 for _ in $(seq 1 300); do
