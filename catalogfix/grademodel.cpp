@@ -36,6 +36,10 @@ QVariant GradeModel::data(const QModelIndex& index, int role) const
         return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    // Integer columns hold codes and keys: their digits, without the
+    // thousands separator the Brazilian locale would put in.
+    if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+        return QString::number(v.toLongLong());
     return v.typeId() == QMetaType::QString ? QVariant(v.toString().trimmed()) : v;
 }
 

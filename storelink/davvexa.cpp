@@ -69,8 +69,7 @@ QVariant dataWeb(const QVariant& valor)
 
 bool ChaveEmUso(const firebird::Error& e)
 {
-    return e.isLockConflict() || e.message().contains(QLatin1String("violation of PRIMARY or UNIQUE KEY constraint"))
-           || e.message().contains(QLatin1String("attempt to store duplicate value"));
+    return e.isLockConflict() || e.isKeyViolation();
 }
 
 QString RegistroEmUso(const QString& tabela)

@@ -1,6 +1,7 @@
 #include "catalogfixtest.h"
 
 #include "TfrmPrincipal.h"
+#include "grademodel.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -11,10 +12,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -70,6 +73,29 @@ protected:
         }
     }
 };
+
+// The programs run with Brazilian Portuguese as the default locale: a grid
+// shows the codes and keys of integer columns as their digits (never
+// "12.345"), and other numbers as a Brazilian writes them.
+TEST_F(CatalogfixTest, GridsShowIntegerCodesAsTheirDigitsUnderTheBrazilianLocale)
+{
+    struct LocaleBrasileiro {
+        const QLocale antes;
+        LocaleBrasileiro() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+        ~LocaleBrasileiro() { QLocale::setDefault(antes); }
+    } brasileiro;
+    GradeModel modelo;
+    modelo.setResultado(dm.busca("SELECT CAST(12345 AS INTEGER) AS CODIGO, CAST(7891000100001 AS BIGINT) AS NREG, "
+                                 "CAST(-1002 AS SMALLINT) AS SALDO, CAST(1234.5 AS DOUBLE PRECISION) AS FATOR FROM RDB$DATABASE"));
+    QTableView grade;
+    grade.setModel(&modelo);
+    const auto* delegado = qobject_cast<QStyledItemDelegate*>(grade.itemDelegate());
+    ASSERT_NE(delegado, nullptr);
+    QStringList vistos;
+    for (int coluna = 0; coluna < modelo.columnCount(); ++coluna)
+        vistos << delegado->displayText(modelo.data(modelo.index(0, coluna)), grade.locale());
+    EXPECT_EQ(vistos, QStringList({"12345", "7891000100001", "-1002", "1.234,5"}));
+}
 
 TEST_F(TfrmPrincipalTest, ShowsOnlyTheAccessBoxUnderTheVersionCaption)
 {

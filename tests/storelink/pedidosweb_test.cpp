@@ -99,6 +99,20 @@ protected:
     platform::ScriptedDialogs caixas;
 };
 
+// A key in use is told by the kind the database layer gave its error, not
+// by the words of the server's text.
+TEST(ChaveEmUsoTest, FollowsTheKindOfTheDatabaseError)
+{
+    using platform::firebird::Error;
+    const struct {
+        Error::Kind kind;
+        bool emUso;
+    } casos[] = {{Error::Kind::LockConflict, true}, {Error::Kind::KeyViolation, true}, {Error::Kind::Other, false}, {Error::Kind::Connection, false}};
+    for (const auto& caso : casos)
+        EXPECT_EQ(ChaveEmUso(Error(caso.kind, QStringLiteral("Erro no banco de dados: registro repetido."))), caso.emUso)
+            << static_cast<int>(caso.kind);
+}
+
 TEST_F(PedidosWebTest, ListsTheOrdersOfTheCheckedStatusStoreAfterStoreEachWithItsStoresNumber)
 {
     loja10().sql(QStringLiteral("delete from `order` where order_id not in (101, 108);"));
