@@ -68,6 +68,8 @@ vexa_path='127.0.0.1:C:\VEXA\DADOS\VEXA.FDB'
 declare -A store_db=([loja]=loja_sao_joao [restaurante]=restaurante_sao_joao [online]=pdvonline_sao_joao)
 declare -A store_fixtures=([loja]=tests/fixtures/loja [restaurante]=tests/fixtures/restaurante
   [online]=tests/fixtures/pdvonline)
+# The demo's own rows over a mode's fixture (the tests' fixtures stay as they are).
+declare -A store_demo_rows=([loja]=scripts/demo-loja.sql [restaurante]=scripts/demo-restaurante.sql)
 
 export VEXA_ROOT="$demo/root"
 export VEXA_APP_DIR="$demo/vexa"
@@ -187,7 +189,7 @@ make_stores() {
   databases=$(mariadb_query <<<"SHOW DATABASES;") || return 1
   for mode in "${!store_db[@]}"; do
     grep -qx "${store_db[$mode]}" <<<"$databases" && continue
-    make_store_db "${store_db[$mode]}" "${store_fixtures[$mode]}" || return 1
+    make_store_db "${store_db[$mode]}" "${store_fixtures[$mode]}" "${store_demo_rows[$mode]:-}" || return 1
     [ "$mode" = loja ] && { fill_shop || return 1; }
   done
   return 0
@@ -197,9 +199,7 @@ make_stores() {
 # its orders are of those products, dated in the demo's April 2026
 # (scripts/demo-loja.sql).
 fill_shop() {
-  vexa_mariadb_sql "$mdroot" "$(mariadb_password)" "$mdroot/setup.log" \
-    < <(echo "USE ${store_db[loja]};"; cat scripts/demo-loja.sql) &&
-    "$build/tests/storelink/storelink_demo_catalogo" "$vexa_path" "${store_db[loja]}" >>"$mdroot/setup.log" 2>&1 && return 0
+  "$build/tests/storelink/storelink_demo_catalogo" "$vexa_path" "${store_db[loja]}" >>"$mdroot/setup.log" 2>&1 && return 0
   echo "DROP DATABASE IF EXISTS ${store_db[loja]};" | vexa_mariadb_sql "$mdroot" "$(mariadb_password)" "$mdroot/setup.log" || true
   echo "não foi possível montar o catálogo da loja virtual da demonstração (veja $mdroot/setup.log)" >&2
   return 1
@@ -223,15 +223,15 @@ COMMIT;
 SQL
 }
 
-# A web store database NAME made from the fixture scripts of FOLDER, whole or
-# not at all.
+# A web store database NAME made from the fixture scripts of FOLDER and the
+# demo's own rows of DEMO_ROWS (when given), whole or not at all.
 make_store_db() {
-  local name=$1 folder=$2
+  local name=$1 folder=$2 demo_rows=${3:-}
   {
     echo "CREATE DATABASE $name CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci;"
     echo "GRANT ALL PRIVILEGES ON $name.* TO 'loja'@'127.0.0.1';"
     echo "USE $name;"
-    for f in "$folder"/*.sql; do cat "$f"; echo; done
+    for f in "$folder"/*.sql ${demo_rows:+"$demo_rows"}; do cat "$f"; echo; done
   } | vexa_mariadb_sql "$mdroot" "$(mariadb_password)" "$mdroot/setup.log" && return 0
   echo "DROP DATABASE IF EXISTS $name;" | vexa_mariadb_sql "$mdroot" "$(mariadb_password)" "$mdroot/setup.log" || true
   echo "não foi possível criar o banco $name no MariaDB da demonstração (veja $mdroot/setup.log)" >&2

@@ -80,6 +80,14 @@ void corDeFundo(QWidget* w, const QColor& cor)
     w->setPalette(p);
 }
 
+// A bar's count and position. A bar with nothing to count shows empty: Qt
+// draws a bar whose range is 0 to 0 as busy, as if a job ran.
+void mostraProgresso(QProgressBar* barra, int maximo, int posicao)
+{
+    barra->setRange(0, qMax(maximo, 1));
+    barra->setValue(posicao);
+}
+
 QLineEdit* campo(QFormLayout* form, const QString& rotulo, const char* nome)
 {
     auto* e = new QLineEdit;
@@ -272,7 +280,7 @@ QWidget* TFormPrincipal::montaPublicacao()
     progresso->addWidget(ProgressBar1 = new QProgressBar, 1);
     LBProduto->setVisible(false);
     for (QProgressBar* barra : {ProgressBarStatus, ProgressBar1}) {
-        barra->setRange(0, 0);
+        mostraProgresso(barra, 0, 0);
         barra->setTextVisible(false);
     }
     layout->addLayout(progresso);
@@ -822,8 +830,7 @@ void TFormPrincipal::Button2Click()
         QCoreApplication::processEvents();
     };
     tela.progresso = [this](int maximo, int posicao) {
-        ProgressBarProduto->setMaximum(maximo);
-        ProgressBarProduto->setValue(posicao);
+        mostraProgresso(ProgressBarProduto, maximo, posicao);
         lbl_num_produtos->setText(maximo == 0 ? QString() : QString::number(maximo - posicao));
     };
     Button2->setEnabled(false);
@@ -1035,8 +1042,7 @@ void TFormPrincipal::importa(const QString& pedido)
         if (lojas.empty())
             throw Falha(QStringLiteral("A loja %1 não está cadastrada no VEXA.").arg(lojaSelecionada_));
         Import_Pedido(dmLocal_, dmWeb_, lojas.front(), pedido, statusMarcado(), dialogs_, [this](int maximo, int posicao) {
-            ProgressBarRecebe->setMaximum(maximo);
-            ProgressBarRecebe->setValue(posicao);
+            mostraProgresso(ProgressBarRecebe, maximo, posicao);
             QCoreApplication::processEvents();
         });
         Status(QString());
@@ -1126,8 +1132,7 @@ PublicacaoLoja TFormPrincipal::publicacao()
     };
     const auto barra = [](QProgressBar* b) {
         return [b](int maximo, int posicao) {
-            b->setRange(0, maximo);
-            b->setValue(posicao);
+            mostraProgresso(b, maximo, posicao);
             QCoreApplication::processEvents();
         };
     };
@@ -1419,9 +1424,7 @@ void TFormPrincipal::SBVEXAOnLineClick()
     tela.descricao = [this](const QString& texto) { LBDescricao->setText(texto); };
     tela.memo = [this](const QString& texto) { Memo2->appendPlainText(texto); };
     tela.progresso = [this](BarraIntegrador barra, int maximo, int posicao) {
-        QProgressBar* b = BarrasIntegrador[static_cast<int>(barra)];
-        b->setMaximum(qMax(maximo, 1));
-        b->setValue(posicao);
+        mostraProgresso(BarrasIntegrador[static_cast<int>(barra)], maximo, posicao);
     };
     std::optional<Ampulheta> ampulheta(std::in_place);
     tela.fim = [&ampulheta] { ampulheta.reset(); };

@@ -218,6 +218,11 @@ done
 echo "attached at once: $(attached | tr '\n' ' ')"
 
 check_mode restaurante pedidos tec_products tec_sales tec_sale_items
+# The restaurant's walk-in customer, whom its imported sales name in VEXA and
+# on the DAV, has the shop's Portuguese name.
+walk_in=$(store_root_sql <<<"SELECT name FROM restaurante_sao_joao.tec_customers WHERE id = 1;") ||
+  fail "could not read the restaurant's customers"
+[ "$walk_in" = "Consumidor Final" ] || fail "the restaurant's walk-in customer is named $walk_in"
 check_mode online venda_caixas item_venda_caixas produtos estoques categorias
 check_front_store
 check_sales_force

@@ -1,6 +1,9 @@
 #include "TfrmStatus.h"
 
+#include <cstdlib>
+
 #include <QCoreApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -104,6 +107,23 @@ TEST(StatusWindow, IsCentredOnTheMainFormAndStaysWithIt)
     // The status object going away takes its window along and leaves the
     // main form alone.
     EXPECT_TRUE(mainForm.findChildren<TfrmStatus*>().isEmpty());
+}
+
+// storelink's narrow windows (restaurant and VEXA online modes) are
+// narrower than its status window: centred over one at the screen's left
+// edge, the status window keeps to the screen instead of starting left of it.
+TEST(StatusWindow, OverANarrowFormAtTheScreensEdgeStaysOnTheScreen)
+{
+    QWidget mainForm;
+    mainForm.setGeometry(0, 0, 522, 543);
+    mainForm.show();
+    StatusWindow status(StatusStyle::storelink(), &mainForm);
+    status.status("Importando...");
+    const QRect screen = status.frmStatus()->screen()->availableGeometry();
+    const QRect shown = status.frmStatus()->frameGeometry();
+    ASSERT_LT(shown.width(), screen.width());
+    EXPECT_TRUE(screen.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+    EXPECT_LE(std::abs(shown.center().y() - mainForm.frameGeometry().center().y()), 2);
 }
 
 }  // namespace

@@ -535,11 +535,19 @@ protected:
 TEST_F(JanelaLoja, EnviarPublishesTheProductShownAndLeavesItsStoreCurrent)
 {
     TFormPrincipal& j = inicia({QStringLiteral("envia"), QStringLiteral("5"), banco});
+    // Before and after the send the bars show empty, not busy (a 0..0 range).
+    const auto barrasVazias = [&j] {
+        for (QProgressBar* barra : {j.ProgressBarStatus, j.ProgressBar1}) {
+            EXPECT_GT(barra->maximum(), barra->minimum()) << barra->objectName().toStdString();
+            EXPECT_EQ(barra->value(), barra->minimum());
+        }
+    };
+    barrasVazias();
     j.ImageEnviarClick();
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("information: Concluido")});
     EXPECT_EQ(loja->linhas(QStringLiteral("select product_id, quantity from product")), QStringList{QStringLiteral("5|24")});
     EXPECT_TRUE(j.Label15->text().isEmpty());
-    EXPECT_EQ(j.ProgressBarStatus->maximum(), 0);
+    barrasVazias();
     ASSERT_TRUE(j.lojaAtual());
     EXPECT_EQ(j.lojaAtual()->codEmpresa, 1);
 
