@@ -2,6 +2,7 @@
 
 #include "configuracaoloja.h"
 #include "cps.h"
+#include "decimalgrade.h"
 #include "dialogs.h"
 #include "falha.h"
 #include "guardedapplication.h"
@@ -943,6 +944,10 @@ void TFormPrincipal::Pgto_ConfirmadoClick()
 
 namespace {
 
+// The store's DECIMAL and FLOAT columns come from its driver as doubles:
+// shown with a decimal comma. Every other column (codes, documents, the
+// product's model) is shown as stored. Only the display: the import reads the
+// store again.
 void preencheModelo(QStandardItemModel* modelo, const Tabela& tabela)
 {
     modelo->clear();
@@ -950,7 +955,7 @@ void preencheModelo(QStandardItemModel* modelo, const Tabela& tabela)
     for (const QVariantList& linha : tabela.linhas) {
         QList<QStandardItem*> celulas;
         for (const QVariant& v : linha)
-            celulas << new QStandardItem(v.toString());
+            celulas << new QStandardItem(shared::PontoFlutuante(v) ? shared::DecimalBrasileiro(v) : v.toString());
         modelo->appendRow(celulas);
     }
 }

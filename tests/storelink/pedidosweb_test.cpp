@@ -507,4 +507,39 @@ TEST_F(PedidosWebTest, TheReceiveTabListsLoadsAndImportsThePickedOrder)
     EXPECT_EQ(janela.StringGrid1->item(1, 1), nullptr);
 }
 
+// The loaded order as the import tab shows it: the store's DECIMAL columns
+// with a decimal comma, its text columns (a CPF, the product's model code,
+// the name) and keys as stored.
+TEST_F(PedidosWebTest, TheImportTabShowsTheStoresDecimalsWithACommaAndItsTextsAsStored)
+{
+    TFormPrincipal janela(web, dm, {QStringLiteral("recebe"), QString(), banco}, caixas);
+    janela.FormShow();
+    janela.BTVerificarClick();
+    int linha105 = 0;
+    for (int linha = 1; linha < janela.StringGrid1->rowCount(); ++linha)
+        if (janela.StringGrid1->item(linha, 1) && janela.StringGrid1->item(linha, 1)->text() == QStringLiteral("105"))
+            linha105 = linha;
+    ASSERT_GT(linha105, 0);
+    janela.StringGrid1->setCurrentCell(linha105, 1);
+    janela.StringGrid1Click();
+    janela.BTCarregarPedidoClick();
+    ASSERT_TRUE(caixas.shown.isEmpty()) << caixas.shown.join('\n').toStdString();
+
+    // The text of each named column in the grid's first row.
+    const auto celulas = [](const QTableView& grade, const QStringList& colunas) {
+        const auto& modelo = static_cast<const QStandardItemModel&>(*grade.model());
+        QStringList vistos;
+        for (const QString& nome : colunas) {
+            int coluna = 0;
+            while (coluna < modelo.columnCount() && modelo.horizontalHeaderItem(coluna)->text() != nome)
+                ++coluna;
+            vistos << (coluna < modelo.columnCount() ? modelo.item(0, coluna)->text() : QStringLiteral("(no column %1)").arg(nome));
+        }
+        return vistos;
+    };
+    EXPECT_EQ(celulas(*janela.DBGridPedido, {"order_id", "cpf", "total"}), QStringList({"105", "555.666.777-88", "18,9"}));
+    EXPECT_EQ(celulas(*janela.DBGridItemPedido, {"product_id", "model", "name", "quantity", "price", "total"}),
+              QStringList({"1", "1", "ARROZ TIPO 1 5KG", "1", "18,9", "18,9"}));
+}
+
 }  // namespace
