@@ -2,7 +2,6 @@
 
 #include "configuracaoloja.h"
 #include "cps.h"
-#include "decimalgrade.h"
 #include "dialogs.h"
 #include "falha.h"
 #include "guardedapplication.h"
@@ -944,10 +943,7 @@ void TFormPrincipal::Pgto_ConfirmadoClick()
 
 namespace {
 
-// The store's DECIMAL and FLOAT columns come from its driver as doubles:
-// shown with a decimal comma. Every other column (codes, documents, the
-// product's model) is shown as stored. Only the display: the import reads the
-// store again.
+// Only the display: the import reads the store again.
 void preencheModelo(QStandardItemModel* modelo, const Tabela& tabela)
 {
     modelo->clear();
@@ -955,7 +951,7 @@ void preencheModelo(QStandardItemModel* modelo, const Tabela& tabela)
     for (const QVariantList& linha : tabela.linhas) {
         QList<QStandardItem*> celulas;
         for (const QVariant& v : linha)
-            celulas << new QStandardItem(shared::PontoFlutuante(v) ? shared::DecimalBrasileiro(v) : v.toString());
+            celulas << new QStandardItem(TextoDaGrade(v));
         modelo->appendRow(celulas);
     }
 }
