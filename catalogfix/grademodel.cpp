@@ -1,5 +1,7 @@
 #include "grademodel.h"
 
+#include "decimalgrade.h"
+
 #include <QDate>
 #include <QDateTime>
 
@@ -31,7 +33,8 @@ QVariant GradeModel::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
-    const QVariant v = resultado_.linhas[static_cast<size_t>(index.row())].value(index.column());
+    const platform::firebird::Row& linha = resultado_.linhas[static_cast<size_t>(index.row())];
+    const QVariant v = linha.value(index.column());
     if (v.typeId() == QMetaType::QDate)
         return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     if (v.typeId() == QMetaType::QDateTime)
@@ -40,6 +43,11 @@ QVariant GradeModel::data(const QModelIndex& index, int role) const
     // thousands separator the Brazilian locale would put in.
     if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
         return QString::number(v.toLongLong());
+    // Decimal amounts (NUMERIC and DECIMAL columns, which come as their
+    // exact digits, and FLOAT and DOUBLE ones) with a comma; a text column
+    // is shown as stored, however much it looks like a number.
+    if (shared::PontoFlutuante(v) || (v.typeId() == QMetaType::QString && linha.decimals(index.column()) > 0))
+        return shared::DecimalBrasileiro(v);
     return v.typeId() == QMetaType::QString ? QVariant(v.toString().trimmed()) : v;
 }
 

@@ -943,6 +943,7 @@ void TFormPrincipal::Pgto_ConfirmadoClick()
 
 namespace {
 
+// Only the display: the import reads the store again.
 void preencheModelo(QStandardItemModel* modelo, const Tabela& tabela)
 {
     modelo->clear();
@@ -950,7 +951,7 @@ void preencheModelo(QStandardItemModel* modelo, const Tabela& tabela)
     for (const QVariantList& linha : tabela.linhas) {
         QList<QStandardItem*> celulas;
         for (const QVariant& v : linha)
-            celulas << new QStandardItem(v.toString());
+            celulas << new QStandardItem(TextoDaGrade(v));
         modelo->appendRow(celulas);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "currency.h"
 #include "davvexa.h"
+#include "decimalgrade.h"
 #include "dialogs.h"
 #include "falha.h"
 #include "inifile.h"
@@ -38,13 +39,6 @@ const QStringList kGradeRest{QStringLiteral("NVenda"), QStringLiteral("Data"), Q
 QString selectPedidos(StatusPedido status)
 {
     return QStringLiteral("select %1 from `order` where order_status_id = %2").arg(kColunasPedido).arg(int(status));
-}
-
-QString texto(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-    return v.toString();
 }
 
 Tabela leTabela(QSqlQuery q)
@@ -281,6 +275,15 @@ int statusImportado(TDMWeb& web)
 
 }  // namespace
 
+QString TextoDaGrade(const QVariant& valor)
+{
+    if (valor.typeId() == QMetaType::QDateTime)
+        return valor.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    if (shared::PontoFlutuante(valor))
+        return shared::DecimalBrasileiro(valor);
+    return valor.toString();
+}
+
 QString HistoricoPedidoWeb(int loja, const QString& pedido)
 {
     return QStringLiteral("PEDIDO WEB LOJA %1 Nº %2").arg(loja).arg(pedido);
@@ -299,7 +302,7 @@ ListaPedidos VerifPedido_Ecommerce(TDMLocal& dm, TDMWeb& web, StatusPedido statu
         while (q.next()) {
             PedidoListado p{loja.codEmpresa, {}};
             for (const QString& c : kGradePedido)
-                p.colunas << texto(q.value(c));
+                p.colunas << TextoDaGrade(q.value(c));
             lista.pedidos.push_back(p);
         }
     });
@@ -312,7 +315,7 @@ ListaPedidos VerifPedido_Rest(TDMLocal& dm, TDMWeb& web, const VisitaLoja& visit
         while (q.next()) {
             PedidoListado p{loja.codEmpresa, {QString()}};
             for (const QString& c : kGradeRest)
-                p.colunas << texto(q.value(c));
+                p.colunas << TextoDaGrade(q.value(c));
             lista.pedidos.push_back(p);
         }
     });

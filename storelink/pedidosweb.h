@@ -36,6 +36,11 @@ struct ListaPedidos {
     QStringList falhas;
 };
 
+// A value of the store's database as the grids show it: a date and time as
+// dd/MM/yyyy hh:mm:ss, a DECIMAL or FLOAT column (a double from the driver)
+// with a decimal comma, anything else (codes, documents, names) as stored.
+QString TextoDaGrade(const QVariant& valor);
+
 // A result set as the import tab's grids show it.
 struct Tabela {
     QStringList titulos;

@@ -39,6 +39,28 @@ QString programa(const QString& path, int saida)
     return path;
 }
 
+// Brazilian Portuguese as the default locale, as the programs set it, for
+// the life of the object.
+struct LocaleBrasileiro {
+    const QLocale antes;
+    LocaleBrasileiro() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+    ~LocaleBrasileiro() { QLocale::setDefault(antes); }
+};
+
+// The texts a grid shows in a row, column after column, as its delegate
+// writes them in the grid's locale.
+QStringList textosDaLinha(const QTableView& grade, int linha)
+{
+    const auto* delegado = qobject_cast<QStyledItemDelegate*>(grade.itemDelegate());
+    if (!delegado)
+        return {};
+    const QAbstractItemModel& modelo = *grade.model();
+    QStringList vistos;
+    for (int coluna = 0; coluna < modelo.columnCount(); ++coluna)
+        vistos << delegado->displayText(modelo.data(modelo.index(linha, coluna)), grade.locale());
+    return vistos;
+}
+
 }  // namespace
 
 class TfrmPrincipalTest : public CatalogfixTest {
@@ -76,25 +98,23 @@ protected:
 
 // The programs run with Brazilian Portuguese as the default locale: a grid
 // shows the codes and keys of integer columns as their digits (never
-// "12.345"), and other numbers as a Brazilian writes them.
-TEST_F(CatalogfixTest, GridsShowIntegerCodesAsTheirDigitsUnderTheBrazilianLocale)
+// "12.345"), and decimal amounts with a comma, their digits as stored and
+// never grouped; a text column as stored, however much it looks like a
+// number.
+TEST_F(CatalogfixTest, GridsShowIntegerCodesAsTheirDigitsAndDecimalsWithACommaUnderTheBrazilianLocale)
 {
-    struct LocaleBrasileiro {
-        const QLocale antes;
-        LocaleBrasileiro() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
-        ~LocaleBrasileiro() { QLocale::setDefault(antes); }
-    } brasileiro;
+    const LocaleBrasileiro brasileiro;
     GradeModel modelo;
     modelo.setResultado(dm.busca("SELECT CAST(12345 AS INTEGER) AS CODIGO, CAST(7891000100001 AS BIGINT) AS NREG, "
-                                 "CAST(-1002 AS SMALLINT) AS SALDO, CAST(1234.5 AS DOUBLE PRECISION) AS FATOR FROM RDB$DATABASE"));
+                                 "CAST(-1002 AS SMALLINT) AS SALDO, CAST(1234.5 AS DOUBLE PRECISION) AS FATOR, "
+                                 "CAST(0.6 AS NUMERIC(15,4)) AS PRECO, CAST(-12345.67 AS NUMERIC(9,2)) AS SALDO2, "
+                                 "CAST(NULL AS NUMERIC(15,4)) AS NADA, CAST(7 AS NUMERIC(9,0)) AS INTEIRO, "
+                                 "CAST('0.6000' AS VARCHAR(10)) AS TEXTO, CAST('123.456.789-09' AS VARCHAR(14)) AS CPF "
+                                 "FROM RDB$DATABASE"));
     QTableView grade;
     grade.setModel(&modelo);
-    const auto* delegado = qobject_cast<QStyledItemDelegate*>(grade.itemDelegate());
-    ASSERT_NE(delegado, nullptr);
-    QStringList vistos;
-    for (int coluna = 0; coluna < modelo.columnCount(); ++coluna)
-        vistos << delegado->displayText(modelo.data(modelo.index(0, coluna)), grade.locale());
-    EXPECT_EQ(vistos, QStringList({"12345", "7891000100001", "-1002", "1.234,5"}));
+    EXPECT_EQ(textosDaLinha(grade, 0),
+              QStringList({"12345", "7891000100001", "-1002", "1234,5", "0,6000", "-12345,67", "", "7", "0.6000", "123.456.789-09"}));
 }
 
 TEST_F(TfrmPrincipalTest, ShowsOnlyTheAccessBoxUnderTheVersionCaption)
@@ -237,6 +257,24 @@ TEST_F(TfrmPrincipalTest, BarcodeCountLabelCountsTheDuplicatesGrid)
     EXPECT_EQ(valor("SELECT CODIGOBARRA FROM PRODUTO WHERE CODIGO = 103"), "<null>");
     EXPECT_EQ(f->QBuscaBarra->rowCount(), 2);
     EXPECT_EQ(f->lblQtdBarras->text(), "Quantidade: 4");
+}
+
+// The products of a shared barcode as the window shows them: prices with a
+// decimal comma and their four stored decimals, the barcode (a text column
+// of digits) and the code as they are.
+TEST_F(TfrmPrincipalTest, BarcodeGridShowsPricesWithACommaAndTheBarcodeAsStored)
+{
+    const LocaleBrasileiro brasileiro;
+    auto f = form();
+    f->BuscarBarrasClick();
+    f->DBGrid1CellClick(f->QBusca->index(2, 0));
+    ASSERT_EQ(f->QBuscaBarra->rowCount(), 3);
+    const QStringList vistos = textosDaLinha(*f->DBGrid5, 0);
+    const auto coluna = [&](const char* nome) { return vistos.value(f->QBuscaBarra->resultado().colunas.indexOf(nome)); };
+    EXPECT_EQ(QStringList({coluna("CODIGO"), coluna("CODIGOBARRA"), coluna("DATACADASTRO"), coluna("PCUSTO"), coluna("PVENDA")}),
+              QStringList({"101", "7891000200017", "02/03/2020", "9,5000", "18,9000"}));
+    // What the window works with is still the stored value.
+    EXPECT_EQ(f->QBuscaBarra->linha(0).value("PVENDA").toString(), "18.9000");
 }
 
 TEST_F(TfrmPrincipalTest, TaxationComboBoxesBringInTheDefaults)

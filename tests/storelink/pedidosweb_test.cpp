@@ -127,7 +127,7 @@ TEST_F(PedidosWebTest, ListsTheOrdersOfTheCheckedStatusStoreAfterStoreEachWithIt
     // store 10's orders carry the invoice prefix "1-" as well: the row says where they came from
     EXPECT_EQ(lidos, (QStringList{"1:101", "1:102", "1:104", "1:105", "1:106", "1:107", "10:101"}));
     EXPECT_EQ(aguardando.pedidos.front().colunas,
-              (QStringList{"1-", "101", "7", "Ana", "Souza", "ana@exemplo.com.br", "", "123.456.789-09", "Campinas", "57.8", "01/03/2024 10:15:00"}));
+              (QStringList{"1-", "101", "7", "Ana", "Souza", "ana@exemplo.com.br", "", "123.456.789-09", "Campinas", "57,8", "01/03/2024 10:15:00"}));
 
     const ListaPedidos pagos = VerifPedido_Ecommerce(dm, web, StatusPedido::PagamentoConfirmado);
     lidos.clear();
@@ -505,6 +505,46 @@ TEST_F(PedidosWebTest, TheReceiveTabListsLoadsAndImportsThePickedOrder)
     janela.Pgto_ConfirmadoClick();
     EXPECT_EQ(janela.StringGrid1->rowCount(), 7);
     EXPECT_EQ(janela.StringGrid1->item(1, 1), nullptr);
+}
+
+// The order as the list and the import tab show it: the store's DECIMAL
+// columns with a decimal comma, its dates as dd/MM/yyyy hh:mm:ss, its text
+// columns (a CPF, the product's model code, the name) and keys as stored.
+TEST_F(PedidosWebTest, TheImportTabShowsTheStoresDecimalsWithACommaAndItsTextsAsStored)
+{
+    TFormPrincipal janela(web, dm, {QStringLiteral("recebe"), QString(), banco}, caixas);
+    janela.FormShow();
+    janela.BTVerificarClick();
+    int linha105 = 0;
+    for (int linha = 1; linha < janela.StringGrid1->rowCount(); ++linha)
+        if (janela.StringGrid1->item(linha, 1) && janela.StringGrid1->item(linha, 1)->text() == QStringLiteral("105"))
+            linha105 = linha;
+    ASSERT_GT(linha105, 0);
+    QStringList listada;
+    for (int coluna : {7, 9, 10})  // cpf, total, date_added
+        listada << janela.StringGrid1->item(linha105, coluna)->text();
+    EXPECT_EQ(listada, QStringList({"555.666.777-88", "18,9", "04/03/2024 09:00:00"}));
+    janela.StringGrid1->setCurrentCell(linha105, 1);
+    janela.StringGrid1Click();
+    janela.BTCarregarPedidoClick();
+    ASSERT_TRUE(caixas.shown.isEmpty()) << caixas.shown.join('\n').toStdString();
+
+    // The text of each named column in the grid's first row.
+    const auto celulas = [](const QTableView& grade, const QStringList& colunas) {
+        const auto& modelo = static_cast<const QStandardItemModel&>(*grade.model());
+        QStringList vistos;
+        for (const QString& nome : colunas) {
+            int coluna = 0;
+            while (coluna < modelo.columnCount() && modelo.horizontalHeaderItem(coluna)->text() != nome)
+                ++coluna;
+            vistos << (coluna < modelo.columnCount() ? modelo.item(0, coluna)->text() : QStringLiteral("(no column %1)").arg(nome));
+        }
+        return vistos;
+    };
+    EXPECT_EQ(celulas(*janela.DBGridPedido, {"order_id", "cpf", "total", "date_added"}),
+              QStringList({"105", "555.666.777-88", "18,9", "04/03/2024 09:00:00"}));
+    EXPECT_EQ(celulas(*janela.DBGridItemPedido, {"product_id", "model", "name", "quantity", "price", "total"}),
+              QStringList({"1", "1", "ARROZ TIPO 1 5KG", "1", "18,9", "18,9"}));
 }
 
 }  // namespace
