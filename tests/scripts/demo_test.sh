@@ -223,6 +223,10 @@ check_mode restaurante pedidos tec_products tec_sales tec_sale_items
 walk_in=$(store_root_sql <<<"SELECT name FROM restaurante_sao_joao.tec_customers WHERE id = 1;") ||
   fail "could not read the restaurant's customers"
 [ "$walk_in" = "Consumidor Final" ] || fail "the restaurant's walk-in customer is named $walk_in"
+# Its sales are dated in the demo's months.
+old_sales=$(store_root_sql <<<"SELECT COUNT(*) FROM restaurante_sao_joao.tec_sales WHERE \`date\` < '2026-03-01';") ||
+  fail "could not read the restaurant's sales"
+[ "$old_sales" = 0 ] || fail "$old_sales of the restaurant's sales are dated before the demo's months"
 check_mode online venda_caixas item_venda_caixas produtos estoques categorias
 check_front_store
 check_sales_force
