@@ -19,7 +19,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -364,7 +363,8 @@ bool enviaUmaVez(TDMLocal& dm, const QString& venda, int dav, Dialogs& dialogs)
 }
 
 // What of a DAV has to agree with its sale: the total and the items by
-// product, quantity and unit price (in any order); and the DAV's customer.
+// product, quantity and unit price (in any order). With the DAV's customer,
+// which a DAV brought up to date keeps.
 struct ConteudoDav {
     ClienteDav cliente;
     Currency total;
