@@ -356,10 +356,17 @@ QWidget* TFormPrincipal::montaAbaRecebe()
     DBGridPedido = new QTableView;
     DBGridPedido->setModel(modeloPedido_);
     DBGridPedido->setVisible(false);
+    // the restaurant's sale: the loaded order as the restaurant mode shows it
+    DBGridPedRest = new QTableView;
+    DBGridPedRest->setModel(modeloPedido_);
+    DBGridPedRest->setVisible(false);
     DBGridItemPedido = new QTableView;
     DBGridItemPedido->setModel(modeloItens_);
     DBGridItemPedido->setVisible(false);
-    for (QTableView* grade : {DBGridPedido, DBGridItemPedido}) {
+    DBGridPedido->setObjectName(QStringLiteral("DBGridPedido"));
+    DBGridPedRest->setObjectName(QStringLiteral("DBGridPedRest"));
+    DBGridItemPedido->setObjectName(QStringLiteral("DBGridItemPedido"));
+    for (QTableView* grade : {DBGridPedido, DBGridPedRest, DBGridItemPedido}) {
         // even records, counted from 1, in the light colour of an inactive caption
         grade->setAlternatingRowColors(true);
         QPalette cores = grade->palette();
@@ -371,6 +378,7 @@ QWidget* TFormPrincipal::montaAbaRecebe()
     }
     importar->addWidget(LabelPedSelec = new QLabel(QStringLiteral("Pedido: 0")));
     importar->addWidget(DBGridPedido, 1);
+    importar->addWidget(DBGridPedRest, 1);
     importar->addWidget(DBGridItemPedido, 1);
     auto* botoes = new QHBoxLayout;
     botoes->addWidget(ButtonImpPed = new QPushButton(QStringLiteral("Importar Pedido")));
@@ -453,13 +461,10 @@ QWidget* TFormPrincipal::montaAbaNFCe()
     LBDescricao->setVisible(false);
     connect(mostrarDescricao, &QCheckBox::toggled, LBDescricao, &QLabel::setVisible);
     Label37 = new QLabel;
-    DBGridPedRest = new QTableView;
-    DBGridPedRest->setVisible(false);
     for (QWidget* w : {static_cast<QWidget*>(CheckBox2), static_cast<QWidget*>(CBImpProduto), static_cast<QWidget*>(CBExportar),
                        static_cast<QWidget*>(mostrarDescricao), static_cast<QWidget*>(LBDescricao), static_cast<QWidget*>(Label37)})
         layout->addWidget(w);
     montaIntegrador(layout);
-    layout->addWidget(DBGridPedRest, 1);
     return aba;
 }
 
@@ -645,6 +650,7 @@ void TFormPrincipal::escolheModo()
         CheckBox2->setEnabled(false);
         CBImpProduto->setEnabled(false);
         DBGridPedRest->setVisible(true);
+        DBGridItemPedido->setVisible(true);
         for (QWidget* aba : {TabSheetRecebe, TabSheetEnvia, TabSheetConfig})
             mostraAba(PageControl, aba, false);
         ativaAba(PageControl, TSNFCe_NF);

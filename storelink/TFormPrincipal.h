@@ -125,6 +125,7 @@ public:
     QLabel* LBLoja;
     QLabel* LBLojaValor;
     QTableView* DBGridPedido;
+    QTableView* DBGridPedRest;  // the loaded order in restaurant mode
     QTableView* DBGridItemPedido;
     QPushButton* Button1;  // the hidden "Enviar NFC-e"
     QPushButton* BTVerificar;
@@ -165,7 +166,6 @@ public:
     QCheckBox* CheckBox2;
     QCheckBox* CBImpProduto;
     QCheckBox* CBExportar;
-    QTableView* DBGridPedRest;
     QLabel* Label37;
     QLabel* LBDescricao;
     // VEXA online: the button, the product at work (the store goes to the

@@ -182,20 +182,9 @@ int reserva(Transaction& t, const OrigemDav& o)
     }
 }
 
-// The header and every item, in t. Raises Falha with the message of the
-// write that failed.
-void gravaDav(Transaction& t, const DavNovo& dav, const MensagensDav& mensagens)
+// The DAV's items, in t. Raises Falha naming the item that failed.
+void gravaItens(Transaction& t, const DavNovo& dav, const MensagensDav& mensagens)
 {
-    QVariantMap cabecalho = dav.cabecalho;
-    cabecalho[QStringLiteral("NUMERO")] = dav.numero;
-    cabecalho[QStringLiteral("CODC")] = dav.cliente.codigo;
-    cabecalho[QStringLiteral("NOMECLI")] = dav.cliente.nome;
-    cabecalho[QStringLiteral("CODFUNC")] = 0;
-    try {
-        insere(t, QStringLiteral("MOV"), kColunasMov, cabecalho);
-    } catch (const firebird::Error& e) {
-        throw Falha(mensagens.cabecalho + e.message());
-    }
     for (QVariantMap item : dav.itens) {
         item[QStringLiteral("NUMERO")] = dav.numero;
         item[QStringLiteral("CODCLI")] = dav.cliente.codigo;
@@ -210,6 +199,23 @@ void gravaDav(Transaction& t, const DavNovo& dav, const MensagensDav& mensagens)
                         + e.message());
         }
     }
+}
+
+// The header and every item, in t. Raises Falha with the message of the
+// write that failed.
+void gravaDav(Transaction& t, const DavNovo& dav, const MensagensDav& mensagens)
+{
+    QVariantMap cabecalho = dav.cabecalho;
+    cabecalho[QStringLiteral("NUMERO")] = dav.numero;
+    cabecalho[QStringLiteral("CODC")] = dav.cliente.codigo;
+    cabecalho[QStringLiteral("NOMECLI")] = dav.cliente.nome;
+    cabecalho[QStringLiteral("CODFUNC")] = 0;
+    try {
+        insere(t, QStringLiteral("MOV"), kColunasMov, cabecalho);
+    } catch (const firebird::Error& e) {
+        throw Falha(mensagens.cabecalho + e.message());
+    }
+    gravaItens(t, dav, mensagens);
 }
 
 }  // namespace
@@ -247,6 +253,34 @@ void SeguraPedido(Transaction& t, const OrigemDav& origem, int dav)
     t.exec(QStringLiteral("update or insert into STORELINK_IMPORTACAO (ORIGEM, LOJA, PEDIDO, DAV) values (:ORIGEM, :LOJA, :PEDIDO, :DAV) "
                           "matching (ORIGEM, LOJA, PEDIDO)"),
            valores);
+}
+
+bool RegravaDav(Transaction& t, const DavNovo& dav, const MensagensDav& mensagens)
+{
+    QStringList colunas;
+    Params valores{{QStringLiteral("NUMERO"), dav.numero},
+                   {QStringLiteral("STATUS_GRAVADO"), dav.cabecalho.value(QStringLiteral("STATUS"))}};
+    for (auto c = dav.cabecalho.cbegin(); c != dav.cabecalho.cend(); ++c) {
+        colunas << QStringLiteral("%1 = :%1").arg(c.key());
+        valores.append({c.key(), c.value()});
+    }
+    // Still as the import left it: VEXA has not closed it at the cash,
+    // billed it, given it installments or cancelled it.
+    const QString aberto = QStringLiteral(
+        "STATUS is not distinct from :STATUS_GRAVADO and coalesce(CANCELA, '') in ('', 'NAO') and DATA_CANCELAMENTO is null "
+        "and coalesce(CONFCAIXA, '') in ('', 'NAO') and coalesce(COD_CAIXA, 0) = 0 and DATAFECHAMENTO is null "
+        "and coalesce(NTITULO, '') = '' and not exists (select 1 from PARCELAS p where p.NDAV = MOV.NUMERO)");
+    try {
+        if (t.exec(QStringLiteral("update MOV set %1 where NUMERO = :NUMERO and %2").arg(colunas.join(QStringLiteral(", ")), aberto), valores)
+                .rowsAffected()
+            == 0)
+            return false;
+        t.exec(QStringLiteral("delete from MOVPROD where NUMERO = :NUMERO"), {{QStringLiteral("NUMERO"), dav.numero}});
+    } catch (const firebird::Error& e) {
+        throw Falha(mensagens.cabecalho + e.message());
+    }
+    gravaItens(t, dav, mensagens);
+    return true;
 }
 
 }  // namespace storelink

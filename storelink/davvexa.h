@@ -112,4 +112,13 @@ DavImportado ImportaDav(TDMLocal& dm, const OrigemDav& origem, const MontaDav& m
 // another station holds it through the wait).
 void SeguraPedido(platform::firebird::Transaction& t, const OrigemDav& origem, int dav);
 
+// Brings a DAV written before up to date with its order, in t and under the
+// same number: the header's columns that `dav` gives (its total among them)
+// take its values and its items replace the DAV's; the customer stays. Only
+// while VEXA has not taken the DAV on: its STATUS as `dav` gives it, not
+// cancelled, closed at the cash, billed or given installments. False when it
+// had, and nothing changed. The caller holds the order's claim (SeguraPedido)
+// in t. Raises Falha with the message of the write that failed.
+bool RegravaDav(platform::firebird::Transaction& t, const DavNovo& dav, const MensagensDav& mensagens);
+
 }  // namespace storelink

@@ -56,6 +56,12 @@ QString enderecoDoFrente(TDMLocal& dm)
     return terminal.vazio() ? QString() : terminal.primeira().text(QStringLiteral("ENDERECO"));
 }
 
+// The box of a front store that cannot be reached.
+QString erroConexaoFrente(const QString& endereco)
+{
+    return QStringLiteral("Erro conexão, VERIFIQUE A REDE!\n") + endereco;
+}
+
 bool jaEnviada(Transaction& frente, const QVariant& dav)
 {
     return frente.exec(QStringLiteral("select CODIGO from ORCAMENTO where SEQUENCIA_DAV = :DAV"), {{QStringLiteral("DAV"), dav}})
@@ -180,7 +186,7 @@ EnvioPreVenda EnviaPreVenda(TDMLocal& dm, const QString& dav, const QString& ven
         try {
             dm.conectaFrente(endereco);
         } catch (const firebird::Error&) {
-            dialogs.message(QStringLiteral("Erro conexão, VERIFIQUE A REDE!\n") + endereco);
+            dialogs.message(erroConexaoFrente(endereco));
             return EnvioPreVenda::Falhou;
         }
 
@@ -215,6 +221,18 @@ EnvioPreVenda EnviaPreVenda(TDMLocal& dm, const QString& dav, const QString& ven
             dialogs.error(QStringLiteral("Erro: ") + errorMessage(e));
         return EnvioPreVenda::Falhou;
     }
+}
+
+bool PreVendaNaFrente(TDMLocal& dm, int dav)
+{
+    const QString endereco = enderecoDoFrente(dm);
+    try {
+        dm.conectaFrente(endereco);
+    } catch (const firebird::Error&) {
+        throw Falha(erroConexaoFrente(endereco));
+    }
+    Transaction frente = dm.transacaoFrente();
+    return jaEnviada(frente, dav);
 }
 
 }  // namespace storelink

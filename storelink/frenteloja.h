@@ -44,4 +44,10 @@ enum class EnvioPreVenda {
 // message for it.
 EnvioPreVenda EnviaPreVenda(TDMLocal& dm, const QString& dav, const QString& vendedor, platform::Dialogs& dialogs);
 
+// Whether the front store (where VEXA's first terminal names it) holds a
+// pre-sale of the DAV. Raises Falha ("Erro conexão, VERIFIQUE A REDE!" and
+// the path) when it cannot be reached; firebird::Error when it cannot be
+// read.
+bool PreVendaNaFrente(TDMLocal& dm, int dav);
+
 }  // namespace storelink

@@ -1,5 +1,6 @@
 #include "restaurante.h"
 
+#include "caixasadiadas.h"
 #include "conversionerror.h"
 #include "currency.h"
 #include "cps.h"
@@ -14,6 +15,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -109,8 +111,8 @@ std::optional<ClienteDav> clienteDe(TDMLocal& dm, const QString& sql, const QStr
 
 // VEXA's customer of a restaurant customer: by CPF/CNPJ, else by e-mail (in
 // any letters); one with neither, such as the walk-in customer, by its name
-// among VEXA's customers without a CPF/CNPJ, so that each of its sales does
-// not make another customer.
+// among VEXA's customers with neither that are in use (not blocked, not
+// deactivated), so that each of its sales does not make another customer.
 std::optional<ClienteDav> clienteExistente(TDMLocal& dm, const QSqlRecord& c)
 {
     const QString cpf = c.value(QStringLiteral("cf1")).toString().trimmed();
@@ -119,7 +121,11 @@ std::optional<ClienteDav> clienteExistente(TDMLocal& dm, const QSqlRecord& c)
         return ClienteOnde(dm, QStringLiteral("CPF"), cpf);
     if (!email.isEmpty())
         return clienteDe(dm, QStringLiteral("select CODIGO, NOME from CLIENTES where upper(EMAIL) = upper(:VALOR)"), email);
-    return clienteDe(dm, QStringLiteral("select CODIGO, NOME from CLIENTES where NOME = :VALOR and coalesce(CPF, '') = ''"),
+    return clienteDe(dm,
+                     QStringLiteral("select CODIGO, NOME from CLIENTES where NOME = :VALOR and trim(coalesce(CPF, '')) = '' "
+                                    "and trim(coalesce(EMAIL, '')) = '' and coalesce(BLOQUEAR, '') in ('', 'NORMAL') "
+                                    "and coalesce(DESATIVAR, '') <> 'SIM' and coalesce(MARCARDESATIVADO, '') <> 'SIM' "
+                                    "order by CODIGO"),
                      c.value(QStringLiteral("name")).toString().toUpper());
 }
 
@@ -255,6 +261,31 @@ void cadastraProdutos(TDMLocal& dm, TDMWeb& web, const std::vector<ItemVenda>& i
     }
 }
 
+// Gives the product the barcode when BARRA has none for it and no other
+// product holds the code; that other product when one does (nothing
+// written). Raises firebird::Error.
+QVariant gravaCodBarra(TDMLocal& dm, int codigo, const QString& barra)
+{
+    Transaction t = dm.transacao();
+    if (t.exec(QStringLiteral("select codpro from barra where codpro = :codigo"), {{QStringLiteral("codigo"), codigo}}).next())
+        return {};
+    const QVariant dono = primeiroValor(
+        t,
+        QStringLiteral("select CODPRO from BARRA where CODBARRA = :BARRA1 and CODPRO <> :CODIGO1 union "
+                       "select CODIGO from PRODUTO where CODIGOBARRA = :BARRA2 and CODIGO <> :CODIGO2"),
+        {{QStringLiteral("BARRA1"), barra}, {QStringLiteral("CODIGO1"), codigo}, {QStringLiteral("BARRA2"), barra},
+         {QStringLiteral("CODIGO2"), codigo}});
+    if (!dono.isNull())
+        return dono;
+    t.exec(QStringLiteral("insert into barra(NREG,GRUPO,CODPRO,CODBARRA)  values (:NREG,:GRUPO,:CODPRO,:CODBARRA)"),
+           {{QStringLiteral("NREG"), maximo(t, QStringLiteral("NREG"), QStringLiteral("BARRA")) + 1},
+            {QStringLiteral("GRUPO"), 1},
+            {QStringLiteral("CODPRO"), codigo},
+            {QStringLiteral("CODBARRA"), barra}});
+    t.commit();
+    return {};
+}
+
 // --- the DAV -----------------------------------------------------------------
 
 OrigemDav origemDaVenda(const QString& venda)
@@ -295,32 +326,150 @@ DavNovo davDaVenda(const ClienteDav& cliente, const Venda& venda, const std::vec
     return dav;
 }
 
+const MensagensDav kMensagensDav{QStringLiteral("Erro no CADASTRO DAV! "), QStringLiteral("Erro inserir produto na DAV! "),
+                                 QStringLiteral("Erro commit nos itens das DAV´s...Rolback! ")};
+
 // The sale's DAV, written once: its customer found or created, the products,
 // groups and barcodes VEXA lacks created, the header with every item. 0
-// after a message when it was not written.
+// after a message when it was not written. The builder's boxes are shown
+// once the claim's transaction has ended: no station waits on a box.
 DavImportado davDaVendaUmaVez(TDMLocal& dm, TDMWeb& web, const Venda& venda, const std::vector<ItemVenda>& itens, Dialogs& dialogs)
 {
-    return ImportaDav(dm, origemDaVenda(venda.nvenda), [&]() -> std::optional<DavNovo> {
-        const std::optional<ClienteDav> cliente = clienteDaVenda(dm, web, venda.codcli, dialogs);
-        if (!cliente)
-            return std::nullopt;
-        cadastraProdutos(dm, web, itens, dialogs);
-        return davDaVenda(*cliente, venda, itens);
-    },
-                      {QStringLiteral("Erro no CADASTRO DAV! "), QStringLiteral("Erro inserir produto na DAV! "),
-                       QStringLiteral("Erro commit nos itens das DAV´s...Rolback! ")});
+    return DepoisDaTransacao(dialogs, [&](Dialogs& caixas) {
+        return ImportaDav(dm, origemDaVenda(venda.nvenda), [&]() -> std::optional<DavNovo> {
+            const std::optional<ClienteDav> cliente = clienteDaVenda(dm, web, venda.codcli, caixas);
+            if (!cliente)
+                return std::nullopt;
+            cadastraProdutos(dm, web, itens, caixas);
+            return davDaVenda(*cliente, venda, itens);
+        },
+                          kMensagensDav);
+    });
 }
 
 // The DAV goes to the front store once: the sale's claim is held while it is
 // sent, so a second station sending it waits, then finds the pre-sale there.
-// True when the front store has the pre-sale (now or from before).
+// True when the front store has the pre-sale (now or from before). Its boxes
+// are shown once the claim is let go.
 bool enviaUmaVez(TDMLocal& dm, const QString& venda, int dav, Dialogs& dialogs)
 {
-    Transaction vez = dm.transacao();
-    SeguraPedido(vez, origemDaVenda(venda), dav);
-    const EnvioPreVenda envio = EnviaPreVenda(dm, QString::number(dav), QStringLiteral("1"), dialogs);
-    vez.commit();
-    return envio != EnvioPreVenda::Falhou;
+    return DepoisDaTransacao(dialogs, [&](Dialogs& caixas) {
+        Transaction vez = dm.transacao();
+        SeguraPedido(vez, origemDaVenda(venda), dav);
+        const EnvioPreVenda envio = EnviaPreVenda(dm, QString::number(dav), QStringLiteral("1"), caixas);
+        vez.commit();
+        return envio != EnvioPreVenda::Falhou;
+    });
+}
+
+// What of a DAV has to agree with its sale: the total and the items by
+// product, quantity and unit price (in any order). With the DAV's customer,
+// which a DAV brought up to date keeps.
+struct ConteudoDav {
+    ClienteDav cliente;
+    Currency total;
+    QStringList itens;
+
+    bool confereCom(const ConteudoDav& outro) const { return total == outro.total && itens == outro.itens; }
+};
+
+QString itemComparavel(const QVariant& produto, const QVariant& quantidade, const QVariant& unitario)
+{
+    return QStringLiteral("%1|%2|%3").arg(produto.toString(), Currency::fromVariant(quantidade).toString(),
+                                          Currency::fromVariant(unitario).toString());
+}
+
+ConteudoDav conteudoDaVenda(const DavNovo& daVenda)
+{
+    ConteudoDav c{daVenda.cliente, Currency::fromVariant(daVenda.cabecalho.value(QStringLiteral("VALORVENDA"))), {}};
+    for (const QVariantMap& item : daVenda.itens)
+        c.itens << itemComparavel(item.value(QStringLiteral("CODP")), item.value(QStringLiteral("QTDEMOV")),
+                                  item.value(QStringLiteral("VALORUNIT")));
+    c.itens.sort();
+    return c;
+}
+
+// The DAV as VEXA holds it, read in t.
+ConteudoDav conteudoDoDav(Transaction& t, int dav)
+{
+    const firebird::Params numero{{QStringLiteral("NUMERO"), dav}};
+    firebird::Statement cabecalho = t.exec(QStringLiteral("select CODC, NOMECLI, VALORVENDA from MOV where NUMERO = :NUMERO"), numero);
+    ConteudoDav c;
+    if (cabecalho.next())
+        c = {{cabecalho.value(0).toInt(), cabecalho.row().text(QStringLiteral("NOMECLI"))}, Currency::fromVariant(cabecalho.value(2)), {}};
+    firebird::Statement itens = t.exec(QStringLiteral("select CODP, QTDEMOV, VALORUNIT from MOVPROD where NUMERO = :NUMERO"), numero);
+    while (itens.next())
+        c.itens << itemComparavel(itens.value(0), itens.value(1), itens.value(2));
+    c.itens.sort();
+    return c;
+}
+
+QString emReais(Currency valor)
+{
+    return valor.toString(QLocale(QLocale::Portuguese, QLocale::Brazil), 2, Currency::Rounding::HalfAwayFromZero);
+}
+
+QString abertaSemPreVenda(const QString& venda, int dav)
+{
+    return QStringLiteral("A venda %1 continua aberta: o DAV %2 não chegou à frente de loja.").arg(venda).arg(dav);
+}
+
+// Brings the DAV up to date with the sale, holding the sale's claim, while
+// the front store has no pre-sale of it and VEXA has not taken it on: the
+// products VEXA lacks created first (an item added since may be of one),
+// then the header and items, which commit whole or not at all. Empty when
+// the DAV agrees with the sale now (brought up to date here, or at another
+// station meanwhile); otherwise why the sale stays open. Raises Falha (the
+// front store unreachable, a write that failed), firebird::Error.
+QString atualizaDav(TDMLocal& dm, TDMWeb& web, const Venda& venda, const std::vector<ItemVenda>& itens, DavNovo daVenda,
+                    Dialogs& caixas)
+{
+    Transaction t = dm.transacao();
+    SeguraPedido(t, origemDaVenda(venda.nvenda), daVenda.numero);
+    const ConteudoDav doDav = conteudoDoDav(t, daVenda.numero);
+    const ConteudoDav daVendaAgora = conteudoDaVenda(daVenda);
+    if (doDav.confereCom(daVendaAgora))
+        return {};
+    const QString diferenca = QStringLiteral("A venda %1 continua aberta: ela soma %2, e o DAV %3, que foi gravado antes de ela mudar, "
+                                             "soma %4.")
+                                  .arg(venda.nvenda, emReais(daVendaAgora.total))
+                                  .arg(daVenda.numero)
+                                  .arg(emReais(doDav.total));
+    if (PreVendaNaFrente(dm, daVenda.numero))
+        return diferenca + QStringLiteral(" O DAV já está na frente de loja e não foi alterado: confira a venda e o DAV.");
+    cadastraProdutos(dm, web, itens, caixas);
+    daVenda.cliente = doDav.cliente;
+    if (!RegravaDav(t, daVenda, kMensagensDav))
+        return diferenca + QStringLiteral(" O DAV já foi fechado, faturado ou cancelado no VEXA e não foi alterado: confira a venda e o DAV.");
+    t.commit();
+    return {};
+}
+
+// The DAV an earlier import of the sale wrote, against the sale as it is now
+// (the waiter may have changed it since): true when they agree, as they were
+// or once the DAV is brought up to date; false, after a message, when the
+// DAV can no longer change and the sale stays open. Boxes come once the
+// claim is let go.
+bool davConfere(TDMLocal& dm, TDMWeb& web, const Venda& venda, const std::vector<ItemVenda>& itens, int dav, Dialogs& dialogs)
+{
+    DavNovo daVenda = davDaVenda({}, venda, itens);
+    daVenda.numero = dav;
+    {
+        Transaction leitura = dm.transacao();
+        if (conteudoDoDav(leitura, dav).confereCom(conteudoDaVenda(daVenda)))
+            return true;
+    }
+    QString recusa;
+    try {
+        recusa = DepoisDaTransacao(dialogs, [&](Dialogs& caixas) { return atualizaDav(dm, web, venda, itens, daVenda, caixas); });
+    } catch (const Falha& e) {
+        dialogs.message(e.texto());
+        recusa = abertaSemPreVenda(venda.nvenda, dav);
+    }
+    if (recusa.isEmpty())
+        return true;
+    dialogs.error(recusa);
+    return false;
 }
 
 // The sale leaves the restaurant's list: its nf_numero holds its own id.
@@ -378,34 +527,20 @@ void CADGRUPO(TDMLocal& dm, TDMWeb& web, const QString& categoria, Dialogs& dial
 
 void CadastroCodBarra(TDMLocal& dm, int codigo, const QString& barra, Dialogs& dialogs)
 {
+    QVariant dono;
     try {
-        Transaction t = dm.transacao();
-        if (t.exec(QStringLiteral("select codpro from barra where codpro = :codigo"), {{QStringLiteral("codigo"), codigo}}).next())
-            return;
-        const QVariant dono = primeiroValor(
-            t,
-            QStringLiteral("select CODPRO from BARRA where CODBARRA = :BARRA1 and CODPRO <> :CODIGO1 union "
-                           "select CODIGO from PRODUTO where CODIGOBARRA = :BARRA2 and CODIGO <> :CODIGO2"),
-            {{QStringLiteral("BARRA1"), barra}, {QStringLiteral("CODIGO1"), codigo}, {QStringLiteral("BARRA2"), barra},
-             {QStringLiteral("CODIGO2"), codigo}});
-        if (!dono.isNull()) {
-            dialogs.warning(QStringLiteral("O código de barras %1 do produto %2 já pertence ao produto %3 e não foi gravado de novo.")
-                                .arg(barra)
-                                .arg(codigo)
-                                .arg(dono.toString()));
-            return;
-        }
-        t.exec(QStringLiteral("insert into barra(NREG,GRUPO,CODPRO,CODBARRA)  values (:NREG,:GRUPO,:CODPRO,:CODBARRA)"),
-               {{QStringLiteral("NREG"), maximo(t, QStringLiteral("NREG"), QStringLiteral("BARRA")) + 1},
-                {QStringLiteral("GRUPO"), 1},
-                {QStringLiteral("CODPRO"), codigo},
-                {QStringLiteral("CODBARRA"), barra}});
-        t.commit();
+        dono = gravaCodBarra(dm, codigo, barra);
     } catch (const firebird::Error&) {
         // A barcode that could not be written is rolled back without a
         // message: the product itself is in place, and the next import of
         // one of its sales tries again.
+        return;
     }
+    if (!dono.isNull())
+        dialogs.warning(QStringLiteral("O código de barras %1 do produto %2 já pertence ao produto %3 e não foi gravado de novo.")
+                            .arg(barra)
+                            .arg(codigo)
+                            .arg(dono.toString()));
 }
 
 ResultadoRest Import_Pedido_Rest(TDMLocal& dm, TDMWeb& web, const QString& venda, Dialogs& dialogs)
@@ -427,8 +562,11 @@ ResultadoRest Import_Pedido_Rest(TDMLocal& dm, TDMWeb& web, const QString& venda
         return r;
     }
     try {
-        r.dav = davDaVendaUmaVez(dm, web, *lida, itens, dialogs).numero;
+        const DavImportado dav = davDaVendaUmaVez(dm, web, *lida, itens, dialogs);
+        r.dav = dav.numero;
         if (r.dav == 0)
+            return r;
+        if (dav.jaExistia && !davConfere(dm, web, *lida, itens, r.dav, dialogs))
             return r;
         r.enviada = enviaUmaVez(dm, lida->nvenda, r.dav, dialogs);
     } catch (const Falha& e) {
@@ -441,7 +579,7 @@ ResultadoRest Import_Pedido_Rest(TDMLocal& dm, TDMWeb& web, const QString& venda
     // Billed only once the cashier can call the DAV up: a sale whose pre-sale
     // did not go stays on the list, and the next import sends its DAV.
     if (!r.enviada) {
-        dialogs.error(QStringLiteral("A venda %1 continua aberta: o DAV %2 não chegou à frente de loja.").arg(lida->nvenda).arg(r.dav));
+        dialogs.error(abertaSemPreVenda(lida->nvenda, r.dav));
         return r;
     }
     r.faturada = marcaFaturada(web, lida->nvenda, r.dav, dialogs);

@@ -57,8 +57,13 @@ struct ResultadoRest {
 // front store, once (its claim held while it is sent); only when the
 // pre-sale is there is the sale marked billed, its number written to CONF.INI
 // and "Concluído" shown. A failure on the way is shown and leaves the sale
-// open, and the next import goes on from the DAV written. Raises ErroWeb or
-// firebird::Error when the run cannot start (the store or VEXA unreachable).
+// open, and the next import goes on from the DAV written: first checked
+// against the sale as it is then (total; items by product, quantity and unit
+// price), and brought up to date under its number while the front store
+// does not have it and VEXA has not taken it on, otherwise refused with both
+// totals named, the sale left open. No box is shown while the sale's claim
+// is held. Raises ErroWeb or firebird::Error when the run cannot start (the
+// store or VEXA unreachable).
 ResultadoRest Import_Pedido_Rest(TDMLocal& dm, TDMWeb& web, const QString& venda, platform::Dialogs& dialogs);
 
 }  // namespace storelink

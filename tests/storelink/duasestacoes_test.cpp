@@ -157,4 +157,31 @@ TEST_F(DuasEstacoes, ARestaurantSaleBecomesOneDavAndOnePreSale)
     EXPECT_EQ(valor(QStringLiteral("select count(*) from CLIENTES")).toInt(), clientes + 2);
 }
 
+// Sale 14 became DAV 1003 while the front store was off, and the waiter
+// then added an item (40,00 in all). Both stations import it at once: the
+// DAV is brought up to date once, under the same number, and one pre-sale
+// of 40,00 with the three items reaches the front store.
+TEST_F(DuasEstacoes, ARestaurantSaleThatChangedAfterItsDavIsBilledOnTheDavBroughtUpToDate)
+{
+    TestMySqlDatabase rest(QStringLiteral("restaurante"));
+    apontaLojaParaMySql(1, rest);
+    sql(QStringLiteral("update TERMINAL set ENDERECO = 'C:\\VEXAFRENTE\\DADOS\\OUTRO.FDB' where NREG = 1"));
+    const std::array<QStringList, 2> antes = importamJuntas({QStringLiteral("venda"), QStringLiteral("14")});
+    ASSERT_EQ(davsDe(HistoricoVendaRest(QStringLiteral("14"))), std::vector<int>{1003}) << antes[0].join(QLatin1Char('\n')).toStdString();
+    sql(QStringLiteral("update TERMINAL set ENDERECO = :E where NREG = 1"), {{QStringLiteral("E"), peloServidor(bancoFrente)}});
+    ASSERT_TRUE(rest.sql(QStringLiteral("insert into tec_sale_items (sale_id, product_id, quantity, unit_price, subtotal) "
+                                        "values (14, 6, 10, 2.00, 20.00); update tec_sales set total = 40.00 where id = 14;")));
+
+    const std::array<QStringList, 2> saidas = importamJuntas({QStringLiteral("venda"), QStringLiteral("14")});
+
+    EXPECT_EQ(davsDe(HistoricoVendaRest(QStringLiteral("14"))), std::vector<int>{1003});
+    EXPECT_EQ(valor(QStringLiteral("select VALORVENDA from MOV where NUMERO = 1003")).toString(), QStringLiteral("40.0000"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from MOVPROD where NUMERO = 1003")).toInt(), 3);
+    EXPECT_EQ(frente(QStringLiteral("select TOTAL, (select count(*) from ITENS_ORCAMENTO i where i.CODIGO = o.CODIGO) "
+                                    "from ORCAMENTO o where SEQUENCIA_DAV = 1003")),
+              QStringList{QStringLiteral("40.00|3")});
+    EXPECT_EQ(rest.valor(QStringLiteral("select NF_NUMERO from tec_sales where id = 14")).toString(), QStringLiteral("14"));
+    soEsses(saidas, {1003}, {QStringLiteral("caixa message: Concluído"), QStringLiteral("caixa message: Nenhum Pedido para importar!")});
+}
+
 }  // namespace

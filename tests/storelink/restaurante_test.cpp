@@ -1,15 +1,21 @@
 #include "frentebase.h"
 
+#include "davvexa.h"
 #include "inifile.h"
 #include "restaurante.h"
 #include "scripteddialogs.h"
 #include "TDMWeb.h"
 #include "TFormPrincipal.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTabWidget>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 using namespace platform;
@@ -253,6 +259,67 @@ TEST_F(Restaurante, TheWalkInCustomerIsCreatedOnceForAllItsSales)
               QStringList{QStringLiteral("%1|WALK-IN CUSTOMER").arg(clientes + 1)});
 }
 
+// The walk-in customer's sale (sale 11: the restaurant's customer 1, with
+// neither CPF nor e-mail) and VEXA's customer 50 of the same name: the name
+// alone makes it the sale's customer only when it has neither either and is
+// in use.
+struct CasoBalcao {
+    const char* nome;
+    const char* cpf;
+    const char* email;
+    const char* bloquear;
+    const char* desativar;
+    bool eleRecebe;  // customer 50 gets the DAV; otherwise a new customer
+};
+
+void PrintTo(const CasoBalcao& c, std::ostream* os) { *os << c.nome; }
+
+class ClienteDoBalcao : public Restaurante, public ::testing::WithParamInterface<CasoBalcao> {};
+
+TEST_P(ClienteDoBalcao, IsTakenByNameOnlyWithoutDocumentOrEmailAndInUse)
+{
+    const CasoBalcao& c = GetParam();
+    const auto textoOuNulo = [](const char* v) { return v ? QVariant(QString::fromUtf8(v)) : QVariant(); };
+    sql(QStringLiteral("insert into CLIENTES (CODIGO, NOME, CPF, EMAIL, BLOQUEAR, DESATIVAR) values (50, 'WALK-IN CUSTOMER', :C, :E, :B, :D)"),
+        {{QStringLiteral("C"), textoOuNulo(c.cpf)},
+         {QStringLiteral("E"), textoOuNulo(c.email)},
+         {QStringLiteral("B"), textoOuNulo(c.bloquear)},
+         {QStringLiteral("D"), textoOuNulo(c.desativar)}});
+    const int clientes = contagem(QStringLiteral("CLIENTES"));
+
+    const ResultadoRest r = importa(QStringLiteral("11"));
+
+    ASSERT_NE(r.dav, 0) << mostrado().toStdString();
+    const int codc = valor(QStringLiteral("select CODC from MOV where NUMERO = :N"), {{QStringLiteral("N"), r.dav}}).toInt();
+    if (c.eleRecebe) {
+        EXPECT_EQ(codc, 50);
+        EXPECT_EQ(contagem(QStringLiteral("CLIENTES")), clientes);
+    } else {
+        EXPECT_GT(codc, 50);
+        EXPECT_EQ(contagem(QStringLiteral("CLIENTES")), clientes + 1);
+        EXPECT_EQ(linhas(QStringLiteral("select NOME, coalesce(CPF, ''), coalesce(EMAIL, ''), BLOQUEAR, coalesce(DESATIVAR, '') "
+                                        "from CLIENTES where CODIGO = :C"),
+                         {{QStringLiteral("C"), codc}}),
+                  QStringList{QStringLiteral("WALK-IN CUSTOMER|||NORMAL|")});
+    }
+    // once there, the new customer is the one the next walk-in sale finds
+    rest->sql(QStringLiteral("update tec_sales set customer_id = 1 where id = 15"));
+    const ResultadoRest outra = importa(QStringLiteral("15"));
+    ASSERT_NE(outra.dav, 0) << mostrado().toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select CODC from MOV where NUMERO = :N"), {{QStringLiteral("N"), outra.dav}}), QVariant(codc));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ClienteDoBalcao,
+    ::testing::Values(CasoBalcao{"WithNeitherAndInUse", "", nullptr, "NORMAL", "NAO", true},
+                      CasoBalcao{"WithNullsOnly", nullptr, nullptr, nullptr, nullptr, true},
+                      CasoBalcao{"WithAnEmailBlockedAndDeactivated", "", "balcao@exemplo.com.br", "BLOQUEADO", "SIM", false},
+                      CasoBalcao{"WithAnEmail", "", "balcao@exemplo.com.br", "NORMAL", "NAO", false},
+                      CasoBalcao{"WithACpf", "529.982.247-25", "", "NORMAL", "NAO", false},
+                      CasoBalcao{"Blocked", "", "", "BLOQUEADO", "NAO", false},
+                      CasoBalcao{"Deactivated", "", "", "NORMAL", "SIM", false}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
 // The import tab in restaurant mode: list, pick a sale, load, import.
 TEST_F(Restaurante, ImportarPedidoTurnsTheLoadedSaleIntoADavAndListsTheSalesAgain)
 {
@@ -363,6 +430,119 @@ TEST_F(Restaurante, ASaleWhosePreSaleDidNotGoStaysOpenAndTheNextImportSendsItsDa
     EXPECT_EQ(faturadaCom(14), QVariant(14));
 }
 
+// Sale 14 became DAV 1003 (20,00: three juices and a bag of beans) in an
+// import that left it open; the waiter then changed the sale. The next
+// import never bills the sale on the DAV as it was: it brings the DAV up to
+// date while VEXA has not taken it on and the front store does not have it,
+// or refuses, naming both totals, and the sale stays open.
+struct CasoVendaMudou {
+    const char* nome;
+    bool preVendaEnviada;   // the first import sent the pre-sale (the sale was not marked); otherwise the front store was off
+    const char* mudaVenda;  // on the restaurant's database
+    const char* mudaDav;    // on VEXA's database, after the first import
+    bool frenteVolta;       // the front store is reachable for the second import
+    QStringList caixas;     // the boxes of the second import
+    const char* total;      // DAV 1003 afterwards
+    QStringList itens;      // its items: CODP|QTDEMOV|VALORUNIT|VALORTOTAL
+};
+
+void PrintTo(const CasoVendaMudou& c, std::ostream* os) { *os << c.nome; }
+
+class VendaMudou : public Restaurante, public ::testing::WithParamInterface<CasoVendaMudou> {};
+
+const char* const kMaisUmItem = "insert into tec_sale_items (sale_id, product_id, quantity, unit_price, subtotal) values (14, 6, 10, 2.00, 20.00);"
+                                "update tec_sales set total = 40.00 where id = 14;";
+const QStringList kItensAntes{"2|1.0000|10.0000|10.0000", "587|3.0000|3.3300|10.0000"};
+const QString kRecusa = QStringLiteral("error: A venda 14 continua aberta: ela soma 40,00, e o DAV 1003, que foi gravado antes de ela "
+                                       "mudar, soma 20,00. ");
+
+TEST_P(VendaMudou, IsBilledOnlyOnADavThatMatchesIt)
+{
+    const CasoVendaMudou& c = GetParam();
+    const QString terminal = QStringLiteral("update TERMINAL set ENDERECO = :E where NREG = 1");
+    if (c.preVendaEnviada)
+        rest->sql(QStringLiteral("CREATE TRIGGER nao_fatura BEFORE UPDATE ON tec_sales FOR EACH ROW "
+                                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'venda travada';"));
+    else
+        sql(terminal, {{QStringLiteral("E"), QStringLiteral("C:\\VEXAFRENTE\\DADOS\\OUTRO.FDB")}});
+    ASSERT_EQ(importa(QStringLiteral("14")).dav, 1003);
+    ASSERT_TRUE(faturadaCom(14).isNull());
+    if (c.preVendaEnviada)
+        rest->sql(QStringLiteral("DROP TRIGGER nao_fatura;"));
+    if (c.frenteVolta)
+        sql(terminal, {{QStringLiteral("E"), QStringLiteral("C:\\VEXAFRENTE\\DADOS\\FRENTE.FDB")}});
+    if (c.mudaDav)
+        sql(QString::fromUtf8(c.mudaDav));
+    ASSERT_TRUE(rest->sql(QString::fromUtf8(c.mudaVenda)));
+    const QStringList frenteAntes = estadoDoFrente();
+    dialogs.shown.clear();
+
+    const ResultadoRest r = importa(QStringLiteral("14"));
+
+    EXPECT_EQ(dialogs.shown, c.caixas);
+    EXPECT_EQ(r.dav, 1003);
+    EXPECT_EQ(contagem(QStringLiteral("MOV where HISTORICO = 'VENDA RESTAURANTE Nº 14'")), 1);
+    EXPECT_EQ(valor(QStringLiteral("select VALORVENDA from MOV where NUMERO = 1003")).toString(), QLatin1String(c.total));
+    EXPECT_EQ(linhas(QStringLiteral("select CODP, QTDEMOV, VALORUNIT, VALORTOTAL from MOVPROD where NUMERO = 1003 order by CODP")), c.itens);
+    const bool faturada = c.caixas == QStringList{QStringLiteral("message: Concluído")};
+    EXPECT_EQ(r.faturada, faturada);
+    if (faturada)
+        EXPECT_EQ(faturadaCom(14), QVariant(14));
+    else
+        EXPECT_TRUE(faturadaCom(14).isNull());
+    if (!faturada && !c.preVendaEnviada) {
+        EXPECT_EQ(estadoDoFrente(), frenteAntes);
+        return;
+    }
+    // The pre-sale, once, as the DAV now is.
+    ASSERT_EQ(frente(QStringLiteral("select count(*) from ORCAMENTO where SEQUENCIA_DAV = 1003")), QStringList{QStringLiteral("1")});
+    const QString totalDav = QString::fromLatin1(c.total);
+    EXPECT_EQ(frente(QStringLiteral("select TOTAL from ORCAMENTO where SEQUENCIA_DAV = 1003")), QStringList{totalDav.left(totalDav.size() - 2)});
+    EXPECT_EQ(frente(QStringLiteral("select count(*) from ITENS_ORCAMENTO i join ORCAMENTO o on o.CODIGO = i.CODIGO "
+                                    "where o.SEQUENCIA_DAV = 1003")),
+              QStringList{QString::number(c.itens.size())});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, VendaMudou,
+    ::testing::Values(
+        // Ten bottles of water (VEXA does not have the product yet) added: 40,00.
+        CasoVendaMudou{"AnItemAddedIsBroughtIntoTheDav", false, kMaisUmItem, nullptr, true, {"message: Concluído"}, "40.0000",
+                       {"2|1.0000|10.0000|10.0000", "587|3.0000|3.3300|10.0000", "588|10.0000|2.0000|20.0000"}},
+        CasoVendaMudou{"AQuantityChangedIsBroughtIntoTheDav", false,
+                       "update tec_sale_items set quantity = 2, subtotal = 20.00 where sale_id = 14 and product_id = 2;"
+                       "update tec_sales set total = 30.00 where id = 14;",
+                       nullptr, true, {"message: Concluído"}, "30.0000", {"2|2.0000|10.0000|20.0000", "587|3.0000|3.3300|10.0000"}},
+        CasoVendaMudou{"AnItemRemovedLeavesTheDav", false, "delete from tec_sale_items where sale_id = 14 and product_id = 5;"
+                                                            "update tec_sales set total = 10.00 where id = 14;",
+                       nullptr, true, {"message: Concluído"}, "10.0000", {"2|1.0000|10.0000|10.0000"}},
+        CasoVendaMudou{"TheItemsChangedWithTheSameTotal", false,
+                       "update tec_sale_items set quantity = 1, unit_price = 10.00 where sale_id = 14 and product_id = 5;", nullptr,
+                       true, {"message: Concluído"}, "20.0000", {"2|1.0000|10.0000|10.0000", "587|1.0000|10.0000|10.0000"}},
+        CasoVendaMudou{"ADavAlreadyInTheFrontStoreIsRefused", true, kMaisUmItem, nullptr, true,
+                       {kRecusa + QStringLiteral("O DAV já está na frente de loja e não foi alterado: confira a venda e o DAV.")},
+                       "20.0000", kItensAntes},
+        CasoVendaMudou{"ADavCancelledInVexaIsRefused", false, kMaisUmItem, "update MOV set CANCELA = 'CANCELADO' where NUMERO = 1003",
+                       true,
+                       {kRecusa + QStringLiteral("O DAV já foi fechado, faturado ou cancelado no VEXA e não foi alterado: confira a "
+                                                 "venda e o DAV.")},
+                       "20.0000", kItensAntes},
+        CasoVendaMudou{"ADavClosedAtTheCashIsRefused", false, kMaisUmItem, "update MOV set CONFCAIXA = 'SIM' where NUMERO = 1003", true,
+                       {kRecusa + QStringLiteral("O DAV já foi fechado, faturado ou cancelado no VEXA e não foi alterado: confira a "
+                                                 "venda e o DAV.")},
+                       "20.0000", kItensAntes},
+        CasoVendaMudou{"ADavWithInstallmentsIsRefused", false, kMaisUmItem,
+                       "insert into PARCELAS (NREG, NDAV, DATA, VALOR) values (9001, 1003, '2024-03-02', 20)", true,
+                       {kRecusa + QStringLiteral("O DAV já foi fechado, faturado ou cancelado no VEXA e não foi alterado: confira a "
+                                                 "venda e o DAV.")},
+                       "20.0000", kItensAntes},
+        // Whether the pre-sale went cannot be known: nothing changes.
+        CasoVendaMudou{"TheFrontStoreStillOff", false, kMaisUmItem, nullptr, false,
+                       {"message: Erro conexão, VERIFIQUE A REDE!\nC:\\VEXAFRENTE\\DADOS\\OUTRO.FDB",
+                        "error: A venda 14 continua aberta: o DAV 1003 não chegou à frente de loja."},
+                       "20.0000", kItensAntes}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
 TEST_F(Restaurante, ASaleThatCouldNotBeMarkedIsOnlyMarkedTheNextTime)
 {
     rest->sql(QStringLiteral("CREATE TRIGGER nao_fatura BEFORE UPDATE ON tec_sales FOR EACH ROW "
@@ -385,6 +565,140 @@ TEST_F(Restaurante, ASaleThatCouldNotBeMarkedIsOnlyMarkedTheNextTime)
     EXPECT_EQ(contagem(QStringLiteral("MOV where HISTORICO = 'VENDA RESTAURANTE Nº 14'")), 1);
     EXPECT_EQ(frente(QStringLiteral("select count(*) from ORCAMENTO where SEQUENCIA_DAV = 1003")), QStringList{QStringLiteral("1")});
     EXPECT_EQ(faturadaCom(14), QVariant(14));
+}
+
+// Boxes that run a probe while they are up: another station's claim of the
+// sale, as ImportaDav and SeguraPedido take it, from an attachment of its
+// own that does not wait. What each probe met: "livre", or the error.
+class CaixasQueSondam : public ScriptedDialogs {
+public:
+    CaixasQueSondam(const QString& banco, const QString& venda) : venda_(venda) { estacao_.open(banco); }
+
+    void message(const QString& text) override { sonda(QStringLiteral("message: ") + text); }
+    void information(const QString& text) override { sonda(QStringLiteral("information: ") + text); }
+    void warning(const QString& text) override { sonda(QStringLiteral("warning: ") + text); }
+    void error(const QString& text) override { sonda(QStringLiteral("error: ") + text); }
+
+    QStringList sondagens;
+
+private:
+    void sonda(const QString& caixa)
+    {
+        shown << caixa;
+        try {
+            firebird::Transaction t(estacao_, firebird::kReadCommittedNoWait);
+            SeguraPedido(t, {QStringLiteral("RESTAURANTE"), 0, venda_, HistoricoVendaRest(venda_)}, 0);
+            t.rollback();
+            sondagens << QStringLiteral("livre");
+        } catch (const firebird::Error& e) {
+            sondagens << caixa + QStringLiteral(" -> ") + e.message();
+        }
+    }
+
+    firebird::Attachment estacao_;
+    QString venda_;
+};
+
+// Every box the import shows, be it the builder's, the barcode check's or
+// the pre-sale send's, comes after the transaction that held the sale's
+// claim has ended: another station takes the claim at once meanwhile.
+struct CasoCaixa {
+    const char* nome;
+    int venda;
+    const char* restaurante;  // on the restaurant's database
+    const char* vexa;         // on VEXA's database
+    const char* conf;         // the front store's CONF.INI
+    const char* caixa;        // how the box that matters begins
+};
+
+void PrintTo(const CasoCaixa& c, std::ostream* os) { *os << c.nome; }
+
+class CaixaDaImportacao : public Restaurante, public ::testing::WithParamInterface<CasoCaixa> {};
+
+TEST_P(CaixaDaImportacao, IsShownWithNoClaimHeld)
+{
+    const CasoCaixa& c = GetParam();
+    if (c.restaurante) {
+        ASSERT_TRUE(rest->sql(QString::fromUtf8(c.restaurante)));
+    }
+    if (c.vexa)
+        sql(QString::fromUtf8(c.vexa));
+    if (c.conf)
+        confFrente(c.conf);
+    CaixasQueSondam caixas(banco, QString::number(c.venda));
+
+    Import_Pedido_Rest(dm, web, QString::number(c.venda), caixas);
+
+    const QString caixa = QString::fromUtf8(c.caixa);
+    EXPECT_TRUE(std::any_of(caixas.shown.begin(), caixas.shown.end(), [&](const QString& s) { return s.startsWith(caixa); }))
+        << caixas.shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(caixas.sondagens, QStringList(caixas.shown.size(), QStringLiteral("livre")))
+        << caixas.sondagens.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CaixaDaImportacao,
+    ::testing::Values(
+        CasoCaixa{"TheCustomerTheRestaurantDoesNotKnow", 15, "update tec_sales set customer_id = 99 where id = 15", nullptr, nullptr,
+                  "message: ERRO. Cliente do Pedido não cadastrado no Site!"},
+        CasoCaixa{"ACustomerThatCannotBeCreated", 15, nullptr,
+                  "alter table CLIENTES add constraint CK_TESTE_NOME check (NOME <> 'MARCOS PEREIRA')", nullptr,
+                  "error: Erro no CADASTRO do Cliente! "},
+        CasoCaixa{"AProductThatCannotBeCreated", 14, nullptr, "alter table PRODUTO add constraint CK_TESTE_CODIGO check (CODIGO <> 587)",
+                  nullptr, "error: Erro no CADASTRO do PRODUTO! "},
+        CasoCaixa{"ABarcodeAnotherProductHolds", 14, nullptr,
+                  "insert into BARRA (NREG, GRUPO, CODPRO, CODBARRA) values (9001, 1, 1, '0000000000587')", nullptr,
+                  "warning: O código de barras 0000000000587 do produto 587 já pertence ao produto 1"},
+        CasoCaixa{"TheFrontStoreUnreachable", 14, nullptr,
+                  "update TERMINAL set ENDERECO = 'C:\\VEXAFRENTE\\DADOS\\OUTRO.FDB' where NREG = 1", nullptr,
+                  "message: Erro conexão, VERIFIQUE A REDE!"},
+        CasoCaixa{"ThePreSaleRefused", 14, nullptr, nullptr, "[ConfiguracaoLocal]\nCaixa=A\n", "error: Erro: "}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// "Carregar Pedidos" in restaurant mode, as a new user meets it (VEXA starts
+// storelink on its receive tab): the "Importar" tab shows the sale and its
+// items.
+TEST_F(Restaurante, CarregarPedidosShowsTheSaleAndItsItemsOnTheImportTab)
+{
+    sql(QStringLiteral("update CONFTELA set STATUS = 'SIM' where SIGLA = 'T_HAB_REST_WEB'"));
+    TFormPrincipal janela(web, dm, {QStringLiteral("recebe"), QString(), banco}, dialogs);
+    janela.show();
+    ASSERT_EQ(janela.modo(), QStringLiteral("RESTAURANTE"));
+    janela.BTVerificarClick();
+    int linha = 0;
+    for (int l = 1; l < janela.StringGrid1->rowCount(); ++l)
+        if (janela.StringGrid1->item(l, 1) && janela.StringGrid1->item(l, 1)->text() == QStringLiteral("11"))
+            linha = l;
+    ASSERT_GT(linha, 0);
+    janela.StringGrid1->setCurrentCell(linha, 1);
+    janela.StringGrid1Click();
+
+    janela.BTCarregarPedidoClick();
+    QApplication::processEvents();
+
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << mostrado().toStdString();
+    EXPECT_EQ(janela.PageControl1->currentWidget(), janela.TSSelecionarPedido);
+    EXPECT_EQ(janela.LabelPedSelec->text(), QStringLiteral("Pedido: 11"));
+    for (QTableView* grade : {janela.DBGridPedRest, janela.DBGridItemPedido}) {
+        EXPECT_TRUE(janela.TSSelecionarPedido->isAncestorOf(grade)) << grade->objectName().toStdString();
+        EXPECT_TRUE(grade->isVisible()) << grade->objectName().toStdString();
+        EXPECT_GT(grade->height(), 40) << grade->objectName().toStdString();
+    }
+    EXPECT_FALSE(janela.DBGridPedido->isVisible());
+    // Each row of a grid, its cells as shown, joined by "|".
+    const auto linhasDe = [](const QTableView& grade) {
+        QStringList r;
+        for (int l = 0; l < grade.model()->rowCount(); ++l) {
+            QStringList celulas;
+            for (int c = 0; c < grade.model()->columnCount(); ++c)
+                celulas << grade.model()->index(l, c).data().toString();
+            r << celulas.join(QLatin1Char('|'));
+        }
+        return r;
+    };
+    EXPECT_EQ(linhasDe(*janela.DBGridPedRest), QStringList{QStringLiteral("11|01/03/2024 12:10:00|1|Consumidor|28,9|paid")});
+    EXPECT_EQ(linhasDe(*janela.DBGridItemPedido), (QStringList{QStringLiteral("11|1|ARROZ TIPO 1 5KG|1|18,9|18,9"),
+                                                               QStringLiteral("11|2|FEIJAO CARIOCA 1KG|1|10|10")}));
 }
 
 TEST(TributacaoDoProdutoNovo, FollowsTheCfopsExactText)

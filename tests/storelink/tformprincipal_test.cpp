@@ -168,7 +168,10 @@ TEST_F(Janela, RestauranteTicksTheExportAndTitlesTheOrderGrid)
     EXPECT_TRUE(j.CBExportar->isEnabled());
     EXPECT_TRUE(j.CBExportar->isChecked());
     EXPECT_FALSE(j.CheckBox2->isEnabled());
-    EXPECT_TRUE(j.DBGridPedRest->isVisibleTo(&j));
+    // the sale and its items go on the import tab
+    EXPECT_TRUE(j.DBGridPedRest->isVisibleTo(j.TSSelecionarPedido));
+    EXPECT_TRUE(j.DBGridItemPedido->isVisibleTo(j.TSSelecionarPedido));
+    EXPECT_FALSE(j.DBGridPedido->isVisibleTo(j.TSSelecionarPedido));
     ASSERT_EQ(j.StringGrid1->columnCount(), 7);
     EXPECT_EQ(j.StringGrid1->item(0, 0)->text(), QString());
     EXPECT_EQ(j.StringGrid1->item(0, 4)->text(), QStringLiteral("Nome do Cliente"));
