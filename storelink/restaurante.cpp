@@ -99,6 +99,12 @@ QString recusaDosItens(const QString& venda, const std::vector<ItemVenda>& itens
 
 // --- customer ----------------------------------------------------------------
 
+// Where a customer's texts came from, for the log.
+QString origemDoCliente(const QSqlRecord& c)
+{
+    return QStringLiteral("Cliente %1 do restaurante").arg(c.value(QStringLiteral("id")).toString());
+}
+
 std::optional<ClienteDav> clienteDe(TDMLocal& dm, const QString& sql, const QString& valor)
 {
     const Resultado r = dm.executa(sql, {{QStringLiteral("VALOR"), valor}});
@@ -142,6 +148,7 @@ ClienteDav criaCliente(TDMLocal& dm, const QSqlRecord& c)
     valores[QStringLiteral("BLOQUEAR")] = QStringLiteral("NORMAL");
     valores[QStringLiteral("DATACADASTRO")] = QDate::currentDate();
     valores[QStringLiteral("CLONE")] = QStringLiteral("1");
+    textosWeb(valores, origemDoCliente(c));  // upper case may give a letter WIN1252 lacks (µ)
     Transaction t = dm.transacao();
     const ClienteDav novo = CadastraCliente(t, valores);
     t.commit();
@@ -157,7 +164,8 @@ std::optional<ClienteDav> clienteDaVenda(TDMLocal& dm, TDMWeb& web, const QVaria
         dialogs.message(QStringLiteral("ERRO. Cliente do Pedido não cadastrado no Site!"));
         return std::nullopt;
     }
-    const QSqlRecord c = q.record();
+    QSqlRecord c = q.record();
+    textosWeb(c, origemDoCliente(c));
     if (std::optional<ClienteDav> achado = clienteExistente(dm, c))
         return achado;
     try {
@@ -230,7 +238,8 @@ void cadastraProduto(TDMLocal& dm, TDMWeb& web, int codigo, const ItemVenda& ite
     QSqlQuery q = web.executa(QStringLiteral("SELECT * FROM tec_products WHERE id = :id "), {{QStringLiteral("id"), item.produtoId}});
     if (!q.next())
         return;  // the item's join found it: it went away since
-    const QSqlRecord p = q.record();
+    QSqlRecord p = q.record();
+    textosWeb(p, QStringLiteral("Produto %1 do restaurante").arg(codigo));
     try {
         insereProduto(dm, codigo, p);
     } catch (const firebird::Error& e) {
@@ -364,7 +373,9 @@ void CADGRUPO(TDMLocal& dm, TDMWeb& web, const QString& categoria, Dialogs& dial
         if (!dm.executa(QStringLiteral("select CODIGO from GRUPO where codigo = :codigo"), {{QStringLiteral("codigo"), categoria}}).vazio())
             return;
         QSqlQuery q = web.executa(QStringLiteral("SELECT * FROM tec_categories WHERE id = :id "), {{QStringLiteral("id"), categoria}});
-        const QVariant nome = q.next() ? q.value(QStringLiteral("name")) : QVariant();
+        const QVariant nome = q.next() ? textoWeb(q.value(QStringLiteral("name")), QStringLiteral("Grupo %1 do restaurante").arg(categoria),
+                                                  QStringLiteral("name"))
+                                       : QVariant();
         Transaction t = dm.transacao();
         t.exec(QStringLiteral("insert into GRUPO(CODIGO,DESCRICAO)  values (:CODIGO,:DESCRICAO)"),
                {{QStringLiteral("CODIGO"), categoria}, {QStringLiteral("DESCRICAO"), nome}});
