@@ -191,7 +191,7 @@ private:
         textosWeb(valores, origem().historico);  // upper case may give a letter WIN1252 lacks (µ)
         try {
             Transaction t = dm_.transacao();
-            valores[QStringLiteral("CODCIDADE")] = codigoCidade(t, v("city").toUpper());
+            valores[QStringLiteral("CODCIDADE")] = codigoCidade(t, valores.value(QStringLiteral("CIDADE")).toString());
             const ClienteDav novo = CadastraCliente(t, valores);
             t.commit();
             return novo;
