@@ -1,6 +1,7 @@
 #include "cp1252.h"
 
 #include <array>
+#include <optional>
 
 namespace platform {
 
@@ -12,14 +13,15 @@ constexpr std::array<char16_t, 32> kHigh = {
     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-char encodeChar(char16_t c)
+// The character's byte; nothing for one Windows-1252 lacks.
+std::optional<char> byteOf(char16_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return static_cast<char>(c);
     for (int i = 0; i < 32; ++i)
         if (kHigh[i] != 0 && kHigh[i] == c)
             return static_cast<char>(0x80 + i);
-    return '?';
+    return std::nullopt;
 }
 }  // namespace
 
@@ -44,8 +46,13 @@ QByteArray encode(const QString& text)
     QByteArray out(text.size(), Qt::Uninitialized);
     char* d = out.data();
     for (QChar c : text)
-        *d++ = encodeChar(c.unicode());
+        *d++ = byteOf(c.unicode()).value_or('?');
     return out;
+}
+
+bool holds(QChar c)
+{
+    return byteOf(c.unicode()).has_value();
 }
 
 }  // namespace cp1252

@@ -7,4 +7,6 @@
 namespace platform::cp1252 {
 QString decode(const QByteArray& bytes);
 QByteArray encode(const QString& text);
+// Whether Windows-1252 has the character (a surrogate never is).
+bool holds(QChar c);
 }  // namespace platform::cp1252

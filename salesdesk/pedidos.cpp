@@ -3,6 +3,7 @@
 #include "clientefv.h"
 #include "contextofv.h"
 #include "conversionerror.h"
+#include "cps.h"
 #include "exportacao.h"
 #include "firebird.h"
 #include "jsontexto.h"
@@ -240,24 +241,50 @@ firebird::Params item(const PedidoFV& p, const ItemPedido& i, int codlanc, int d
             {QStringLiteral("NOME_MAQUINA"), QString()}};
 }
 
+// A text of the order as VEXA's columns hold it (TextoWin1252); a change is
+// shown and logged, naming the order and the field.
+void ajustaTexto(ContextoFV& c, const PedidoFV& p, const QString& campo, QString& texto)
+{
+    bool alterado = false;
+    texto = TextoWin1252(texto, &alterado);
+    if (!alterado)
+        return;
+    const QString linha =
+        QStringLiteral("Pedido %1: %2 com caractere que o VEXA não grava, gravado como \"%3\"").arg(p.id, campo, texto);
+    c.sessao.mostra(linha);
+    TDM::doSaveLog(linha);
+}
+
+// The texts the DAV takes from the order and its items.
+void ajustaTextos(ContextoFV& c, PedidoFV& p, QList<ItemPedido>& itens)
+{
+    ajustaTexto(c, p, QStringLiteral("nome do cliente"), p.razaoSocial);
+    ajustaTexto(c, p, QStringLiteral("forma de pagamento"), p.formaPgto);
+    ajustaTexto(c, p, QStringLiteral("parcelas"), p.parcelas);
+    for (ItemPedido& i : itens)
+        ajustaTexto(c, p, QStringLiteral("descrição do item ") + i.codigo, i.descricao);
+}
+
 // One order into a DAV: its items from the service, the DAV number and the
 // item keys each drawn on their own, then header and items in one
 // transaction. Raises PedidoRecusado or firebird::Error; nothing is written
 // then.
-void gravaPedido(ContextoFV& c, ListaPedidos& lista, const PedidoFV& p, const QDateTime& momento)
+void gravaPedido(ContextoFV& c, ListaPedidos& lista, const PedidoFV& recebido, const QDateTime& momento)
 {
     bool numerico = false;
-    const int id = p.id.toInt(&numerico);
+    const int id = recebido.id.toInt(&numerico);
     if (!numerico)
-        throw PedidoRecusado(QStringLiteral("Pedido %1: número de pedido inválido.").arg(p.id));
-    const QString motivo = Carregar_Itens_Pedido(c, lista, p.id);
+        throw PedidoRecusado(QStringLiteral("Pedido %1: número de pedido inválido.").arg(recebido.id));
+    const QString motivo = Carregar_Itens_Pedido(c, lista, recebido.id);
     if (!motivo.isEmpty())
         throw PedidoRecusado(motivo);
-    const QList<ItemPedido> itens = lista.itens;
+    PedidoFV p = recebido;
+    QList<ItemPedido> itens = lista.itens;
     // Every amount is read before a number is drawn.
     cabecalho(p, 0, id, momento);
     for (const ItemPedido& i : itens)
         item(p, i, 0, 0, momento.date());
+    ajustaTextos(c, p, itens);
 
     const int dav = c.dm.alocaNumeroDAV();
     QList<int> chaves;

@@ -1,8 +1,12 @@
 #include "cps.h"
 
+#include "cp1252.h"
 #include "settings.h"
 
 #include <QFile>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
 
 namespace shared {
 
@@ -169,6 +173,49 @@ QString RemoveAcentos(const QString& texto)
         const qsizetype posicao = origem.indexOf(c);
         resultado += posicao < 0 ? c : destino.at(posicao);
     }
+    return resultado;
+}
+
+namespace {
+
+bool cabeEmWin1252(QStringView texto)
+{
+    return std::all_of(texto.begin(), texto.end(), [](QChar c) { return cp1252::holds(c); });
+}
+
+// One character as a reader sees it (a base with its accents and joiners),
+// WIN1252 lacking some part of it: its letter, or "?".
+QChar letraWin1252(const QString& grafema)
+{
+    QString letra;
+    for (const QChar c : grafema.normalized(QString::NormalizationForm_KD)) {
+        const QChar::Category categoria = c.category();
+        if (categoria != QChar::Mark_NonSpacing && categoria != QChar::Mark_SpacingCombining &&
+            categoria != QChar::Mark_Enclosing && categoria != QChar::Other_Format)
+            letra += c;
+    }
+    return letra.size() == 1 && cabeEmWin1252(letra) ? letra.front() : QLatin1Char('?');
+}
+
+}  // namespace
+
+QString TextoWin1252(const QString& texto, bool* alterado)
+{
+    // Composed first, so that a letter sent with its combining accent is
+    // the WIN1252 letter it makes.
+    const QString composto = texto.normalized(QString::NormalizationForm_C);
+    QString resultado;
+    resultado.reserve(composto.size());
+    QTextBoundaryFinder grafemas(QTextBoundaryFinder::Grapheme, composto);
+    for (qsizetype inicio = 0; grafemas.toNextBoundary() >= 0; inicio = grafemas.position()) {
+        const QStringView grafema = QStringView(composto).sliced(inicio, grafemas.position() - inicio);
+        if (cabeEmWin1252(grafema))
+            resultado += grafema;
+        else
+            resultado += letraWin1252(grafema.toString());
+    }
+    if (alterado)
+        *alterado = resultado != texto;
     return resultado;
 }
 

@@ -1,7 +1,9 @@
 #include "davvexa.h"
 
+#include "cps.h"
 #include "currency.h"
 #include "falha.h"
+#include "logerros.h"
 #include "tabauxiliar.h"
 #include "TDMLocal.h"
 
@@ -65,6 +67,30 @@ QVariant dataWeb(const QVariant& valor)
 {
     const QDate d = valor.toDate();
     return d.isValid() ? QVariant(d) : QVariant();
+}
+
+QVariant textoWeb(const QVariant& valor, const QString& origem, const QString& campo)
+{
+    if (valor.typeId() != QMetaType::QString)
+        return valor;
+    bool alterado = false;
+    const QString texto = TextoWin1252(valor.toString(), &alterado);
+    if (!alterado)
+        return valor;
+    RegistraAviso(QStringLiteral("%1: %2 com caractere que o VEXA não grava, gravado como \"%3\"").arg(origem, campo, texto));
+    return texto;
+}
+
+void textosWeb(QSqlRecord& registro, const QString& origem)
+{
+    for (int i = 0; i < registro.count(); ++i)
+        registro.setValue(i, textoWeb(registro.value(i), origem, registro.fieldName(i)));
+}
+
+void textosWeb(QVariantMap& valores, const QString& origem)
+{
+    for (auto v = valores.begin(); v != valores.end(); ++v)
+        v.value() = textoWeb(v.value(), origem, v.key());
 }
 
 bool ChaveEmUso(const firebird::Error& e)
@@ -182,6 +208,14 @@ int reserva(Transaction& t, const OrigemDav& o)
     }
 }
 
+// The texts of the header and of every item as VEXA's columns hold them.
+void textosDoDav(DavNovo& dav, const OrigemDav& origem)
+{
+    textosWeb(dav.cabecalho, origem.historico);
+    for (QVariantMap& item : dav.itens)
+        textosWeb(item, QStringLiteral("%1, produto %2").arg(origem.historico, item.value(QStringLiteral("CODP")).toString()));
+}
+
 // The DAV's items, in t. Raises Falha naming the item that failed.
 void gravaItens(Transaction& t, const DavNovo& dav, const MensagensDav& mensagens)
 {
@@ -229,6 +263,7 @@ DavImportado ImportaDav(TDMLocal& dm, const OrigemDav& origem, const MontaDav& m
     std::optional<DavNovo> dav = monta();
     if (!dav)
         return {};
+    textosDoDav(*dav, origem);
     const NumeroDAV numero = dm.alocaNumeroDAV();
     if (numero.numero <= 0)
         throw Falha(numero.erro.isEmpty() ? QStringLiteral("Não foi possível gerar o número do DAV.") : numero.erro);
@@ -255,8 +290,9 @@ void SeguraPedido(Transaction& t, const OrigemDav& origem, int dav)
            valores);
 }
 
-bool RegravaDav(Transaction& t, const DavNovo& dav, const MensagensDav& mensagens)
+bool RegravaDav(Transaction& t, const OrigemDav& origem, DavNovo dav, const MensagensDav& mensagens)
 {
+    textosDoDav(dav, origem);
     QStringList colunas;
     Params valores{{QStringLiteral("NUMERO"), dav.numero},
                    {QStringLiteral("STATUS_GRAVADO"), dav.cabecalho.value(QStringLiteral("STATUS"))}};

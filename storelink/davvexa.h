@@ -1,6 +1,7 @@
 #pragma once
 #include "firebird.h"
 
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -21,6 +22,15 @@ class TDMLocal;
 QString decimalWeb(const QVariant& valor);
 // The date of a web database's date or date-time; null when it has none.
 QVariant dataWeb(const QVariant& valor);
+// A text of a web database as VEXA's WIN1252 columns hold it
+// (shared::TextoWin1252); any other value as it is. A text that changed is
+// noted in storelink's log, naming where it came from (`origem`: the order,
+// the sale, the product) and the field.
+QVariant textoWeb(const QVariant& valor, const QString& origem, const QString& campo);
+// Every value of a record read from a web database, or of the columns to
+// write, as textoWeb; the field's or the column's name names it.
+void textosWeb(QSqlRecord& registro, const QString& origem);
+void textosWeb(QVariantMap& valores, const QString& origem);
 
 // The customer of a DAV: CLIENTES' code and the name as the DAV carries it
 // (its first 45 characters).
@@ -118,7 +128,8 @@ void SeguraPedido(platform::firebird::Transaction& t, const OrigemDav& origem, i
 // while VEXA has not taken the DAV on: its STATUS as `dav` gives it, not
 // cancelled, closed at the cash, billed or given installments. False when it
 // had, and nothing changed. The caller holds the order's claim (SeguraPedido)
-// in t. Raises Falha with the message of the write that failed.
-bool RegravaDav(platform::firebird::Transaction& t, const DavNovo& dav, const MensagensDav& mensagens);
+// in t. Its texts fit VEXA's columns as a new DAV's do. Raises Falha with
+// the message of the write that failed.
+bool RegravaDav(platform::firebird::Transaction& t, const OrigemDav& origem, DavNovo dav, const MensagensDav& mensagens);
 
 }  // namespace storelink

@@ -1,6 +1,7 @@
 #include "integrador.h"
 
 #include "cps.h"
+#include "davvexa.h"
 #include "dialogs.h"
 #include "falha.h"
 #include "guardedapplication.h"
@@ -575,8 +576,9 @@ void Integrador::Importar_Produto()
         const std::vector<QSqlRecord> produtos =
             registros(web_.executa(QStringLiteral("select * from produtos p inner join estoques e on e.produto_id=p.id")));
         int feitos = 0;
-        for (const QSqlRecord& p : produtos) {
+        for (QSqlRecord p : produtos) {
             const QString id = textoDe(p, "id");
+            textosWeb(p, QStringLiteral("Produto %1 do VEXA OnLine").arg(id));
             status_.status(QStringLiteral("CODIGO: ") + id);
             mostra(tela_.descricao, id + QLatin1Char('-') + textoDe(p, "nome"));
             try {
@@ -646,8 +648,9 @@ void Integrador::Integrador_NFCe()
         const std::vector<QSqlRecord> vendas =
             registros(web_.executa(QStringLiteral("select * from venda_caixas where ") + kPendentes + QStringLiteral(" order by id")));
         int feitas = 0;
-        for (const QSqlRecord& venda : vendas) {
+        for (QSqlRecord venda : vendas) {
             const QVariant id = venda.value(QStringLiteral("id"));
+            textosWeb(venda, QStringLiteral("Venda %1 do VEXA OnLine").arg(id.toString()));
             mostra(tela_.descricao, QStringLiteral("Venda ") + id.toString());
             try {
                 Transaction t = local_.transacaoFrente();
@@ -701,7 +704,8 @@ void Integrador::Importar_Itens(Transaction& t, const QSqlRecord& venda, int num
         throw Falha(QStringLiteral("%1 item(ns) da venda sem produto em produtos: a venda não foi copiada.").arg(todos - int(itens.size())));
     const bool cancelada = !aprovada(venda);
     int ordem = 0;
-    for (const QSqlRecord& item : itens) {
+    for (QSqlRecord item : itens) {
+        textosWeb(item, QStringLiteral("Venda %1 do VEXA OnLine, produto %2").arg(textoDe(venda, "id"), textoDe(item, "produto_id")));
         const QString ncm = SomenteNumeros(textoDe(item, "ncm"));
         Cadastrar_Produto(t, item.value(QStringLiteral("produto_id")), textoDe(item, "nome"), ncm);
         t.exec(kInsertItem, itemFrente(item, numero, ++ordem, cancelada, ncm));

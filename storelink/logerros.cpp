@@ -22,4 +22,10 @@ void RegistraErro(const QString& legendaJanela, const QString& mensagem)
     appendToLog(CaminhoLogErros(), texto);
 }
 
+void RegistraAviso(const QString& mensagem)
+{
+    appendToLog(CaminhoLogErros(), QStringLiteral("Data: ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))
+                                       + QStringLiteral(" Aviso: ") + mensagem + QStringLiteral("\r\n"));
+}
+
 }  // namespace storelink

@@ -104,6 +104,7 @@ public:
         : dm_(dm), web_(web), loja_(loja), pedido_(pedido), id_(pedido.value(QStringLiteral("order_id")).toString()),
           statusImportado_(statusImportado)
     {
+        textosWeb(pedido_, origem().historico);
     }
 
     // The DAV the order became (now, or before at this station or another);
@@ -160,7 +161,8 @@ private:
             {{QStringLiteral("IDCLIENTE"), campo("customer_id")}});
         if (!q.next())
             throw Falha(QStringLiteral("ERRO. Cliente do Pedido não cadastrado no Site!"));
-        const QSqlRecord c = q.record();
+        QSqlRecord c = q.record();
+        textosWeb(c, origem().historico);
         const auto v = [&](const char* nome) { return c.value(QLatin1String(nome)).toString(); };
 
         QVariantMap valores;
@@ -186,9 +188,10 @@ private:
         valores[QStringLiteral("EMAIL")] = v("email");
         valores[QStringLiteral("NUM_END")] = v("numero");
         valores[QStringLiteral("CLONE")] = QStringLiteral("1");
+        textosWeb(valores, origem().historico);  // upper case may give a letter WIN1252 lacks (µ)
         try {
             Transaction t = dm_.transacao();
-            valores[QStringLiteral("CODCIDADE")] = codigoCidade(t, v("city").toUpper());
+            valores[QStringLiteral("CODCIDADE")] = codigoCidade(t, valores.value(QStringLiteral("CIDADE")).toString());
             const ClienteDav novo = CadastraCliente(t, valores);
             t.commit();
             return novo;

@@ -101,6 +101,12 @@ QString recusaDosItens(const QString& venda, const std::vector<ItemVenda>& itens
 
 // --- customer ----------------------------------------------------------------
 
+// Where a customer's texts came from, for the log.
+QString origemDoCliente(const QSqlRecord& c)
+{
+    return QStringLiteral("Cliente %1 do restaurante").arg(c.value(QStringLiteral("id")).toString());
+}
+
 std::optional<ClienteDav> clienteDe(TDMLocal& dm, const QString& sql, const QString& valor)
 {
     const Resultado r = dm.executa(sql, {{QStringLiteral("VALOR"), valor}});
@@ -148,6 +154,7 @@ ClienteDav criaCliente(TDMLocal& dm, const QSqlRecord& c)
     valores[QStringLiteral("BLOQUEAR")] = QStringLiteral("NORMAL");
     valores[QStringLiteral("DATACADASTRO")] = QDate::currentDate();
     valores[QStringLiteral("CLONE")] = QStringLiteral("1");
+    textosWeb(valores, origemDoCliente(c));  // upper case may give a letter WIN1252 lacks (µ)
     Transaction t = dm.transacao();
     const ClienteDav novo = CadastraCliente(t, valores);
     t.commit();
@@ -163,7 +170,8 @@ std::optional<ClienteDav> clienteDaVenda(TDMLocal& dm, TDMWeb& web, const QVaria
         dialogs.message(QStringLiteral("ERRO. Cliente do Pedido não cadastrado no Site!"));
         return std::nullopt;
     }
-    const QSqlRecord c = q.record();
+    QSqlRecord c = q.record();
+    textosWeb(c, origemDoCliente(c));
     if (std::optional<ClienteDav> achado = clienteExistente(dm, c))
         return achado;
     try {
@@ -236,7 +244,8 @@ void cadastraProduto(TDMLocal& dm, TDMWeb& web, int codigo, const ItemVenda& ite
     QSqlQuery q = web.executa(QStringLiteral("SELECT * FROM tec_products WHERE id = :id "), {{QStringLiteral("id"), item.produtoId}});
     if (!q.next())
         return;  // the item's join found it: it went away since
-    const QSqlRecord p = q.record();
+    QSqlRecord p = q.record();
+    textosWeb(p, QStringLiteral("Produto %1 do restaurante").arg(codigo));
     try {
         insereProduto(dm, codigo, p);
     } catch (const firebird::Error& e) {
@@ -439,7 +448,7 @@ QString atualizaDav(TDMLocal& dm, TDMWeb& web, const Venda& venda, const std::ve
         return diferenca + QStringLiteral(" O DAV já está na frente de loja e não foi alterado: confira a venda e o DAV.");
     cadastraProdutos(dm, web, itens, caixas);
     daVenda.cliente = doDav.cliente;
-    if (!RegravaDav(t, daVenda, kMensagensDav))
+    if (!RegravaDav(t, origemDaVenda(venda.nvenda), daVenda, kMensagensDav))
         return diferenca + QStringLiteral(" O DAV já foi fechado, faturado ou cancelado no VEXA e não foi alterado: confira a venda e o DAV.");
     t.commit();
     return {};
@@ -513,7 +522,9 @@ void CADGRUPO(TDMLocal& dm, TDMWeb& web, const QString& categoria, Dialogs& dial
         if (!dm.executa(QStringLiteral("select CODIGO from GRUPO where codigo = :codigo"), {{QStringLiteral("codigo"), categoria}}).vazio())
             return;
         QSqlQuery q = web.executa(QStringLiteral("SELECT * FROM tec_categories WHERE id = :id "), {{QStringLiteral("id"), categoria}});
-        const QVariant nome = q.next() ? q.value(QStringLiteral("name")) : QVariant();
+        const QVariant nome = q.next() ? textoWeb(q.value(QStringLiteral("name")), QStringLiteral("Grupo %1 do restaurante").arg(categoria),
+                                                  QStringLiteral("name"))
+                                       : QVariant();
         Transaction t = dm.transacao();
         t.exec(QStringLiteral("insert into GRUPO(CODIGO,DESCRICAO)  values (:CODIGO,:DESCRICAO)"),
                {{QStringLiteral("CODIGO"), categoria}, {QStringLiteral("DESCRICAO"), nome}});

@@ -1,3 +1,4 @@
+#include "cp1252.h"
 #include "cps.h"
 #include "testenv.h"
 
@@ -65,6 +66,49 @@ TEST(Cps, AparaTextoRemovesBlanksAndControlCharacters)
 {
     EXPECT_EQ(AparaTexto(" \t a b\r\n"), "a b");
     EXPECT_EQ(AparaTexto("   "), "");
+}
+
+// Text from other systems, as WIN1252 columns hold it: what WIN1252 has stays,
+// every other character a reader sees becomes one, its plain letter or "?".
+TEST(Cps, TextoWin1252KeepsWhatWin1252HasAndReplacesEachOtherCharacterByOne)
+{
+    struct Caso { const char* nome; const char16_t* texto; const char16_t* esperado; };
+    const Caso casos[] = {
+        {"acentos do WIN1252 ficam", u"JOSÉ DA CONCEIÇÃO Ó ÿ ñ Œ Š Ž Ÿ", u"JOSÉ DA CONCEIÇÃO Ó ÿ ñ Œ Š Ž Ÿ"},
+        {"símbolos do WIN1252 ficam", u"€ ‚ „ … † ‡ ‰ ‹ › ™ – — “ ” • µ ß ½ ¿", u"€ ‚ „ … † ‡ ‰ ‹ › ™ – — “ ” • µ ß ½ ¿"},
+        {"controles ficam", u"A\tB\r\nC", u"A\tB\r\nC"},
+        {"vazio", u"", u""},
+        {"Ł sem decomposição, Ź vira Z", u"ŁÓDŹ IMPORTADORA", u"?ÓDZ IMPORTADORA"},
+        {"letras com acentos de fora", u"ŐRSÉG ȘTEFAN ĂĘĞ ǕĐ", u"ORSÉG STEFAN AEG U?"},
+        {"acento combinado que compõe", u"JOSE\u0301 CONCEIC\u0327A\u0303O", u"JOSÉ CONCEIÇÃO"},
+        {"acento combinado sem forma composta", u"Q\u0301X", u"QX"},
+        {"formas de compatibilidade", u"①Ａſ", u"1As"},
+        {"ligadura de duas letras", u"ﬁM", u"?M"},
+        {"emoji", u"ANA \xD83D\xDE00 LTDA", u"ANA ? LTDA"},
+        {"emoji com seletor de variação", u"A\x2764\xFE0F", u"A?"},
+        {"emoji com tom de pele", u"\xD83D\xDC4D\xD83C\xDFFD!", u"?!"},
+        {"família com ZWJ", u"\xD83D\xDC68\x200D\xD83D\xDC69\x200D\xD83D\xDC67", u"?"},
+        {"bandeira", u"\xD83C\xDDE7\xD83C\xDDF7 BR", u"? BR"},
+        {"tecla com número", u"1\xFE0F\x20E3", u"1"},
+        {"substituto alto sozinho", u"A\xD800" u"B", u"A?B"},
+        {"substituto baixo sozinho no fim", u"AB\xDC00", u"AB?"},
+        {"caractere de substituição", u"\xFFFD" u"CASA", u"?CASA"},
+        {"posição vaga do WIN1252", u"A\x0081\x009D", u"A??"},
+        {"outras escritas", u"Ω Ж 中 가", u"? ? ? ?"},
+        {"espaço e junção invisíveis", u"A\x200B" u"B\xFEFF", u"A?B?"},
+    };
+    for (const Caso& c : casos) {
+        const QString texto = QString::fromUtf16(c.texto);
+        const QString esperado = QString::fromUtf16(c.esperado);
+        bool alterado = texto == esperado;
+        const QString resultado = TextoWin1252(texto, &alterado);
+        EXPECT_EQ(resultado, esperado) << c.nome;
+        EXPECT_EQ(alterado, texto != esperado) << c.nome;
+        // WIN1252 holds every character of it, and it is never longer: a
+        // text cut to a column's width before still fits.
+        EXPECT_EQ(platform::cp1252::decode(platform::cp1252::encode(resultado)), resultado) << c.nome;
+        EXPECT_LE(resultado.size(), texto.size()) << c.nome;
+    }
 }
 
 // A synthetic pair of tables: the target is the source turned around, so

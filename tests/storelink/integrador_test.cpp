@@ -1,5 +1,7 @@
 #include "pdvonline.h"
 
+#include "cp1252.h"
+#include "logerros.h"
 #include "TFormPrincipal.h"
 
 #include <QCheckBox>
@@ -196,6 +198,29 @@ TEST_F(IntegradorTest, PendingCashSalesAreCopiedWithTheirItemsAndMarked)
     EXPECT_EQ(roda(soVendas()).vendasCopiadas, 0);
     EXPECT_EQ(dialogs.shown, QStringList{kConcluido});
     EXPECT_EQ(vendasCopiadas().size(), 3);
+}
+
+// An online product whose name holds an emoji: imported into VEXA and into
+// the front store with its copied sale, a "?" in its place, and the log
+// names the product and the sale.
+TEST_F(IntegradorTest, CharactersVexaCannotStoreAreReplacedInImportedProductsAndSales)
+{
+    ASSERT_TRUE(online->sql(QStringLiteral("update produtos set nome = 'PÃO DE QUEIJO \U0001F9C0 CAÇAROLA' where id = 57;")));
+    OpcoesIntegrador opcoes = soVendas();
+    opcoes.importarProduto = true;
+    const ResultadoIntegrador r = roda(opcoes);
+
+    for (const QString& f : r.falhas)
+        EXPECT_FALSE(f.startsWith(QStringLiteral("Produto 57")) || f.startsWith(QStringLiteral("Venda 102"))) << f.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select DESCRICAO from PRODUTO where CODIGO = 57")), QVariant(QStringLiteral("PÃO DE QUEIJO ? CACAROLA")));
+    EXPECT_EQ(naFrente(QStringLiteral("select NOME_PRO, DESC_CUPOM from PRODUTO where COD_PRO = 57")),
+              QStringList{QStringLiteral("PÃO DE QUEIJO ? CAÇAROLA|PÃO DE QUEIJO ? CAÇAROLA")});
+    EXPECT_EQ(naFrente(QStringLiteral("select NOME_PRO_V from ITENS_VENDA where COD_PRO = 57")), QStringList{QStringLiteral("PÃO DE QUEIJO ? CAÇAROLA")});
+    EXPECT_EQ(marcas().value(1), QStringLiteral("102|S"));
+
+    const QString log = platform::cp1252::decode(readFile(CaminhoLogErros()));
+    for (const QString& linha : {QStringLiteral("Produto 57 do VEXA OnLine: nome "), QStringLiteral("Venda 102 do VEXA OnLine, produto 57: nome ")})
+        EXPECT_EQ(log.count(linha), 1) << linha.toStdString() << "\n" << log.toStdString();
 }
 
 TEST_F(IntegradorTest, TheConsumerNumberComesFromTheSettings)

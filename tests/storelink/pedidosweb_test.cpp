@@ -1,5 +1,7 @@
+#include "cp1252.h"
 #include "davvexa.h"
 #include "falha.h"
+#include "logerros.h"
 #include "inifile.h"
 #include "pedidosweb.h"
 #include "TFormPrincipal.h"
@@ -267,6 +269,41 @@ TEST_F(PedidosWebTest, AnOrderWithoutCpfCnpjOrEmailIsPutOnNoOtherCustomer)
         ASSERT_EQ(r.importados, 1);
         EXPECT_EQ(mov(r.davs.at(0), QStringLiteral("CODC, NOMECLI")), QStringLiteral("%1|CLIENTE SEM DOCUMENTO").arg(novo));
     }
+}
+
+// Texts of the shop with characters VEXA's WIN1252 columns lack: an emoji in
+// the customer's name and in a product's, a Polish city, and a µ that upper
+// case turns into a Greek letter (the city is looked up upper-cased too). The order is imported once, the texts
+// stored with the plain letter or "?", and the log names the order and each
+// field that changed.
+TEST_F(PedidosWebTest, CharactersVexaCannotStoreAreReplacedAndTheOrderImported)
+{
+    ASSERT_TRUE(loja->sql(QStringLiteral("update customer set firstname = 'Mariana \U0001F600', lastname = 'Łódź' where customer_id = 9;"
+                                         "update address set city = 'Łódź µ', address_1 = 'Travessa µ' where address_id = 9;"
+                                         "update `order` set payment_method = 'Pix \u26A1' where order_id = 104;"
+                                         "update order_product set name = 'CAFÉ \u2615 TORRADO' where order_id = 104 and product_id = 5;")));
+    const ResultadoImportacao r = importa(QStringLiteral("104"));
+    EXPECT_TRUE(caixas.shown.isEmpty()) << caixas.shown.join('\n').toStdString();
+    ASSERT_EQ(r.importados, 1);
+    const int dav = r.davs.at(0);
+
+    EXPECT_EQ(cliente(QStringLiteral("321.654.987-00"), QStringLiteral("NOME, ENDERECO, CIDADE, CODCIDADE, REFCOMERCIAL2")),
+              QStringLiteral("MARIANA ? ?ÓDZ|TRAVESSA ?|?ÓDZ ?|NULL|CIDADE: ?ódz µ"));
+    EXPECT_EQ(mov(dav, QStringLiteral("NOMECLI, OBS")), QStringLiteral("MARIANA ? ?ÓDZ|Pix ?"));
+    const QStringList linhas = itens(dav);
+    ASSERT_EQ(linhas.size(), 3);
+    EXPECT_EQ(linhas[2].section('|', 5, 5), QStringLiteral("CAFÉ ? TORRADO"));
+    EXPECT_EQ(statusNaLoja(*loja, 104), QVariant(kStatusImportado));
+    // imported and marked once: the order has left the awaiting list
+    EXPECT_EQ(importa(QStringLiteral("104")).importados, 0);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from MOV where HISTORICO = :H"), {{QStringLiteral("H"), HistoricoPedidoWeb(1, "104")}}).toInt(), 1);
+
+    const QString log = platform::cp1252::decode(readFile(CaminhoLogErros()));
+    const QString pedido = HistoricoPedidoWeb(1, QStringLiteral("104"));
+    for (const QString& campo : {QStringLiteral(": firstname "), QStringLiteral(": lastname "), QStringLiteral(": city "),
+                                 QStringLiteral(": ENDERECO "), QStringLiteral(": CIDADE "), QStringLiteral(": payment_method "), QStringLiteral(", produto 5: DESCRICAO ")})
+        EXPECT_EQ(log.count(pedido + campo), 1) << campo.toStdString() << "\n" << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("não grava")), 7) << log.toStdString();
 }
 
 TEST_F(PedidosWebTest, AnItemThatFailsLeavesNoHeaderNoItemsAndTheOrderUnmarked)

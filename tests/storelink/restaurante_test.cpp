@@ -1,7 +1,9 @@
 #include "frentebase.h"
 
+#include "cp1252.h"
 #include "davvexa.h"
 #include "inifile.h"
+#include "logerros.h"
 #include "restaurante.h"
 #include "scripteddialogs.h"
 #include "TDMWeb.h"
@@ -119,6 +121,34 @@ TEST_F(Restaurante, ASaleWithAnUnknownProductBecomesADavAndAPreSale)
     dialogs.shown.clear();
     EXPECT_EQ(importa(QStringLiteral("14")).dav, 0);
     EXPECT_EQ(mostrado(), QStringLiteral("message: Nenhum Pedido para importar!"));
+}
+
+// A customer, a product and a category whose names hold characters VEXA's
+// WIN1252 columns lack: the sale becomes its DAV and pre-sale with the plain
+// letter or "?", and the log names where each changed text came from.
+TEST_F(Restaurante, CharactersVexaCannotStoreAreReplacedAndTheSaleImported)
+{
+    ASSERT_TRUE(rest->sql(QStringLiteral("update tec_customers set name = 'Ana \U0001F600 Łódź', cf1 = '999.888.777-66' where id = 7;"
+                                         "update tec_products set name = 'SUCO \U0001F34A DE LARANJA' where id = 5;"
+                                         "update tec_categories set name = 'Sucos \U0001F379' where id = 9;")));
+
+    const ResultadoRest r = importa(QStringLiteral("14"));
+
+    EXPECT_EQ(mostrado(), QStringLiteral("message: Concluído"));
+    ASSERT_EQ(r.dav, 1003);
+    EXPECT_TRUE(r.faturada);
+    EXPECT_EQ(linhas(QStringLiteral("select NOME from CLIENTES where CPF = '999.888.777-66'")), QStringList{QStringLiteral("ANA ? ?ÓDZ")});
+    EXPECT_EQ(linhas(QStringLiteral("select NOMECLI from MOV where NUMERO = 1003")), QStringList{QStringLiteral("ANA ? ?ÓDZ")});
+    EXPECT_EQ(linhas(QStringLiteral("select DESCRICAO from MOVPROD where NUMERO = 1003 and CODP = 587")),
+              QStringList{QStringLiteral("SUCO ? DE LARANJA")});
+    EXPECT_EQ(linhas(QStringLiteral("select DESCRICAO from PRODUTO where CODIGO = 587")), QStringList{QStringLiteral("SUCO ? DE LARANJA")});
+    EXPECT_EQ(linhas(QStringLiteral("select DESCRICAO from GRUPO where CODIGO = 9")), QStringList{QStringLiteral("Sucos ?")});
+
+    const QString log = cp1252::decode(readFile(CaminhoLogErros()));
+    for (const QString& linha : {QStringLiteral("Cliente 7 do restaurante: name "), QStringLiteral("Produto 587 do restaurante: name "),
+                                 QStringLiteral("Grupo 9 do restaurante: name "),
+                                 HistoricoVendaRest(QStringLiteral("14")) + QStringLiteral(", produto 587: DESCRICAO ")})
+        EXPECT_EQ(log.count(linha), 1) << linha.toStdString() << "\n" << log.toStdString();
 }
 
 TEST_F(Restaurante, AFailureHalfWayLeavesNoDavTheFrontStoreAsItWasAndTheSaleOpen)
