@@ -80,7 +80,8 @@ TDMWeb::Sessao TDMWeb::sessaoNoServidor(QSqlDatabase db, qint64 id)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Uptime'")) || !q.exec() || !q.next())
+    // Not prepared: MySQL prepares no SHOW STATUS.
+    if (!q.exec(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Uptime'")) || !q.next())
         return {};
     const qint64 inicio = QDeadlineTimer::current().deadline() - q.value(1).toLongLong() * 1000;
     if (!q.prepare(QStringLiteral("select ID, USER, HOST from information_schema.PROCESSLIST where ID = :ID")))

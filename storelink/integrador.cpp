@@ -569,12 +569,12 @@ void Integrador::Integrador_Estoque()
 
 // ---- the online system's products to VEXA ----
 
-// A product of the online system whose code VEXA holds already: VEXA's own
-// row is kept as it is.
+// True for a product of the online system whose code VEXA holds already;
+// VEXA's own row is then kept as it is.
 bool Integrador::jaNoVexa(const QSqlRecord& produto)
 {
-    return !local_.executa(QStringLiteral("select CODIGO from PRODUTO where CODIGO = :CODIGO"), {{QStringLiteral("CODIGO"), produto.value(QStringLiteral("id"))}})
-                .vazio();
+    const QVariant codigo = produto.value(QStringLiteral("id"));
+    return !local_.executa(QStringLiteral("select CODIGO from PRODUTO where CODIGO = :CODIGO"), {{QStringLiteral("CODIGO"), codigo}}).vazio();
 }
 
 void Integrador::Importar_Produto()
