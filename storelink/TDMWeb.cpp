@@ -4,8 +4,13 @@
 #include "dialogs.h"
 #include "settings.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <utility>
 
 namespace storelink {
 
@@ -35,13 +40,19 @@ QString textoErro(const QSqlError& e)
     return texto.isEmpty() ? QStringLiteral("erro desconhecido do banco da loja") : texto;
 }
 
-// The client's codes for a server that stopped answering (the read or write
-// time-out ran out, or the connection dropped): CR_SERVER_LOST and
-// CR_SERVER_GONE_ERROR.
-bool servidorCalado(const QSqlError& e)
+// The client's codes for a connection that is gone: the read or write
+// time-out ran out, or the server (or the network) dropped it. CR_SERVER_LOST
+// and CR_SERVER_GONE_ERROR; which of the two says nothing of the cause.
+bool conexaoPerdida(const QSqlError& e)
 {
     const QString codigo = e.nativeErrorCode();
     return codigo == QLatin1String("2013") || codigo == QLatin1String("2006");
+}
+
+// The longest wait for a server to take a connection and greet it.
+int esperaConexaoS(const BancoWeb& banco)
+{
+    return std::min(10, banco.esperaS);
 }
 
 // A connection to the store's database under that name, opened with the
@@ -57,7 +68,7 @@ QSqlDatabase abre(const QString& nome, const BancoWeb& banco)
     db.setUserName(banco.usuario);
     db.setPassword(banco.senha);
     db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2")
-                             .arg(std::min(10, banco.esperaS))
+                             .arg(esperaConexaoS(banco))
                              .arg(banco.esperaS));
     db.open();
     return db;
@@ -65,34 +76,67 @@ QSqlDatabase abre(const QString& nome, const BancoWeb& banco)
 
 }  // namespace
 
+TDMWeb::Sessao TDMWeb::sessaoNoServidor(QSqlDatabase db, qint64 id)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    // Not prepared: MySQL prepares no SHOW STATUS.
+    if (!q.exec(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Uptime'")) || !q.next())
+        return {};
+    const qint64 inicio = QDeadlineTimer::current().deadline() - q.value(1).toLongLong() * 1000;
+    if (!q.prepare(QStringLiteral("select ID, USER, HOST from information_schema.PROCESSLIST where ID = :ID")))
+        return {};
+    q.bindValue(QStringLiteral(":ID"), id);
+    if (!q.exec() || !q.next())
+        return {};
+    return {q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), inicio};
+}
+
 // The client has given the statement up, the server has not: it would still
 // run once the server comes to it (a lock freed, a slow disk), after the
 // user was told it failed. The session is ended from a connection of its own,
-// which rolls its transaction back; a server that cannot be reached for this
-// has nothing running either.
+// which rolls its transaction back, but only while it is still this
+// connection's: the same server start (a restarted server gives its ids out
+// again, to the shop's own site or another station) and the same user and
+// host (with its port) in the process list. A server that cannot be reached
+// for this has nothing running either.
 void TDMWeb::encerraSessao()
 {
-    if (sessao_ <= 0)
+    const Sessao sessao = std::exchange(sessao_, Sessao{});
+    if (sessao.id <= 0)
         return;
     const QString nome = nome_ + QStringLiteral("-encerra");
     {
         QSqlDatabase db = abre(nome, banco_);
-        if (db.isOpen())
-            QSqlQuery(db).exec(QStringLiteral("KILL ") + QString::number(sessao_));  // an id the server gave: a number
+        const Sessao agora = db.isOpen() ? sessaoNoServidor(db, sessao.id) : Sessao{};
+        // The server's uptime has whole seconds, read at two moments.
+        const bool mesmoInicio = std::abs(agora.inicioServidorMs - sessao.inicioServidorMs) <= 2000;
+        if (agora.id == sessao.id && mesmoInicio && agora.usuario == sessao.usuario && agora.host == sessao.host) {
+            QSqlQuery kill(db);
+            if (kill.prepare(QStringLiteral("KILL :ID"))) {
+                kill.bindValue(QStringLiteral(":ID"), sessao.id);
+                kill.exec();
+            }
+        }
     }
     QSqlDatabase::removeDatabase(nome);
-    sessao_ = 0;
 }
 
-ErroWeb TDMWeb::erro(const QSqlError& e)
+ErroWeb TDMWeb::erro(const QSqlError& e, qint64 esperouMs, int esperaS)
 {
-    if (!servidorCalado(e))
+    if (!conexaoPerdida(e))
         return ErroWeb(textoErro(e));
-    encerraSessao();
-    return ErroWeb(QStringLiteral("O servidor da loja %1 (%2) não respondeu em %3 segundos e a operação foi interrompida: %4")
-                       .arg(banco_.loja, banco_.host)
-                       .arg(banco_.esperaS)
-                       .arg(textoErro(e)));
+    perdida_ = true;
+    if (esperouMs >= qint64(esperaS) * 1000) {
+        encerraSessao();
+        return ErroWeb(QStringLiteral("O servidor da loja %1 (%2) não respondeu em %3 segundos e a operação foi interrompida: %4")
+                           .arg(banco_.loja, banco_.host)
+                           .arg(esperaS)
+                           .arg(textoErro(e)));
+    }
+    sessao_ = {};  // the server ended it
+    return ErroWeb(QStringLiteral("A conexão com o servidor da loja %1 (%2) caiu e a operação foi interrompida: %3")
+                       .arg(banco_.loja, banco_.host, textoErro(e)));
 }
 
 TDMWeb::TDMWeb()
@@ -108,7 +152,7 @@ TDMWeb::~TDMWeb()
 
 bool TDMWeb::conectado() const
 {
-    return QSqlDatabase::contains(nome_) && QSqlDatabase::database(nome_, false).isOpen();
+    return !perdida_ && QSqlDatabase::contains(nome_) && QSqlDatabase::database(nome_, false).isOpen();
 }
 
 void TDMWeb::desconecta()
@@ -126,11 +170,14 @@ void TDMWeb::conecta(const BancoWeb& banco)
 {
     desconecta();
     banco_ = banco;
-    sessao_ = 0;
+    sessao_ = {};
+    perdida_ = false;
+    QElapsedTimer desde;
+    desde.start();
     QSqlDatabase db = abre(nome_, banco);
     if (!db.isOpen())
-        throw erro(db.lastError());
-    sessao_ = valor(QStringLiteral("select CONNECTION_ID()")).toLongLong();
+        throw erro(db.lastError(), desde.elapsed(), esperaConexaoS(banco));
+    sessao_ = sessaoNoServidor(db, valor(QStringLiteral("select CONNECTION_ID()")).toLongLong());
     // Texts go and come as UTF-8, whatever the shop's server defaults to.
     executa(QStringLiteral("SET NAMES utf8mb4"));
 }
@@ -174,12 +221,15 @@ QSqlQuery TDMWeb::executa(const QString& sql, const QVariantMap& valores)
 {
     QSqlQuery q(db());
     q.setForwardOnly(true);
+    QElapsedTimer desde;
+    desde.start();
     if (!q.prepare(sql))
-        throw erro(q.lastError());
+        throw erro(q.lastError(), desde.elapsed());
     for (auto it = valores.begin(); it != valores.end(); ++it)
         q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    desde.start();
     if (!q.exec())
-        throw erro(q.lastError());
+        throw erro(q.lastError(), desde.elapsed());
     return q;
 }
 
@@ -191,8 +241,10 @@ QVariant TDMWeb::valor(const QString& sql, const QVariantMap& valores)
 
 TDMWeb::Transacao::Transacao(TDMWeb& dm) : dm_(dm), db_(dm.db())
 {
+    QElapsedTimer desde;
+    desde.start();
     if (!db_.transaction())
-        throw dm_.erro(db_.lastError());
+        throw dm_.erro(db_.lastError(), desde.elapsed());
 }
 
 TDMWeb::Transacao::~Transacao()
@@ -203,8 +255,10 @@ TDMWeb::Transacao::~Transacao()
 
 void TDMWeb::Transacao::commit()
 {
+    QElapsedTimer desde;
+    desde.start();
     if (!db_.commit())
-        throw dm_.erro(db_.lastError());
+        throw dm_.erro(db_.lastError(), desde.elapsed());
     aberta_ = false;
 }
 

@@ -53,6 +53,9 @@ public:
     TDMWeb& operator=(const TDMWeb&) = delete;
 
     QString nomeConexao() const { return nome_; }
+    // Open and usable: false after desconecta, a failed conecta, or a
+    // connection the server dropped or left silent (see erro), so that a
+    // caller that finds it closed opens it again.
     bool conectado() const;
     void desconecta();
 
@@ -104,14 +107,32 @@ public:
     QStringList tabelasSemTransacao(const QStringList& tabelas);
 
 private:
+    // The connection's session on the server: its id, user and host as the
+    // server's process list shows them, and when that server started, on
+    // this process's monotonic clock (QDeadlineTimer::current, ms).
+    struct Sessao {
+        qint64 id = 0;
+        QString usuario;
+        QString host;
+        qint64 inicioServidorMs = 0;
+    };
+
+    // The session `id` of the server that db is open on; id 0 when the
+    // server does not list it or cannot be asked.
+    static Sessao sessaoNoServidor(QSqlDatabase db, qint64 id);
+
     QSqlDatabase db() const;
-    // The driver's error as raised: a server that went silent or away is
-    // named by its store, and the statement it was given is ended there.
-    ErroWeb erro(const QSqlError& e);
+    // The driver's error as raised, for a call that waited esperouMs of the
+    // esperaS allowed. A connection that went silent for the whole wait, or
+    // away, is named by its store and marked lost (conectado() says false);
+    // only a statement that waited the whole wait is ended on the server.
+    ErroWeb erro(const QSqlError& e, qint64 esperouMs, int esperaS);
+    ErroWeb erro(const QSqlError& e, qint64 esperouMs) { return erro(e, esperouMs, banco_.esperaS); }
     void encerraSessao();
     QString nome_;
     BancoWeb banco_;
-    qint64 sessao_ = 0;  // the server's id of the open connection
+    Sessao sessao_;
+    bool perdida_ = false;  // the connection dropped or went silent: a new one is needed
 };
 
 }  // namespace storelink

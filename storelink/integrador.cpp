@@ -393,6 +393,20 @@ void Integrador::reconectaLoja()
     }
 }
 
+// One row of an export job: the store's connection opened again first when
+// it was lost (a store that cannot be reached ends the job); a row the online
+// system refuses, or that met a lost connection, is listed under its label
+// and the job goes on.
+void Integrador::exportaLinha(const QString& rotulo, const std::function<void()>& escreve)
+{
+    reconecta();
+    try {
+        escreve();
+    } catch (const ErroWeb& e) {
+        falha(rotulo + QLatin1Char('\n') + e.texto());
+    }
+}
+
 QString Integrador::VerificarReg_VEXAONLINE(const QString& tabela, const QString& campo, const QVariant& valor)
 {
     QSqlQuery q = web_.executa(QStringLiteral("select id, NOME from %1 where %2 = :VALOR").arg(tabela, campo), {{QStringLiteral("VALOR"), valor}});
@@ -459,14 +473,13 @@ void Integrador::Integrador_Grupo()
         const Resultado grupos = local_.executa(QStringLiteral("select CODIGO, DESCRICAO from GRUPO ORDER BY CODIGO"));
         const int total = int(grupos.linhas.size());
         progresso(BarraIntegrador::Grupos, total, 0);
-        reconecta();
         const QDate hoje = QDate::currentDate();
         int feitos = 0;
         for (const firebird::Row& g : grupos.linhas) {
             const QVariant id = g.value(QStringLiteral("CODIGO"));
             const QString nome = RemoveAcentos(g.text(QStringLiteral("DESCRICAO")));
             mostra(tela_.descricao, nome);
-            try {
+            exportaLinha(QStringLiteral("Grupo %1-%2").arg(id.toString(), g.text(QStringLiteral("DESCRICAO"))), [&] {
                 if (VerificarReg_VEXAONLINE(QStringLiteral("categorias"), QStringLiteral("id"), id) == A)
                     web_.executa(QStringLiteral("UPDATE categorias SET nome= :nome, created_at= :created_at,updated_at= :updated_at where id = :ID"),
                                  {{QStringLiteral("nome"), nome}, {QStringLiteral("created_at"), hoje}, {QStringLiteral("updated_at"), hoje},
@@ -475,12 +488,9 @@ void Integrador::Integrador_Grupo()
                     web_.executa(QStringLiteral("insert into categorias (id,nome,created_at,updated_at) values (:id,:nome,:created_at,:updated_at)"),
                                  {{QStringLiteral("id"), id}, {QStringLiteral("nome"), nome}, {QStringLiteral("created_at"), hoje},
                                   {QStringLiteral("updated_at"), hoje}});
-            } catch (const ErroWeb&) {
-                // A group the online system refuses is skipped: the next run sends it again.
-            }
+            });
             progresso(BarraIntegrador::Grupos, total, ++feitos);
             QCoreApplication::processEvents();
-            reconecta();
         }
     } catch (const std::exception& e) {
         const QString texto = QStringLiteral("Erro: ") + errorMessage(e);
@@ -503,8 +513,7 @@ void Integrador::Integrador_Produto()
             const QString codigo = p.text(QStringLiteral("CODIGO"));
             const QString rotulo = codigo + QLatin1Char('-') + p.text(QStringLiteral("DESCRICAO"));
             mostra(tela_.produto, QStringLiteral("Produto: ") + rotulo);
-            try {
-                reconecta();
+            exportaLinha(rotulo, [&] {
                 QVariantMap valores = produtoOnline(p, hoje);
                 if (VerificarReg_VEXAONLINE(QStringLiteral("produtos"), QStringLiteral("id"), codigo.toInt()) == A) {
                     const QString sql = updateSql(QStringLiteral("produtos"), valores);
@@ -514,10 +523,7 @@ void Integrador::Integrador_Produto()
                     valores[QStringLiteral("id")] = codigo.toInt();
                     web_.executa(insertSql(QStringLiteral("produtos"), valores), valores);
                 }
-            } catch (const ErroWeb& e) {
-                reconectaLoja();
-                falha(rotulo + QLatin1Char('\n') + e.texto());
-            }
+            });
             progresso(BarraIntegrador::Produtos, total, ++feitos);
         }
     } catch (const std::exception& e) {
@@ -536,8 +542,7 @@ void Integrador::Integrador_Estoque()
         int feitos = 0;
         for (const firebird::Row& p : produtos.linhas) {
             const QVariant codigo = p.value(QStringLiteral("CODIGO"));
-            try {
-                reconecta();
+            exportaLinha(QStringLiteral("Estoque %1-%2").arg(codigo.toString(), p.text(QStringLiteral("DESCRICAO"))), [&] {
                 const QVariant id = web_.valor(QStringLiteral("select id from `estoques` where produto_id = :produto_id"),
                                                {{QStringLiteral("produto_id"), codigo}});
                 QVariantMap valores{{QStringLiteral("quantidade"), p.value(QStringLiteral("ESTMEDIO"))},
@@ -555,17 +560,23 @@ void Integrador::Integrador_Estoque()
                                                 "(:produto_id,:quantidade,:valor_compra,:created_at,:updated_at)"),
                                  valores);
                 }
-            } catch (const ErroWeb&) {
-                // The stock of a product the online system refuses is skipped.
-            }
+            });
             progresso(BarraIntegrador::Estoque, total, ++feitos);
         }
-    } catch (const std::exception&) {
-        // The stock export reports nothing: the next run sends the whole stock again.
+    } catch (const std::exception& e) {
+        falha(QStringLiteral("Erro: ") + errorMessage(e));
     }
 }
 
 // ---- the online system's products to VEXA ----
+
+// True for a product of the online system whose code VEXA holds already;
+// VEXA's own row is then kept as it is.
+bool Integrador::jaNoVexa(const QSqlRecord& produto)
+{
+    const QVariant codigo = produto.value(QStringLiteral("id"));
+    return !local_.executa(QStringLiteral("select CODIGO from PRODUTO where CODIGO = :CODIGO"), {{QStringLiteral("CODIGO"), codigo}}).vazio();
+}
 
 void Integrador::Importar_Produto()
 {
@@ -582,22 +593,31 @@ void Integrador::Importar_Produto()
             status_.status(QStringLiteral("CODIGO: ") + id);
             mostra(tela_.descricao, id + QLatin1Char('-') + textoDe(p, "nome"));
             try {
-                local_.executa(QStringLiteral(
-                                   "insert into PRODUTO (numero, codigo, descricao, ref, pcusto, pvenda, codfor, SEQUENCIA, codigobarra, "
-                                   "sittributaria, aliq, aliq_ecf, csosn, subgrupo, cst, estmedio, nbm, cfop_dentroUF, CFOP_ForaUF, cest) "
-                                   "values (:NUMERO, :CODIGO, :DESCRICAO, :REF, :PCUSTO, :PVENDA, :CODFOR, :SEQUENCIA, :CODIGOBARRA, "
-                                   ":SITTRIBUTARIA, :ALIQ, :ALIQ_ECF, :CSOSN, :SUBGRUPO, :CST, :ESTMEDIO, :NBM, :CFOP_DENTROUF, "
-                                   ":CFOP_FORAUF, :CEST)"),
-                               produtoVexa(p));
+                if (jaNoVexa(p)) {
+                    ++resultado_.produtosJaNoVexa;
+                } else {
+                    local_.executa(QStringLiteral(
+                                       "insert into PRODUTO (numero, codigo, descricao, ref, pcusto, pvenda, codfor, SEQUENCIA, codigobarra, "
+                                       "sittributaria, aliq, aliq_ecf, csosn, subgrupo, cst, estmedio, nbm, cfop_dentroUF, CFOP_ForaUF, cest) "
+                                       "values (:NUMERO, :CODIGO, :DESCRICAO, :REF, :PCUSTO, :PVENDA, :CODFOR, :SEQUENCIA, :CODIGOBARRA, "
+                                       ":SITTRIBUTARIA, :ALIQ, :ALIQ_ECF, :CSOSN, :SUBGRUPO, :CST, :ESTMEDIO, :NBM, :CFOP_DENTROUF, "
+                                       ":CFOP_FORAUF, :CEST)"),
+                                   produtoVexa(p));
+                    ++resultado_.produtosImportados;
+                }
             } catch (const firebird::Error& e) {
-                status_.status(QString());
-                reconectaLoja();
-                falha(QStringLiteral("Produto %1: %2").arg(id, e.message()));
+                if (e.isKeyViolation() && jaNoVexa(p)) {
+                    ++resultado_.produtosJaNoVexa;  // another station imported it meanwhile
+                } else {
+                    status_.status(QString());
+                    reconectaLoja();
+                    falha(QStringLiteral("Produto %1: %2").arg(id, e.message()));
+                }
             }
             progresso(BarraIntegrador::ImportaProduto, total, ++feitos);
         }
-    } catch (const ErroWeb& e) {
-        falha(QStringLiteral("Erro: ") + e.texto());
+    } catch (const std::exception& e) {
+        falha(QStringLiteral("Erro: ") + errorMessage(e));
     }
     status_.status(QString());
 }

@@ -42,6 +42,8 @@ struct ResultadoIntegrador {
     QStringList falhas;      // what failed, in order; "Concluido!" only when empty
     int vendasCopiadas = 0;  // cash sales copied into the front store
     int vendasMarcadas = 0;  // found there already (a mark that had failed): only marked
+    int produtosImportados = 0;  // online products written into VEXA's PRODUTO
+    int produtosJaNoVexa = 0;    // whose code VEXA holds already: left as they are
 };
 
 // The protocol number the front store gets for an authorised sale of the
@@ -59,11 +61,14 @@ QString CpfConsumidor();
 // them as NFC-e sales.
 //
 // Faults: a row that fails is reported in the memo and in the result and the
-// job goes on (the groups and the stock skip theirs silently). A cash sale
-// is copied whole in one transaction of the front store (header, items and
-// the products created for it) and marked imported in the online system only
-// after that committed; a sale found in the front store already (by its
-// online id or its NFC-e key) is only marked, never copied twice.
+// job goes on; a store connection that was lost is opened again for the next
+// row, and a store that cannot be reached again ends the export job. A
+// product of the online system whose code VEXA holds already is left as VEXA
+// has it and counted, not reported. A cash sale is copied whole in one
+// transaction of the front store (header, items and the products created for
+// it) and marked imported in the online system only after that committed; a
+// sale found in the front store already (by its online id or its NFC-e key)
+// is only marked, never copied twice.
 class Integrador {
 public:
     Integrador(TDMLocal& local, TDMWeb& web, platform::Progress& status, platform::Dialogs& dialogs, TelaIntegrador tela = {});
@@ -89,6 +94,8 @@ public:
 private:
     void reconecta();
     void reconectaLoja();
+    void exportaLinha(const QString& rotulo, const std::function<void()>& escreve);
+    bool jaNoVexa(const QSqlRecord& produto);
     void falha(const QString& texto);
     void progresso(BarraIntegrador barra, int maximo, int posicao);
     void mostra(const std::function<void(const QString&)>& onde, const QString& texto);

@@ -50,6 +50,20 @@ protected:
             "CFOP_VENDAS_CF_EST_V, CFOP_VENDAS_CF_FORA_V from ITENS_VENDA where COD_VEN > 6 order by COD_VEN, ORDEM"));
     }
 
+    // The columns the product import writes of VEXA's product, joined by
+    // "|" (NULL as "NULL"); empty when VEXA has no such product.
+    QString produtoNoVexa(int codigo)
+    {
+        const Resultado res = olho.executa(
+            QStringLiteral("select NUMERO, DESCRICAO, REF, PCUSTO, PVENDA, CODFOR, SEQUENCIA, CODIGOBARRA, SITTRIBUTARIA, ALIQ, ALIQ_ECF, CSOSN, "
+                           "SUBGRUPO, CST, ESTMEDIO, NBM, CFOP_DENTROUF, CFOP_FORAUF, CEST from PRODUTO where CODIGO = :C"),
+            {{QStringLiteral("C"), codigo}});
+        QStringList valores;
+        for (int i = 0; !res.vazio() && i < res.primeira().count(); ++i)
+            valores << (res.primeira().value(i).isNull() ? QStringLiteral("NULL") : res.primeira().value(i).toString());
+        return valores.join(QLatin1Char('|'));
+    }
+
     // A trigger of the online system that refuses to mark sale 101.
     void recusaMarcaDa101()
     {
@@ -126,34 +140,129 @@ TEST_F(IntegradorTest, AProductTheOnlineSystemRefusesIsReportedAndTheOthersGoOn)
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error: A integração terminou com erros:\n") + r.falhas.front()});
 }
 
+// The store's connection dropped while the groups went out (the server
+// ended the session): that group is listed with a message naming the store,
+// the next row goes through a new connection, and the run does not end with
+// "Concluido!".
+TEST_F(IntegradorTest, AConnectionDroppedDuringTheExportIsListedAndTheNextRowReconnects)
+{
+    aoMostrarLinha = [this](const QString& linha) {
+        if (linha != QLatin1String("MERCEARIA"))
+            return;
+        const QVariant sessao = online->valor(QStringLiteral(
+            "select max(ID) from information_schema.PROCESSLIST where DB = database() and ID <> connection_id()"));
+        ASSERT_TRUE(sessao.isValid() && !sessao.isNull());
+        online->sql(QStringLiteral("KILL %1;").arg(sessao.toLongLong()));
+    };
+    const int produtos = valor(QStringLiteral("select count(*) from PRODUTO")).toInt();
+
+    const ResultadoIntegrador r = roda(exportacao());
+
+    ASSERT_EQ(r.falhas.size(), 1) << r.falhas.join('\n').toStdString();
+    const QString caiu = QStringLiteral("Grupo 3-MERCEARIA\nA conexão com o servidor da loja 1-Loja 1 (%1) caiu e a operação foi interrompida: ")
+                             .arg(TestMySqlDatabase::host());
+    EXPECT_TRUE(r.falhas.front().startsWith(caiu)) << r.falhas.front().toStdString();
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error: A integração terminou com erros:\n") + r.falhas.front()});
+    EXPECT_EQ(online->linhas(QStringLiteral("select id, nome from categorias order by id")),
+              (QStringList{"1|DIVERSOS", "2|BEBIDAS", "4|LIMPEZA"}));
+    EXPECT_EQ(online->valor(QStringLiteral("select count(*) from produtos")).toInt(), produtos + 1);
+    EXPECT_EQ(online->valor(QStringLiteral("select count(*) from estoques")).toInt(), produtos + 1);
+}
+
+// A stock row that another transaction holds past EsperaMySql: the
+// statement is given up and ended on the server (it does not run once the
+// row is free), the row is listed, the other rows go on through a new
+// connection, and the run does not end with "Concluido!".
+TEST_F(IntegradorTest, AStockRowHeldPastTheWaitIsEndedAndListed)
+{
+    inst.setSetting(QStringLiteral("storelink"), QStringLiteral("EsperaMySql"), QStringLiteral("1"));
+    const int produtos = valor(QStringLiteral("select count(*) from PRODUTO")).toInt();
+    ResultadoIntegrador r;
+    {
+        TDMWeb dono;
+        dono.conecta(BancoDaLoja(olho.lojas(1).at(0)));
+        TDMWeb::Transacao trava(dono);
+        dono.executa(QStringLiteral("select produto_id from estoques where id = 1 for update"));  // product 1's row, by its key
+        r = roda(exportacao());
+    }
+
+    ASSERT_EQ(r.falhas.size(), 1) << r.falhas.join('\n').toStdString();
+    const QString calado = QStringLiteral("Estoque 1-CAFÉ TORRADO E MOÍDO 500G\nO servidor da loja 1-Loja 1 (%1) não respondeu em 1 segundos "
+                                          "e a operação foi interrompida: ")
+                               .arg(TestMySqlDatabase::host());
+    EXPECT_TRUE(r.falhas.front().startsWith(calado)) << r.falhas.front().toStdString();
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error: A integração terminou com erros:\n") + r.falhas.front()});
+    EXPECT_EQ(online->valor(QStringLiteral("select count(*) from estoques")).toInt(), produtos + 1);
+    EXPECT_EQ(online->linhas(QStringLiteral("select cast(quantidade as char) from estoques where produto_id = 2")), QStringList{"120.000"});
+    // A locking read queues behind any statement still waiting for the row:
+    // the one given up is not there.
+    EXPECT_EQ(online->valor(QStringLiteral("select cast(quantidade as char) from estoques where id = 1 for update")),
+              QVariant(QStringLiteral("12.000")));
+}
+
 // ---- the online system's products to VEXA ----
 
-TEST_F(IntegradorTest, ImportedProductsFollowTheTaxCodeAndThoseAlreadyInVexaAreReported)
+TEST_F(IntegradorTest, ImportedProductsFollowTheTaxCode)
 {
     sql(QStringLiteral("delete from PRODUTO where CODIGO = 5"));
     const ResultadoIntegrador r = roda(importacaoProdutos());
+    EXPECT_TRUE(r.falhas.isEmpty()) << r.falhas.join('\n').toStdString();
+    EXPECT_EQ(r.produtosImportados, 2);
 
-    const QString colunas = QStringLiteral(
-        "select NUMERO, DESCRICAO, REF, PCUSTO, PVENDA, CODFOR, SEQUENCIA, CODIGOBARRA, SITTRIBUTARIA, ALIQ, ALIQ_ECF, CSOSN, SUBGRUPO, CST, "
-        "ESTMEDIO, NBM, CFOP_DENTROUF, CFOP_FORAUF, CEST from PRODUTO where CODIGO = :C");
-    const auto linha = [&](int codigo) {
-        const Resultado res = olho.executa(colunas, {{QStringLiteral("C"), codigo}});
-        QStringList valores;
-        for (int i = 0; !res.vazio() && i < res.primeira().count(); ++i)
-            valores << (res.primeira().value(i).isNull() ? QStringLiteral("NULL") : res.primeira().value(i).toString());
-        return valores.join(QLatin1Char('|'));
-    };
-    EXPECT_EQ(linha(57), QStringLiteral("57|PAO DE QUEIJO CACAROLA 1KG|UND|0.0000|0.0000|1|01|0000000000057|ICMS|18|18|102|NULL|000|"
-                                        "7.5000|1905.90.90|5102|6102|"));
-    EXPECT_EQ(linha(5), QStringLiteral("5|REFRIGERANTE GUARANÁ 2L|UND|0.0000|0.0000|1|NULL|0000000000005|SUBTRIBUTARIA|0|0|500|NULL|060|"
-                                       "30.0000|2202.10.00|5405|6403|0300700"));
-
-    // Product 1 is VEXA's already: its row stays, the failure is reported.
-    EXPECT_EQ(valor(QStringLiteral("select DESCRICAO from PRODUTO where CODIGO = 1")), QVariant(QStringLiteral("CAFÉ TORRADO E MOÍDO 500G")));
-    ASSERT_EQ(r.falhas.size(), 1) << r.falhas.join('\n').toStdString();
-    EXPECT_TRUE(r.falhas.front().startsWith(QStringLiteral("Produto 1: "))) << r.falhas.front().toStdString();
-    EXPECT_FALSE(dialogs.shown.contains(kConcluido));
+    EXPECT_EQ(produtoNoVexa(57), QStringLiteral("57|PAO DE QUEIJO CACAROLA 1KG|UND|0.0000|0.0000|1|01|0000000000057|ICMS|18|18|102|NULL|000|"
+                                                "7.5000|1905.90.90|5102|6102|"));
+    EXPECT_EQ(produtoNoVexa(5), QStringLiteral("5|REFRIGERANTE GUARANÁ 2L|UND|0.0000|0.0000|1|NULL|0000000000005|SUBTRIBUTARIA|0|0|500|NULL|060|"
+                                               "30.0000|2202.10.00|5405|6403|0300700"));
 }
+
+// Products 1 and 5 of the online system are VEXA's own (the demo's first
+// shop has them too): they are left as VEXA has them and counted, never
+// reported; a product that fails for another reason still is.
+struct ProdutosNoVexa {
+    const char* nome;
+    const char* estraga;   // on the online database, empty for nothing
+    const char* falha;     // the start of the one failure, nullptr for none
+    int importados;
+};
+
+class ProdutosNoVexaTest : public IntegradorTest, public ::testing::WithParamInterface<ProdutosNoVexa> {};
+
+TEST_P(ProdutosNoVexaTest, AreLeftAsTheyAreAndNotReported)
+{
+    const ProdutosNoVexa& c = GetParam();
+    if (*c.estraga)
+        online->sql(QString::fromUtf8(c.estraga) + QLatin1Char(';'));
+    const QString antes1 = produtoNoVexa(1);
+    const QString antes5 = produtoNoVexa(5);
+    ASSERT_FALSE(antes1.isEmpty());
+    ASSERT_FALSE(antes5.isEmpty());
+
+    const ResultadoIntegrador r = roda(importacaoProdutos());
+
+    EXPECT_EQ(r.produtosJaNoVexa, 2);
+    EXPECT_EQ(r.produtosImportados, c.importados);
+    EXPECT_EQ(produtoNoVexa(1), antes1);
+    EXPECT_EQ(produtoNoVexa(5), antes5);
+    if (c.falha) {
+        ASSERT_EQ(r.falhas.size(), 1) << r.falhas.join('\n').toStdString();
+        EXPECT_TRUE(r.falhas.front().startsWith(QString::fromUtf8(c.falha))) << r.falhas.front().toStdString();
+        EXPECT_EQ(memo, r.falhas);
+        EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error: A integração terminou com erros:\n") + r.falhas.front()});
+        EXPECT_TRUE(produtoNoVexa(57).isEmpty());
+    } else {
+        EXPECT_TRUE(r.falhas.isEmpty()) << r.falhas.join('\n').toStdString();
+        EXPECT_TRUE(memo.isEmpty());
+        EXPECT_EQ(dialogs.shown, QStringList{kConcluido});
+        EXPECT_TRUE(produtoNoVexa(57).startsWith(QStringLiteral("57|PAO DE QUEIJO CACAROLA 1KG|"))) << produtoNoVexa(57).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ProdutosNoVexaTest,
+    ::testing::Values(ProdutosNoVexa{"NothingElseFails", "", nullptr, 1},
+                      // VEXA's NBM holds 10 characters
+                      ProdutosNoVexa{"AnotherProductFails", "update produtos set ncm = '1905.90.90.1' where id = 57", "Produto 57: ", 0}),
+    [](const ::testing::TestParamInfo<ProdutosNoVexa>& info) { return std::string(info.param.nome); });
 
 // ---- the cash sales to the front store ----
 

@@ -4,6 +4,7 @@
 #include "scripteddialogs.h"
 #include "vexabase.h"
 
+#include <functional>
 #include <optional>
 
 // VEXA's test base with store row 1 pointing at an online point-of-sale
@@ -32,6 +33,7 @@ protected:
         local.conecta(banco);
         storelink::TelaIntegrador tela;
         tela.memo = [this](const QString& texto) { memo << texto; };
+        tela.descricao = aoMostrarLinha;
         storelink::Integrador integrador(local, web, progress, dialogs, tela);
         return integrador.SBVEXAOnLine(opcoes);
     }
@@ -66,4 +68,5 @@ protected:
     platform::NoProgress progress;
     platform::ScriptedDialogs dialogs;
     QStringList memo;
+    std::function<void(const QString&)> aoMostrarLinha;  // the row a job is at, as the tab shows it
 };

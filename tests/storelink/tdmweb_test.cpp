@@ -1,7 +1,9 @@
 #include "TDMWeb.h"
+#include "mariadbproprio.h"
 #include "scripteddialogs.h"
 #include "vexabase.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpServer>
 
@@ -73,8 +75,12 @@ TEST_F(TDMWebTest, ASilentServerIsGivenUpAndItsStoreNamed)
         web.conecta(bancoDaLoja1());
         const QString texto = textoDoErro<ErroWeb>([&] { web.executa(QStringLiteral("delete from category_description")); });
         EXPECT_TRUE(texto.startsWith(calado)) << texto.toStdString();
+        EXPECT_FALSE(web.conectado());
     }
-    EXPECT_EQ(loja->linhas(QStringLiteral("select category_id, name from category_description")), QStringList{QStringLiteral("1|Categoria antiga")});
+    // A locking read queues behind a statement still waiting for the rows:
+    // the one given up was ended.
+    EXPECT_EQ(loja->linhas(QStringLiteral("select category_id, name from category_description for update")),
+              QStringList{QStringLiteral("1|Categoria antiga")});
 
     QTcpServer mudo;
     ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost, 0));
@@ -84,6 +90,27 @@ TEST_F(TDMWebTest, ASilentServerIsGivenUpAndItsStoreNamed)
     EXPECT_TRUE(texto.startsWith(QStringLiteral("O servidor da loja 1-Loja 1 (%1) não respondeu").arg(TestMySqlDatabase::host())))
         << texto.toStdString();
     EXPECT_FALSE(web.conectado());
+}
+
+// A connection the server ended (an administrator's KILL, a server that
+// went down) fails at once: it is told as a dropped connection of the store,
+// not as a silent server, and is marked closed for the caller to open again.
+TEST_F(TDMWebTest, ADroppedConnectionIsToldAsSuchAndMarkedClosed)
+{
+    web.conecta(bancoDaLoja1());
+    const qint64 sessao = web.valor(QStringLiteral("select connection_id()")).toLongLong();
+    ASSERT_GT(sessao, 0);
+    ASSERT_TRUE(loja->sql(QStringLiteral("KILL %1;").arg(sessao)));
+
+    const QString texto = textoDoErro<ErroWeb>([&] { web.executa(QStringLiteral("select 1")); });
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("A conexão com o servidor da loja 1-Loja 1 (%1) caiu e a operação foi interrompida: ")
+                                     .arg(TestMySqlDatabase::host())))
+        << texto.toStdString();
+    EXPECT_FALSE(web.conectado());
+
+    web.conecta(bancoDaLoja1());
+    EXPECT_TRUE(web.conectado());
+    EXPECT_EQ(web.valor(QStringLiteral("select count(*) from category_description")).toInt(), 1);
 }
 
 TEST_F(TDMWebTest, ATransactionNotCommittedLeavesTheTablesAsTheyWere)
@@ -134,5 +161,110 @@ TEST_F(TDMWebTest, ConexaoMySqlProbesTheOrdersOfTheShopOrOfTheRestaurant)
     EXPECT_FALSE(dialogs.shown[0].contains(TestMySqlDatabase::senha()));
     EXPECT_EQ(dialogs.shown[1], QStringLiteral("error: Erro na conexão com o site, VERIFIQUE! nenhuma loja escolhida"));
 }
+
+// After the store's server restarted, the session id storelink had is given
+// out again, here to a client of the test (the shop's own site, another
+// station). storelink's next statement must not end that client's session:
+// neither when the connection is found dropped at once, nor when it went
+// silent for the whole wait (a relay that stopped passing bytes) and the
+// session storelink would end is looked up on the restarted server.
+struct Reinicio {
+    const char* nome;
+    bool calado;           // storelink's connection goes through a relay that goes silent
+    const char* mensagem;  // the start of storelink's error; %1 the host
+};
+
+class RestartedStoreServer : public ::testing::TestWithParam<Reinicio> {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (TestMySqlDatabase::disponivel())
+            servidor = new MariaDbProprio;
+    }
+    static void TearDownTestSuite()
+    {
+        delete servidor;
+        servidor = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!TestMySqlDatabase::disponivel())
+            GTEST_SKIP() << TestMySqlDatabase::semServidor();
+        ASSERT_TRUE(servidor->pronto()) << "the test's own MariaDB server did not start: see " << qPrintable(servidor->log());
+    }
+    void TearDown() override
+    {
+        for (const QString& nome : conexoes) {
+            QSqlDatabase::database(nome, false).close();
+            QSqlDatabase::removeDatabase(nome);
+        }
+    }
+
+    // A connection of the test's own to the server; its id in *id.
+    QSqlDatabase novaConexao(qint64* id)
+    {
+        conexoes << QStringLiteral("reinicio-%1").arg(conexoes.size());
+        return servidor->conexao(conexoes.back(), id);
+    }
+
+    // New connections until one has that server id (the ids after a start
+    // count up from the same few); that one, open.
+    QSqlDatabase conexaoComId(qint64 id)
+    {
+        for (int i = 0; i < 200; ++i) {
+            qint64 dela = 0;
+            QSqlDatabase db = novaConexao(&dela);
+            if (dela >= id || dela == 0)
+                return db;
+            db.close();
+        }
+        return {};
+    }
+
+    static MariaDbProprio* servidor;
+    QStringList conexoes;
+};
+
+MariaDbProprio* RestartedStoreServer::servidor = nullptr;
+
+TEST_P(RestartedStoreServer, TheClientGivenTheOldIdIsNotKilled)
+{
+    const Reinicio& c = GetParam();
+    // A few connections first, so that the id storelink gets is one the
+    // restarted server gives out again.
+    for (int i = 0; i < 8; ++i) {
+        qint64 id = 0;
+        novaConexao(&id).close();
+    }
+    Retransmissor rele(servidor->porta());
+    ASSERT_GT(rele.porta(), 0);
+    storelink::BancoWeb banco = servidor->banco(c.calado ? rele.porta() : servidor->porta());
+    banco.esperaS = 1;
+    TDMWeb web;
+    web.conecta(banco);
+    const qint64 sessao = web.valor(QStringLiteral("select connection_id()")).toLongLong();
+
+    if (c.calado)
+        rele.congela();
+    ASSERT_TRUE(servidor->reinicia()) << "see " << qPrintable(servidor->log());
+    QSqlDatabase outro = conexaoComId(sessao);
+    QSqlQuery q(outro);
+    ASSERT_TRUE(q.exec(QStringLiteral("select connection_id()")) && q.next());
+    ASSERT_EQ(q.value(0).toLongLong(), sessao);
+
+    const QString texto = textoDoErro<ErroWeb>([&] { web.executa(QStringLiteral("select 1")); });
+    EXPECT_TRUE(texto.startsWith(QString::fromUtf8(c.mensagem).arg(banco.host))) << texto.toStdString();
+    EXPECT_FALSE(web.conectado());
+
+    EXPECT_TRUE(q.exec(QStringLiteral("select connection_id()")) && q.next()) << qPrintable(q.lastError().text());
+    EXPECT_EQ(q.value(0).toLongLong(), sessao);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, RestartedStoreServer,
+    ::testing::Values(Reinicio{"DroppedAtOnce", false, "A conexão com o servidor da loja 1-Loja 1 (%1) caiu e a operação foi interrompida: "},
+                      Reinicio{"SilentForTheWholeWait", true,
+                               "O servidor da loja 1-Loja 1 (%1) não respondeu em 1 segundos e a operação foi interrompida: "}),
+    [](const ::testing::TestParamInfo<Reinicio>& info) { return std::string(info.param.nome); });
 
 }  // namespace
