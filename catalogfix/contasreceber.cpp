@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QTime>
 
+#include <map>
 #include <set>
 
 namespace catalogfix {
@@ -337,10 +338,16 @@ void quitacao(Trace& trace, TDM& dm, const Row& q, std::set<int>& contrec, std::
                  QStringLiteral("Quitação ") + q.text(QStringLiteral("NREG")));
 }
 
+// An installment, or a row that carries a DAV's number, as decideDav weighs it.
+Lancamento lancamento(const Row& r, const char* vencimento)
+{
+    return {shared::Currency::fromVariant(r.value(QStringLiteral("VALOR"))), r.value(QLatin1String(vencimento)).toDate()};
+}
+
 // A row that carries a DAV's number: a paid note or a receivable.
 struct LinhaDaDav {
     Achado achado;
-    shared::Currency valor;
+    Lancamento lancamento;
 };
 
 // The paid notes, then the receivables, whose nnota is the DAV's number.
@@ -354,35 +361,35 @@ std::vector<LinhaDaDav> linhasDaDav(TDM& dm, const QVariant& dav)
                                            "WHERE nnota = :NNOTA ORDER BY CONTLANC")
                                 .arg(QLatin1String(tabela));
         for (const Row& r : dm.busca(sql, {{QStringLiteral("NNOTA"), dav}}).linhas)
-            linhas.push_back({Achado{marcador, r}, shared::Currency::fromVariant(r.value(QStringLiteral("VALOR")))});
+            linhas.push_back({Achado{marcador, r}, lancamento(r, "DATAVENC")});
     }
     return linhas;
 }
 
 }  // namespace
 
-DecisaoDav decideDav(const std::vector<shared::Currency>& linhas, const std::vector<shared::Currency>& parcelas)
+DecisaoDav decideDav(const std::vector<Lancamento>& linhas, const std::vector<Lancamento>& parcelas)
 {
     DecisaoDav d;
     d.linhas = static_cast<int>(linhas.size());
     d.linhaDaParcela.assign(parcelas.size(), -1);
     std::vector<bool> tomada(linhas.size(), false);
-    const auto toma = [&](std::size_t parcela, auto&& serve) {
-        for (std::size_t j = 0; j < linhas.size(); ++j) {
-            if (!tomada[j] && serve(linhas[j])) {
-                tomada[j] = true;
-                d.linhaDaParcela[parcela] = static_cast<int>(j);
-                return;
+    // Each installment still without a row takes the first row left that
+    // serves it.
+    const auto toma = [&](auto&& serve) {
+        for (std::size_t i = 0; i < parcelas.size(); ++i) {
+            for (std::size_t j = 0; j < linhas.size() && d.linhaDaParcela[i] < 0; ++j) {
+                if (!tomada[j] && serve(linhas[j], parcelas[i])) {
+                    tomada[j] = true;
+                    d.linhaDaParcela[i] = static_cast<int>(j);
+                }
             }
         }
     };
-    for (std::size_t i = 0; i < parcelas.size(); ++i)
-        toma(i, [&](const shared::Currency& valor) { return valor == parcelas[i]; });
-    if (linhas.size() >= parcelas.size()) {
-        for (std::size_t i = 0; i < parcelas.size(); ++i)
-            if (d.linhaDaParcela[i] < 0)
-                toma(i, [](const shared::Currency&) { return true; });
-    }
+    toma([](const Lancamento& l, const Lancamento& p) { return l.valor == p.valor && l.vencimento == p.vencimento; });
+    toma([](const Lancamento& l, const Lancamento& p) { return l.valor == p.valor; });
+    if (linhas.size() >= parcelas.size())
+        toma([](const Lancamento&, const Lancamento&) { return true; });
     d.conferir = !linhas.empty() && linhas.size() < parcelas.size();
     return d;
 }
@@ -390,15 +397,39 @@ DecisaoDav decideDav(const std::vector<shared::Currency>& linhas, const std::vec
 namespace {
 
 // The DAV of the installments from `inicio` of the list on, as the trace
-// meets it: its audit entry, else its rows against its installments, decided
-// before any of them is inserted.
+// meets it: its audit entry, else its rows against all its installments,
+// decided before any of them is inserted.
 struct DavDoRastreio {
     QString numero;
     std::optional<Row> auditoria;
     std::vector<LinhaDaDav> linhas;
     DecisaoDav decisao;
+    std::map<int, int> linhaDaParcela;  // by the installment's NREG: an index into the rows, or -1
     int parcelas = 0;
 };
+
+int nreg(const Row& parcela)
+{
+    return parcela.value(QStringLiteral("NREG")).toInt();
+}
+
+// The DAV's installments of every date; those of the list (since the start
+// date) that another station removed meanwhile are weighed as listed.
+std::vector<Row> parcelasDaDav(TDM& dm, const QVariant& dav, const std::vector<Row>& lista, std::size_t inicio)
+{
+    std::vector<Row> parcelas = dm.busca(QStringLiteral("SELECT nreg, data, valor FROM PARCELAS WHERE ndav = :NDAV "
+                                                        "ORDER BY data, nreg"),
+                                         {{QStringLiteral("NDAV"), dav}})
+                                    .linhas;
+    std::set<int> lidas;
+    for (const Row& p : parcelas)
+        lidas.insert(nreg(p));
+    for (std::size_t i = inicio; i < lista.size() && lista[i].text(QStringLiteral("NDAV")) == dav.toString(); ++i) {
+        if (!lidas.contains(nreg(lista[i])))
+            parcelas.push_back(lista[i]);
+    }
+    return parcelas;
+}
 
 DavDoRastreio leDav(TDM& dm, const std::vector<Row>& lista, std::size_t inicio)
 {
@@ -412,15 +443,18 @@ DavDoRastreio leDav(TDM& dm, const std::vector<Row>& lista, std::size_t inicio)
         dav.auditoria = auditoria.linhas.front();
         return dav;
     }
-    std::vector<shared::Currency> parcelas;
-    for (std::size_t i = inicio; i < lista.size() && lista[i].text(QStringLiteral("NDAV")) == dav.numero; ++i)
-        parcelas.push_back(shared::Currency::fromVariant(lista[i].value(QStringLiteral("VALOR"))));
+    const std::vector<Row> parcelas = parcelasDaDav(dm, numero, lista, inicio);
+    std::vector<Lancamento> vencimentos;
+    for (const Row& p : parcelas)
+        vencimentos.push_back(lancamento(p, "DATA"));
     dav.parcelas = static_cast<int>(parcelas.size());
     dav.linhas = linhasDaDav(dm, numero);
-    std::vector<shared::Currency> valores;
+    std::vector<Lancamento> lancados;
     for (const LinhaDaDav& l : dav.linhas)
-        valores.push_back(l.valor);
-    dav.decisao = decideDav(valores, parcelas);
+        lancados.push_back(l.lancamento);
+    dav.decisao = decideDav(lancados, vencimentos);
+    for (std::size_t i = 0; i < parcelas.size(); ++i)
+        dav.linhaDaParcela[nreg(parcelas[i])] = dav.decisao.linhaDaParcela[i];
     return dav;
 }
 
@@ -437,8 +471,8 @@ void imprimeAuditoria(Pagina& p, const Row& a)
     p.texto(73, a.text(QStringLiteral("NTITULO")));
 }
 
-// One installment, the `posicao`-th of its DAV.
-void parcela(Trace& trace, const Row& parc, const DavDoRastreio& dav, std::size_t posicao)
+// One installment of the list.
+void parcela(Trace& trace, const Row& parc, const DavDoRastreio& dav)
 {
     Pagina& p = trace.pagina();
     p.texto(2, parc.text(QStringLiteral("CODC")), kNegrito);
@@ -452,7 +486,7 @@ void parcela(Trace& trace, const Row& parc, const DavDoRastreio& dav, std::size_
 
     if (dav.auditoria) {
         imprimeAuditoria(p, *dav.auditoria);
-    } else if (const int linha = dav.decisao.linhaDaParcela.at(posicao); linha >= 0) {
+    } else if (const int linha = dav.linhaDaParcela.at(nreg(parc)); linha >= 0) {
         const Achado& achado = dav.linhas.at(static_cast<std::size_t>(linha)).achado;
         p.texto(6, QString::fromUtf8(achado.marcador), kNegrito);
         imprimeAchado(p, achado.linha, 50, 31);
@@ -536,7 +570,6 @@ std::optional<Rastreio> procurarParcelas(TDM& dm, Dialogs& dialogs, Progress& st
                                          report::Output& saida, const report::Job& job)
 {
     std::size_t n = 0;
-    std::size_t inicioDav = 0;
     DavDoRastreio dav;
     return rastreia(dm, dialogs, status, opcoes, saida, job,
                     QStringLiteral("SELECT m.codc, m.nomecli, p.ndav, m.condpgtp, p.data, p.valor, m.status, m.codfunc, p.nreg "
@@ -548,12 +581,11 @@ std::optional<Rastreio> procurarParcelas(TDM& dm, Dialogs& dialogs, Progress& st
                         const std::size_t indice = n++;
                         trace.status().status(QStringLiteral("Aguarde, processando dados... ") + QString::number(n));
                         if (indice == 0 || lista[indice - 1].text(QStringLiteral("NDAV")) != parc.text(QStringLiteral("NDAV"))) {
-                            inicioDav = indice;
                             dav = leDav(dm, lista, indice);
                             if (!dav.auditoria && dav.decisao.conferir)
                                 trace.rastreio().conferir << dav.numero;
                         }
-                        parcela(trace, parc, dav, indice - inicioDav);
+                        parcela(trace, parc, dav);
                     });
 }
 

@@ -35,6 +35,13 @@ struct Rastreio {
     platform::report::Document relatorio;
 };
 
+// An installment of a DAV, or a row that carries the DAV's number: its
+// amount as stored and its due date.
+struct Lancamento {
+    shared::Currency valor;
+    QDate vencimento;
+};
+
 // How the installments of one DAV meet the rows that carry its number
 // (paid notes and receivables), decided before any of them is inserted.
 struct DecisaoDav {
@@ -45,13 +52,13 @@ struct DecisaoDav {
     bool conferir = false;  // some rows, but fewer than installments
 };
 
-// The rows' amounts against the installments' amounts, both as stored. No
-// row: every installment is missing. As many rows as installments or more:
-// none is missing; each installment takes a row of its own amount where
-// there is one, and the others take the rows left, in order. Fewer rows:
-// only the installments that a row of the same amount matches are found,
-// the others are missing, and the DAV is to be checked.
-DecisaoDav decideDav(const std::vector<shared::Currency>& linhas, const std::vector<shared::Currency>& parcelas);
+// The rows against the installments, amounts as stored. Each installment
+// takes a row of its own: one of its amount and due date where there is one,
+// else one of its amount. No row: every installment is missing. As many rows
+// as installments or more: none is missing; the installments left take the
+// rows left, in order. Fewer rows: the installments left are missing, and
+// the DAV is to be checked.
+DecisaoDav decideDav(const std::vector<Lancamento>& linhas, const std::vector<Lancamento>& parcelas);
 
 // The report's page: 66 lines of 85 columns at 12 characters per inch.
 platform::report::TextPageSetup paginaDeuPorConta();
@@ -74,10 +81,13 @@ std::optional<Rastreio> rastreioNotasOrfas(TDM& dm, platform::Dialogs& dialogs, 
 
 // "Procurar Parcelas": the installments of the closed DAVs since the start
 // date; a DAV in the audit trail is found there, the others are decided DAV
-// by DAV (decideDav) against the paid notes and receivables that carry the
-// DAV's number, before any of their installments is inserted. A DAV with
-// fewer rows than installments is listed at the end ("CONFERIR DAV..:"). An
-// inserted receivable carries the DAV's number, so the next trace counts it.
+// by DAV (decideDav): all the DAV's installments, of every date, against the
+// paid notes and receivables that carry the DAV's number, before any of its
+// installments is inserted. Only the installments since the start date are
+// reported and, when missing, inserted. A DAV with fewer rows than
+// installments is listed at the end ("CONFERIR DAV..:"). An inserted
+// receivable carries the DAV's number and the installment's due date, so the
+// next trace counts it.
 std::optional<Rastreio> procurarParcelas(TDM& dm, platform::Dialogs& dialogs, platform::Progress& status,
                                          const OpcoesReceber& opcoes, platform::report::Output& saida,
                                          const platform::report::Job& job);

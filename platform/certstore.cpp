@@ -18,7 +18,9 @@
 #include <p11-kit/p11-kit.h>
 #include <p11-kit/pkcs11.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -270,38 +272,63 @@ bool readCertificates(CK_FUNCTION_LIST* module, CK_SESSION_HANDLE session, const
     }
 }
 
-PinOwner pinOwner(const CK_TOKEN_INFO& info, const Settings& settings)
+// An initialised token in a slot of a module.
+struct PresentToken {
+    CK_FUNCTION_LIST* module = nullptr;
+    CK_SLOT_ID slot = 0;
+    CK_TOKEN_INFO info{};
+
+    QString label() const { return blankPadded(info.label, sizeof info.label); }
+    QString serial() const { return blankPadded(info.serialNumber, sizeof info.serialNumber); }
+    // One device, also when two modules reach it: its serial number; a slot
+    // of its own for a token without one.
+    QString device() const
+    {
+        const QString number = serial();
+        return number.isEmpty() ? QStringLiteral("%1/%2").arg(reinterpret_cast<quintptr>(module)).arg(slot) : number;
+    }
+};
+
+// The token against TokenDoPin, among every token present: a serial number
+// names its token; a label names a token only when no other device carries
+// it (tokens of one model often share the factory's label).
+PinOwner pinOwner(const PresentToken& token, const std::vector<PresentToken>& present, const Settings& settings)
 {
     const QString named = settings.pinToken.trimmed();
     if (named.isEmpty())
         return PinOwner::NoneNamed;
-    const bool thisOne = named.compare(blankPadded(info.label, sizeof info.label), Qt::CaseInsensitive) == 0
-                         || named.compare(blankPadded(info.serialNumber, sizeof info.serialNumber), Qt::CaseInsensitive) == 0;
-    return thisOne ? PinOwner::ThisToken : PinOwner::AnotherToken;
+    const auto names = [&](const QString& text) { return named.compare(text, Qt::CaseInsensitive) == 0; };
+    if (std::any_of(present.begin(), present.end(), [&](const PresentToken& t) { return names(t.serial()); }))
+        return names(token.serial()) ? PinOwner::ThisToken : PinOwner::AnotherToken;
+    if (!names(token.label()))
+        return PinOwner::AnotherToken;
+    std::set<QString> carriers;
+    for (const PresentToken& t : present) {
+        if (names(t.label()))
+            carriers.insert(t.device());
+    }
+    return carriers.size() == 1 ? PinOwner::ThisToken : PinOwner::SharedLabel;
 }
 
-void readToken(CK_FUNCTION_LIST* module, CK_SLOT_ID slot, const Settings& settings, Listing& listing)
+void readToken(const PresentToken& present, PinOwner owner, const Settings& settings, Listing& listing)
 {
-    CK_TOKEN_INFO info{};
-    CK_RV rv = module->C_GetTokenInfo(slot, &info);
-    if (rv != CKR_OK) {
-        listing.problems << QStringLiteral("token %1: ").arg(slot) + pkcs11Reason("C_GetTokenInfo", rv);
-        return;
-    }
-    // Nothing to list on a token that was never initialised.
-    if (!(info.flags & CKF_TOKEN_INITIALIZED))
-        return;
-    const QString token = QStringLiteral("token ") + blankPadded(info.label, sizeof info.label);
+    CK_FUNCTION_LIST* module = present.module;
+    const CK_TOKEN_INFO& info = present.info;
+    const QString token = QStringLiteral("token ") + present.label();
     CK_SESSION_HANDLE session = 0;
-    rv = module->C_OpenSession(slot, CKF_SERIAL_SESSION, nullptr, nullptr, &session);
+    CK_RV rv = module->C_OpenSession(present.slot, CKF_SERIAL_SESSION, nullptr, nullptr, &session);
     if (rv != CKR_OK) {
         listing.problems << token + QStringLiteral(": ") + pkcs11Reason("C_OpenSession", rv);
         return;
     }
     const bool shown = readCertificates(module, session, token, listing);
-    const LoginDecision decision = loginDecision(info.flags, shown, pinOwner(info, settings), !settings.tokenPin.isEmpty());
-    if (!decision.problem.isEmpty())
-        listing.problems << token + QStringLiteral(": ") + decision.problem;
+    const LoginDecision decision = loginDecision(info.flags, shown, owner, !settings.tokenPin.isEmpty());
+    if (!decision.problem.isEmpty()) {
+        const QString which = owner == PinOwner::SharedLabel
+                                  ? QStringLiteral(" (número de série deste token: %1)").arg(present.serial())
+                                  : QString();
+        listing.problems << token + QStringLiteral(": ") + decision.problem + which;
+    }
     if (decision.logIn) {
         QByteArray pin = settings.tokenPin.toUtf8();
         rv = module->C_Login(session, CKU_USER, reinterpret_cast<CK_UTF8CHAR*>(pin.data()), static_cast<CK_ULONG>(pin.size()));
@@ -317,7 +344,8 @@ void readToken(CK_FUNCTION_LIST* module, CK_SLOT_ID slot, const Settings& settin
     module->C_CloseSession(session);
 }
 
-void readModule(CK_FUNCTION_LIST* module, const Settings& settings, Listing& listing)
+// The initialised tokens in the slots of a module, added to `tokens`.
+void findTokens(CK_FUNCTION_LIST* module, std::vector<PresentToken>& tokens, Listing& listing)
 {
     CK_ULONG count = 0;
     CK_RV rv = module->C_GetSlotList(CK_TRUE, nullptr, &count);
@@ -332,8 +360,28 @@ void readModule(CK_FUNCTION_LIST* module, const Settings& settings, Listing& lis
         return;
     }
     slotIds.resize(count);
-    for (CK_SLOT_ID slot : slotIds)
-        readToken(module, slot, settings, listing);
+    for (CK_SLOT_ID slot : slotIds) {
+        PresentToken token{module, slot, {}};
+        rv = module->C_GetTokenInfo(slot, &token.info);
+        if (rv != CKR_OK) {
+            listing.problems << QStringLiteral("token %1: ").arg(slot) + pkcs11Reason("C_GetTokenInfo", rv);
+            continue;
+        }
+        // Nothing to list on a token that was never initialised.
+        if (token.info.flags & CKF_TOKEN_INITIALIZED)
+            tokens.push_back(token);
+    }
+}
+
+// The tokens of the modules, each weighed against TokenDoPin among all of
+// them.
+void readModules(const std::vector<CK_FUNCTION_LIST*>& modules, const Settings& settings, Listing& listing)
+{
+    std::vector<PresentToken> tokens;
+    for (CK_FUNCTION_LIST* module : modules)
+        findTokens(module, tokens, listing);
+    for (const PresentToken& token : tokens)
+        readToken(token, pinOwner(token, tokens, settings), settings, listing);
 }
 
 // Modules that hold the trusted authorities of the system, never a holder's certificate.
@@ -359,14 +407,21 @@ void readTokens(const Settings& settings, Listing& listing)
             listing.problems << QStringLiteral("Módulos PKCS#11: ") + p11KitReason();
             return;
         }
+        std::vector<CK_FUNCTION_LIST*> holders;
         for (CK_FUNCTION_LIST** module = modules; *module; ++module) {
             if (!isTrustModule(*module))
-                readModule(*module, settings, listing);
+                holders.push_back(*module);
         }
+        readModules(holders, settings, listing);
         p11_kit_modules_finalize_and_release(modules);
         return;
     }
-    for (const QString& path : settings.pkcs11Modules) {
+    // All loaded at once, so that each token is weighed against the tokens of
+    // every module; a module named twice is loaded once.
+    QStringList paths = settings.pkcs11Modules;
+    paths.removeDuplicates();
+    std::vector<CK_FUNCTION_LIST*> loaded;
+    for (const QString& path : paths) {
         CK_FUNCTION_LIST* module = p11_kit_module_load(QFile::encodeName(path).constData(), 0);
         if (!module) {
             listing.problems << path + QStringLiteral(": ") + p11KitReason();
@@ -374,11 +429,15 @@ void readTokens(const Settings& settings, Listing& listing)
         }
         const CK_RV rv = p11_kit_module_initialize(module);
         if (rv == CKR_OK) {
-            readModule(module, settings, listing);
-            p11_kit_module_finalize(module);
+            loaded.push_back(module);
         } else {
             listing.problems << path + QStringLiteral(": ") + pkcs11Reason("C_Initialize", rv);
+            p11_kit_module_release(module);
         }
+    }
+    readModules(loaded, settings, listing);
+    for (CK_FUNCTION_LIST* module : loaded) {
+        p11_kit_module_finalize(module);
         p11_kit_module_release(module);
     }
 }
@@ -417,6 +476,9 @@ LoginDecision loginDecision(unsigned long tokenFlags, bool certificatesShown, Pi
     if (owner == PinOwner::NoneNamed)
         return {false, QStringLiteral("os certificados só aparecem com o PIN; o PIN configurado só é dado ao token "
                                       "indicado em [Certificados] TokenDoPin (rótulo ou número de série)")};
+    if (owner == PinOwner::SharedLabel)
+        return {false, QStringLiteral("o rótulo indicado em [Certificados] TokenDoPin é de mais de um token presente; "
+                                      "o PIN não foi dado a nenhum deles: indique ali o número de série do token da empresa")};
     if (tokenFlags & CKF_USER_PIN_LOCKED)
         return {false, QStringLiteral("PIN bloqueado; os certificados do token não foram lidos")};
     if (tokenFlags & CKF_USER_PIN_FINAL_TRY)

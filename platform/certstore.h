@@ -22,8 +22,9 @@
 //   PinToken       the PIN of the company's token, for a token that shows
 //                  its certificates only after a login (most show them
 //                  without it)
-//   TokenDoPin     that token's label or serial number: the one token the
-//                  PIN is ever given to
+//   TokenDoPin     that token's serial number, or its label when no other
+//                  token present carries the same: the one token the PIN
+//                  is ever given to
 // Passwords and PINs are only handed to OpenSSL and the tokens, never logged
 // or shown. Tokens are listed without a login; a token that is not
 // initialised (an empty reader slot, SoftHSM's free slot) is left out.
@@ -76,8 +77,10 @@ struct LoginDecision {
     bool logIn = false;
     QString problem;
 };
-// The token against TokenDoPin.
-enum class PinOwner { ThisToken, AnotherToken, NoneNamed };
+// The token against TokenDoPin. SharedLabel: TokenDoPin is this token's
+// label, and another token present carries it too; only a serial number
+// tells them apart.
+enum class PinOwner { ThisToken, AnotherToken, NoneNamed, SharedLabel };
 LoginDecision loginDecision(unsigned long tokenFlags, bool certificatesShown, PinOwner owner, bool pinSet);
 
 // Every certificate of the folder and of the tokens. A file or a token that

@@ -1240,6 +1240,11 @@ bool Statement::next()
     d->haveRow = false;
     if (!d->cursorOpen)
         return false;
+    // A select "with lock" takes each row's lock as it fetches it, and waits
+    // there for a row another transaction holds: a wait that ran out is told
+    // apart here as it is when a statement runs.
+    QElapsedTimer fetching;
+    fetching.start();
     ISC_STATUS_ARRAY status{};
     const ISC_STATUS rc = isc_dsql_fetch(status, &d->handle, SQLDA_VERSION1, d->out.p);
     if (rc == 100) {
@@ -1247,8 +1252,9 @@ bool Statement::next()
         return false;
     }
     if (rc != 0 || failed(status)) {
+        const qint64 waited = fetching.elapsed();
         d->closeCursor();
-        d->failWith(status);
+        d->failWith(status, waited);
     }
     d->readRow();
     return true;

@@ -78,9 +78,10 @@ public:
     Kind kind() const { return kind_; }
     bool isLockConflict() const { return kind_ == Kind::LockConflict; }
     bool isKeyViolation() const { return kind_ == Kind::KeyViolation; }
-    // A lock conflict after the whole lock time-out was waited for: the row
-    // is still held. Otherwise a conflict met with a wait means the holder
-    // committed meanwhile and the row is free now.
+    // A lock conflict after the whole lock time-out was waited for, by a
+    // statement or by the fetch of a select "with lock": the row is still
+    // held. Otherwise a conflict met with a wait means the holder committed
+    // meanwhile and the row is free now.
     bool isLockTimeout() const { return waitedOut_; }
     // Portuguese text for the user.
     QString message() const { return message_; }

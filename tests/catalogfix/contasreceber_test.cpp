@@ -238,14 +238,18 @@ TEST_F(ContasReceberTest, PageBreaksAfterLine63WithTheHeaderRepeated)
     EXPECT_EQ(linha(*paginas[1].findText("RELAÇÃO DE DEU POR CONTA")), 2);
 }
 
-// The rows of a DAV against its installments, amounts as stored.
+// The rows of a DAV against its installments, amounts as stored, due dates
+// where they tell equal amounts apart.
 TEST(DecisaoDavTest, RowsAgainstInstallments)
 {
-    const auto v = [](const char* texto) { return shared::Currency::fromText(QString::fromLatin1(texto)); };
+    const auto v = [](const char* texto, const QDate& vencimento = {}) {
+        return Lancamento{shared::Currency::fromText(QString::fromLatin1(texto)), vencimento};
+    };
+    const auto dia = [](int mes) { return QDate(2025, mes, 10); };
     const struct {
         const char* nome;
-        std::vector<shared::Currency> linhas;
-        std::vector<shared::Currency> parcelas;
+        std::vector<Lancamento> linhas;
+        std::vector<Lancamento> parcelas;
         std::vector<int> esperado;
         bool conferir;
     } casos[] = {
@@ -257,6 +261,12 @@ TEST(DecisaoDavTest, RowsAgainstInstallments)
         {"more rows than installments", {v("50"), v("20"), v("30")}, {v("30"), v("50")}, {2, 0}, false},
         {"fewer rows: only equal amounts found", {v("33.3333")}, {v("33.3333"), v("33.3333"), v("33.3333")}, {0, -1, -1}, true},
         {"fewer rows: two decimals are not the amount stored", {v("33.33")}, {v("33.3333"), v("33.3333")}, {-1, -1}, true},
+        {"fewer rows: the last due date missing", {v("100", dia(2)), v("100", dia(3))},
+         {v("100", dia(2)), v("100", dia(3)), v("100", dia(4))}, {0, 1, -1}, true},
+        {"fewer rows: the middle due date missing", {v("100", dia(2)), v("100", dia(4))},
+         {v("100", dia(2)), v("100", dia(3)), v("100", dia(4))}, {0, -1, 1}, true},
+        {"a row of its due date but another amount is not its own", {v("90", dia(3)), v("100", dia(5))},
+         {v("100", dia(3)), v("90", dia(4))}, {1, 0}, false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -423,3 +433,55 @@ TEST_F(ContasReceberTest, ReceivableOfAnotherStationBetweenTwoInsertsTakesItsOwn
     EXPECT_EQ(coluna("SELECT CODCLI FROM CONTREC WHERE CONTLANC > 102 ORDER BY CONTLANC"), QStringList({"20", "99", "20"}));
     EXPECT_EQ(generator(), "105");
 }
+
+// DAV 960: three installments of 100,00 due 10/02, 10/03 and 10/04/2025, of
+// which VEXA has some receivables. Whatever the start date, the DAV's
+// installments of every date are weighed against its receivables; only a
+// missing one due on or after the start date is reported and inserted, once.
+struct CasoDav960 {
+    const char* nome;
+    QDate inicio;
+    std::vector<int> lancados;   // months of the receivables VEXA has
+    QStringList inseridos;       // due dates of those inserted
+};
+
+class ProcurarParcelasDesde : public ContasReceberTest, public ::testing::WithParamInterface<CasoDav960> {};
+
+TEST_P(ProcurarParcelasDesde, InsertsTheMissingInstallmentOnceWhateverTheStartDate)
+{
+    const CasoDav960& c = GetParam();
+    QString linhas = "DELETE FROM PARCELAS;"
+                     "INSERT INTO MOV (NUMERO, STATUS, CODC, NOMECLI, CODFUNC, CONDPGTP, DATAMOV) VALUES (960, 'FECHADO', 40, 'TRES MESES', 3, 'A PRAZO', '2025-01-10');";
+    for (int mes : {2, 3, 4})
+        linhas += QStringLiteral("INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (%1, 960, '2025-%2-10', 100);").arg(30 + mes).arg(mes, 2, 10, QLatin1Char('0'));
+    for (int mes : c.lancados)
+        linhas += QStringLiteral("INSERT INTO CONTREC (CONTLANC, CODCLI, NOME, NNOTA, NDAV, NTITULO, DATALANC, DATAVENC, VALOR) "
+                                 "VALUES (%1, 40, 'TRES MESES', 960, 960, '960-%2/3', '2025-01-10', '2025-%3-10', 100);")
+                      .arg(130 + mes).arg(mes - 1).arg(mes, 2, 10, QLatin1Char('0'));
+    script(linhas);
+    const auto vencimentos = [&] { return coluna("SELECT DATAVENC FROM CONTREC WHERE NNOTA = 960 AND NTITULO = 'RESTANTE' ORDER BY DATAVENC"); };
+    const OpcoesReceber desde{c.inicio, true, false};
+
+    dialogs.confirmAnswers = {true};
+    const std::optional<Rastreio> r = parcelas(desde);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(vencimentos(), c.inseridos);
+    EXPECT_EQ(r->inseridos.size(), c.inseridos.size());
+    EXPECT_EQ(r->naoEncontrados, c.inseridos.size());
+    EXPECT_EQ(r->conferir, QStringList({"960"}));
+
+    dialogs.confirmAnswers = {true};
+    const std::optional<Rastreio> de_novo = parcelas(desde);
+    ASSERT_TRUE(de_novo.has_value());
+    EXPECT_TRUE(de_novo->inseridos.isEmpty());
+    EXPECT_EQ(de_novo->naoEncontrados, 0);
+    EXPECT_EQ(vencimentos(), c.inseridos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dav960, ProcurarParcelasDesde,
+    ::testing::Values(CasoDav960{"FromAprilTheAprilOneMissing", QDate(2025, 4, 1), {2, 3}, {"2025-04-10"}},
+                      CasoDav960{"FromJanuaryTheAprilOneMissing", QDate(2025, 1, 1), {2, 3}, {"2025-04-10"}},
+                      CasoDav960{"FromAprilTheMarchOneMissingBeforeTheStart", QDate(2025, 4, 1), {2, 4}, {}},
+                      CasoDav960{"FromJanuaryTheMarchOneMissing", QDate(2025, 1, 1), {2, 4}, {"2025-03-10"}}),
+    [](const ::testing::TestParamInfo<CasoDav960>& info) { return std::string(info.param.nome); });

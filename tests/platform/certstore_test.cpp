@@ -206,6 +206,9 @@ TEST(CertStoreToken, LogsInOnlyToTheNamedTokenThatHidesItsCertificatesAndIsNotNe
          "o token recusou um PIN desde o último aceito"},
         {"locked", login | CKF_USER_PIN_LOCKED, false, PinOwner::ThisToken, true, false, "PIN bloqueado"},
         {"final try of another token", login | CKF_USER_PIN_FINAL_TRY, false, PinOwner::AnotherToken, true, false, ""},
+        {"a label several tokens carry", login, false, PinOwner::SharedLabel, true, false,
+         "o rótulo indicado em [Certificados] TokenDoPin é de mais de um token presente"},
+        {"a label several tokens carry, certificates shown", login, true, PinOwner::SharedLabel, true, false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,6 +278,54 @@ TEST(CertStoreToken, PinGoesOnlyToTheNamedTokenAndOnlyWhenNeeded)
     EXPECT_EQ(serials(listing.certificates), QStringList({"0A03"}));
     ASSERT_EQ(listing.problems.size(), 2);
     EXPECT_TRUE(listing.problems.at(0).contains(QStringLiteral("[Certificados] TokenDoPin"))) << listing.problems.at(0).toStdString();
+}
+
+// Two tokens of one model that carry the factory's label "TOKEN A3": the
+// company's and its owner's personal one, with PINs of their own, both
+// showing their certificates only after a login. The label names neither:
+// no start gives the PIN to any of them (so none is ever refused and the
+// personal token never counts a wrong try), and each token's problem line
+// asks for the serial number, giving its own. The company token's serial
+// number in TokenDoPin opens it, and only it.
+TEST(CertStoreToken, ALabelThatTwoTokensCarryNamesNeitherAndASerialNamesItsToken)
+{
+    const QString rotulo = QStringLiteral("TOKEN A3");
+    testcertificates::SoftHsmToken empresa(rotulo, QStringLiteral("1234"));
+    ASSERT_TRUE(empresa.initError().isEmpty()) << empresa.initError().toStdString();
+    QString pessoal;
+    ASSERT_EQ(empresa.addToken(rotulo, QStringLiteral("5678"), &pessoal), QString());
+    ASSERT_NE(pessoal, empresa.serial());
+    ASSERT_EQ(empresa.addCertificate(company(QStringLiteral("EMPRESA A3 LTDA"), QStringLiteral("12345678000195"), "\x0b\x01"),
+                                     QStringLiteral("empresa"), true, empresa.serial()),
+              QString());
+    ASSERT_EQ(empresa.addCertificate(Spec{QStringLiteral("DONO DA EMPRESA"), {}, kNextYear, "\x0b\x02"}, QStringLiteral("pessoal"),
+                                     true, pessoal),
+              QString());
+
+    const auto lista = [](const QString& tokenDoPin) {
+        TestInstallation inst;
+        inst.setSetting(QStringLiteral("Certificados"), QStringLiteral("ModulosPKCS11"), testcertificates::SoftHsmToken::module());
+        inst.setSetting(QStringLiteral("Certificados"), QStringLiteral("PinToken"), QStringLiteral("1234"));
+        inst.setSetting(QStringLiteral("Certificados"), QStringLiteral("TokenDoPin"), tokenDoPin);
+        return certstore::read(certstore::Settings::fromInstallation());
+    };
+    for (int inicio = 1; inicio <= 3; ++inicio) {
+        SCOPED_TRACE(inicio);
+        const certstore::Listing listing = lista(rotulo);
+        EXPECT_TRUE(listing.certificates.isEmpty());
+        const QString aviso = QStringLiteral("token TOKEN A3: o rótulo indicado em [Certificados] TokenDoPin é de mais de um "
+                                             "token presente; o PIN não foi dado a nenhum deles: indique ali o número de "
+                                             "série do token da empresa (número de série deste token: %1)");
+        QStringList problemas = listing.problems;
+        problemas.sort();
+        QStringList esperados = {aviso.arg(empresa.serial()), aviso.arg(pessoal)};
+        esperados.sort();
+        EXPECT_EQ(problemas, esperados);
+    }
+
+    const certstore::Listing porSerie = lista(empresa.serial());
+    EXPECT_EQ(serials(porSerie.certificates), QStringList({"0B01"}));
+    EXPECT_TRUE(porSerie.problems.isEmpty()) << porSerie.problems.join('\n').toStdString();
 }
 
 }  // namespace

@@ -365,6 +365,53 @@ TEST_P(FirebirdTransactions, ShortWorkIsTriedAgainAfterALockConflict)
     EXPECT_EQ(one(check, "SELECT VALOR FROM T WHERE ID = 1").toString(), "23.5000");  // 1.5 + 2 x (1 + 10)
 }
 
+// A select "with lock" takes its rows' locks as it fetches them, and waits
+// there for a row another transaction holds. A wait that ran out at the fetch
+// is a lock time-out, raised at once and not waited for again; a holder that
+// lets the row go during the wait lets the work through.
+TEST_P(FirebirdTransactions, AFetchWithLockThatWaitedOutIsALockTimeout)
+{
+    const QString path = scratch();
+    Attachment holder;
+    holder.open(path);
+    Attachment db;
+    db.open(path);
+    const firebird::TransactionOptions options{false, 2};
+    const auto locksTheRow = [&](int& runs) {
+        return firebird::runShort(db, options, 5, [&](Transaction& t) {
+            ++runs;
+            return one(t, "select ID from T where ID = 1 with lock").toInt();
+        });
+    };
+
+    Transaction holding(holder, firebird::kShortWrite);
+    holding.exec("UPDATE T SET NOME = 'preso' WHERE ID = 1");
+    int runs = 0;
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        locksTheRow(runs);
+        ADD_FAILURE() << "the held row was locked";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.isLockTimeout()) << e.what();
+        EXPECT_EQ(e.message(), QString::fromUtf8("Registro em uso por outro usuário (tabela T). "
+                                                 "Aguarde alguns instantes e tente novamente."));
+    }
+    EXPECT_EQ(runs, 1);
+    EXPECT_LT(clock.elapsed(), 2 * 1000 * options.lockTimeout);
+    holding.rollback();
+
+    Transaction holdingAWhile(holder, firebird::kShortWrite);
+    holdingAWhile.exec("UPDATE T SET NOME = 'preso' WHERE ID = 1");
+    auto release = std::async(std::launch::async, [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        holdingAWhile.commit();
+    });
+    runs = 0;
+    EXPECT_EQ(locksTheRow(runs), 1);
+    release.get();
+}
+
 // The edges of binding: values outside the common path are stored as what
 // they are or refused with a reason, never turned into something else.
 struct FirebirdValues : FirebirdTransactions {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <openssl/ec.h>
 #include <openssl/evp.h>
@@ -66,13 +67,35 @@ QByteArray fromBio(BIO* bio)
     return bytes;
 }
 
-QString run(const QString& program, const QStringList& arguments)
+// Empty text, or what the program said when it failed; what it wrote in
+// `output` when asked for.
+QString run(const QString& program, const QStringList& arguments, QString* output = nullptr)
 {
     QProcess process;
     process.start(program, arguments);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return program + QStringLiteral(": ") + QString::fromLocal8Bit(process.readAllStandardError())
                + process.errorString();
+    if (output)
+        *output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    return {};
+}
+
+// The serial number of the token in a slot, as softhsm2-util shows the slots.
+QString serialInSlot(const QString& slot)
+{
+    QString shown;
+    if (!run(QStringLiteral("softhsm2-util"), {QStringLiteral("--show-slots")}, &shown).isEmpty())
+        return {};
+    // "Slot N" at the start of a line opens a slot's block.
+    static const QRegularExpression slotLine(QStringLiteral("^Slot (\\d+)\\s*$"));
+    bool inSlot = false;
+    for (const QString& line : shown.split(QLatin1Char('\n'))) {
+        if (const QRegularExpressionMatch m = slotLine.match(line); m.hasMatch())
+            inSlot = m.captured(1) == slot;
+        else if (inSlot && line.trimmed().startsWith(QLatin1String("Serial number:")))
+            return line.section(QLatin1Char(':'), 1).trimmed();
+    }
     return {};
 }
 
@@ -105,7 +128,7 @@ QByteArray pfx(const Spec& spec, const QString& password)
     return fromBio(bio);
 }
 
-SoftHsmToken::SoftHsmToken(const QString& label, const QString& pin) : label_(label)
+SoftHsmToken::SoftHsmToken(const QString& label, const QString& pin)
 {
     hadConf_ = qEnvironmentVariableIsSet("SOFTHSM2_CONF");
     savedConf_ = qgetenv("SOFTHSM2_CONF");
@@ -120,15 +143,28 @@ SoftHsmToken::SoftHsmToken(const QString& label, const QString& pin) : label_(la
     file.write("directories.tokendir = " + QFile::encodeName(tokens) + "\nobjectstore.backend = file\nlog.level = ERROR\n");
     file.close();
     qputenv("SOFTHSM2_CONF", QFile::encodeName(conf));
-    initError_ = addToken(label, pin);
+    initError_ = addToken(label, pin, &serial_);
 }
 
-QString SoftHsmToken::addToken(const QString& label, const QString& pin)
+QString SoftHsmToken::addToken(const QString& label, const QString& pin, QString* serial)
 {
-    pins_[label] = pin;
-    return run(QStringLiteral("softhsm2-util"), {QStringLiteral("--init-token"), QStringLiteral("--free"), QStringLiteral("--label"),
-                                                 label, QStringLiteral("--pin"), pin, QStringLiteral("--so-pin"),
-                                                 QStringLiteral("87654321")});
+    QString said;
+    const QString failure = run(QStringLiteral("softhsm2-util"),
+                                {QStringLiteral("--init-token"), QStringLiteral("--free"), QStringLiteral("--label"), label,
+                                 QStringLiteral("--pin"), pin, QStringLiteral("--so-pin"), QStringLiteral("87654321")},
+                                &said);
+    if (!failure.isEmpty())
+        return failure;
+    static const QRegularExpression reassigned(QStringLiteral("reassigned to slot (\\d+)"));
+    const QString number = serialInSlot(reassigned.match(said).captured(1));
+    if (number.isEmpty())
+        return QStringLiteral("softhsm2-util: número de série do token novo não encontrado em: ") + said;
+    pins_[number] = pin;
+    if (!labels_.contains(label))
+        labels_[label] = number;
+    if (serial)
+        *serial = number;
+    return {};
 }
 
 SoftHsmToken::~SoftHsmToken()
@@ -139,9 +175,9 @@ SoftHsmToken::~SoftHsmToken()
         qunsetenv("SOFTHSM2_CONF");
 }
 
-QString SoftHsmToken::addCertificate(const Spec& spec, const QString& objectLabel, bool privateObject, const QString& tokenLabel)
+QString SoftHsmToken::addCertificate(const Spec& spec, const QString& objectLabel, bool privateObject, const QString& token)
 {
-    const QString token = tokenLabel.isEmpty() ? label_ : tokenLabel;
+    const QString serial = token.isEmpty() ? serial_ : pins_.contains(token) ? token : labels_.value(token);
     const QString path = dir_.filePath(objectLabel + QStringLiteral(".pem"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -149,10 +185,10 @@ QString SoftHsmToken::addCertificate(const Spec& spec, const QString& objectLabe
     file.write(pem(spec));
     file.close();
     return run(QStringLiteral("p11tool"),
-               {QStringLiteral("--provider"), module(), QStringLiteral("--login"), QStringLiteral("--set-pin"), pins_.value(token),
+               {QStringLiteral("--provider"), module(), QStringLiteral("--login"), QStringLiteral("--set-pin"), pins_.value(serial),
                 QStringLiteral("--write"), privateObject ? QStringLiteral("--mark-private") : QStringLiteral("--no-mark-private"),
                 QStringLiteral("--label"), objectLabel, QStringLiteral("--load-certificate"), path,
-                QStringLiteral("pkcs11:token=") + token});
+                QStringLiteral("pkcs11:serial=") + serial});
 }
 
 }  // namespace testcertificates

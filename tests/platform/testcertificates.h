@@ -38,19 +38,23 @@ public:
 
     // Empty text, or what the tool said when it failed.
     QString initError() const { return initError_; }
-    // Another token beside the first, in the same configuration; empty
+    // The serial number SoftHSM gave the first token.
+    QString serial() const { return serial_; }
+    // Another token beside the first, in the same configuration (its label
+    // may be one another token carries); its serial number in `serial` when
+    // asked for. Empty text, or what the tool said.
+    QString addToken(const QString& label, const QString& pin, QString* serial = nullptr);
+    // A certificate on the token of that serial number or label (the first
+    // token when empty); a private object shows only after a login. Empty
     // text, or what the tool said.
-    QString addToken(const QString& label, const QString& pin);
-    // A certificate on the token of that label (the first one when empty);
-    // a private object shows only after a login. Empty text, or what the
-    // tool said.
     QString addCertificate(const Spec& spec, const QString& objectLabel, bool privateObject = false,
-                           const QString& tokenLabel = {});
+                           const QString& token = {});
 
 private:
     QTemporaryDir dir_;
-    QString label_;
-    QMap<QString, QString> pins_;  // by token label
+    QString serial_;
+    QMap<QString, QString> pins_;    // by serial number
+    QMap<QString, QString> labels_;  // serial number by label, the first token of each
     QString initError_;
     QByteArray savedConf_;
     bool hadConf_ = false;
