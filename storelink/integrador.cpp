@@ -589,13 +589,13 @@ void Integrador::Importar_Produto()
         int feitos = 0;
         for (QSqlRecord p : produtos) {
             const QString id = textoDe(p, "id");
-            textosWeb(p, QStringLiteral("Produto %1 do VEXA OnLine").arg(id));
             status_.status(QStringLiteral("CODIGO: ") + id);
             mostra(tela_.descricao, id + QLatin1Char('-') + textoDe(p, "nome"));
             try {
                 if (jaNoVexa(p)) {
                     ++resultado_.produtosJaNoVexa;
                 } else {
+                    textosWeb(p, QStringLiteral("Produto %1 do VEXA OnLine").arg(id));
                     local_.executa(QStringLiteral(
                                        "insert into PRODUTO (numero, codigo, descricao, ref, pcusto, pvenda, codfor, SEQUENCIA, codigobarra, "
                                        "sittributaria, aliq, aliq_ecf, csosn, subgrupo, cst, estmedio, nbm, cfop_dentroUF, CFOP_ForaUF, cest) "
