@@ -193,7 +193,7 @@ void GaranteTabelaImportacao(TDMLocal& dm)
     } catch (const firebird::Error& e) {
         if (existeTabelaImportacao(dm))  // another station created it at the same moment
             return;
-        if (e.kind() == firebird::Error::Kind::Connection)
+        if (e.kind() != firebird::Error::Kind::Other)  // lost, or held by another station's creation
             throw;
         throw Falha(QStringLiteral("O storelink precisa da tabela %1 no banco de dados do VEXA, onde marca cada pedido importado para que "
                                    "ele vire um só DAV, e não conseguiu criá-la. Peça ao dono do banco de dados, ou a um usuário com "

@@ -113,7 +113,7 @@ struct OrigemDav {
 // first what storelink needs and that nothing was imported, when the
 // database does not let it be created (a user without the right to create
 // tables, a rule of the database); firebird::Error when VEXA's database
-// cannot be reached.
+// cannot be reached or another station's creation holds it.
 void GaranteTabelaImportacao(TDMLocal& dm);
 
 // How the import of an order into a DAV went.
@@ -128,17 +128,20 @@ struct DavImportado {
 using MontaDav = std::function<std::optional<DavNovo>()>;
 
 // The order's DAV, written at most once. In one transaction the order is
-// claimed first, by a row of STORELINK_IMPORTACAO (GaranteTabelaImportacao;
-// the first import of an origin and store claims first, in one pass over MOV
-// and once for all stations, the DAVs that builds before the table wrote,
-// found by their HISTORICO; from then on the claim alone answers): a second import of the order waits there for the first and then
-// finds its DAV, or finds it at once when it is committed. With the claim
-// held, the builder runs, a DAV number is drawn, and the header, every item
-// and the claim's DAV number are written and committed together; a failure
-// leaves nothing of the DAV and lets the claim go. A claim whose DAV was
-// deleted from MOV no longer counts. Raises Falha with the message of the
-// write that failed (or "Registro em uso ..." when another station held the
-// order through the whole wait); firebird::Error when VEXA's database fails.
+// claimed first, by a row of STORELINK_IMPORTACAO (GaranteTabelaImportacao):
+// a second import of the order waits there for the first and then finds its
+// DAV, or finds it at once when it is committed. With the claim held, the
+// builder runs, a DAV number is drawn, and the header, every item and the
+// claim's DAV number are written and committed together; a failure leaves
+// nothing of the DAV and lets the claim go. A claim whose DAV was deleted
+// from MOV no longer counts. The DAVs that builds before the table wrote are
+// claimed once per origin and store, by its first import at any station, in
+// one pass over MOV by their HISTORICO; from then on the claim alone answers
+// (a DAV that such an earlier build writes afterwards is not looked for:
+// every station claims its orders once the table exists). Raises Falha with
+// the message of the write that failed (or "Registro em uso ..." when another
+// station held the order through the whole wait, or the table is missing);
+// firebird::Error when VEXA's database fails.
 DavImportado ImportaDav(TDMLocal& dm, const OrigemDav& origem, const MontaDav& monta, const MensagensDav& mensagens);
 
 // Holds the order's claim, with its DAV, in t until t ends, so that what
