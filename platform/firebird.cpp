@@ -52,12 +52,13 @@ bool isPlainName(const QString& name)
 
 // ---------------------------------------------------------------- errors
 
-Error::Error(Kind kind, const QString& message, const QString& statement, bool waitedOut)
+Error::Error(Kind kind, const QString& message, const QString& statement, bool waitedOut, const QString& key)
     : std::runtime_error((statement.isEmpty() ? message : message + QLatin1Char('\n') + statement.simplified()).toStdString()),
       kind_(kind),
       message_(message),
       statement_(statement),
-      waitedOut_(waitedOut)
+      waitedOut_(waitedOut),
+      key_(key)
 {
 }
 
@@ -124,6 +125,18 @@ bool isKeyViolation(const ISC_STATUS* status)
     return hasCode(status, {isc_unique_key_violation, isc_no_dup});
 }
 
+// The constraint (primary or unique key) or the unique index a key violation
+// names: the first argument of either code.
+QString violatedKey(const ISC_STATUS* status)
+{
+    for (ISC_STATUS code : {isc_unique_key_violation, isc_no_dup}) {
+        const ISC_STATUS* a = argumentsOf(status, code);
+        if (a && a[0] == isc_arg_string)
+            return QString::fromUtf8(reinterpret_cast<const char*>(a[1]));
+    }
+    return {};
+}
+
 // The column a NOT NULL rule named when it refused a NULL ("TABELA.COLUNA");
 // empty for any other error.
 QString nullRefusedBy(const ISC_STATUS* status)
@@ -175,7 +188,8 @@ QString lostMessage(const QString& reason)
     if (isConflict(status))
         throw conflict(sql, false);
     if (isKeyViolation(status))
-        throw Error(Error::Kind::KeyViolation, QStringLiteral("Erro no banco de dados: registro repetido. %1").arg(statusText(status)), sql);
+        throw Error(Error::Kind::KeyViolation, QStringLiteral("Erro no banco de dados: registro repetido. %1").arg(statusText(status)), sql,
+                    false, violatedKey(status));
     const QString column = nullRefusedBy(status);
     if (!column.isEmpty())
         throw Error(Error::Kind::Other,

@@ -73,7 +73,7 @@ public:
         Connection,    // the database could not be opened or was lost
         KeyViolation,  // a primary or unique key that another row has already
     };
-    Error(Kind kind, const QString& message, const QString& statement = {}, bool waitedOut = false);
+    Error(Kind kind, const QString& message, const QString& statement = {}, bool waitedOut = false, const QString& key = {});
 
     Kind kind() const { return kind_; }
     bool isLockConflict() const { return kind_ == Kind::LockConflict; }
@@ -86,12 +86,16 @@ public:
     // Portuguese text for the user.
     QString message() const { return message_; }
     QString statement() const { return statement_; }
+    // The constraint or unique index a key violation named (as the database
+    // spells it); empty for any other error.
+    QString key() const { return key_; }
 
 private:
     Kind kind_;
     QString message_;
     QString statement_;
     bool waitedOut_ = false;
+    QString key_;
 };
 
 // The conflict of a statement whose row another transaction changed

@@ -2,6 +2,7 @@
 
 #include "cps.h"
 #include "currency.h"
+#include "decimalgrade.h"
 #include "falha.h"
 #include "logerros.h"
 #include "tabauxiliar.h"
@@ -93,6 +94,13 @@ void textosWeb(QVariantMap& valores, const QString& origem)
         v.value() = textoWeb(v.value(), origem, v.key());
 }
 
+QString RecusaDaQuantidade(const QString& codigo, const QString& descricao, const QVariant& quantidade)
+{
+    if (Currency::fromVariant(quantidade).raw() > 0)
+        return {};
+    return QStringLiteral("o item %1 - %2 tem quantidade %3").arg(codigo, descricao, DecimalBrasileiro(quantidade));
+}
+
 bool ChaveEmUso(const firebird::Error& e)
 {
     return e.isLockConflict() || e.isKeyViolation();
@@ -103,7 +111,33 @@ QString RegistroEmUso(const QString& tabela)
     return QStringLiteral("Registro em uso por outro usuário (tabela %1). Aguarde alguns instantes e tente novamente.").arg(tabela);
 }
 
-int GravaComChaveLivre(const QString& tabela, const std::function<int()>& proximo, const std::function<void(int)>& grava)
+namespace {
+
+// Whether the key a violation named (a constraint or a unique index) is the
+// key of the table's column alone; an unnamed key is taken for it.
+bool chaveDaColuna(Transaction& t, const QString& tabela, const QString& coluna, const QString& chave)
+{
+    if (chave.isEmpty())
+        return true;
+    return !primeiroValor(t,
+                          QStringLiteral("select 1 from RDB$INDICES i where i.RDB$RELATION_NAME = :TABELA and i.RDB$SEGMENT_COUNT = 1 "
+                                         "and (i.RDB$INDEX_NAME = :CHAVE or i.RDB$INDEX_NAME = (select c.RDB$INDEX_NAME from "
+                                         "RDB$RELATION_CONSTRAINTS c where c.RDB$CONSTRAINT_NAME = :CHAVE)) "
+                                         "and exists (select 1 from RDB$INDEX_SEGMENTS s where s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
+                                         "and s.RDB$FIELD_NAME = :COLUNA)"),
+                          {{QStringLiteral("TABELA"), tabela}, {QStringLiteral("CHAVE"), chave}, {QStringLiteral("COLUNA"), coluna}})
+                .isNull();
+}
+
+}  // namespace
+
+QString ChaveRepetida(const QString& tabela, const QString& chave)
+{
+    return QStringLiteral("O registro não foi gravado: outro registro da tabela %1 já tem o mesmo valor na chave única %2.").arg(tabela, chave);
+}
+
+int GravaComChaveLivre(Transaction& t, const QString& tabela, const QString& coluna, const std::function<int()>& proximo,
+                       const std::function<void(int)>& grava, const std::function<bool()>& gravada)
 {
     constexpr int kTentativas = 5;
     int chave = proximo();
@@ -114,6 +148,10 @@ int GravaComChaveLivre(const QString& tabela, const std::function<int()>& proxim
         } catch (const firebird::Error& e) {
             if (!ChaveEmUso(e))
                 throw;
+            if (gravada && gravada())
+                return 0;
+            if (e.isKeyViolation() && !chaveDaColuna(t, tabela, coluna, e.key()))
+                throw Falha(ChaveRepetida(tabela, e.key()));
             if (tentativa >= kTentativas)
                 throw Falha(RegistroEmUso(tabela));
         }
@@ -132,57 +170,121 @@ std::optional<ClienteDav> ClienteOnde(TDMLocal& dm, const QString& coluna, const
     return ClienteDav{r.primeira().value(QStringLiteral("CODIGO")).toInt(), r.primeira().text(QStringLiteral("NOME")).left(45)};
 }
 
-ClienteDav CadastraCliente(Transaction& t, QVariantMap valores)
+ClienteDav CadastraCliente(Transaction& t, QVariantMap valores, const ProcuraCliente& procura)
 {
+    std::optional<ClienteDav> achado;
     const int codigo = GravaComChaveLivre(
-        QStringLiteral("CLIENTES"), [&] { return maximo(t, QStringLiteral("CODIGO"), QStringLiteral("CLIENTES")) + 1; },
+        t, QStringLiteral("CLIENTES"), QStringLiteral("CODIGO"), [&] { return maximo(t, QStringLiteral("CODIGO"), QStringLiteral("CLIENTES")) + 1; },
         [&](int livre) {
             valores[QStringLiteral("CODIGO")] = livre;
             insere(t, QStringLiteral("CLIENTES"), kColunasCliente, valores);
+        },
+        [&] {
+            achado = procura();
+            return achado.has_value();
         });
+    if (codigo == 0)
+        return *achado;
     return ClienteDav{codigo, valores.value(QStringLiteral("NOME")).toString().left(45)};
 }
 
 namespace {
 
 const QString kTabelaImportacao = QStringLiteral("STORELINK_IMPORTACAO");
+const QString kCriaTabelaImportacao = QStringLiteral(
+    "CREATE TABLE STORELINK_IMPORTACAO (ORIGEM VARCHAR(12) NOT NULL, LOJA INTEGER NOT NULL, PEDIDO VARCHAR(40) NOT NULL, DAV INTEGER, "
+    "DATA_IMPORTACAO TIMESTAMP DEFAULT CURRENT_TIMESTAMP, CONSTRAINT PK_STORELINK_IMPORTACAO PRIMARY KEY (ORIGEM, LOJA, PEDIDO))");
+// The width of PEDIDO.
+constexpr int kTamanhoPedido = 40;
+// The ORIGEM of the rows that say the DAVs of earlier builds are claimed: one
+// row per origin (in PEDIDO) and store.
+const QString kDavsAnteriores = QStringLiteral("HISTORICO");
 
-void garanteTabelaImportacao(TDMLocal& dm)
+bool existeTabelaImportacao(TDMLocal& dm)
 {
-    const auto existe = [&] {
-        return !dm.executa(QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = :NOME"), {{QStringLiteral("NOME"), kTabelaImportacao}})
-                    .vazio();
-    };
-    if (existe())
+    return !dm.executa(QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = :NOME"), {{QStringLiteral("NOME"), kTabelaImportacao}})
+                .vazio();
+}
+
+}  // namespace
+
+void GaranteTabelaImportacao(TDMLocal& dm)
+{
+    if (existeTabelaImportacao(dm))
         return;
     try {
         Transaction t = dm.transacao();
-        t.exec(QStringLiteral("CREATE TABLE STORELINK_IMPORTACAO (ORIGEM VARCHAR(12) NOT NULL, LOJA INTEGER NOT NULL, "
-                              "PEDIDO VARCHAR(40) NOT NULL, DAV INTEGER, DATA_IMPORTACAO TIMESTAMP DEFAULT CURRENT_TIMESTAMP, "
-                              "CONSTRAINT PK_STORELINK_IMPORTACAO PRIMARY KEY (ORIGEM, LOJA, PEDIDO))"));
+        t.exec(kCriaTabelaImportacao);
         t.commit();
-    } catch (const firebird::Error&) {
-        if (!existe())  // another station created it at the same moment
+    } catch (const firebird::Error& e) {
+        if (existeTabelaImportacao(dm))  // another station created it at the same moment
+            return;
+        if (e.kind() != firebird::Error::Kind::Other)  // lost, or held by another station's creation
             throw;
+        throw Falha(QStringLiteral("O storelink precisa da tabela %1 no banco de dados do VEXA, onde marca cada pedido importado para que "
+                                   "ele vire um só DAV, e não conseguiu criá-la. Peça ao dono do banco de dados, ou a um usuário com "
+                                   "direito de criar tabelas, que a crie com o comando:\n%2\nNada foi importado: o pedido continua onde "
+                                   "estava, para outra tentativa.\n\nMotivo: %3")
+                        .arg(kTabelaImportacao, kCriaTabelaImportacao, e.message()));
     }
 }
+
+namespace {
 
 Params chaveDe(const OrigemDav& o)
 {
     return {{QStringLiteral("ORIGEM"), o.origem}, {QStringLiteral("LOJA"), o.loja}, {QStringLiteral("PEDIDO"), o.pedido}};
 }
 
-// The DAV the order became, as t sees what is committed: by its claim (when
-// the DAV is still in MOV), else by the DAV's HISTORICO; 0 for none.
+// Claims, once for the order's origin and store, the DAVs that builds before
+// the claims wrote, found by their HISTORICO (the text before the order's id,
+// followed by an id): the lowest DAV of each order, where the order has no
+// claim. A row of kDavsAnteriores records it, and from then on the claim
+// alone says whether an order has its DAV. A station that finds the row held
+// waits for its commit; one the row's holder keeps past the wait gets
+// "Registro em uso ...". DAVs that a station of such an earlier build writes
+// afterwards are not claimed: every station of the shop claims its orders
+// once the table exists.
+void reservaDavsAnteriores(TDMLocal& dm, const OrigemDav& o)
+{
+    const Params registro{{QStringLiteral("ORIGEM"), kDavsAnteriores}, {QStringLiteral("LOJA"), o.loja}, {QStringLiteral("PEDIDO"), o.origem}};
+    if (!dm.executa(QStringLiteral("select 1 from STORELINK_IMPORTACAO where ORIGEM = :ORIGEM and LOJA = :LOJA and PEDIDO = :PEDIDO"),
+                    registro)
+             .vazio())
+        return;
+    Transaction t = dm.transacao();
+    try {
+        t.exec(QStringLiteral("insert into STORELINK_IMPORTACAO (ORIGEM, LOJA, PEDIDO) values (:ORIGEM, :LOJA, :PEDIDO)"), registro);
+    } catch (const firebird::Error& e) {
+        if (e.isKeyViolation())  // another station claimed them meanwhile
+            return;
+        throw;
+    }
+    const QString prefixo = o.historico.left(o.historico.size() - o.pedido.size());
+    t.exec(QStringLiteral("insert into STORELINK_IMPORTACAO (ORIGEM, LOJA, PEDIDO, DAV) "
+                          "select cast(:ORIGEM as varchar(12)), cast(:LOJA as integer), g.PEDIDO, g.DAV from "
+                          "(select h.PEDIDO, min(h.NUMERO) DAV from (select substring(m.HISTORICO from cast(:INICIO as integer)) PEDIDO, m.NUMERO "
+                          "from MOV m where m.HISTORICO starting with :PREFIXO "
+                          "and char_length(m.HISTORICO) between cast(:INICIO as integer) and cast(:FIM as integer)) h "
+                          "group by h.PEDIDO) g "
+                          "where not exists (select 1 from STORELINK_IMPORTACAO c where c.ORIGEM = :ORIGEM and c.LOJA = :LOJA "
+                          "and c.PEDIDO = g.PEDIDO)"),
+           {{QStringLiteral("ORIGEM"), o.origem},
+            {QStringLiteral("LOJA"), o.loja},
+            {QStringLiteral("PREFIXO"), prefixo},
+            {QStringLiteral("INICIO"), int(prefixo.size()) + 1},
+            {QStringLiteral("FIM"), int(prefixo.size()) + kTamanhoPedido}});
+    t.commit();
+}
+
+// The DAV the order became, as t sees what is committed: by its claim, when
+// the DAV is still in MOV; 0 for none.
 int davDaOrigem(Transaction& t, const OrigemDav& o)
 {
-    Params valores = chaveDe(o);
-    valores.append({QStringLiteral("HISTORICO"), o.historico});
     return primeiroValor(t,
                          QStringLiteral("select c.DAV from STORELINK_IMPORTACAO c join MOV m on m.NUMERO = c.DAV "
-                                        "where c.ORIGEM = :ORIGEM and c.LOJA = :LOJA and c.PEDIDO = :PEDIDO "
-                                        "union select NUMERO from MOV where HISTORICO = :HISTORICO"),
-                         valores)
+                                        "where c.ORIGEM = :ORIGEM and c.LOJA = :LOJA and c.PEDIDO = :PEDIDO"),
+                         chaveDe(o))
         .toInt();
 }
 
@@ -256,7 +358,8 @@ void gravaDav(Transaction& t, const DavNovo& dav, const MensagensDav& mensagens)
 
 DavImportado ImportaDav(TDMLocal& dm, const OrigemDav& origem, const MontaDav& monta, const MensagensDav& mensagens)
 {
-    garanteTabelaImportacao(dm);
+    GaranteTabelaImportacao(dm);
+    reservaDavsAnteriores(dm, origem);
     Transaction t = dm.transacao();
     if (const int existente = reserva(t, origem))
         return {existente, true};

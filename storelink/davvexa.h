@@ -43,12 +43,20 @@ struct ClienteDav {
 // there is none. Raises firebird::Error.
 std::optional<ClienteDav> ClienteOnde(TDMLocal& dm, const QString& coluna, const QString& valor);
 
-// Inserts a customer under the next free CODIGO, in t (a code that another
-// station took meanwhile is passed over, as GravaComChaveLivre does). The
-// insert names the 87 columns of a customer that came from the web; those
-// `valores` gives no value are null. Raises firebird::Error, Falha
-// ("Registro em uso ...").
-ClienteDav CadastraCliente(platform::firebird::Transaction& t, QVariantMap valores);
+// Looks a customer up by what an import knows of it (its document, its
+// e-mail, ...): the customer, or nothing. Raises firebird::Error.
+using ProcuraCliente = std::function<std::optional<ClienteDav>()>;
+
+// Inserts a customer under the next free CODIGO, in t. After a collision
+// (another station inserting a customer at the same moment) the customer is
+// looked up again with `procura`, the caller's own look-up: one that another
+// station committed meanwhile is the customer, and nothing is inserted;
+// otherwise a code that another station took meanwhile is passed over, as
+// GravaComChaveLivre does. The insert names the 87 columns of a customer that
+// came from the web; those `valores` gives no value are null. Raises
+// firebird::Error, Falha ("Registro em uso ...", or another unique key of
+// CLIENTES that holds the customer's value, named).
+ClienteDav CadastraCliente(platform::firebird::Transaction& t, QVariantMap valores, const ProcuraCliente& procura);
 
 // A DAV to be written: its number, its customer, the header's values (MOV
 // columns) and one set of values per item (MOVPROD columns). NUMERO, the
@@ -60,6 +68,11 @@ struct DavNovo {
     QVariantMap cabecalho;
     std::vector<QVariantMap> itens;
 };
+
+// Why an item cannot go into a DAV: a quantity of 0 or below, which neither
+// a DAV nor the front store's pre-sale takes ("o item 2 - FEIJAO CARIOCA 1KG
+// tem quantidade 0"); empty when the quantity is above 0.
+QString RecusaDaQuantidade(const QString& codigo, const QString& descricao, const QVariant& quantidade);
 
 // How the messages of a failed DAV begin: the header, an item (followed by
 // the item's product), the commit; the database's reason follows.
@@ -75,12 +88,22 @@ struct MensagensDav {
 bool ChaveEmUso(const platform::firebird::Error& e);
 // "Registro em uso ..." for a row of that table that another station holds.
 QString RegistroEmUso(const QString& tabela);
+// The refusal of a row whose value another row of the table holds in a unique
+// key (a constraint or an index, by its name) that is not the one the row was
+// numbered for.
+QString ChaveRepetida(const QString& tabela, const QString& chave);
 
-// Writes a row of the table under the first free key: `grava` runs with the
-// key `proximo` reads (the highest plus one); a key that another station took
-// or holds meanwhile is tried again with the next one, up to five times in
-// all, then Falha ("Registro em uso ..."). The key written.
-int GravaComChaveLivre(const QString& tabela, const std::function<int()>& proximo, const std::function<void(int)>& grava);
+// Writes a row of the table under the first free value of its key column
+// `coluna`: `grava` runs, in t, with the value `proximo` reads (the highest
+// plus one). After a collision `gravada` (when given) is asked first whether
+// another station wrote the row itself meanwhile, which ends the writing with
+// nothing written. Otherwise a value that another station took or holds
+// meanwhile is tried again with the next one, up to five times in all, then
+// Falha ("Registro em uso ..."); a row that another unique key of the table
+// refused is Falha (ChaveRepetida). The value written; 0 when `gravada` ended
+// the writing.
+int GravaComChaveLivre(platform::firebird::Transaction& t, const QString& tabela, const QString& coluna, const std::function<int()>& proximo,
+                       const std::function<void(int)>& grava, const std::function<bool()>& gravada = {});
 
 // An order of a web system that becomes a DAV, as storelink's own table
 // STORELINK_IMPORTACAO keys it (ORIGEM, LOJA, PEDIDO, with the DAV it
@@ -90,8 +113,18 @@ struct OrigemDav {
     QString origem;     // "PEDIDO WEB" or "RESTAURANTE"
     int loja = 0;       // the shop's COD_EMPRESA; 0 for a restaurant sale
     QString pedido;     // the order's or the sale's id
-    QString historico;  // MOV.HISTORICO of its DAV: DAVs imported before the table existed are found by it
+    // MOV.HISTORICO of its DAV: a text of the origin and store followed by
+    // the order's id. The DAVs that builds before the table wrote are found
+    // by it, once (ImportaDav).
+    QString historico;
 };
+
+// Creates STORELINK_IMPORTACAO when it is missing. Raises Falha, saying
+// first what storelink needs and that nothing was imported, when the
+// database does not let it be created (a user without the right to create
+// tables, a rule of the database); firebird::Error when VEXA's database
+// cannot be reached or another station's creation holds it.
+void GaranteTabelaImportacao(TDMLocal& dm);
 
 // How the import of an order into a DAV went.
 struct DavImportado {
@@ -105,15 +138,20 @@ struct DavImportado {
 using MontaDav = std::function<std::optional<DavNovo>()>;
 
 // The order's DAV, written at most once. In one transaction the order is
-// claimed first, by a row of STORELINK_IMPORTACAO (the table is created when
-// missing): a second import of the order waits there for the first and then
-// finds its DAV, or finds it at once when it is committed. With the claim
-// held, the builder runs, a DAV number is drawn, and the header, every item
-// and the claim's DAV number are written and committed together; a failure
-// leaves nothing of the DAV and lets the claim go. A claim whose DAV was
-// deleted from MOV no longer counts. Raises Falha with the message of the
-// write that failed (or "Registro em uso ..." when another station held the
-// order through the whole wait); firebird::Error when VEXA's database fails.
+// claimed first, by a row of STORELINK_IMPORTACAO (GaranteTabelaImportacao):
+// a second import of the order waits there for the first and then finds its
+// DAV, or finds it at once when it is committed. With the claim held, the
+// builder runs, a DAV number is drawn, and the header, every item and the
+// claim's DAV number are written and committed together; a failure leaves
+// nothing of the DAV and lets the claim go. A claim whose DAV was deleted
+// from MOV no longer counts. The DAVs that builds before the table wrote are
+// claimed once per origin and store, by its first import at any station, in
+// one pass over MOV by their HISTORICO; from then on the claim alone answers
+// (a DAV that such an earlier build writes afterwards is not looked for:
+// every station claims its orders once the table exists). Raises Falha with
+// the message of the write that failed (or "Registro em uso ..." when another
+// station held the order through the whole wait, or the table is missing);
+// firebird::Error when VEXA's database fails.
 DavImportado ImportaDav(TDMLocal& dm, const OrigemDav& origem, const MontaDav& monta, const MensagensDav& mensagens);
 
 // Holds the order's claim, with its DAV, in t until t ends, so that what

@@ -144,7 +144,7 @@ void gravaItem(Transaction& frente, int codigo, int ordem, const Row& item)
 // a cashier took (or holds) meanwhile is passed over.
 int gravaCabecalhoLivre(Transaction& frente, const Row& cabecalho, int caixa)
 {
-    return GravaComChaveLivre(QStringLiteral("ORCAMENTO"), [&] { return proximoOrcamento(frente); },
+    return GravaComChaveLivre(frente, QStringLiteral("ORCAMENTO"), QStringLiteral("CODIGO"), [&] { return proximoOrcamento(frente); },
                               [&](int codigo) { gravaCabecalho(frente, codigo, cabecalho, caixa); });
 }
 

@@ -116,6 +116,7 @@ public:
                             const Tabela itens = ItensPedido(web_, id_);
                             if (itens.linhas.empty())
                                 throw Falha(QStringLiteral("O pedido %1 não tem produtos e não foi importado para DAV.").arg(id_));
+                            recusaQuantidades(itens);
                             return davDoPedido(clienteDoPedido(), itens);
                         },
                         {QStringLiteral("Erro ao criar a DAV! "),
@@ -133,18 +134,37 @@ private:
         return {QStringLiteral("PEDIDO WEB"), loja_.codEmpresa, id_, HistoricoPedidoWeb(loja_.codEmpresa, id_)};
     }
 
-    // CNPJ before CPF; with neither, the e-mail; a customer found nowhere is
-    // created from the shop's record. An empty e-mail matches nobody: VEXA
-    // keeps '' for the customers that have none.
-    ClienteDav clienteDoPedido()
+    // Refuses the order, before its customer is looked up, when an item's
+    // quantity is 0 or below.
+    void recusaQuantidades(const Tabela& itens) const
+    {
+        const auto coluna = [&](const char* nome) { return itens.titulos.indexOf(QLatin1String(nome)); };
+        for (const QVariantList& item : itens.linhas) {
+            const QString recusa = RecusaDaQuantidade(item.value(coluna("product_id")).toString(), item.value(coluna("name")).toString(),
+                                                      item.value(coluna("quantity")));
+            if (!recusa.isEmpty())
+                throw Falha(QStringLiteral("O pedido %1 não foi importado: %2.").arg(id_, recusa));
+        }
+    }
+
+    // The order's customer in VEXA: by CNPJ before CPF; with neither, by the
+    // e-mail. An empty e-mail matches nobody: VEXA keeps '' for the customers
+    // that have none.
+    std::optional<ClienteDav> procuraCliente()
     {
         const QString cnpj = campo("cnpj").toString().trimmed();
         const QString cpf = campo("cpf").toString().trimmed();
         const QString email = campo("email").toString().trimmed();
-        const std::optional<ClienteDav> achado = !cnpj.isEmpty()    ? ClienteOnde(dm_, QStringLiteral("CPF"), cnpj)
-                                                 : !cpf.isEmpty()   ? ClienteOnde(dm_, QStringLiteral("CPF"), cpf)
-                                                 : !email.isEmpty() ? ClienteOnde(dm_, QStringLiteral("EMAIL"), email)
-                                                                    : std::nullopt;
+        return !cnpj.isEmpty()    ? ClienteOnde(dm_, QStringLiteral("CPF"), cnpj)
+               : !cpf.isEmpty()   ? ClienteOnde(dm_, QStringLiteral("CPF"), cpf)
+               : !email.isEmpty() ? ClienteOnde(dm_, QStringLiteral("EMAIL"), email)
+                                  : std::nullopt;
+    }
+
+    // A customer found nowhere is created from the shop's record.
+    ClienteDav clienteDoPedido()
+    {
+        const std::optional<ClienteDav> achado = procuraCliente();
         return achado ? *achado : criaCliente();
     }
 
@@ -192,7 +212,7 @@ private:
         try {
             Transaction t = dm_.transacao();
             valores[QStringLiteral("CODCIDADE")] = codigoCidade(t, valores.value(QStringLiteral("CIDADE")).toString());
-            const ClienteDav novo = CadastraCliente(t, valores);
+            const ClienteDav novo = CadastraCliente(t, valores, [this] { return procuraCliente(); });
             t.commit();
             return novo;
         } catch (const firebird::Error& e) {
@@ -376,6 +396,7 @@ ResultadoImportacao Import_Pedido(TDMLocal& dm, TDMWeb& web, const Loja& loja, c
         dialogs.message(QStringLiteral("Nenhum Pedido para importar!"));
         return r;
     }
+    GaranteTabelaImportacao(dm);
     for (size_t i = 0; i < pedidos.size(); ++i) {
         try {
             r.davs.push_back(ImportacaoPedido(dm, web, loja, pedidos[i], importado).importa(dialogs));

@@ -96,8 +96,11 @@ using ProgressoImportacao = std::function<void(int maximo, int posicao)>;
 // transaction; only after that commit is the order marked imported in the
 // shop and its number written to CONF.INI. An order that fails is reported
 // through the dialogs and left in the shop for another try; a retry of an
-// order whose DAV already exists only marks it again. Raises ErroWeb or firebird::Error when the run cannot
-// start (the store or VEXA unreachable).
+// order whose DAV already exists only marks it again. An item of quantity 0
+// or below refuses its order before anything of it is written. Raises
+// ErroWeb or firebird::Error when the run cannot start (the store or VEXA
+// unreachable), Falha when storelink's table of imported orders is missing
+// and cannot be created (nothing imported).
 ResultadoImportacao Import_Pedido(TDMLocal& dm, TDMWeb& web, const Loja& loja, const QString& pedido, StatusPedido status,
                                   platform::Dialogs& dialogs, const ProgressoImportacao& progresso = {});
 
@@ -106,7 +109,8 @@ ResultadoImportacao Import_Pedido(TDMLocal& dm, TDMWeb& web, const Loja& loja, c
 void Seta_NPedido(const QString& pedido);
 
 // The text VEXA's DAV header carries in HISTORICO for the web order it came
-// from, by which a second import of the order finds its DAV.
+// from, by which the DAVs that builds before storelink's claims wrote are
+// found.
 QString HistoricoPedidoWeb(int loja, const QString& pedido);
 
 }  // namespace storelink

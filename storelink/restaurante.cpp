@@ -79,8 +79,9 @@ std::vector<ItemVenda> leItens(TDMWeb& web, const QString& venda)
 }
 
 // Why the sale cannot be imported whole: an item whose product the
-// restaurant no longer has, or one the front store cannot take (quantity 0:
-// its unit value is the total divided by the quantity). Empty when it can.
+// restaurant no longer has, or one the front store cannot take (quantity 0
+// or below: its unit value is the total divided by the quantity). Empty when
+// it can.
 QString recusaDosItens(const QString& venda, const std::vector<ItemVenda>& itens)
 {
     QStringList semProduto;
@@ -92,9 +93,8 @@ QString recusaDosItens(const QString& venda, const std::vector<ItemVenda>& itens
         return QStringLiteral("A venda %1 não foi importada: o(s) produto(s) %2 de seus itens não estão cadastrados no restaurante.")
             .arg(venda, semProduto.join(QStringLiteral(", ")));
     for (const ItemVenda& item : itens) {
-        if (Currency::fromVariant(item.qtde).raw() == 0)
-            return QStringLiteral("A venda %1 não foi importada: o item %2 - %3 tem quantidade 0, que a frente de loja não aceita.")
-                .arg(venda, item.codigo, item.descricao);
+        if (const QString recusa = RecusaDaQuantidade(item.codigo, item.descricao, item.qtde); !recusa.isEmpty())
+            return QStringLiteral("A venda %1 não foi importada: %2, que a frente de loja não aceita.").arg(venda, recusa);
     }
     return {};
 }
@@ -156,7 +156,7 @@ ClienteDav criaCliente(TDMLocal& dm, const QSqlRecord& c)
     valores[QStringLiteral("CLONE")] = QStringLiteral("1");
     textosWeb(valores, origemDoCliente(c));  // upper case may give a letter WIN1252 lacks (µ)
     Transaction t = dm.transacao();
-    const ClienteDav novo = CadastraCliente(t, valores);
+    const ClienteDav novo = CadastraCliente(t, valores, [&] { return clienteExistente(dm, c); });
     t.commit();
     return novo;
 }

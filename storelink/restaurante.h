@@ -25,7 +25,7 @@ struct Tributacao {
 Tributacao TributacaoPorCfop(const QString& cfop);
 
 // The text a DAV's HISTORICO carries for the restaurant sale it came from,
-// by which a second import of the sale finds its DAV.
+// by which the DAVs that builds before storelink's claims wrote are found.
 QString HistoricoVendaRest(const QString& venda);
 
 // Creates VEXA's group of that restaurant category (its id and name) when
@@ -46,8 +46,8 @@ struct ResultadoRest {
 
 // Imports the unbilled restaurant sale of that id, read from the first
 // store's database, as a closed DAV. A sale with an item whose product the
-// restaurant no longer has, or with an item of quantity 0 (which the front
-// store cannot take), is refused before anything is written. Otherwise the
+// restaurant no longer has, or with an item of quantity 0 or below (which the
+// front store cannot take), is refused before anything is written. Otherwise the
 // DAV is written once (ImportaDav: a second import of the sale, here or at
 // another station, finds it): the customer found in CLIENTES (by CPF/CNPJ,
 // else e-mail, else the name of one without either; the restaurant's ids are

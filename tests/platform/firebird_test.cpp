@@ -206,6 +206,47 @@ TEST_F(FirebirdTest, NamedMarksAreTheOneWayToBind)
     }
 }
 
+// A key violation names the key that refused the row: the primary key's
+// constraint, a unique constraint, a unique index.
+TEST_F(FirebirdTest, AKeyViolationNamesTheKeyThatRefusedIt)
+{
+    Attachment db;
+    db.open(scratch());
+    {
+        Transaction ddl(db, firebird::kShortWrite);
+        ddl.exec("ALTER TABLE T ADD CONSTRAINT UQ_T_NOME UNIQUE (NOME)");
+        ddl.commit();
+    }
+    {
+        Transaction ddl(db, firebird::kShortWrite);
+        ddl.exec("CREATE UNIQUE INDEX IX_T_VALOR ON T (VALOR)");
+        ddl.commit();
+    }
+    Transaction t(db, firebird::kShortWrite);
+    const QString primaria =
+        one(t, "SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$RELATION_NAME = 'T' AND RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'")
+            .toString();
+    ASSERT_FALSE(primaria.isEmpty());
+    struct Case { int id; const char* nome; const char* valor; QString chave; };
+    const Case cases[] = {{1, "novo", "9", primaria}, {9, "um", "9", "UQ_T_NOME"}, {9, "novo", "1.5", "IX_T_VALOR"}};
+    for (const Case& c : cases) {
+        try {
+            t.exec("INSERT INTO T (ID, NOME, VALOR) VALUES (:ID, :NOME, :VALOR)", {{"ID", c.id}, {"NOME", c.nome}, {"VALOR", c.valor}});
+            ADD_FAILURE() << c.id << " was written";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.isKeyViolation()) << e.what();
+            EXPECT_EQ(e.key(), c.chave) << e.what();
+        }
+    }
+    // other errors name none
+    try {
+        t.exec("INSERT INTO T (ID, NOME) VALUES (NULL, 'sem id')");
+        ADD_FAILURE() << "a NULL key was written";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.key(), QString()) << e.what();
+    }
+}
+
 TEST_P(FirebirdTransactions, PreparedStatementRunsAgainWithNewValues)
 {
     Attachment db;

@@ -48,13 +48,18 @@ protected:
 
     // Both stations run the same import at once (storelink_importa with
     // these arguments); what each printed, line by line.
-    std::array<QStringList, 2> importamJuntas(const QStringList& argumentos)
+    std::array<QStringList, 2> importamJuntas(const QStringList& argumentos) { return importamJuntas({argumentos, argumentos}); }
+
+    // Each station runs its own import (storelink_importa with its
+    // arguments), both at once.
+    std::array<QStringList, 2> importamJuntas(const std::array<QStringList, 2>& argumentos)
     {
         const QString inicio = QDir(inst.dir()).filePath(QStringLiteral("inicio-%1").arg(++rodada));
         std::array<QProcess, 2> estacoes;
-        for (QProcess& p : estacoes) {
+        for (size_t i = 0; i < estacoes.size(); ++i) {
+            QProcess& p = estacoes[i];
             p.setProcessChannelMode(QProcess::MergedChannels);
-            p.start(QStringLiteral(STORELINK_IMPORTA_PATH), QStringList{peloServidor(banco), inicio} + argumentos);
+            p.start(QStringLiteral(STORELINK_IMPORTA_PATH), QStringList{peloServidor(banco), inicio} + argumentos[i]);
             EXPECT_TRUE(p.waitForStarted());
         }
         writeFile(inicio, QByteArray());
@@ -131,6 +136,67 @@ TEST_F(DuasEstacoes, TenWebOrdersBecomeTenDavs)
     }
     EXPECT_EQ(davs.size(), 10u);
     EXPECT_EQ(valor(QStringLiteral("select count(*) from STORELINK_IMPORTACAO where ORIGEM = 'PEDIDO WEB'")).toInt(), 10);
+    soEsses(saidas, davs, {QStringLiteral("caixa message: Nenhum Pedido para importar!")});
+}
+
+// One new person's orders in two stores (order 102 of stores 1 and 10, the
+// company of CNPJ 12.345.678/0001-95), imported at once, one store at each
+// station: one customer, both DAVs on it.
+TEST_F(DuasEstacoes, OneNewCustomerForTwoOrdersImportedAtOnce)
+{
+    const char* soO102 = "update `order` set order_status_id = 18 where order_id <> 102;";
+    TestMySqlDatabase loja1(QStringLiteral("loja"));
+    TestMySqlDatabase loja10(QStringLiteral("loja"));
+    apontaLojaParaMySql(1, loja1);
+    apontaLojaParaMySql(10, loja10);
+    ASSERT_TRUE(loja1.sql(QString::fromLatin1(soO102)));
+    ASSERT_TRUE(loja10.sql(QString::fromLatin1(soO102)));
+
+    const std::array<QStringList, 2> saidas =
+        importamJuntas({QStringList{QStringLiteral("pedidos"), QStringLiteral("1")}, QStringList{QStringLiteral("pedidos"), QStringLiteral("10")}});
+
+    const std::vector<int> davs1 = davsDe(HistoricoPedidoWeb(1, QStringLiteral("102")));
+    const std::vector<int> davs10 = davsDe(HistoricoPedidoWeb(10, QStringLiteral("102")));
+    ASSERT_EQ(davs1.size(), 1u);
+    ASSERT_EQ(davs10.size(), 1u);
+    soEsses(saidas, {davs1[0], davs10[0]}, {});
+    const QVariant cliente = valor(QStringLiteral("select CODIGO from CLIENTES where CPF = '12.345.678/0001-95'"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from CLIENTES where CPF = '12.345.678/0001-95'")).toInt(), 1);
+    for (int dav : {davs1[0], davs10[0]})
+        EXPECT_EQ(valor(QStringLiteral("select CODC from MOV where NUMERO = :N"), {{QStringLiteral("N"), dav}}), cliente) << dav;
+}
+
+// DAVs of a build before storelink's claims (orders 101 and 104, known by
+// their HISTORICO only), met by both stations at once: they are claimed once
+// and the orders only marked; the other orders become one DAV each.
+TEST_F(DuasEstacoes, DavsOfAnEarlierBuildAreClaimedOnceWhenBothStationsMeetThem)
+{
+    TestMySqlDatabase loja(QStringLiteral("loja"));
+    apontaLojaParaMySql(1, loja);
+    ASSERT_TRUE(loja.sql(QStringLiteral("update `order` set order_status_id = 18 where order_id in (105, 106);")));
+    for (const auto& [numero, pedido] : {std::pair{901, "101"}, {902, "104"}})
+        sql(QStringLiteral("insert into MOV (NUMERO, HISTORICO, STATUS, CODC) values (:N, :H, 'ABERTO', 1)"),
+            {{QStringLiteral("N"), numero}, {QStringLiteral("H"), HistoricoPedidoWeb(1, QString::fromLatin1(pedido))}});
+
+    const std::array<QStringList, 2> saidas = importamJuntas({QStringLiteral("pedidos"), QStringLiteral("1")});
+
+    std::set<int> davs;
+    for (const char* pedido : {"101", "102", "104", "107"}) {
+        SCOPED_TRACE(pedido);
+        const std::vector<int> doPedido = davsDe(HistoricoPedidoWeb(1, QString::fromLatin1(pedido)));
+        ASSERT_EQ(doPedido.size(), 1u);
+        davs.insert(doPedido[0]);
+        EXPECT_EQ(valor(QStringLiteral("select DAV from STORELINK_IMPORTACAO where ORIGEM = 'PEDIDO WEB' and LOJA = 1 and PEDIDO = :P"),
+                        {{QStringLiteral("P"), QString::fromLatin1(pedido)}})
+                      .toInt(),
+                  doPedido[0]);
+        EXPECT_EQ(loja.valor(QStringLiteral("select s.name from `order` o join order_status s on s.order_status_id = o.order_status_id "
+                                            "where o.order_id = :P"),
+                             {{QStringLiteral("P"), QString::fromLatin1(pedido)}}),
+                  QVariant(kStatusImportado));
+    }
+    EXPECT_TRUE(davs.count(901) && davs.count(902));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from STORELINK_IMPORTACAO where ORIGEM = 'HISTORICO'")).toInt(), 1);
     soEsses(saidas, davs, {QStringLiteral("caixa message: Nenhum Pedido para importar!")});
 }
 

@@ -210,13 +210,28 @@ TEST_F(CaixaAoMesmoTempo, APreSaleNumberTheCashierTakesOrHoldsIsPassedOver)
 
 TEST_F(CaixaAoMesmoTempo, ANumberRefusedOnEveryTryIsRegistroEmUso)
 {
+    // every pre-sale is numbered 7, the number of the fixture's pre-sale, whatever number it was given
+    olhoFrente.executa(QStringLiteral("create trigger TESTE_SEMPRE_7 for ORCAMENTO before insert as begin new.CODIGO = 7; end"));
+    const QStringList antes = estadoDoFrente();
+
+    EXPECT_FALSE(envia(QStringLiteral("1001")));
+
+    EXPECT_EQ(dialogs.shown, QStringList{emUso("ORCAMENTO")});
+    EXPECT_EQ(estadoDoFrente(), antes);
+}
+
+// A pre-sale that another unique key of ORCAMENTO refuses is told as that,
+// at once: no other number would be taken.
+TEST_F(CaixaAoMesmoTempo, AnotherUniqueKeyIsNamedAndNoOtherNumberTried)
+{
     // every pre-sale of company 1 collides with pre-sale 7, whatever its number
     olhoFrente.executa(QStringLiteral("create unique index UQ_TESTE_EMPRESA on ORCAMENTO (COD_EMP)"));
     const QStringList antes = estadoDoFrente();
 
     EXPECT_FALSE(envia(QStringLiteral("1001")));
 
-    EXPECT_EQ(dialogs.shown, QStringList{emUso("ORCAMENTO")});
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error: Erro: O registro não foi gravado: outro registro da tabela ORCAMENTO já tem o mesmo "
+                                                        "valor na chave única UQ_TESTE_EMPRESA.")});
     EXPECT_EQ(estadoDoFrente(), antes);
 }
 

@@ -415,12 +415,206 @@ TEST_F(PedidosWebTest, ACustomerCodeAnotherStationTakesMeanwhileIsPassedOver)
     });
 
     platform::firebird::Transaction t = dm.transacao();
-    const ClienteDav novo = CadastraCliente(t, {{QStringLiteral("NOME"), QStringLiteral("NOVO")}});
+    const ClienteDav novo = CadastraCliente(t, {{QStringLiteral("NOME"), QStringLiteral("NOVO")}}, [] { return std::optional<ClienteDav>(); });
     t.commit();
     commit.get();
 
     EXPECT_EQ(novo.codigo, proximo + 1);
     EXPECT_EQ(valor(QStringLiteral("select NOME from CLIENTES where CODIGO = :C"), {{QStringLiteral("C"), proximo + 1}}), QVariant(QStringLiteral("NOVO")));
+}
+
+// Another station commits the customer of CNPJ 12.345.678/0001-95, under the
+// code this one reads as the next, while order 102 (that customer's) is
+// imported: the insert here waits on the other station's row and collides,
+// the customer is looked up again and found, and the DAV goes on it. One
+// customer, not two.
+TEST_F(PedidosWebTest, ACustomerAnotherStationCommitsMeanwhileIsFoundAgainNotMadeTwice)
+{
+    const QString cnpj = QStringLiteral("12.345.678/0001-95");
+    const int proximo = valor(QStringLiteral("select max(CODIGO) from CLIENTES")).toInt() + 1;
+    TDMLocal outra;
+    outra.conecta(banco);
+    platform::firebird::Transaction dela = outra.transacao();
+    dela.exec(QStringLiteral("insert into CLIENTES (CODIGO, NOME, CPF, EMAIL) values (:C, 'BRUNO LIMA', :CPF, 'bruno@exemplo.com.br')"),
+              {{QStringLiteral("C"), proximo}, {QStringLiteral("CPF"), cnpj}});
+    // the other station commits once this one's insert waits on its row
+    auto commit = std::async(std::launch::async, [&] {
+        TDMLocal monitor;
+        monitor.conecta(banco);
+        bool esperou = false;
+        for (int i = 0; i < 1000 && !esperou; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            esperou = !monitor.executa(QStringLiteral("select 1 from MON$STATEMENTS where MON$STATE = 1 and "
+                                                      "MON$SQL_TEXT starting with 'insert into CLIENTES'"))
+                           .vazio();
+        }
+        dela.commit();
+        return esperou;
+    });
+
+    const ResultadoImportacao r = importa(QStringLiteral("102"));
+
+    EXPECT_TRUE(commit.get()) << "the import never waited on the other station's customer";
+    EXPECT_TRUE(caixas.shown.isEmpty()) << caixas.shown.join('\n').toStdString();
+    ASSERT_EQ(r.importados, 1);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from CLIENTES where CPF = :C"), {{QStringLiteral("C"), cnpj}}).toInt(), 1);
+    EXPECT_EQ(mov(r.davs.at(0), QStringLiteral("CODC, NOMECLI")), QStringLiteral("%1|BRUNO LIMA").arg(proximo));
+    EXPECT_EQ(statusNaLoja(*loja, 102), QVariant(kStatusImportado));
+}
+
+// A customer that another unique key of CLIENTES refuses (here the phone,
+// which a customer of another document has already) is told as that, not as
+// a code in use, and the order stays in the shop with nothing written.
+TEST_F(PedidosWebTest, ACustomerAnotherUniqueKeyRefusesIsToldAsThat)
+{
+    const char* chaves[] = {"create unique index UQ_TESTE_TELEFONE on CLIENTES (TELEFONE)",
+                            "alter table CLIENTES add constraint UQ_TESTE_TELEFONE unique (TELEFONE)"};
+    for (const char* chave : chaves) {
+        SCOPED_TRACE(chave);
+        sql(QString::fromLatin1(chave));
+        sql(QStringLiteral("insert into CLIENTES (CODIGO, NOME, CPF, TELEFONE) values (90, 'OUTRO', '999.999.999-99', '(13) 3222-1000')"));
+        const int antes = clientes();
+        const int contador = numDav();
+        caixas.shown.clear();
+
+        const ResultadoImportacao r = importa(QStringLiteral("102"));
+
+        EXPECT_EQ(r.importados, 0);
+        EXPECT_EQ(caixas.shown, QStringList{QStringLiteral("error: O registro não foi gravado: outro registro da tabela CLIENTES já tem o "
+                                                           "mesmo valor na chave única UQ_TESTE_TELEFONE.")});
+        EXPECT_EQ(clientes(), antes);
+        EXPECT_EQ(numDav(), contador);
+        EXPECT_EQ(davDoPedido(1, 102), 0);
+        EXPECT_EQ(statusNaLoja(*loja, 102), QVariant(QStringLiteral("Aguardando Pagamento")));
+        sql(QStringLiteral("delete from CLIENTES where CODIGO = 90"));
+        sql(QString::fromLatin1(chave).startsWith(QLatin1String("create")) ? QStringLiteral("drop index UQ_TESTE_TELEFONE")
+                                                                           : QStringLiteral("alter table CLIENTES drop constraint UQ_TESTE_TELEFONE"));
+    }
+}
+
+// An item of quantity 0 or below refuses its order before anything is
+// written (order 104: rice, beans and coffee; a new customer), naming the
+// item; a quantity of 1 imports.
+TEST_F(PedidosWebTest, AnItemOfQuantity0OrBelowRefusesTheOrderNamingIt)
+{
+    const struct {
+        int arroz;
+        int feijao;
+        const char* recusa;  // nullptr: imported
+    } casos[] = {
+        {0, -3, "error: O pedido 104 não foi importado: o item 1 - ARROZ TIPO 1 5KG tem quantidade 0."},
+        {2, -3, "error: O pedido 104 não foi importado: o item 2 - FEIJAO CARIOCA 1KG tem quantidade -3."},
+        {1, 3, nullptr},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(testing::Message() << caso.arroz << " / " << caso.feijao);
+        ASSERT_TRUE(loja->sql(QStringLiteral("update order_product set quantity = %1 where order_id = 104 and product_id = 1;"
+                                             "update order_product set quantity = %2 where order_id = 104 and product_id = 2;")
+                                  .arg(caso.arroz)
+                                  .arg(caso.feijao)));
+        const int antes = clientes();
+        const int contador = numDav();
+        const int movprod = valor(QStringLiteral("select count(*) from MOVPROD")).toInt();
+        caixas.shown.clear();
+
+        const ResultadoImportacao r = importa(QStringLiteral("104"));
+
+        if (caso.recusa) {
+            EXPECT_EQ(r.importados, 0);
+            EXPECT_EQ(caixas.shown, QStringList{QString::fromUtf8(caso.recusa)});
+            EXPECT_EQ(clientes(), antes);
+            EXPECT_EQ(numDav(), contador);
+            EXPECT_EQ(valor(QStringLiteral("select count(*) from MOVPROD")).toInt(), movprod);
+            EXPECT_EQ(davDoPedido(1, 104), 0);
+            EXPECT_EQ(statusNaLoja(*loja, 104), QVariant(QStringLiteral("Aguardando Pagamento")));
+        } else {
+            EXPECT_TRUE(caixas.shown.isEmpty()) << caixas.shown.join('\n').toStdString();
+            ASSERT_EQ(r.importados, 1);
+            const QStringList linhas = itens(r.davs.at(0));
+            ASSERT_EQ(linhas.size(), 3);
+            EXPECT_TRUE(linhas[0].startsWith(QStringLiteral("1|1.0000|18.9000|"))) << linhas[0].toStdString();
+            EXPECT_EQ(statusNaLoja(*loja, 104), QVariant(kStatusImportado));
+        }
+    }
+}
+
+// Where storelink's table of imported orders cannot be created (here a rule
+// of the database against new tables), the run says first what storelink
+// needs and that nothing was imported; the orders stay in the shop.
+TEST_F(PedidosWebTest, WithoutTheTableOfImportedOrdersNothingIsImportedAndTheNeedIsSaid)
+{
+    sql(QStringLiteral("create exception TESTE_SEM_TABELAS 'Este banco não aceita tabelas novas'"));
+    sql(QStringLiteral("create trigger TESTE_NAO_CRIA before create table as begin exception TESTE_SEM_TABELAS; end"));
+    dm.desconecta();  // an attachment takes the database's triggers when it opens
+    dm.conecta(banco);
+    const int antes = clientes();
+    const int contador = numDav();
+    const int davs = valor(QStringLiteral("select count(*) from MOV")).toInt();
+
+    for (const char* pedido : {"102", "0"}) {
+        SCOPED_TRACE(pedido);
+        const QString erro = textoDoErro<Falha>([&] { importa(QString::fromLatin1(pedido)); });
+
+        EXPECT_TRUE(erro.startsWith(QStringLiteral("O storelink precisa da tabela STORELINK_IMPORTACAO no banco de dados do VEXA"))) << erro.toStdString();
+        EXPECT_TRUE(erro.contains(QStringLiteral("Nada foi importado: o pedido continua onde estava"))) << erro.toStdString();
+        EXPECT_TRUE(erro.contains(QStringLiteral("Este banco não aceita tabelas novas"))) << erro.toStdString();
+        EXPECT_TRUE(caixas.shown.isEmpty()) << caixas.shown.join('\n').toStdString();
+    }
+    EXPECT_EQ(clientes(), antes);
+    EXPECT_EQ(numDav(), contador);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from MOV")).toInt(), davs);
+    for (int pedido : {101, 102, 104})
+        EXPECT_EQ(statusNaLoja(*loja, pedido), QVariant(QStringLiteral("Aguardando Pagamento"))) << pedido;
+
+    // the owner allows it: the next import creates the table and imports
+    sql(QStringLiteral("drop trigger TESTE_NAO_CRIA"));
+    dm.desconecta();
+    dm.conecta(banco);
+    EXPECT_EQ(importa(QStringLiteral("102")).importados, 1) << caixas.shown.join('\n').toStdString();
+}
+
+// DAVs that builds before storelink's claims wrote (known by their HISTORICO
+// only) are claimed once, by the first import of their store: an order that
+// has one (the lowest of two, for an order imported twice back then) is only
+// marked; a DAV of another store's order is left to that store. From then on
+// the claim alone answers: a DAV such an earlier build writes afterwards is
+// not looked for in MOV.
+TEST_F(PedidosWebTest, DavsOfEarlierBuildsAreClaimedOnceAndThenTheClaimAloneAnswers)
+{
+    const auto davAntigo = [&](int numero, const QString& historico) {
+        sql(QStringLiteral("insert into MOV (NUMERO, HISTORICO, STATUS, CODC) values (:N, :H, 'ABERTO', 1)"),
+            {{QStringLiteral("N"), numero}, {QStringLiteral("H"), historico}});
+    };
+    ASSERT_FALSE(valor(QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'STORELINK_IMPORTACAO'")).isValid());
+    davAntigo(901, HistoricoPedidoWeb(1, QStringLiteral("101")));
+    davAntigo(902, HistoricoPedidoWeb(1, QStringLiteral("104")));
+    davAntigo(903, HistoricoPedidoWeb(1, QStringLiteral("104")));
+    davAntigo(904, HistoricoPedidoWeb(10, QStringLiteral("102")));
+    const int contador = numDav();
+
+    const ResultadoImportacao r = importa(QStringLiteral("0"));
+
+    EXPECT_EQ(r.importados, 4);  // 101, 102, 104, 107; 105 and 106 refused
+    ASSERT_EQ(r.davs.size(), 4u);
+    EXPECT_EQ(r.davs[0], 901);
+    EXPECT_EQ(r.davs[1], contador + 1);  // 102 of store 1: store 10's DAV is not its
+    EXPECT_EQ(r.davs[2], 902);
+    EXPECT_EQ(r.davs[3], contador + 2);
+    for (int pedido : {101, 102, 104, 107})
+        EXPECT_EQ(statusNaLoja(*loja, pedido), QVariant(kStatusImportado)) << pedido;
+    EXPECT_EQ(olho.executa(QStringLiteral("select ORIGEM, LOJA, PEDIDO, DAV from STORELINK_IMPORTACAO order by ORIGEM, LOJA, PEDIDO")).linhas.size(),
+              5u);  // the four orders and the row that says store 1's earlier DAVs are claimed
+
+    // an earlier build's DAV of order 108 written now is not found: 108 gets its own
+    davAntigo(905, HistoricoPedidoWeb(1, QStringLiteral("108")));
+    const ResultadoImportacao depois = importa(QStringLiteral("108"), StatusPedido::PagamentoConfirmado);
+    ASSERT_EQ(depois.davs.size(), 1u);
+    EXPECT_EQ(depois.davs[0], contador + 3);
+
+    // store 10's first import claims its own
+    loja10();
+    const ResultadoImportacao dez = importa(QStringLiteral("102"), StatusPedido::AguardandoPagamento, 10);
+    EXPECT_EQ(dez.davs, std::vector<int>{904});
 }
 
 // Another station importing order 101 of store 1 at the same moment, on an

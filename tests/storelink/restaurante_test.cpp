@@ -431,6 +431,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "error: A venda 15 não foi importada: o(s) produto(s) 999 de seus itens não estão cadastrados no restaurante."},
         CasoRecusado{"AnItemOfQuantity0", 14, "update tec_sale_items set quantity = 0 where sale_id = 14 and product_id = 2",
                      "error: A venda 14 não foi importada: o item 2 - FEIJAO CARIOCA 1KG tem quantidade 0, que a frente de loja não "
+                     "aceita."},
+        CasoRecusado{"AnItemOfNegativeQuantity", 14, "update tec_sale_items set quantity = -1.5 where sale_id = 14 and product_id = 2",
+                     "error: A venda 14 não foi importada: o item 2 - FEIJAO CARIOCA 1KG tem quantidade -1,5, que a frente de loja não "
                      "aceita."}),
     [](const auto& info) { return std::string(info.param.nome); });
 
