@@ -318,14 +318,22 @@ void textosDoDav(DavNovo& dav, const OrigemDav& origem)
         textosWeb(item, QStringLiteral("%1, produto %2").arg(origem.historico, item.value(QStringLiteral("CODP")).toString()));
 }
 
+// A header's or an item's values with what every row of the DAV carries:
+// its number, its customer (code in `colunaCliente`, name) and CODFUNC 0.
+QVariantMap doDav(QVariantMap valores, const DavNovo& dav, const QString& colunaCliente)
+{
+    valores[QStringLiteral("NUMERO")] = dav.numero;
+    valores[colunaCliente] = dav.cliente.codigo;
+    valores[QStringLiteral("NOMECLI")] = dav.cliente.nome;
+    valores[QStringLiteral("CODFUNC")] = 0;
+    return valores;
+}
+
 // The DAV's items, in t. Raises Falha naming the item that failed.
 void gravaItens(Transaction& t, const DavNovo& dav, const MensagensDav& mensagens)
 {
-    for (QVariantMap item : dav.itens) {
-        item[QStringLiteral("NUMERO")] = dav.numero;
-        item[QStringLiteral("CODCLI")] = dav.cliente.codigo;
-        item[QStringLiteral("NOMECLI")] = dav.cliente.nome;
-        item[QStringLiteral("CODFUNC")] = 0;
+    for (const QVariantMap& valores : dav.itens) {
+        const QVariantMap item = doDav(valores, dav, QStringLiteral("CODCLI"));
         try {
             insere(t, QStringLiteral("MOVPROD"), kColunasMovProd, item);
         } catch (const firebird::Error& e) {
@@ -341,13 +349,8 @@ void gravaItens(Transaction& t, const DavNovo& dav, const MensagensDav& mensagen
 // write that failed.
 void gravaDav(Transaction& t, const DavNovo& dav, const MensagensDav& mensagens)
 {
-    QVariantMap cabecalho = dav.cabecalho;
-    cabecalho[QStringLiteral("NUMERO")] = dav.numero;
-    cabecalho[QStringLiteral("CODC")] = dav.cliente.codigo;
-    cabecalho[QStringLiteral("NOMECLI")] = dav.cliente.nome;
-    cabecalho[QStringLiteral("CODFUNC")] = 0;
     try {
-        insere(t, QStringLiteral("MOV"), kColunasMov, cabecalho);
+        insere(t, QStringLiteral("MOV"), kColunasMov, doDav(dav.cabecalho, dav, QStringLiteral("CODC")));
     } catch (const firebird::Error& e) {
         throw Falha(mensagens.cabecalho + e.message());
     }
