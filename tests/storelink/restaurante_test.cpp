@@ -576,6 +576,48 @@ INSTANTIATE_TEST_SUITE_P(
                        "20.0000", kItensAntes}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+// VEXA holds DAV 1003 (a user editing it) while the changed sale comes in
+// again: the DAV is not brought up to date under it, nothing of it changes,
+// the sale stays open, and the next import, once VEXA lets the DAV go, bills
+// it on the DAV brought up to date.
+TEST_F(Restaurante, ADavVexaHoldsIsNotRewrittenAndTheSaleStaysOpen)
+{
+    const QString terminal = QStringLiteral("update TERMINAL set ENDERECO = :E where NREG = 1");
+    sql(terminal, {{QStringLiteral("E"), QStringLiteral("C:\\VEXAFRENTE\\DADOS\\OUTRO.FDB")}});
+    ASSERT_EQ(importa(QStringLiteral("14")).dav, 1003);
+    sql(terminal, {{QStringLiteral("E"), QStringLiteral("C:\\VEXAFRENTE\\DADOS\\FRENTE.FDB")}});
+    ASSERT_TRUE(rest->sql(QString::fromUtf8(kMaisUmItem)));
+    const QStringList frenteAntes = estadoDoFrente();
+    dialogs.shown.clear();
+
+    firebird::Attachment vexa;
+    vexa.open(banco);
+    auto segura = std::make_optional<firebird::Transaction>(vexa, firebird::kShortWrite);
+    segura->exec(QStringLiteral("update MOV set OBS = OBS where NUMERO = 1003"));
+
+    const ResultadoRest r = importa(QStringLiteral("14"));
+
+    EXPECT_FALSE(r.faturada);
+    EXPECT_TRUE(faturadaCom(14).isNull());
+    ASSERT_EQ(dialogs.shown.size(), 2) << mostrado().toStdString();
+    EXPECT_TRUE(dialogs.shown[0].contains(QStringLiteral("tabela MOV"))) << mostrado().toStdString();
+    EXPECT_EQ(dialogs.shown[1], QStringLiteral("error: A venda 14 continua aberta: o DAV 1003 não chegou à frente de loja."));
+    segura->rollback();
+    segura.reset();
+    EXPECT_EQ(valor(QStringLiteral("select VALORVENDA from MOV where NUMERO = 1003")).toString(), QStringLiteral("20.0000"));
+    EXPECT_EQ(linhas(QStringLiteral("select CODP, QTDEMOV, VALORUNIT, VALORTOTAL from MOVPROD where NUMERO = 1003 order by CODP")),
+              kItensAntes);
+    EXPECT_EQ(estadoDoFrente(), frenteAntes);
+
+    dialogs.shown.clear();
+    const ResultadoRest deNovo = importa(QStringLiteral("14"));
+
+    EXPECT_EQ(mostrado(), QStringLiteral("message: Concluído"));
+    EXPECT_TRUE(deNovo.faturada);
+    EXPECT_EQ(valor(QStringLiteral("select VALORVENDA from MOV where NUMERO = 1003")).toString(), QStringLiteral("40.0000"));
+    EXPECT_EQ(frente(QStringLiteral("select count(*) from ORCAMENTO where SEQUENCIA_DAV = 1003")), QStringList{QStringLiteral("1")});
+}
+
 TEST_F(Restaurante, ASaleThatCouldNotBeMarkedIsOnlyMarkedTheNextTime)
 {
     rest->sql(QStringLiteral("CREATE TRIGGER nao_fatura BEFORE UPDATE ON tec_sales FOR EACH ROW "
