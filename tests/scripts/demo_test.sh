@@ -130,6 +130,24 @@ check_sizes() {
   done
 }
 
+# The first shop's terminals are NFC-e ones, without the folders the
+# consolidation copies from: "Copia Dados PDV >>" there shows a box for each
+# of its four terminals and for five tables of terminal 1, then "Concluído",
+# and copies nothing, as the README says.
+check_first_shop_consolidation() {
+  local boxes coupons before
+  before=$(demo_sql VEXA/DADOS/SINTEGRA.FDB <<<"SET HEADING OFF; SELECT COUNT(*) FROM CUPOM;" | awk NF)
+  drive consolidacao-primeira consolidacao '127.0.0.1:C:\VEXA\DADOS\VEXA.FDB' >/dev/null
+  boxes=$(grep -c '^caixa: message: Não é possível completar a operação verifique se o PDV(s) esta na rede' \
+    "$work/consolidacao-primeira.log" || true)
+  [ "$boxes" = 4 ] || fail "the first shop's consolidation: $(grep '^caixa' "$work/consolidacao-primeira.log")"
+  boxes=$(grep -c '^caixa: information: Terminal: 1 não é possível abrir ' "$work/consolidacao-primeira.log" || true)
+  [ "$boxes" = 5 ] || fail "the first shop's consolidation: $(grep '^caixa' "$work/consolidacao-primeira.log")"
+  coupons=$(demo_sql VEXA/DADOS/SINTEGRA.FDB <<<"SET HEADING OFF; SELECT COUNT(*) FROM CUPOM;" | awk NF)
+  [ "$(echo $coupons)" = "$(echo $before)" ] || fail "the first shop's consolidation copied coupons ($(echo $before), then $(echo $coupons))"
+  echo "first shop's consolidation: 9 boxes, nothing copied"
+}
+
 # The second shop, of older terminals: "Importar Dados ECF" for April copies
 # its three folders without an error box, and April's SINTEGRA file holds
 # their records 60.
@@ -250,6 +268,7 @@ shop=$(store_root_sql <<<"USE loja_sao_joao;
 sent=$(demo_sql VEXA/DADOS/VEXA.FDB <<<"SET HEADING OFF;
   SELECT COUNT(*) FROM PRODUTO P JOIN GRUPO G ON G.CODIGO = P.GRUPO WHERE G.ENVIA_ECOMMERCE = 'SIM';")
 [ "$(echo $shop)" = "$(echo $sent) 0 0" ] || fail "the web shop: products (of $(echo $sent) sent), order lines not of them, orders out of April: $(echo $shop)"
+check_first_shop_consolidation
 check_consolidation
 drive janelas janelas '127.0.0.1:C:\VEXA\DADOS\VEXA.FDB' >/dev/null
 check_sizes janelas
