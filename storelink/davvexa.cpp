@@ -170,9 +170,35 @@ std::optional<ClienteDav> ClienteOnde(TDMLocal& dm, const QString& coluna, const
     return ClienteDav{r.primeira().value(QStringLiteral("CODIGO")).toInt(), r.primeira().text(QStringLiteral("NOME")).left(45)};
 }
 
+namespace {
+
+// Takes, in t until it ends, the turn of the stations creating customers: a
+// row of storelink's own table that each creator writes first. A second
+// creator waits there until the first has committed its customer, so that
+// its own look-up then finds it (a look-up before the turn cannot see a
+// customer still uncommitted).
+void vezDeCadastrar(Transaction& t)
+{
+    const QString vez = QStringLiteral(
+        "update or insert into STORELINK_IMPORTACAO (ORIGEM, LOJA, PEDIDO, DATA_IMPORTACAO) "
+        "values ('CLIENTE NOVO', 0, '', current_timestamp) matching (ORIGEM, LOJA, PEDIDO)");
+    try {
+        t.exec(vez);
+    } catch (const firebird::Error& e) {
+        if (!e.isKeyViolation())  // only the row's first creation can meet another station's
+            throw;
+        t.exec(vez);
+    }
+}
+
+}  // namespace
+
 ClienteDav CadastraCliente(Transaction& t, QVariantMap valores, const ProcuraCliente& procura)
 {
-    std::optional<ClienteDav> achado;
+    vezDeCadastrar(t);
+    std::optional<ClienteDav> achado = procura();
+    if (achado)
+        return *achado;
     const int codigo = GravaComChaveLivre(
         t, QStringLiteral("CLIENTES"), QStringLiteral("CODIGO"), [&] { return maximo(t, QStringLiteral("CODIGO"), QStringLiteral("CLIENTES")) + 1; },
         [&](int livre) {

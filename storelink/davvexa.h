@@ -47,11 +47,13 @@ std::optional<ClienteDav> ClienteOnde(TDMLocal& dm, const QString& coluna, const
 // e-mail, ...): the customer, or nothing. Raises firebird::Error.
 using ProcuraCliente = std::function<std::optional<ClienteDav>()>;
 
-// Inserts a customer under the next free CODIGO, in t. After a collision
-// (another station inserting a customer at the same moment) the customer is
-// looked up again with `procura`, the caller's own look-up: one that another
-// station committed meanwhile is the customer, and nothing is inserted;
-// otherwise a code that another station took meanwhile is passed over, as
+// Inserts a customer under the next free CODIGO, in t. Stations creating
+// customers take turns (a row of STORELINK_IMPORTACAO, which must exist:
+// GaranteTabelaImportacao; t holds it until it ends); with the turn, the customer is looked up again with `procura`, the
+// caller's own look-up: one that another station committed meanwhile is the
+// customer, and nothing is inserted. After a collision (a program without
+// the turn inserting a customer at the same moment) it is looked up once
+// more the same way; otherwise a code taken meanwhile is passed over, as
 // GravaComChaveLivre does. The insert names the 87 columns of a customer that
 // came from the web; those `valores` gives no value are null. Raises
 // firebird::Error, Falha ("Registro em uso ...", or another unique key of

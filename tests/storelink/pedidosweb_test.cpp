@@ -95,6 +95,36 @@ protected:
         return partes.join(QLatin1Char('|'));
     }
 
+    // Commits t, another station's, once a statement here that begins with
+    // `inicio` waits on a lock (or after 10 s); whether one waited.
+    std::future<bool> comitaQuandoEsperar(platform::firebird::Transaction& t, const QString& inicio)
+    {
+        return std::async(std::launch::async, [this, &t, inicio] {
+            TDMLocal monitor;
+            monitor.conecta(banco);
+            bool esperou = false;
+            for (int i = 0; i < 1000 && !esperou; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                esperou = !monitor.executa(QStringLiteral("select 1 from MON$STATEMENTS where MON$STATE = 1 and MON$SQL_TEXT starting with :INICIO"),
+                                           {{QStringLiteral("INICIO"), inicio}})
+                               .vazio();
+            }
+            t.commit();
+            return esperou;
+        });
+    }
+
+    // Order 102 imported alone onto one customer of CNPJ 12.345.678/0001-95,
+    // the one of that code, and marked in the shop.
+    void umClienteBrunoNoDav(const ResultadoImportacao& r, int codigo)
+    {
+        EXPECT_TRUE(caixas.shown.isEmpty()) << caixas.shown.join('\n').toStdString();
+        ASSERT_EQ(r.importados, 1);
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from CLIENTES where CPF = '12.345.678/0001-95'")).toInt(), 1);
+        EXPECT_EQ(mov(r.davs.at(0), QStringLiteral("CODC, NOMECLI")), QStringLiteral("%1|BRUNO LIMA").arg(codigo));
+        EXPECT_EQ(statusNaLoja(*loja, 102), QVariant(kStatusImportado));
+    }
+
     std::optional<TestMySqlDatabase> outra;
     TDMLocal dm;
     TDMWeb web;
@@ -404,6 +434,7 @@ TEST_F(PedidosWebTest, AnOrderThatCouldNotBeMarkedIsReportedAndATryAgainMakesNoS
 // one read as the next: the new customer gets the one after.
 TEST_F(PedidosWebTest, ACustomerCodeAnotherStationTakesMeanwhileIsPassedOver)
 {
+    GaranteTabelaImportacao(dm);
     const int proximo = valor(QStringLiteral("select max(CODIGO) from CLIENTES")).toInt() + 1;
     TDMLocal outra;
     outra.conecta(banco);
@@ -438,28 +469,34 @@ TEST_F(PedidosWebTest, ACustomerAnotherStationCommitsMeanwhileIsFoundAgainNotMad
     dela.exec(QStringLiteral("insert into CLIENTES (CODIGO, NOME, CPF, EMAIL) values (:C, 'BRUNO LIMA', :CPF, 'bruno@exemplo.com.br')"),
               {{QStringLiteral("C"), proximo}, {QStringLiteral("CPF"), cnpj}});
     // the other station commits once this one's insert waits on its row
-    auto commit = std::async(std::launch::async, [&] {
-        TDMLocal monitor;
-        monitor.conecta(banco);
-        bool esperou = false;
-        for (int i = 0; i < 1000 && !esperou; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            esperou = !monitor.executa(QStringLiteral("select 1 from MON$STATEMENTS where MON$STATE = 1 and "
-                                                      "MON$SQL_TEXT starting with 'insert into CLIENTES'"))
-                           .vazio();
-        }
-        dela.commit();
-        return esperou;
-    });
+    auto commit = comitaQuandoEsperar(dela, QStringLiteral("insert into CLIENTES"));
 
     const ResultadoImportacao r = importa(QStringLiteral("102"));
 
     EXPECT_TRUE(commit.get()) << "the import never waited on the other station's customer";
-    EXPECT_TRUE(caixas.shown.isEmpty()) << caixas.shown.join('\n').toStdString();
-    ASSERT_EQ(r.importados, 1);
-    EXPECT_EQ(valor(QStringLiteral("select count(*) from CLIENTES where CPF = :C"), {{QStringLiteral("C"), cnpj}}).toInt(), 1);
-    EXPECT_EQ(mov(r.davs.at(0), QStringLiteral("CODC, NOMECLI")), QStringLiteral("%1|BRUNO LIMA").arg(proximo));
-    EXPECT_EQ(statusNaLoja(*loja, 102), QVariant(kStatusImportado));
+    umClienteBrunoNoDav(r, proximo);
+}
+
+// Another station of storelink is creating the customer of CNPJ
+// 12.345.678/0001-95 (its turn taken, its customer not yet committed) when
+// order 102 comes in here: this import waits for its turn, then finds that
+// customer. Without the turn a look-up that ran before the other's commit
+// and a code read after it would make a second customer.
+TEST_F(PedidosWebTest, ACustomerAnotherStationIsCreatingIsWaitedForAndUsed)
+{
+    GaranteTabelaImportacao(dm);
+    const QString cnpj = QStringLiteral("12.345.678/0001-95");
+    TDMLocal outra;
+    outra.conecta(banco);
+    platform::firebird::Transaction dela = outra.transacao();
+    const ClienteDav dessa = CadastraCliente(dela, {{QStringLiteral("NOME"), QStringLiteral("BRUNO LIMA")}, {QStringLiteral("CPF"), cnpj}},
+                                             [] { return std::optional<ClienteDav>(); });
+    auto commit = comitaQuandoEsperar(dela, QStringLiteral("update or insert into STORELINK_IMPORTACAO"));
+
+    const ResultadoImportacao r = importa(QStringLiteral("102"));
+
+    EXPECT_TRUE(commit.get()) << "the import never waited for the other station's turn";
+    umClienteBrunoNoDav(r, dessa.codigo);
 }
 
 // A customer that another unique key of CLIENTES refuses (here the phone,
@@ -603,7 +640,7 @@ TEST_F(PedidosWebTest, DavsOfEarlierBuildsAreClaimedOnceAndThenTheClaimAloneAnsw
     for (int pedido : {101, 102, 104, 107})
         EXPECT_EQ(statusNaLoja(*loja, pedido), QVariant(kStatusImportado)) << pedido;
     EXPECT_EQ(olho.executa(QStringLiteral("select ORIGEM, LOJA, PEDIDO, DAV from STORELINK_IMPORTACAO order by ORIGEM, LOJA, PEDIDO")).linhas.size(),
-              5u);  // the four orders and the row that says store 1's earlier DAVs are claimed
+              6u);  // the four orders, the row that says store 1's earlier DAVs are claimed, and the stations' turn to create customers
 
     // an earlier build's DAV of order 108 written now is not found: 108 gets its own
     davAntigo(905, HistoricoPedidoWeb(1, QStringLiteral("108")));
