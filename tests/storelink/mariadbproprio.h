@@ -30,13 +30,22 @@ class MariaDbProprio {
 public:
     MariaDbProprio() : senha_(QUuid::createUuid().toString(QUuid::Id128))
     {
-        QTcpServer livre;
-        if (!livre.listen(QHostAddress::LocalHost, 0))
+        if (!pasta_.isValid() || !script(QStringLiteral("vexa_mariadb_datadir \"$ROOT\" \"$ROOT/setup.log\"")))
             return;
-        porta_ = livre.serverPort();
-        livre.close();
-        pronto_ = pasta_.isValid() && script(QStringLiteral("vexa_mariadb_datadir \"$ROOT\" \"$ROOT/setup.log\"")) && inicia() &&
-                  script(QStringLiteral("vexa_mariadb_accounts \"$ROOT\" \"$SENHA\" \"$ROOT/setup.log\""));
+        // The port is picked just before the server takes it; should another
+        // program take it first (the other tests open connections all the
+        // time), the server stops and another port is tried.
+        for (int tentativa = 0; tentativa < 5 && porta_ == 0; ++tentativa) {
+            para();
+            QTcpServer livre;
+            if (!livre.listen(QHostAddress::LocalHost, 0))
+                return;
+            porta_ = livre.serverPort();
+            livre.close();
+            if (!inicia())
+                porta_ = 0;
+        }
+        pronto_ = porta_ != 0 && script(QStringLiteral("vexa_mariadb_accounts \"$ROOT\" \"$SENHA\" \"$ROOT/setup.log\""));
     }
     ~MariaDbProprio() { para(); }
     MariaDbProprio(const MariaDbProprio&) = delete;
@@ -109,7 +118,7 @@ private:
     bool inicia()
     {
         servidor_.setProcessEnvironment(ambiente());
-        servidor_.setStandardOutputFile(pasta_.filePath(QStringLiteral("mariadb.log")));
+        servidor_.setStandardOutputFile(pasta_.filePath(QStringLiteral("mariadb.log")), QIODevice::Append);
         servidor_.setStandardErrorFile(pasta_.filePath(QStringLiteral("mariadb.log")), QIODevice::Append);
         servidor_.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("source \"$SCRIPTS/mariadbroot.sh\" && "
                                                                                       "vexa_mariadb_command \"$ROOT\" \"$PORTA\" && "
