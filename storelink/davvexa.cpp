@@ -172,6 +172,8 @@ std::optional<ClienteDav> ClienteOnde(TDMLocal& dm, const QString& coluna, const
 
 namespace {
 
+const QString kTabelaImportacao = QStringLiteral("STORELINK_IMPORTACAO");
+
 // Takes, in t until it ends, the turn of the stations creating customers: a
 // row of storelink's own table that each creator writes first. A second
 // creator waits there until the first has committed its customer, so that
@@ -184,10 +186,18 @@ void vezDeCadastrar(Transaction& t)
         "values ('CLIENTE NOVO', 0, '', current_timestamp) matching (ORIGEM, LOJA, PEDIDO)");
     try {
         t.exec(vez);
+        return;
     } catch (const firebird::Error& e) {
         if (!e.isKeyViolation())  // only the row's first creation can meet another station's
             throw;
-        t.exec(vez);
+    }
+    try {
+        t.exec(vez);  // the row the other station created
+    } catch (const firebird::Error& e) {
+        if (!e.isKeyViolation())
+            throw;
+        // its creation still held: told as a row held through the wait
+        throw firebird::Error(firebird::Error::Kind::LockConflict, RegistroEmUso(kTabelaImportacao), vez, true);
     }
 }
 
@@ -216,7 +226,6 @@ ClienteDav CadastraCliente(Transaction& t, QVariantMap valores, const ProcuraCli
 
 namespace {
 
-const QString kTabelaImportacao = QStringLiteral("STORELINK_IMPORTACAO");
 const QString kCriaTabelaImportacao = QStringLiteral(
     "CREATE TABLE STORELINK_IMPORTACAO (ORIGEM VARCHAR(12) NOT NULL, LOJA INTEGER NOT NULL, PEDIDO VARCHAR(40) NOT NULL, DAV INTEGER, "
     "DATA_IMPORTACAO TIMESTAMP DEFAULT CURRENT_TIMESTAMP, CONSTRAINT PK_STORELINK_IMPORTACAO PRIMARY KEY (ORIGEM, LOJA, PEDIDO))");

@@ -499,6 +499,39 @@ TEST_F(PedidosWebTest, ACustomerAnotherStationIsCreatingIsWaitedForAndUsed)
     umClienteBrunoNoDav(r, dessa.codigo);
 }
 
+// Another station holds the turn to create customers through the whole
+// wait, both while it creates the turn's row and once the row is there:
+// order 102, whose customer is new, is not imported; the message says the
+// table is in use, and nothing of the customer or the DAV is written.
+TEST_F(PedidosWebTest, ACustomerTurnHeldThroughTheWaitLeavesTheOrderInTheShop)
+{
+    GaranteTabelaImportacao(dm);
+    const auto cadastraNovo = [](platform::firebird::Transaction& t, const QString& nome) {
+        CadastraCliente(t, {{QStringLiteral("NOME"), nome}}, [] { return std::optional<ClienteDav>(); });
+    };
+    TDMLocal outra;
+    outra.conecta(banco);
+    for (const char* caso : {"row being created", "row already there"}) {
+        SCOPED_TRACE(caso);
+        platform::firebird::Transaction dela = outra.transacao();
+        cadastraNovo(dela, QStringLiteral("OUTRO NOVO"));
+        const int antes = clientes();
+        const int contador = numDav();
+        caixas.shown.clear();
+
+        const ResultadoImportacao r = importa(QStringLiteral("102"));
+        dela.commit();
+
+        EXPECT_EQ(r.importados, 0);
+        EXPECT_EQ(caixas.shown, QStringList{QStringLiteral("error: Impossível continuar... Aconteceu um erro no CADASTRO do Cliente! ") +
+                                            RegistroEmUso(QStringLiteral("STORELINK_IMPORTACAO"))});
+        EXPECT_EQ(clientes(), antes + 1);  // the other station's
+        EXPECT_EQ(numDav(), contador);
+        EXPECT_EQ(davDoPedido(1, 102), 0);
+        EXPECT_EQ(statusNaLoja(*loja, 102), QVariant(QStringLiteral("Aguardando Pagamento")));
+    }
+}
+
 // A customer that another unique key of CLIENTES refuses (here the phone,
 // which a customer of another document has already) is told as that, not as
 // a code in use, and the order stays in the shop with nothing written.
