@@ -338,22 +338,10 @@ void quitacao(Trace& trace, TDM& dm, const Row& q, std::set<int>& contrec, std::
                  QStringLiteral("Quitação ") + q.text(QStringLiteral("NREG")));
 }
 
-// An installment, or a row that carries a DAV's number, as decideDav weighs it.
-Lancamento lancamento(const Row& r, const char* vencimento)
-{
-    return {shared::Currency::fromVariant(r.value(QStringLiteral("VALOR"))), r.value(QLatin1String(vencimento)).toDate()};
-}
-
-// A row that carries a DAV's number: a paid note or a receivable.
-struct LinhaDaDav {
-    Achado achado;
-    Lancamento lancamento;
-};
-
 // The paid notes, then the receivables, whose nnota is the DAV's number.
-std::vector<LinhaDaDav> linhasDaDav(TDM& dm, const QVariant& dav)
+std::vector<Achado> linhasDaDav(TDM& dm, const QVariant& dav)
 {
-    std::vector<LinhaDaDav> linhas;
+    std::vector<Achado> linhas;
     const std::pair<const char*, const char*> fontes[] = {{"NOTAS_PG", "[ ENCONTRADO NOTAS PAGAS ]"},
                                                           {"CONTREC", "[ ENCONTRADO CONTAS A RECEBER ]"}};
     for (const auto& [tabela, marcador] : fontes) {
@@ -361,51 +349,20 @@ std::vector<LinhaDaDav> linhasDaDav(TDM& dm, const QVariant& dav)
                                            "WHERE nnota = :NNOTA ORDER BY CONTLANC")
                                 .arg(QLatin1String(tabela));
         for (const Row& r : dm.busca(sql, {{QStringLiteral("NNOTA"), dav}}).linhas)
-            linhas.push_back({Achado{marcador, r}, lancamento(r, "DATAVENC")});
+            linhas.push_back(Achado{marcador, r});
     }
     return linhas;
 }
 
-}  // namespace
-
-DecisaoDav decideDav(const std::vector<Lancamento>& linhas, const std::vector<Lancamento>& parcelas)
-{
-    DecisaoDav d;
-    d.linhas = static_cast<int>(linhas.size());
-    d.linhaDaParcela.assign(parcelas.size(), -1);
-    std::vector<bool> tomada(linhas.size(), false);
-    // Each installment still without a row takes the first row left that
-    // serves it.
-    const auto toma = [&](auto&& serve) {
-        for (std::size_t i = 0; i < parcelas.size(); ++i) {
-            for (std::size_t j = 0; j < linhas.size() && d.linhaDaParcela[i] < 0; ++j) {
-                if (!tomada[j] && serve(linhas[j], parcelas[i])) {
-                    tomada[j] = true;
-                    d.linhaDaParcela[i] = static_cast<int>(j);
-                }
-            }
-        }
-    };
-    toma([](const Lancamento& l, const Lancamento& p) { return l.valor == p.valor && l.vencimento == p.vencimento; });
-    toma([](const Lancamento& l, const Lancamento& p) { return l.valor == p.valor; });
-    if (linhas.size() >= parcelas.size())
-        toma([](const Lancamento&, const Lancamento&) { return true; });
-    d.conferir = !linhas.empty() && linhas.size() < parcelas.size();
-    return d;
-}
-
-namespace {
-
 // The DAV of the installments from `inicio` of the list on, as the trace
-// meets it: its audit entry, else its rows against all its installments,
-// decided before any of them is inserted.
+// meets it: its audit entry, else the rows that carry its number and, for
+// each of its installments, the row that plainly stands for it.
 struct DavDoRastreio {
     QString numero;
     std::optional<Row> auditoria;
-    std::vector<LinhaDaDav> linhas;
-    DecisaoDav decisao;
+    std::vector<Achado> linhas;
     std::map<int, int> linhaDaParcela;  // by the installment's NREG: an index into the rows, or -1
-    int parcelas = 0;
+    bool conferir = false;              // rows, and an installment of some date that none stands for
 };
 
 int nreg(const Row& parcela)
@@ -431,6 +388,15 @@ std::vector<Row> parcelasDaDav(TDM& dm, const QVariant& dav, const std::vector<R
     return parcelas;
 }
 
+// Whether a row plainly stands for an installment: the same amount as stored
+// and the same due date.
+bool cobre(const Row& linha, const Row& parcela)
+{
+    return shared::Currency::fromVariant(linha.value(QStringLiteral("VALOR")))
+               == shared::Currency::fromVariant(parcela.value(QStringLiteral("VALOR")))
+           && linha.value(QStringLiteral("DATAVENC")).toDate() == parcela.value(QStringLiteral("DATA")).toDate();
+}
+
 DavDoRastreio leDav(TDM& dm, const std::vector<Row>& lista, std::size_t inicio)
 {
     DavDoRastreio dav;
@@ -443,18 +409,20 @@ DavDoRastreio leDav(TDM& dm, const std::vector<Row>& lista, std::size_t inicio)
         dav.auditoria = auditoria.linhas.front();
         return dav;
     }
-    const std::vector<Row> parcelas = parcelasDaDav(dm, numero, lista, inicio);
-    std::vector<Lancamento> vencimentos;
-    for (const Row& p : parcelas)
-        vencimentos.push_back(lancamento(p, "DATA"));
-    dav.parcelas = static_cast<int>(parcelas.size());
     dav.linhas = linhasDaDav(dm, numero);
-    std::vector<Lancamento> lancados;
-    for (const LinhaDaDav& l : dav.linhas)
-        lancados.push_back(l.lancamento);
-    dav.decisao = decideDav(lancados, vencimentos);
-    for (std::size_t i = 0; i < parcelas.size(); ++i)
-        dav.linhaDaParcela[nreg(parcelas[i])] = dav.decisao.linhaDaParcela[i];
+    // Each installment takes a row of its own.
+    std::vector<bool> tomada(dav.linhas.size(), false);
+    for (const Row& parcela : parcelasDaDav(dm, numero, lista, inicio)) {
+        int linha = -1;
+        for (std::size_t j = 0; j < dav.linhas.size() && linha < 0; ++j) {
+            if (!tomada[j] && cobre(dav.linhas[j].linha, parcela)) {
+                tomada[j] = true;
+                linha = static_cast<int>(j);
+            }
+        }
+        dav.linhaDaParcela[nreg(parcela)] = linha;
+        dav.conferir = dav.conferir || (linha < 0 && !dav.linhas.empty());
+    }
     return dav;
 }
 
@@ -487,22 +455,26 @@ void parcela(Trace& trace, const Row& parc, const DavDoRastreio& dav)
     if (dav.auditoria) {
         imprimeAuditoria(p, *dav.auditoria);
     } else if (const int linha = dav.linhaDaParcela.at(nreg(parc)); linha >= 0) {
-        const Achado& achado = dav.linhas.at(static_cast<std::size_t>(linha)).achado;
+        const Achado& achado = dav.linhas.at(static_cast<std::size_t>(linha));
         p.texto(6, QString::fromUtf8(achado.marcador), kNegrito);
         imprimeAchado(p, achado.linha, 50, 31);
         ++trace.rastreio().encontrados;
     } else {
         p.texto(6, QStringLiteral("[ NÃO ENCONTRADO ]"), kNegritoVermelho);
         ++trace.rastreio().naoEncontrados;
-        trace.insere({parc.value(QStringLiteral("CODC")), parc.value(QStringLiteral("NOMECLI")),
-                      parc.value(QStringLiteral("CODFUNC")), parc.value(QStringLiteral("DATA")),
-                      parc.value(QStringLiteral("VALOR")), QVariant(), parc.value(QStringLiteral("NDAV"))},
-                     QStringLiteral("Parcela %1 da DAV %2").arg(parc.text(QStringLiteral("NREG")), dav.numero));
-    }
-    if (!dav.auditoria && dav.decisao.conferir) {
-        p.avanca();
-        p.texto(6, QStringLiteral("[ CONFERIR: DAV com %1 lançamento(s) para %2 parcela(s) ]").arg(dav.decisao.linhas).arg(dav.parcelas),
-                kNegritoVermelho);
+        if (dav.linhas.empty()) {
+            trace.insere({parc.value(QStringLiteral("CODC")), parc.value(QStringLiteral("NOMECLI")),
+                          parc.value(QStringLiteral("CODFUNC")), parc.value(QStringLiteral("DATA")),
+                          parc.value(QStringLiteral("VALOR")), QVariant(), parc.value(QStringLiteral("NDAV"))},
+                         QStringLiteral("Parcela %1 da DAV %2").arg(parc.text(QStringLiteral("NREG")), dav.numero));
+        } else {
+            // Renegotiated, merged, partly paid or missing: the DAV's rows
+            // cannot tell, so nothing is inserted.
+            p.avanca();
+            p.texto(6, QStringLiteral("[ CONFERIR À MÃO: a DAV tem outros lançamentos (%1) ]")
+                           .arg(dav.linhas.size()),
+                    kNegritoVermelho);
+        }
     }
     p.avanca();
     p.separador();
@@ -582,7 +554,7 @@ std::optional<Rastreio> procurarParcelas(TDM& dm, Dialogs& dialogs, Progress& st
                         trace.status().status(QStringLiteral("Aguarde, processando dados... ") + QString::number(n));
                         if (indice == 0 || lista[indice - 1].text(QStringLiteral("NDAV")) != parc.text(QStringLiteral("NDAV"))) {
                             dav = leDav(dm, lista, indice);
-                            if (!dav.auditoria && dav.decisao.conferir)
+                            if (dav.conferir)
                                 trace.rastreio().conferir << dav.numero;
                         }
                         parcela(trace, parc, dav);

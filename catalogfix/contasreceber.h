@@ -1,6 +1,5 @@
 #pragma once
 #include "TDM.h"
-#include "currency.h"
 #include "reportoutput.h"
 
 #include <QDate>
@@ -8,7 +7,6 @@
 #include <QStringList>
 
 #include <optional>
-#include <vector>
 
 namespace platform {
 class Dialogs;
@@ -31,34 +29,9 @@ struct Rastreio {
     int naoEncontrados = 0;
     QList<int> inseridos;        // CONTLANC of the receivables inserted
     QStringList falhas;          // inserts (or generator settings) that failed, with the reason
-    QStringList conferir;        // DAVs with fewer rows than installments, for a person to check
+    QStringList conferir;        // DAVs with rows that leave an installment uncovered, for a person to check
     platform::report::Document relatorio;
 };
-
-// An installment of a DAV, or a row that carries the DAV's number: its
-// amount as stored and its due date.
-struct Lancamento {
-    shared::Currency valor;
-    QDate vencimento;
-};
-
-// How the installments of one DAV meet the rows that carry its number
-// (paid notes and receivables), decided before any of them is inserted.
-struct DecisaoDav {
-    // For each installment, the row that stands for it (an index into the
-    // rows), or -1: missing, to be inserted.
-    std::vector<int> linhaDaParcela;
-    int linhas = 0;
-    bool conferir = false;  // some rows, but fewer than installments
-};
-
-// The rows against the installments, amounts as stored. Each installment
-// takes a row of its own: one of its amount and due date where there is one,
-// else one of its amount. No row: every installment is missing. As many rows
-// as installments or more: none is missing; the installments left take the
-// rows left, in order. Fewer rows: the installments left are missing, and
-// the DAV is to be checked.
-DecisaoDav decideDav(const std::vector<Lancamento>& linhas, const std::vector<Lancamento>& parcelas);
 
 // The report's page: 66 lines of 85 columns at 12 characters per inch.
 platform::report::TextPageSetup paginaDeuPorConta();
@@ -80,14 +53,16 @@ std::optional<Rastreio> rastreioNotasOrfas(TDM& dm, platform::Dialogs& dialogs, 
                                            const platform::report::Job& job);
 
 // "Procurar Parcelas": the installments of the closed DAVs since the start
-// date; a DAV in the audit trail is found there, the others are decided DAV
-// by DAV (decideDav): all the DAV's installments, of every date, against the
-// paid notes and receivables that carry the DAV's number, before any of its
-// installments is inserted. Only the installments since the start date are
-// reported and, when missing, inserted. A DAV with fewer rows than
-// installments is listed at the end ("CONFERIR DAV..:"). An inserted
-// receivable carries the DAV's number and the installment's due date, so the
-// next trace counts it.
+// date. A DAV in the audit trail is found there. A DAV that no paid note or
+// receivable carries the number of is missing: with `alimentar` its
+// installments since the start date become receivables that carry the DAV's
+// number and the installment's due date, so the next trace finds them. A
+// DAV with such rows gets nothing inserted, since an amount and a date cannot
+// tell a renegotiated, merged or partly paid installment from a missing one:
+// each installment (of every date) takes a row of its own amount as stored
+// and due date; one without is reported missing, with a line asking for the
+// DAV's other entries to be checked by hand, and the DAV is listed at the
+// end ("CONFERIR DAV..:").
 std::optional<Rastreio> procurarParcelas(TDM& dm, platform::Dialogs& dialogs, platform::Progress& status,
                                          const OpcoesReceber& opcoes, platform::report::Output& saida,
                                          const platform::report::Job& job);

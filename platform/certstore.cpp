@@ -289,6 +289,26 @@ struct PresentToken {
     }
 };
 
+// A serial number as TokenDoPin compares it: spaces and case aside, so that
+// the number as printed on the device, in groups ("dcf1 09d6 d4b9 554d"),
+// names its token.
+QString serialKey(const QString& text)
+{
+    QString key;
+    for (const QChar c : text) {
+        if (!c.isSpace())
+            key += c.toLower();
+    }
+    return key;
+}
+
+bool namesSerial(const QString& named, const PresentToken& token)
+{
+    return !token.serial().isEmpty() && serialKey(named) == serialKey(token.serial());
+}
+
+bool namesLabel(const QString& named, const PresentToken& token) { return named.compare(token.label(), Qt::CaseInsensitive) == 0; }
+
 // The token against TokenDoPin, among every token present: a serial number
 // names its token; a label names a token only when no other device carries
 // it (tokens of one model often share the factory's label).
@@ -297,17 +317,36 @@ PinOwner pinOwner(const PresentToken& token, const std::vector<PresentToken>& pr
     const QString named = settings.pinToken.trimmed();
     if (named.isEmpty())
         return PinOwner::NoneNamed;
-    const auto names = [&](const QString& text) { return named.compare(text, Qt::CaseInsensitive) == 0; };
-    if (std::any_of(present.begin(), present.end(), [&](const PresentToken& t) { return names(t.serial()); }))
-        return names(token.serial()) ? PinOwner::ThisToken : PinOwner::AnotherToken;
-    if (!names(token.label()))
+    if (std::any_of(present.begin(), present.end(), [&](const PresentToken& t) { return namesSerial(named, t); }))
+        return namesSerial(named, token) ? PinOwner::ThisToken : PinOwner::AnotherToken;
+    if (!namesLabel(named, token))
         return PinOwner::AnotherToken;
     std::set<QString> carriers;
     for (const PresentToken& t : present) {
-        if (names(t.label()))
+        if (namesLabel(named, t))
             carriers.insert(t.device());
     }
     return carriers.size() == 1 ? PinOwner::ThisToken : PinOwner::SharedLabel;
+}
+
+// A PIN set for a token TokenDoPin names, when no token present is the one
+// it names (a serial mistyped, or the token not plugged in): the line that
+// says so, with the serial numbers present; empty otherwise.
+QString pinTokenAbsent(const std::vector<PresentToken>& present, const Settings& settings)
+{
+    const QString named = settings.pinToken.trimmed();
+    if (named.isEmpty() || settings.tokenPin.isEmpty())
+        return {};
+    QStringList serials;
+    for (const PresentToken& t : present) {
+        if (namesSerial(named, t) || namesLabel(named, t))
+            return {};
+        if (!t.serial().isEmpty())
+            serials << t.serial();
+    }
+    return QStringLiteral("[Certificados] TokenDoPin \"%1\" não é o número de série nem o rótulo de nenhum token presente; "
+                          "o PIN não foi dado a nenhum token (números de série presentes: %2)")
+        .arg(named, serials.isEmpty() ? QStringLiteral("nenhum") : serials.join(QStringLiteral(", ")));
 }
 
 void readToken(const PresentToken& present, PinOwner owner, const Settings& settings, Listing& listing)
@@ -367,19 +406,26 @@ void findTokens(CK_FUNCTION_LIST* module, std::vector<PresentToken>& tokens, Lis
             listing.problems << QStringLiteral("token %1: ").arg(slot) + pkcs11Reason("C_GetTokenInfo", rv);
             continue;
         }
-        // Nothing to list on a token that was never initialised.
-        if (token.info.flags & CKF_TOKEN_INITIALIZED)
+        // Nothing to list on a token that was never initialised. A device
+        // another module already showed (one driver named under two file
+        // names) is the same token: kept once, so that its PIN is tried once
+        // and its certificates listed once.
+        const bool seen = std::any_of(tokens.begin(), tokens.end(),
+                                      [&](const PresentToken& t) { return t.device() == token.device(); });
+        if ((token.info.flags & CKF_TOKEN_INITIALIZED) && !seen)
             tokens.push_back(token);
     }
 }
 
-// The tokens of the modules, each weighed against TokenDoPin among all of
-// them.
+// The tokens of the modules, one per device, each weighed against
+// TokenDoPin among all of them.
 void readModules(const std::vector<CK_FUNCTION_LIST*>& modules, const Settings& settings, Listing& listing)
 {
     std::vector<PresentToken> tokens;
     for (CK_FUNCTION_LIST* module : modules)
         findTokens(module, tokens, listing);
+    if (const QString absent = pinTokenAbsent(tokens, settings); !absent.isEmpty())
+        listing.problems << absent;
     for (const PresentToken& token : tokens)
         readToken(token, pinOwner(token, tokens, settings), settings, listing);
 }

@@ -22,12 +22,16 @@
 //   PinToken       the PIN of the company's token, for a token that shows
 //                  its certificates only after a login (most show them
 //                  without it)
-//   TokenDoPin     that token's serial number, or its label when no other
+//   TokenDoPin     that token's serial number (spaces and case aside, as
+//                  printed on the device), or its label when no other
 //                  token present carries the same: the one token the PIN
-//                  is ever given to
+//                  is ever given to; a value that names no token present
+//                  is a problem of the listing
 // Passwords and PINs are only handed to OpenSSL and the tokens, never logged
 // or shown. Tokens are listed without a login; a token that is not
-// initialised (an empty reader slot, SoftHSM's free slot) is left out.
+// initialised (an empty reader slot, SoftHSM's free slot) is left out. A
+// token two modules show (one driver named under two file names) is one
+// token: read once, its PIN tried at most once per listing.
 namespace platform::certstore {
 
 struct Certificate {

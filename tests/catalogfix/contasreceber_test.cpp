@@ -238,50 +238,12 @@ TEST_F(ContasReceberTest, PageBreaksAfterLine63WithTheHeaderRepeated)
     EXPECT_EQ(linha(*paginas[1].findText("RELAÇÃO DE DEU POR CONTA")), 2);
 }
 
-// The rows of a DAV against its installments, amounts as stored, due dates
-// where they tell equal amounts apart.
-TEST(DecisaoDavTest, RowsAgainstInstallments)
-{
-    const auto v = [](const char* texto, const QDate& vencimento = {}) {
-        return Lancamento{shared::Currency::fromText(QString::fromLatin1(texto)), vencimento};
-    };
-    const auto dia = [](int mes) { return QDate(2025, mes, 10); };
-    const struct {
-        const char* nome;
-        std::vector<Lancamento> linhas;
-        std::vector<Lancamento> parcelas;
-        std::vector<int> esperado;
-        bool conferir;
-    } casos[] = {
-        {"no row: all missing", {}, {v("33.3333"), v("33.3333"), v("33.3333")}, {-1, -1, -1}, false},
-        {"three of 33,3333 found as stored", {v("33.3333"), v("33.3333"), v("33.3333")}, {v("33.3333"), v("33.3333"), v("33.3333")},
-         {0, 1, 2}, false},
-        {"renegotiated amount: as many rows, none missing", {v("100"), v("60")}, {v("100"), v("100")}, {0, 1}, false},
-        {"own amount first, then the rows left", {v("20"), v("50")}, {v("50"), v("70")}, {1, 0}, false},
-        {"more rows than installments", {v("50"), v("20"), v("30")}, {v("30"), v("50")}, {2, 0}, false},
-        {"fewer rows: only equal amounts found", {v("33.3333")}, {v("33.3333"), v("33.3333"), v("33.3333")}, {0, -1, -1}, true},
-        {"fewer rows: two decimals are not the amount stored", {v("33.33")}, {v("33.3333"), v("33.3333")}, {-1, -1}, true},
-        {"fewer rows: the last due date missing", {v("100", dia(2)), v("100", dia(3))},
-         {v("100", dia(2)), v("100", dia(3)), v("100", dia(4))}, {0, 1, -1}, true},
-        {"fewer rows: the middle due date missing", {v("100", dia(2)), v("100", dia(4))},
-         {v("100", dia(2)), v("100", dia(3)), v("100", dia(4))}, {0, -1, 1}, true},
-        {"a row of its due date but another amount is not its own", {v("90", dia(3)), v("100", dia(5))},
-         {v("100", dia(3)), v("90", dia(4))}, {1, 0}, false},
-    };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.nome);
-        const DecisaoDav d = decideDav(c.linhas, c.parcelas);
-        EXPECT_EQ(d.linhaDaParcela, c.esperado);
-        EXPECT_EQ(d.conferir, c.conferir);
-        EXPECT_EQ(d.linhas, static_cast<int>(c.linhas.size()));
-    }
-}
-
-// Each DAV decided before any of its installments is inserted: a second run
-// inserts nothing, a renegotiated due date or amount inserts nothing, and a
-// DAV with fewer rows than installments gets only what no row matches and
-// is listed for a person to check.
-TEST_F(ContasReceberTest, InstallmentsAreDecidedPerDavAndInsertedOnceOverTwoRuns)
+// Only a DAV without any row that carries its number gets its installments
+// inserted (once over two runs); a DAV with rows gets nothing, whatever
+// they are: fewer than its installments, renegotiated, or all of them. An
+// installment no row stands for is reported, and its DAV listed for a
+// person to check.
+TEST_F(ContasReceberTest, OnlyADavWithoutRowsGetsItsInstallmentsInsertedOnce)
 {
     script("INSERT INTO MOV (NUMERO, STATUS, CODC, NOMECLI, CODFUNC, CONDPGTP, DATAMOV) VALUES (950, 'FECHADO', 30, 'TRES PARCELAS', 3, 'A PRAZO', '2025-05-01');"
            "INSERT INTO MOV (NUMERO, STATUS, CODC, NOMECLI, CODFUNC, CONDPGTP, DATAMOV) VALUES (951, 'FECHADO', 31, 'UMA LANCADA', 3, 'A PRAZO', '2025-05-01');"
@@ -310,27 +272,33 @@ TEST_F(ContasReceberTest, InstallmentsAreDecidedPerDavAndInsertedOnceOverTwoRuns
             contagem << QStringLiteral("%1:%2").arg(dav).arg(valor("SELECT COUNT(*) FROM CONTREC WHERE NNOTA = :D", {{"D", dav}}));
         return contagem;
     };
-    const QStringList depois = {"900:2", "950:3", "951:3", "952:2", "953:1"};
+    const QStringList depois = {"900:2", "950:3", "951:1", "952:2", "953:1"};
 
     dialogs.confirmAnswers = {true};
     const std::optional<Rastreio> r = parcelas(opcoes(true));
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(porDav(), depois);
-    EXPECT_EQ(r->conferir, QStringList({"951"}));
-    EXPECT_EQ(coluna("SELECT VALOR FROM CONTREC WHERE NNOTA = 950"), QStringList({"33.3333", "33.3333", "33.3333"}));
-    EXPECT_EQ(coluna("SELECT DATAVENC FROM CONTREC WHERE NNOTA = 951 AND CONTLANC <> 120 ORDER BY DATAVENC"),
-              QStringList({"2025-07-01", "2025-08-01"}));
+    EXPECT_EQ(r->inseridos.size(), 5) << "900 and 950 only";
+    // 900: 2 and 950: 3 inserted; 951: 2 and 952: 2 without a row of their
+    // own; the audit row of 901 is not counted.
+    EXPECT_EQ(r->naoEncontrados, 9);
+    EXPECT_EQ(r->conferir, QStringList({"951", "952"}));
+    EXPECT_EQ(coluna("SELECT VALOR || '|' || DATAVENC || '|' || NDAV FROM CONTREC WHERE NNOTA = 950 ORDER BY DATAVENC"),
+              QStringList({"33.3333|2025-06-01|950", "33.3333|2025-07-01|950", "33.3333|2025-08-01|950"}));
     const QString texto = pdfText(pdf());
-    EXPECT_TRUE(texto.contains("CONFERIR DAV..:951")) << texto.toStdString();
-    EXPECT_TRUE(texto.contains("[ CONFERIR: DAV com 1 lançamento(s) para 3 parcela(s) ]")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("CONFERIR DAV..:951, 952")) << texto.toStdString();
+    EXPECT_EQ(texto.count("[ CONFERIR À MÃO: a DAV tem outros lançamentos (1) ]"), 2) << texto.toStdString();
+    EXPECT_EQ(texto.count("[ CONFERIR À MÃO: a DAV tem outros lançamentos (2) ]"), 2) << texto.toStdString();
 
+    // The second run finds the rows the first inserted; the DAVs with rows
+    // of their own are reported as before.
     dialogs.confirmAnswers = {true};
     const std::optional<Rastreio> de_novo = parcelas(opcoes(true));
     ASSERT_TRUE(de_novo.has_value());
     EXPECT_EQ(porDav(), depois);
     EXPECT_TRUE(de_novo->inseridos.isEmpty());
-    EXPECT_EQ(de_novo->naoEncontrados, 0);
-    EXPECT_TRUE(de_novo->conferir.isEmpty());
+    EXPECT_EQ(de_novo->naoEncontrados, 4);
+    EXPECT_EQ(de_novo->conferir, QStringList({"951", "952"}));
 }
 
 // A remainder of 33,3350 is compared as stored: the second run finds the
@@ -434,54 +402,144 @@ TEST_F(ContasReceberTest, ReceivableOfAnotherStationBetweenTwoInsertsTakesItsOwn
     EXPECT_EQ(generator(), "105");
 }
 
-// DAV 960: three installments of 100,00 due 10/02, 10/03 and 10/04/2025, of
-// which VEXA has some receivables. Whatever the start date, the DAV's
-// installments of every date are weighed against its receivables; only a
-// missing one due on or after the start date is reported and inserted, once.
-struct CasoDav960 {
-    const char* nome;
-    QDate inicio;
-    std::vector<int> lancados;   // months of the receivables VEXA has
-    QStringList inseridos;       // due dates of those inserted
+// A DAV whose receivables or paid notes do not plainly stand for each of
+// its installments (the same amount and due date): an installment missing,
+// renegotiated, merged with another or partly paid look alike, so nothing is
+// inserted; each installment without a row of its own is reported with a
+// line asking for the DAV to be checked by hand, and the DAV is listed at
+// the end. Installments of 100,00 due on the 10th; a second run does the
+// same.
+struct Lancado {
+    const char* tabela;  // "CONTREC" or "NOTAS_PG"
+    const char* valor;
+    const char* vencimento;
 };
 
-class ProcurarParcelasDesde : public ContasReceberTest, public ::testing::WithParamInterface<CasoDav960> {};
+struct CasoDav {
+    const char* nome;
+    int dav;
+    std::vector<int> meses;        // of the DAV's installments, in 2025
+    std::vector<Lancado> lancados;  // the rows VEXA has that carry the DAV's number
+    QDate inicio;
+    int naoEncontradas;
+    int encontradas;
+};
 
-TEST_P(ProcurarParcelasDesde, InsertsTheMissingInstallmentOnceWhateverTheStartDate)
+void PrintTo(const CasoDav& c, std::ostream* os)
 {
-    const CasoDav960& c = GetParam();
-    QString linhas = "DELETE FROM PARCELAS;"
-                     "INSERT INTO MOV (NUMERO, STATUS, CODC, NOMECLI, CODFUNC, CONDPGTP, DATAMOV) VALUES (960, 'FECHADO', 40, 'TRES MESES', 3, 'A PRAZO', '2025-01-10');";
-    for (int mes : {2, 3, 4})
-        linhas += QStringLiteral("INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (%1, 960, '2025-%2-10', 100);").arg(30 + mes).arg(mes, 2, 10, QLatin1Char('0'));
-    for (int mes : c.lancados)
-        linhas += QStringLiteral("INSERT INTO CONTREC (CONTLANC, CODCLI, NOME, NNOTA, NDAV, NTITULO, DATALANC, DATAVENC, VALOR) "
-                                 "VALUES (%1, 40, 'TRES MESES', 960, 960, '960-%2/3', '2025-01-10', '2025-%3-10', 100);")
-                      .arg(130 + mes).arg(mes - 1).arg(mes, 2, 10, QLatin1Char('0'));
-    script(linhas);
-    const auto vencimentos = [&] { return coluna("SELECT DATAVENC FROM CONTREC WHERE NNOTA = 960 AND NTITULO = 'RESTANTE' ORDER BY DATAVENC"); };
-    const OpcoesReceber desde{c.inicio, true, false};
+    *os << c.nome;
+}
 
+class ProcurarParcelasComLancamentos : public ContasReceberTest, public ::testing::WithParamInterface<CasoDav> {};
+
+TEST_P(ProcurarParcelasComLancamentos, NothingIsInsertedAndTheDavIsReported)
+{
+    const CasoDav& c = GetParam();
+    QString linhas = QStringLiteral("DELETE FROM PARCELAS;"
+                                    "INSERT INTO MOV (NUMERO, STATUS, CODC, NOMECLI, CODFUNC, CONDPGTP, DATAMOV) "
+                                    "VALUES (%1, 'FECHADO', 40, 'CLIENTE A PRAZO', 3, 'A PRAZO', '2024-12-10');")
+                         .arg(c.dav);
+    for (int mes : c.meses)
+        linhas += QStringLiteral("INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (%1, %2, '2025-%3-10', 100);")
+                      .arg(c.dav * 100 + mes)
+                      .arg(c.dav)
+                      .arg(mes, 2, 10, QLatin1Char('0'));
+    int contlanc = 500;
+    for (const Lancado& l : c.lancados)
+        linhas += QStringLiteral("INSERT INTO %1 (CONTLANC, CODCLI, NOME, NNOTA, NTITULO, DATALANC, DATAVENC, VALOR) "
+                                 "VALUES (%2, 40, 'CLIENTE A PRAZO', %3, 'PARCELA', '2024-12-10', '%4', %5);")
+                      .arg(QLatin1String(l.tabela))
+                      .arg(++contlanc)
+                      .arg(c.dav)
+                      .arg(QLatin1String(l.vencimento), QLatin1String(l.valor));
+    script(linhas);
+    const QString lancamentos = valor("SELECT COUNT(*) FROM CONTREC");
+    const QString aConferir = QStringLiteral("[ CONFERIR À MÃO: a DAV tem outros lançamentos (%1) ]").arg(c.lancados.size());
+
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        dialogs.confirmAnswers = {true};
+        const std::optional<Rastreio> r = parcelas({c.inicio, true, false});
+        ASSERT_TRUE(r.has_value());
+        EXPECT_TRUE(r->inseridos.isEmpty());
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTREC"), lancamentos);
+        EXPECT_EQ(r->naoEncontrados, c.naoEncontradas);
+        EXPECT_EQ(r->encontrados, c.encontradas);
+        EXPECT_EQ(r->conferir, QStringList({QString::number(c.dav)}));
+        const QString texto = pdfText(pdf());
+        EXPECT_EQ(texto.count(aConferir), c.naoEncontradas) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("CONFERIR DAV..:%1").arg(c.dav))) << texto.toStdString();
+    }
+}
+
+// DAV 970: four installments due 10/01 to 10/04; DAV 960: three, due 10/02
+// to 10/04.
+INSTANTIATE_TEST_SUITE_P(
+    DavComLancamentos, ProcurarParcelasComLancamentos,
+    ::testing::Values(
+        CasoDav{"JanuaryMissingAndAprilRenegotiatedToMay", 970, {1, 2, 3, 4},
+                {{"CONTREC", "100", "2025-02-10"}, {"CONTREC", "100", "2025-03-10"}, {"CONTREC", "100", "2025-05-10"}},
+                QDate(2025, 4, 1), 1, 0},
+        CasoDav{"JanuaryMissingAndVexasDatesADayOff", 970, {1, 2, 3, 4},
+                {{"CONTREC", "100", "2025-02-11"}, {"CONTREC", "100", "2025-03-11"}, {"CONTREC", "100", "2025-05-11"}},
+                QDate(2025, 1, 1), 4, 0},
+        CasoDav{"MarchRenegotiatedOntoAprilAndPaidFromJanuary", 970, {3, 4}, {{"NOTAS_PG", "100", "2025-04-10"}},
+                QDate(2025, 1, 1), 1, 1},
+        CasoDav{"MarchRenegotiatedOntoAprilAndPaidFromApril", 970, {3, 4}, {{"NOTAS_PG", "100", "2025-04-10"}},
+                QDate(2025, 4, 1), 0, 1},
+        CasoDav{"FebruaryPartlyPaidAndAprilMissing", 970, {1, 2, 3, 4},
+                {{"CONTREC", "100", "2025-01-10"}, {"CONTREC", "60", "2025-02-10"}, {"CONTREC", "100", "2025-03-10"}},
+                QDate(2025, 1, 1), 2, 2},
+        CasoDav{"FebruaryPartlyPaidWithItsNoteAndAprilMissing", 970, {1, 2, 3, 4},
+                {{"CONTREC", "100", "2025-01-10"}, {"CONTREC", "60", "2025-02-10"}, {"NOTAS_PG", "40", "2025-02-10"},
+                 {"CONTREC", "100", "2025-03-10"}},
+                QDate(2025, 4, 1), 1, 0},
+        CasoDav{"MarchPaidAndStillReceivableAndAprilMissing", 970, {1, 2, 3, 4},
+                {{"CONTREC", "100", "2025-01-10"}, {"CONTREC", "100", "2025-02-10"}, {"NOTAS_PG", "100", "2025-03-10"},
+                 {"CONTREC", "100", "2025-03-10"}},
+                QDate(2025, 1, 1), 1, 3},
+        CasoDav{"FebruaryAndMarchMerged", 970, {1, 2, 3, 4},
+                {{"CONTREC", "100", "2025-01-10"}, {"CONTREC", "210", "2025-02-10"}, {"CONTREC", "100", "2025-04-10"}},
+                QDate(2025, 1, 1), 2, 2},
+        CasoDav{"Dav960FromAprilTheAprilOneMissing", 960, {2, 3, 4},
+                {{"CONTREC", "100", "2025-02-10"}, {"CONTREC", "100", "2025-03-10"}}, QDate(2025, 4, 1), 1, 0},
+        CasoDav{"Dav960FromJanuaryTheAprilOneMissing", 960, {2, 3, 4},
+                {{"CONTREC", "100", "2025-02-10"}, {"CONTREC", "100", "2025-03-10"}}, QDate(2025, 1, 1), 1, 2},
+        CasoDav{"Dav960FromAprilTheMarchOneMissingBeforeTheStart", 960, {2, 3, 4},
+                {{"CONTREC", "100", "2025-02-10"}, {"CONTREC", "100", "2025-04-10"}}, QDate(2025, 4, 1), 0, 1},
+        CasoDav{"Dav960FromJanuaryTheMarchOneMissing", 960, {2, 3, 4},
+                {{"CONTREC", "100", "2025-02-10"}, {"CONTREC", "100", "2025-04-10"}}, QDate(2025, 1, 1), 1, 2}),
+    [](const ::testing::TestParamInfo<CasoDav>& info) { return std::string(info.param.nome); });
+
+// A DAV without any row gets its installments since the start date inserted,
+// each carrying the DAV's number and its due date; the next run finds them
+// and inserts nothing. The installment before the start date is left alone,
+// and the DAV, its rows now leaving it uncovered, is listed to check.
+TEST_F(ContasReceberTest, ADavWithoutRowsIsInsertedOnceFromTheStartDate)
+{
+    script("DELETE FROM PARCELAS;"
+           "INSERT INTO MOV (NUMERO, STATUS, CODC, NOMECLI, CODFUNC, CONDPGTP, DATAMOV) VALUES (960, 'FECHADO', 40, 'TRES MESES', 3, 'A PRAZO', '2025-01-10');"
+           "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (32, 960, '2025-02-10', 100);"
+           "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (33, 960, '2025-03-10', 100);"
+           "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (34, 960, '2025-04-10', 100);");
+    const OpcoesReceber desde{QDate(2025, 3, 1), true, false};
+    const auto inseridas = [&] {
+        return coluna("SELECT DATAVENC || '|' || VALOR || '|' || NDAV FROM CONTREC WHERE NNOTA = 960 ORDER BY DATAVENC");
+    };
     dialogs.confirmAnswers = {true};
     const std::optional<Rastreio> r = parcelas(desde);
     ASSERT_TRUE(r.has_value());
-    EXPECT_EQ(vencimentos(), c.inseridos);
-    EXPECT_EQ(r->inseridos.size(), c.inseridos.size());
-    EXPECT_EQ(r->naoEncontrados, c.inseridos.size());
-    EXPECT_EQ(r->conferir, QStringList({"960"}));
+    EXPECT_EQ(r->naoEncontrados, 2);
+    EXPECT_TRUE(r->conferir.isEmpty());
+    const QStringList esperadas = {"2025-03-10|100.0000|960", "2025-04-10|100.0000|960"};
+    EXPECT_EQ(inseridas(), esperadas);
 
     dialogs.confirmAnswers = {true};
     const std::optional<Rastreio> de_novo = parcelas(desde);
     ASSERT_TRUE(de_novo.has_value());
     EXPECT_TRUE(de_novo->inseridos.isEmpty());
     EXPECT_EQ(de_novo->naoEncontrados, 0);
-    EXPECT_EQ(vencimentos(), c.inseridos);
+    EXPECT_EQ(de_novo->encontrados, 2);
+    EXPECT_EQ(de_novo->conferir, QStringList({"960"}));
+    EXPECT_EQ(inseridas(), esperadas);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Dav960, ProcurarParcelasDesde,
-    ::testing::Values(CasoDav960{"FromAprilTheAprilOneMissing", QDate(2025, 4, 1), {2, 3}, {"2025-04-10"}},
-                      CasoDav960{"FromJanuaryTheAprilOneMissing", QDate(2025, 1, 1), {2, 3}, {"2025-04-10"}},
-                      CasoDav960{"FromAprilTheMarchOneMissingBeforeTheStart", QDate(2025, 4, 1), {2, 4}, {}},
-                      CasoDav960{"FromJanuaryTheMarchOneMissing", QDate(2025, 1, 1), {2, 4}, {"2025-03-10"}}),
-    [](const ::testing::TestParamInfo<CasoDav960>& info) { return std::string(info.param.nome); });

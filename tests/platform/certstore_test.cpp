@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <p11-kit/pkcs11.h>
 
@@ -37,6 +39,17 @@ QStringList serials(const QList<certstore::Certificate>& certificates)
     for (const certstore::Certificate& c : certificates)
         result << c.serialNumber;
     return result;
+}
+
+// The listing of a SoftHSM2 token through the modules and with the PIN and
+// TokenDoPin given.
+certstore::Listing readToken(const QString& modules, const QString& pin, const QString& tokenDoPin)
+{
+    TestInstallation inst;
+    inst.setSetting(QStringLiteral("Certificados"), QStringLiteral("ModulosPKCS11"), modules);
+    inst.setSetting(QStringLiteral("Certificados"), QStringLiteral("PinToken"), pin);
+    inst.setSetting(QStringLiteral("Certificados"), QStringLiteral("TokenDoPin"), tokenDoPin);
+    return certstore::read(certstore::Settings::fromInstallation());
 }
 
 TEST(CertStoreFolder, ReadsPkcs12PemAndDerWithTheirFields)
@@ -258,11 +271,7 @@ TEST(CertStoreToken, PinGoesOnlyToTheNamedTokenAndOnlyWhenNeeded)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TestInstallation inst;
-        inst.setSetting(QStringLiteral("Certificados"), QStringLiteral("ModulosPKCS11"), testcertificates::SoftHsmToken::module());
-        inst.setSetting(QStringLiteral("Certificados"), QStringLiteral("PinToken"), c.pin);
-        inst.setSetting(QStringLiteral("Certificados"), QStringLiteral("TokenDoPin"), c.named);
-        const certstore::Listing listing = certstore::read(certstore::Settings::fromInstallation());
+        const certstore::Listing listing = readToken(testcertificates::SoftHsmToken::module(), c.pin, c.named);
         QStringList found = serials(listing.certificates);
         found.sort();
         EXPECT_EQ(found, c.serials);
@@ -271,10 +280,7 @@ TEST(CertStoreToken, PinGoesOnlyToTheNamedTokenAndOnlyWhenNeeded)
 
     // A PIN set without the token it belongs to: no token gets it, and the
     // user is told where to name it.
-    TestInstallation inst;
-    inst.setSetting(QStringLiteral("Certificados"), QStringLiteral("ModulosPKCS11"), testcertificates::SoftHsmToken::module());
-    inst.setSetting(QStringLiteral("Certificados"), QStringLiteral("PinToken"), QStringLiteral("1234"));
-    const certstore::Listing listing = certstore::read(certstore::Settings::fromInstallation());
+    const certstore::Listing listing = readToken(testcertificates::SoftHsmToken::module(), QStringLiteral("1234"), QString());
     EXPECT_EQ(serials(listing.certificates), QStringList({"0A03"}));
     ASSERT_EQ(listing.problems.size(), 2);
     EXPECT_TRUE(listing.problems.at(0).contains(QStringLiteral("[Certificados] TokenDoPin"))) << listing.problems.at(0).toStdString();
@@ -303,11 +309,7 @@ TEST(CertStoreToken, ALabelThatTwoTokensCarryNamesNeitherAndASerialNamesItsToken
               QString());
 
     const auto lista = [](const QString& tokenDoPin) {
-        TestInstallation inst;
-        inst.setSetting(QStringLiteral("Certificados"), QStringLiteral("ModulosPKCS11"), testcertificates::SoftHsmToken::module());
-        inst.setSetting(QStringLiteral("Certificados"), QStringLiteral("PinToken"), QStringLiteral("1234"));
-        inst.setSetting(QStringLiteral("Certificados"), QStringLiteral("TokenDoPin"), tokenDoPin);
-        return certstore::read(certstore::Settings::fromInstallation());
+        return readToken(testcertificates::SoftHsmToken::module(), QStringLiteral("1234"), tokenDoPin);
     };
     for (int inicio = 1; inicio <= 3; ++inicio) {
         SCOPED_TRACE(inicio);
@@ -326,6 +328,84 @@ TEST(CertStoreToken, ALabelThatTwoTokensCarryNamesNeitherAndASerialNamesItsToken
     const certstore::Listing porSerie = lista(empresa.serial());
     EXPECT_EQ(serials(porSerie.certificates), QStringList({"0B01"}));
     EXPECT_TRUE(porSerie.problems.isEmpty()) << porSerie.problems.join('\n').toStdString();
+}
+
+// One SoftHSM2 driver named twice in ModulosPKCS11 under two file names, a
+// copy of the library and a link to it: the token both show is one token.
+// A wrong PIN is tried once in the first start and never again (the token
+// then reports the refusal); the right PIN lists the certificate once.
+TEST(CertStoreToken, ADriverNamedTwiceShowsOneTokenWhosePinIsTriedOnce)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString copia = pasta.filePath(QStringLiteral("libsofthsm2-copia.so"));
+    const QString atalho = pasta.filePath(QStringLiteral("libsofthsm2-atalho.so"));
+    ASSERT_TRUE(QFile::copy(testcertificates::SoftHsmToken::module(), copia));
+    ASSERT_TRUE(QFile::link(testcertificates::SoftHsmToken::module(), atalho));
+
+    const char* recusado = "token EmpresaA3: PIN recusado (CKR 0xa0)";
+    const char* recusouAntes = "token EmpresaA3: o token recusou um PIN desde o último aceito; o PIN configurado não foi "
+                               "usado para não gastar outra tentativa (confira [Certificados] PinToken)";
+    for (const QString& outroNome : {copia, atalho}) {
+        SCOPED_TRACE(outroNome.toStdString());
+        const QString modulos = testcertificates::SoftHsmToken::module() + QLatin1Char(';') + outroNome;
+        testcertificates::SoftHsmToken token(QStringLiteral("EmpresaA3"), QStringLiteral("1234"));
+        ASSERT_TRUE(token.initError().isEmpty()) << token.initError().toStdString();
+        ASSERT_EQ(token.addCertificate(company(QStringLiteral("EMPRESA A3 LTDA"), QStringLiteral("12345678000195"), "\x0c\x01"),
+                                       QStringLiteral("empresa"), true),
+                  QString());
+
+        const certstore::Listing certo = readToken(modulos, QStringLiteral("1234"), token.serial());
+        EXPECT_EQ(serials(certo.certificates), QStringList({"0C01"}));
+        EXPECT_TRUE(certo.problems.isEmpty()) << certo.problems.join('\n').toStdString();
+
+        for (int inicio = 1; inicio <= 3; ++inicio) {
+            SCOPED_TRACE(inicio);
+            const certstore::Listing errado = readToken(modulos, QStringLiteral("4321"), token.serial());
+            EXPECT_TRUE(errado.certificates.isEmpty());
+            EXPECT_EQ(errado.problems, QStringList({QString::fromUtf8(inicio == 1 ? recusado : recusouAntes)}));
+        }
+    }
+}
+
+// TokenDoPin against the serial numbers present: as printed on the device
+// (in groups, upper-case, blanks around) it names its token; a serial no
+// token present carries is told, with the serials present, and the PIN goes
+// to no token.
+TEST(CertStoreToken, TokenDoPinNamesItsTokenWhateverTheSpacesAndCase)
+{
+    testcertificates::SoftHsmToken token(QStringLiteral("EmpresaA3"), QStringLiteral("1234"));
+    ASSERT_TRUE(token.initError().isEmpty()) << token.initError().toStdString();
+    ASSERT_EQ(token.addCertificate(company(QStringLiteral("EMPRESA A3 LTDA"), QStringLiteral("12345678000195"), "\x0d\x01"),
+                                   QStringLiteral("empresa"), true),
+              QString());
+    QStringList grupos;
+    for (qsizetype i = 0; i < token.serial().size(); i += 4)
+        grupos << token.serial().mid(i, 4);
+    const QString agrupado = grupos.join(QLatin1Char(' '));
+    ASSERT_NE(agrupado, token.serial());
+
+    const struct {
+        const char* name;
+        QString tokenDoPin;
+        QStringList serials;
+        QStringList problems;
+    } cases[] = {
+        {"in groups", agrupado, {"0D01"}, {}},
+        {"upper-case with blanks", QStringLiteral("  ") + agrupado.toUpper() + QStringLiteral("  "), {"0D01"}, {}},
+        {"a token not plugged in",
+         QStringLiteral("0000 1111 2222 3333"),
+         {},
+         {QStringLiteral("[Certificados] TokenDoPin \"0000 1111 2222 3333\" não é o número de série nem o rótulo de nenhum "
+                         "token presente; o PIN não foi dado a nenhum token (números de série presentes: %1)")
+              .arg(token.serial())}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const certstore::Listing listing = readToken(testcertificates::SoftHsmToken::module(), QStringLiteral("1234"), c.tokenDoPin);
+        EXPECT_EQ(serials(listing.certificates), c.serials);
+        EXPECT_EQ(listing.problems, c.problems);
+    }
 }
 
 }  // namespace
