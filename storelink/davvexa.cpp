@@ -1,5 +1,6 @@
 #include "davvexa.h"
 
+#include "conversionerror.h"
 #include "cps.h"
 #include "currency.h"
 #include "decimalgrade.h"
@@ -94,11 +95,21 @@ void textosWeb(QVariantMap& valores, const QString& origem)
         v.value() = textoWeb(v.value(), origem, v.key());
 }
 
-QString RecusaDaQuantidade(const QString& codigo, const QString& descricao, const QVariant& quantidade)
+QString RecusaDaQuantidade(const QString& codigo, const QString& descricao, const QVariant& quantidade, int casas)
 {
-    if (Currency::fromVariant(quantidade).raw() > 0)
+    const QString item = QStringLiteral("o item %1 - %2").arg(codigo, descricao);
+    if (quantidade.isNull())
+        return item + QStringLiteral(" não tem quantidade");
+    Currency valor;
+    try {
+        valor = Currency::fromVariant(quantidade);
+    } catch (const ConversionError&) {
+        return item + QStringLiteral(" tem quantidade \"%1\", que não é um número").arg(quantidade.toString());
+    }
+    // rounded as the database rounds a value into a column of fewer decimals
+    if (valor.units(casas, Currency::Rounding::HalfAwayFromZero) > 0)
         return {};
-    return QStringLiteral("o item %1 - %2 tem quantidade %3").arg(codigo, descricao, DecimalBrasileiro(quantidade));
+    return item + QStringLiteral(" tem quantidade %1").arg(DecimalBrasileiro(quantidade));
 }
 
 bool ChaveEmUso(const firebird::Error& e)
@@ -437,16 +448,22 @@ bool RegravaDav(Transaction& t, const OrigemDav& origem, DavNovo dav, const Mens
     QStringList colunas;
     Params valores{{QStringLiteral("NUMERO"), dav.numero},
                    {QStringLiteral("STATUS_GRAVADO"), dav.cabecalho.value(QStringLiteral("STATUS"))}};
-    for (auto c = dav.cabecalho.cbegin(); c != dav.cabecalho.cend(); ++c) {
+    QVariantMap cabecalho = dav.cabecalho;
+    cabecalho[QStringLiteral("CODC")] = dav.cliente.codigo;
+    cabecalho[QStringLiteral("NOMECLI")] = dav.cliente.nome;
+    for (auto c = cabecalho.cbegin(); c != cabecalho.cend(); ++c) {
         colunas << QStringLiteral("%1 = :%1").arg(c.key());
         valores.append({c.key(), c.value()});
     }
     // Still as the import left it: VEXA has not closed it at the cash,
-    // billed it, given it installments or cancelled it.
+    // billed it, given it installments, payment lines or receivables, or
+    // cancelled it.
     const QString aberto = QStringLiteral(
         "STATUS is not distinct from :STATUS_GRAVADO and coalesce(CANCELA, '') in ('', 'NAO') and DATA_CANCELAMENTO is null "
         "and coalesce(CONFCAIXA, '') in ('', 'NAO') and coalesce(COD_CAIXA, 0) = 0 and DATAFECHAMENTO is null "
-        "and coalesce(NTITULO, '') = '' and not exists (select 1 from PARCELAS p where p.NDAV = MOV.NUMERO)");
+        "and coalesce(NTITULO, '') = '' and not exists (select 1 from PARCELAS p where p.NDAV = MOV.NUMERO) "
+        "and not exists (select 1 from FORPGTO f where f.DAV = MOV.NUMERO) "
+        "and not exists (select 1 from CONTREC r where r.NDAV = MOV.NUMERO)");
     try {
         if (t.exec(QStringLiteral("update MOV set %1 where NUMERO = :NUMERO and %2").arg(colunas.join(QStringLiteral(", ")), aberto), valores)
                 .rowsAffected()

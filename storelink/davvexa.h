@@ -71,10 +71,13 @@ struct DavNovo {
     std::vector<QVariantMap> itens;
 };
 
-// Why an item cannot go into a DAV: a quantity of 0 or below, which neither
-// a DAV nor the front store's pre-sale takes ("o item 2 - FEIJAO CARIOCA 1KG
-// tem quantidade 0"); empty when the quantity is above 0.
-QString RecusaDaQuantidade(const QString& codigo, const QString& descricao, const QVariant& quantidade);
+// Why an item cannot go into a DAV: no quantity ("o item 2 - FEIJAO CARIOCA
+// 1KG não tem quantidade"), one that is no number ("... tem quantidade
+// \"abc\", que não é um número"), or one that is 0 or below once rounded to
+// the `casas` decimals of the column that takes it (a DAV's four, the front
+// store's three: "... tem quantidade 0,0004"), which neither a DAV nor the
+// front store's pre-sale takes; empty when the quantity is above 0.
+QString RecusaDaQuantidade(const QString& codigo, const QString& descricao, const QVariant& quantidade, int casas = 4);
 
 // How the messages of a failed DAV begin: the header, an item (followed by
 // the item's product), the commit; the database's reason follows.
@@ -164,10 +167,11 @@ void SeguraPedido(platform::firebird::Transaction& t, const OrigemDav& origem, i
 
 // Brings a DAV written before up to date with its order, in t and under the
 // same number: the header's columns that `dav` gives (its total among them)
-// take its values and its items replace the DAV's; the customer stays. Only
+// and its customer take its values, and its items replace the DAV's. Only
 // while VEXA has not taken the DAV on: its STATUS as `dav` gives it, not
-// cancelled, closed at the cash, billed or given installments. False when it
-// had, and nothing changed. The caller holds the order's claim (SeguraPedido)
+// cancelled, closed at the cash, billed, given installments (PARCELAS),
+// payment lines (FORPGTO) or receivables (CONTREC). False when it had, and
+// nothing changed. The caller holds the order's claim (SeguraPedido)
 // in t. Its texts fit VEXA's columns as a new DAV's do. Raises Falha with
 // the message of the write that failed.
 bool RegravaDav(platform::firebird::Transaction& t, const OrigemDav& origem, DavNovo dav, const MensagensDav& mensagens);

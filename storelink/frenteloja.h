@@ -13,6 +13,9 @@ class TDMLocal;
 // The front store's settings file and the key of its cash-register number.
 inline constexpr char kConfFrente[] = "C:\\VEXAFRENTE\\CONF.INI";
 
+// The decimals of a quantity in the front store's pre-sale items (QUANT).
+inline constexpr int kCasasQuantidadeFrente = 3;
+
 // The whole number of a key of an INI file (a Windows path is mapped): 1
 // when the file does not exist or the value is 0. An empty, absent or
 // non-numeric value raises shared::ConversionError.

@@ -78,12 +78,14 @@ std::vector<ItemVenda> leItens(TDMWeb& web, const QString& venda)
     return itens;
 }
 
-// Why the sale cannot be imported whole: an item whose product the
-// restaurant no longer has, or one the front store cannot take (quantity 0
-// or below: its unit value is the total divided by the quantity). Empty when
-// it can.
+// Why the sale cannot be imported whole: no items, as a web order without
+// products; an item whose product the restaurant no longer has, or one the
+// front store cannot take (a quantity that its decimals leave 0 or below: its
+// unit value is the total divided by the quantity). Empty when it can.
 QString recusaDosItens(const QString& venda, const std::vector<ItemVenda>& itens)
 {
+    if (itens.empty())
+        return QStringLiteral("A venda %1 não tem produtos e não foi importada para DAV.").arg(venda);
     QStringList semProduto;
     for (const ItemVenda& item : itens) {
         if (!item.temProduto)
@@ -93,13 +95,20 @@ QString recusaDosItens(const QString& venda, const std::vector<ItemVenda>& itens
         return QStringLiteral("A venda %1 não foi importada: o(s) produto(s) %2 de seus itens não estão cadastrados no restaurante.")
             .arg(venda, semProduto.join(QStringLiteral(", ")));
     for (const ItemVenda& item : itens) {
-        if (const QString recusa = RecusaDaQuantidade(item.codigo, item.descricao, item.qtde); !recusa.isEmpty())
+        if (const QString recusa = RecusaDaQuantidade(item.codigo, item.descricao, item.qtde, kCasasQuantidadeFrente);
+            !recusa.isEmpty())
             return QStringLiteral("A venda %1 não foi importada: %2, que a frente de loja não aceita.").arg(venda, recusa);
     }
     return {};
 }
 
 // --- customer ----------------------------------------------------------------
+
+// A restaurant customer as the import reads it.
+struct ClienteRest {
+    QSqlRecord registro;  // its texts as VEXA's columns hold them
+    QString nome;         // its name trimmed and upper-cased, as VEXA's NOME takes it before fitting it to WIN1252
+};
 
 // Where a customer's texts came from, for the log.
 QString origemDoCliente(const QSqlRecord& c)
@@ -115,31 +124,45 @@ std::optional<ClienteDav> clienteDe(TDMLocal& dm, const QString& sql, const QStr
     return ClienteDav{r.primeira().value(QStringLiteral("CODIGO")).toInt(), r.primeira().text(QStringLiteral("NOME")).left(45)};
 }
 
-// VEXA's customer of a restaurant customer: by CPF/CNPJ, else by e-mail (in
-// any letters); one with neither, such as the walk-in customer, by its name
-// among VEXA's customers with neither that are in use (not blocked, not
-// deactivated), so that each of its sales does not make another customer.
-std::optional<ClienteDav> clienteExistente(TDMLocal& dm, const QSqlRecord& c)
+// VEXA's customer of a restaurant customer with neither CPF/CNPJ nor e-mail,
+// such as the walk-in customer: by its name among VEXA's customers with
+// neither that are in use (not blocked, not deactivated, in any letters), so
+// that each of its sales does not make another customer. A name that WIN1252
+// could not hold as it was ("ANA ?" of several people) is nobody's: such a
+// customer is created.
+std::optional<ClienteDav> clientePeloNome(TDMLocal& dm, const QString& nome)
 {
-    const QString cpf = c.value(QStringLiteral("cf1")).toString().trimmed();
-    const QString email = c.value(QStringLiteral("email")).toString().trimmed();
+    bool mudou = false;
+    const QString nomeVexa = TextoWin1252(nome, &mudou);
+    if (mudou)
+        return std::nullopt;
+    return clienteDe(dm,
+                     QStringLiteral("select CODIGO, NOME from CLIENTES where NOME = :VALOR and trim(coalesce(CPF, '')) = '' "
+                                    "and trim(coalesce(EMAIL, '')) = '' and upper(trim(coalesce(BLOQUEAR, ''))) in ('', 'NORMAL') "
+                                    "and upper(trim(coalesce(DESATIVAR, ''))) <> 'SIM' "
+                                    "and upper(trim(coalesce(MARCARDESATIVADO, ''))) <> 'SIM' "
+                                    "and upper(trim(coalesce(ATIVO_INATICO, ''))) <> 'INATIVO' order by CODIGO"),
+                     nomeVexa);
+}
+
+// VEXA's customer of a restaurant customer: by CPF/CNPJ, else by e-mail (in
+// any letters), else by its name (clientePeloNome).
+std::optional<ClienteDav> clienteExistente(TDMLocal& dm, const ClienteRest& c)
+{
+    const QString cpf = c.registro.value(QStringLiteral("cf1")).toString().trimmed();
+    const QString email = c.registro.value(QStringLiteral("email")).toString().trimmed();
     if (!cpf.isEmpty())
         return ClienteOnde(dm, QStringLiteral("CPF"), cpf);
     if (!email.isEmpty())
         return clienteDe(dm, QStringLiteral("select CODIGO, NOME from CLIENTES where upper(EMAIL) = upper(:VALOR)"), email);
-    return clienteDe(dm,
-                     QStringLiteral("select CODIGO, NOME from CLIENTES where NOME = :VALOR and trim(coalesce(CPF, '')) = '' "
-                                    "and trim(coalesce(EMAIL, '')) = '' and coalesce(BLOQUEAR, '') in ('', 'NORMAL') "
-                                    "and coalesce(DESATIVAR, '') <> 'SIM' and coalesce(MARCARDESATIVADO, '') <> 'SIM' "
-                                    "order by CODIGO"),
-                     c.value(QStringLiteral("name")).toString().toUpper());
+    return clientePeloNome(dm, c.nome);
 }
 
-ClienteDav criaCliente(TDMLocal& dm, const QSqlRecord& c)
+ClienteDav criaCliente(TDMLocal& dm, const ClienteRest& c)
 {
-    const auto v = [&](const char* nome) { return c.value(QLatin1String(nome)).toString(); };
+    const auto v = [&](const char* nome) { return c.registro.value(QLatin1String(nome)).toString(); };
     QVariantMap valores;
-    valores[QStringLiteral("NOME")] = v("name").toUpper();
+    valores[QStringLiteral("NOME")] = c.nome;
     valores[QStringLiteral("ENDERECO")] = v("endereco").toUpper();
     valores[QStringLiteral("BAIRRO")] = v("bairro").trimmed().toUpper().left(20);
     valores[QStringLiteral("CIDADE")] = v("cidade").toUpper();
@@ -154,7 +177,7 @@ ClienteDav criaCliente(TDMLocal& dm, const QSqlRecord& c)
     valores[QStringLiteral("BLOQUEAR")] = QStringLiteral("NORMAL");
     valores[QStringLiteral("DATACADASTRO")] = QDate::currentDate();
     valores[QStringLiteral("CLONE")] = QStringLiteral("1");
-    textosWeb(valores, origemDoCliente(c));  // upper case may give a letter WIN1252 lacks (µ)
+    textosWeb(valores, origemDoCliente(c.registro));  // upper case may give a letter WIN1252 lacks (µ)
     Transaction t = dm.transacao();
     const ClienteDav novo = CadastraCliente(t, valores, [&] { return clienteExistente(dm, c); });
     t.commit();
@@ -170,8 +193,8 @@ std::optional<ClienteDav> clienteDaVenda(TDMLocal& dm, TDMWeb& web, const QVaria
         dialogs.message(QStringLiteral("ERRO. Cliente do Pedido não cadastrado no Site!"));
         return std::nullopt;
     }
-    QSqlRecord c = q.record();
-    textosWeb(c, origemDoCliente(c));
+    ClienteRest c{q.record(), q.value(QStringLiteral("name")).toString().trimmed().toUpper()};
+    textosWeb(c.registro, origemDoCliente(c.registro));
     if (std::optional<ClienteDav> achado = clienteExistente(dm, c))
         return achado;
     try {
@@ -371,15 +394,15 @@ bool enviaUmaVez(TDMLocal& dm, const QString& venda, int dav, Dialogs& dialogs)
     });
 }
 
-// What of a DAV has to agree with its sale: the total and the items by
-// product, quantity and unit price (in any order). With the DAV's customer,
-// which a DAV brought up to date keeps.
+// What of a DAV has to agree with its sale: the customer (by its code), the
+// total and the items by product, quantity and unit price (in any order).
 struct ConteudoDav {
     ClienteDav cliente;
     Currency total;
     QStringList itens;
 
-    bool confereCom(const ConteudoDav& outro) const { return total == outro.total && itens == outro.itens; }
+    bool mesmoCliente(const ConteudoDav& outro) const { return cliente.codigo == outro.cliente.codigo; }
+    bool confereCom(const ConteudoDav& outro) const { return mesmoCliente(outro) && total == outro.total && itens == outro.itens; }
 };
 
 QString itemComparavel(const QVariant& produto, const QVariant& quantidade, const QVariant& unitario)
@@ -418,15 +441,25 @@ QString emReais(Currency valor)
     return valor.toString(QLocale(QLocale::Portuguese, QLocale::Brazil), 2, Currency::Rounding::HalfAwayFromZero);
 }
 
+// What the sale or its DAV is, for the message that refuses the sale: its
+// total, and its customer when the two have different ones.
+QString descricaoDe(const ConteudoDav& c, bool comCliente)
+{
+    if (!comCliente)
+        return QStringLiteral("soma %1").arg(emReais(c.total));
+    return QStringLiteral("é do cliente %1 - %2 e soma %3").arg(c.cliente.codigo).arg(c.cliente.nome, emReais(c.total));
+}
+
 QString abertaSemPreVenda(const QString& venda, int dav)
 {
     return QStringLiteral("A venda %1 continua aberta: o DAV %2 não chegou à frente de loja.").arg(venda).arg(dav);
 }
 
-// Brings the DAV up to date with the sale, holding the sale's claim, while
-// the front store has no pre-sale of it and VEXA has not taken it on: the
-// products VEXA lacks created first (an item added since may be of one),
-// then the header and items, which commit whole or not at all. Empty when
+// Brings the DAV up to date with the sale (its customer among the rest),
+// holding the sale's claim, while the front store has no pre-sale of it and
+// VEXA has not taken it on: the products VEXA lacks created first (an item
+// added since may be of one), then the header and items, which commit whole
+// or not at all. Empty when
 // the DAV agrees with the sale now (brought up to date here, or at another
 // station meanwhile); otherwise why the sale stays open. Raises Falha (the
 // front store unreachable, a write that failed), firebird::Error.
@@ -439,15 +472,14 @@ QString atualizaDav(TDMLocal& dm, TDMWeb& web, const Venda& venda, const std::ve
     const ConteudoDav daVendaAgora = conteudoDaVenda(daVenda);
     if (doDav.confereCom(daVendaAgora))
         return {};
-    const QString diferenca = QStringLiteral("A venda %1 continua aberta: ela soma %2, e o DAV %3, que foi gravado antes de ela mudar, "
-                                             "soma %4.")
-                                  .arg(venda.nvenda, emReais(daVendaAgora.total))
+    const bool outroCliente = !doDav.mesmoCliente(daVendaAgora);
+    const QString diferenca = QStringLiteral("A venda %1 continua aberta: ela %2, e o DAV %3, que foi gravado antes de ela mudar, %4.")
+                                  .arg(venda.nvenda, descricaoDe(daVendaAgora, outroCliente))
                                   .arg(daVenda.numero)
-                                  .arg(emReais(doDav.total));
+                                  .arg(descricaoDe(doDav, outroCliente));
     if (PreVendaNaFrente(dm, daVenda.numero))
         return diferenca + QStringLiteral(" O DAV já está na frente de loja e não foi alterado: confira a venda e o DAV.");
     cadastraProdutos(dm, web, itens, caixas);
-    daVenda.cliente = doDav.cliente;
     if (!RegravaDav(t, origemDaVenda(venda.nvenda), daVenda, kMensagensDav))
         return diferenca + QStringLiteral(" O DAV já foi fechado, faturado ou cancelado no VEXA e não foi alterado: confira a venda e o DAV.");
     t.commit();
@@ -455,13 +487,17 @@ QString atualizaDav(TDMLocal& dm, TDMWeb& web, const Venda& venda, const std::ve
 }
 
 // The DAV an earlier import of the sale wrote, against the sale as it is now
-// (the waiter may have changed it since): true when they agree, as they were
-// or once the DAV is brought up to date; false, after a message, when the
-// DAV can no longer change and the sale stays open. Boxes come once the
-// claim is let go.
+// (the waiter may have changed it since, its customer too; that customer is
+// found or created as a first import does): true when they agree, as they
+// were or once the DAV is brought up to date; false, after a message, when
+// the DAV can no longer change, or the sale's customer cannot be had, and the
+// sale stays open. Boxes come once the claim is let go.
 bool davConfere(TDMLocal& dm, TDMWeb& web, const Venda& venda, const std::vector<ItemVenda>& itens, int dav, Dialogs& dialogs)
 {
-    DavNovo daVenda = davDaVenda({}, venda, itens);
+    const std::optional<ClienteDav> cliente = clienteDaVenda(dm, web, venda.codcli, dialogs);
+    if (!cliente)
+        return false;
+    DavNovo daVenda = davDaVenda(*cliente, venda, itens);
     daVenda.numero = dav;
     {
         Transaction leitura = dm.transacao();

@@ -45,23 +45,25 @@ struct ResultadoRest {
 };
 
 // Imports the unbilled restaurant sale of that id, read from the first
-// store's database, as a closed DAV. A sale with an item whose product the
-// restaurant no longer has, or with an item of quantity 0 or below (which the
-// front store cannot take), is refused before anything is written. Otherwise the
-// DAV is written once (ImportaDav: a second import of the sale, here or at
-// another station, finds it): the customer found in CLIENTES (by CPF/CNPJ,
-// else e-mail, else the name of one without either; the restaurant's ids are
-// not VEXA's codes) or created, the products, groups and barcodes VEXA lacks
+// store's database, as a closed DAV. A sale without items, with an item whose
+// product the restaurant no longer has, or with an item whose quantity the
+// front store's three decimals leave 0 or below (which it cannot take), is
+// refused before anything is written. Otherwise the DAV is written once
+// (ImportaDav: a second import of the sale, here or at another station, finds
+// it): the customer found in CLIENTES (by CPF/CNPJ, else e-mail, else the
+// name of one without either, in use, when WIN1252 holds that name as it is;
+// the restaurant's ids are not VEXA's codes) or created, the products, groups and barcodes VEXA lacks
 // created (they stay whatever happens next), one DAV number drawn and the
 // header with every item written in one transaction. The DAV then goes to the
 // front store, once (its claim held while it is sent); only when the
 // pre-sale is there is the sale marked billed, its number written to CONF.INI
 // and "Concluído" shown. A failure on the way is shown and leaves the sale
 // open, and the next import goes on from the DAV written: first checked
-// against the sale as it is then (total; items by product, quantity and unit
-// price), and brought up to date under its number while the front store
-// does not have it and VEXA has not taken it on, otherwise refused with both
-// totals named, the sale left open. No box is shown while the sale's claim
+// against the sale as it is then (customer, found or created as above; total;
+// items by product, quantity and unit price), and brought up to date under
+// its number, customer included, while the front store does not have it and
+// VEXA has not taken it on, otherwise refused with both totals (and both
+// customers, when they differ) named, the sale left open. No box is shown while the sale's claim
 // is held. Raises ErroWeb or firebird::Error when the run cannot start (the
 // store or VEXA unreachable).
 ResultadoRest Import_Pedido_Rest(TDMLocal& dm, TDMWeb& web, const QString& venda, platform::Dialogs& dialogs);

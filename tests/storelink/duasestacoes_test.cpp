@@ -224,30 +224,61 @@ TEST_F(DuasEstacoes, ARestaurantSaleBecomesOneDavAndOnePreSale)
 }
 
 // Sale 14 became DAV 1003 while the front store was off, and the waiter
-// then added an item (40,00 in all). Both stations import it at once: the
-// DAV is brought up to date once, under the same number, and one pre-sale
-// of 40,00 with the three items reaches the front store.
-TEST_F(DuasEstacoes, ARestaurantSaleThatChangedAfterItsDavIsBilledOnTheDavBroughtUpToDate)
+// then changed it: an item added (40,00 in all), or the sale put on Marcos
+// Pereira, a customer VEXA does not have yet, as well. Both stations import
+// it at once: the DAV is brought up to date once, under the same number and
+// on the sale's customer (made once), and one pre-sale of it reaches the
+// front store.
+struct CasoVendaMudou {
+    const char* nome;
+    const char* mudaVenda;  // on the restaurant's database
+    const char* cpfCliente; // the customer of the DAV and the pre-sale afterwards, by CPF
+};
+
+void PrintTo(const CasoVendaMudou& c, std::ostream* os) { *os << c.nome; }
+
+class VendaMudouEmDuasEstacoes : public DuasEstacoes, public ::testing::WithParamInterface<CasoVendaMudou> {};
+
+TEST_P(VendaMudouEmDuasEstacoes, IsBilledOnTheDavBroughtUpToDate)
 {
+    const CasoVendaMudou& c = GetParam();
     TestMySqlDatabase rest(QStringLiteral("restaurante"));
     apontaLojaParaMySql(1, rest);
     sql(QStringLiteral("update TERMINAL set ENDERECO = 'C:\\VEXAFRENTE\\DADOS\\OUTRO.FDB' where NREG = 1"));
     const std::array<QStringList, 2> antes = importamJuntas({QStringLiteral("venda"), QStringLiteral("14")});
     ASSERT_EQ(davsDe(HistoricoVendaRest(QStringLiteral("14"))), std::vector<int>{1003}) << antes[0].join(QLatin1Char('\n')).toStdString();
     sql(QStringLiteral("update TERMINAL set ENDERECO = :E where NREG = 1"), {{QStringLiteral("E"), peloServidor(bancoFrente)}});
-    ASSERT_TRUE(rest.sql(QStringLiteral("insert into tec_sale_items (sale_id, product_id, quantity, unit_price, subtotal) "
-                                        "values (14, 6, 10, 2.00, 20.00); update tec_sales set total = 40.00 where id = 14;")));
+    ASSERT_TRUE(rest.sql(QString::fromLatin1(c.mudaVenda)));
 
     const std::array<QStringList, 2> saidas = importamJuntas({QStringLiteral("venda"), QStringLiteral("14")});
 
+    const QString cpf = QString::fromLatin1(c.cpfCliente);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from CLIENTES where CPF = :C"), {{QStringLiteral("C"), cpf}}).toInt(), 1);
+    const QString cliente = valor(QStringLiteral("select CODIGO from CLIENTES where CPF = :C"), {{QStringLiteral("C"), cpf}}).toString();
     EXPECT_EQ(davsDe(HistoricoVendaRest(QStringLiteral("14"))), std::vector<int>{1003});
     EXPECT_EQ(valor(QStringLiteral("select VALORVENDA from MOV where NUMERO = 1003")).toString(), QStringLiteral("40.0000"));
     EXPECT_EQ(valor(QStringLiteral("select count(*) from MOVPROD where NUMERO = 1003")).toInt(), 3);
-    EXPECT_EQ(frente(QStringLiteral("select TOTAL, (select count(*) from ITENS_ORCAMENTO i where i.CODIGO = o.CODIGO) "
+    EXPECT_EQ(valor(QStringLiteral("select list(distinct c) from (select CODC c from MOV where NUMERO = 1003 union all "
+                                   "select CODCLI from MOVPROD where NUMERO = 1003)"))
+                  .toString(),
+              cliente);
+    EXPECT_EQ(frente(QStringLiteral("select TOTAL, COD_CLI, (select count(*) from ITENS_ORCAMENTO i where i.CODIGO = o.CODIGO) "
                                     "from ORCAMENTO o where SEQUENCIA_DAV = 1003")),
-              QStringList{QStringLiteral("40.00|3")});
+              QStringList{QStringLiteral("40.00|%1|3").arg(cliente)});
     EXPECT_EQ(rest.valor(QStringLiteral("select NF_NUMERO from tec_sales where id = 14")).toString(), QStringLiteral("14"));
     soEsses(saidas, {1003}, {QStringLiteral("caixa message: Concluído"), QStringLiteral("caixa message: Nenhum Pedido para importar!")});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, VendaMudouEmDuasEstacoes,
+    ::testing::Values(CasoVendaMudou{"AnItemAdded",
+                                     "insert into tec_sale_items (sale_id, product_id, quantity, unit_price, subtotal) "
+                                     "values (14, 6, 10, 2.00, 20.00); update tec_sales set total = 40.00 where id = 14;",
+                                     "123.456.789-09"},
+                      CasoVendaMudou{"AnItemAddedAndAnotherCustomer",
+                                     "insert into tec_sale_items (sale_id, product_id, quantity, unit_price, subtotal) "
+                                     "values (14, 6, 10, 2.00, 20.00); update tec_sales set total = 40.00, customer_id = 9 where id = 14;",
+                                     "555.666.777-88"}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 }  // namespace

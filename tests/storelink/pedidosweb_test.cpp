@@ -562,26 +562,34 @@ TEST_F(PedidosWebTest, ACustomerAnotherUniqueKeyRefusesIsToldAsThat)
     }
 }
 
-// An item of quantity 0 or below refuses its order before anything is
+// An item of quantity 0 or below, without a quantity or with one that is no
+// number (the shop's column as text) refuses its order before anything is
 // written (order 104: rice, beans and coffee; a new customer), naming the
-// item; a quantity of 1 imports.
-TEST_F(PedidosWebTest, AnItemOfQuantity0OrBelowRefusesTheOrderNamingIt)
+// item and the value; a quantity of 1 imports (here read as text).
+TEST_F(PedidosWebTest, AnItemOfQuantity0OrBelowOrNoNumberRefusesTheOrderNamingIt)
 {
     const struct {
-        int arroz;
-        int feijao;
+        const char* arroz;  // SQL values
+        const char* feijao;
         const char* recusa;  // nullptr: imported
+        bool comoTexto = false;  // the shop keeps quantities as text
     } casos[] = {
-        {0, -3, "error: O pedido 104 não foi importado: o item 1 - ARROZ TIPO 1 5KG tem quantidade 0."},
-        {2, -3, "error: O pedido 104 não foi importado: o item 2 - FEIJAO CARIOCA 1KG tem quantidade -3."},
-        {1, 3, nullptr},
+        {"0", "-3", "error: O pedido 104 não foi importado: o item 1 - ARROZ TIPO 1 5KG tem quantidade 0."},
+        {"2", "-3", "error: O pedido 104 não foi importado: o item 2 - FEIJAO CARIOCA 1KG tem quantidade -3."},
+        {"'abc'", "3", "error: O pedido 104 não foi importado: o item 1 - ARROZ TIPO 1 5KG tem quantidade \"abc\", que não é um número.",
+         true},
+        {"''", "3", "error: O pedido 104 não foi importado: o item 1 - ARROZ TIPO 1 5KG tem quantidade \"\", que não é um número.", true},
+        {"NULL", "3", "error: O pedido 104 não foi importado: o item 1 - ARROZ TIPO 1 5KG não tem quantidade.", true},
+        {"1", "3", nullptr},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(testing::Message() << caso.arroz << " / " << caso.feijao);
+        if (caso.comoTexto) {
+            ASSERT_TRUE(loja->sql(QStringLiteral("alter table order_product modify quantity varchar(20) null")));
+        }
         ASSERT_TRUE(loja->sql(QStringLiteral("update order_product set quantity = %1 where order_id = 104 and product_id = 1;"
                                              "update order_product set quantity = %2 where order_id = 104 and product_id = 2;")
-                                  .arg(caso.arroz)
-                                  .arg(caso.feijao)));
+                                  .arg(QString::fromLatin1(caso.arroz), QString::fromLatin1(caso.feijao))));
         const int antes = clientes();
         const int contador = numDav();
         const int movprod = valor(QStringLiteral("select count(*) from MOVPROD")).toInt();
@@ -605,6 +613,29 @@ TEST_F(PedidosWebTest, AnItemOfQuantity0OrBelowRefusesTheOrderNamingIt)
             EXPECT_TRUE(linhas[0].startsWith(QStringLiteral("1|1.0000|18.9000|"))) << linhas[0].toStdString();
             EXPECT_EQ(statusNaLoja(*loja, 104), QVariant(kStatusImportado));
         }
+    }
+}
+
+// "Importar Todos" with an order whose item's quantity is no number: that
+// order is refused naming it, and the run goes on with the others.
+TEST_F(PedidosWebTest, ImportarTodosRefusesAnOrderWhoseQuantityIsNoNumberAndGoesOn)
+{
+    ASSERT_TRUE(loja->sql(QStringLiteral("alter table order_product modify quantity varchar(20) null;"
+                                         "update order_product set quantity = 'abc' where order_id = 101 and product_id = 1;")));
+
+    const ResultadoImportacao r = importa(QStringLiteral("0"));
+
+    EXPECT_EQ(r.importados, 3);  // 102, 104, 107; 101, 105 and 106 refused
+    EXPECT_EQ(r.recusados, 3);
+    EXPECT_EQ(caixas.shown.count(QStringLiteral("error: O pedido 101 não foi importado: o item 1 - ARROZ TIPO 1 5KG tem quantidade "
+                                                 "\"abc\", que não é um número.")),
+              1)
+        << caixas.shown.join('\n').toStdString();
+    EXPECT_EQ(davDoPedido(1, 101), 0);
+    EXPECT_EQ(statusNaLoja(*loja, 101), QVariant(QStringLiteral("Aguardando Pagamento")));
+    for (int pedido : {102, 104, 107}) {
+        EXPECT_NE(davDoPedido(1, pedido), 0) << pedido;
+        EXPECT_EQ(statusNaLoja(*loja, pedido), QVariant(kStatusImportado)) << pedido;
     }
 }
 

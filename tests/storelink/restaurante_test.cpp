@@ -292,7 +292,8 @@ TEST_F(Restaurante, TheWalkInCustomerIsCreatedOnceForAllItsSales)
 // The walk-in customer's sale (sale 11: the restaurant's customer 1, with
 // neither CPF nor e-mail) and VEXA's customer 50 of the same name: the name
 // alone makes it the sale's customer only when it has neither either and is
-// in use.
+// in use (its flags read in any letters), and when WIN1252 holds the name as
+// the restaurant has it (once upper-cased).
 struct CasoBalcao {
     const char* nome;
     const char* cpf;
@@ -300,6 +301,11 @@ struct CasoBalcao {
     const char* bloquear;
     const char* desativar;
     bool eleRecebe;  // customer 50 gets the DAV; otherwise a new customer
+    const char* ativoInatico = nullptr;
+    const char* noRestaurante = nullptr;                 // the restaurant customer's name; nullptr: "Walk-in Customer"
+    const char* nome50 = "WALK-IN CUSTOMER";             // customer 50's
+    const char* nomeNovo = "WALK-IN CUSTOMER";           // the new customer's, when one is made
+    bool outraVendaNoMesmo = true;  // the next walk-in sale goes to the same customer
 };
 
 void PrintTo(const CasoBalcao& c, std::ostream* os) { *os << c.nome; }
@@ -310,11 +316,16 @@ TEST_P(ClienteDoBalcao, IsTakenByNameOnlyWithoutDocumentOrEmailAndInUse)
 {
     const CasoBalcao& c = GetParam();
     const auto textoOuNulo = [](const char* v) { return v ? QVariant(QString::fromUtf8(v)) : QVariant(); };
-    sql(QStringLiteral("insert into CLIENTES (CODIGO, NOME, CPF, EMAIL, BLOQUEAR, DESATIVAR) values (50, 'WALK-IN CUSTOMER', :C, :E, :B, :D)"),
-        {{QStringLiteral("C"), textoOuNulo(c.cpf)},
+    sql(QStringLiteral("insert into CLIENTES (CODIGO, NOME, CPF, EMAIL, BLOQUEAR, DESATIVAR, ATIVO_INATICO) values (50, :N, :C, :E, :B, :D, :A)"),
+        {{QStringLiteral("N"), QString::fromUtf8(c.nome50)},
+         {QStringLiteral("C"), textoOuNulo(c.cpf)},
          {QStringLiteral("E"), textoOuNulo(c.email)},
          {QStringLiteral("B"), textoOuNulo(c.bloquear)},
-         {QStringLiteral("D"), textoOuNulo(c.desativar)}});
+         {QStringLiteral("D"), textoOuNulo(c.desativar)},
+         {QStringLiteral("A"), textoOuNulo(c.ativoInatico)}});
+    if (c.noRestaurante) {
+        ASSERT_TRUE(rest->sql(QStringLiteral("update tec_customers set name = '%1' where id = 1").arg(QString::fromUtf8(c.noRestaurante))));
+    }
     const int clientes = contagem(QStringLiteral("CLIENTES"));
 
     const ResultadoRest r = importa(QStringLiteral("11"));
@@ -330,13 +341,18 @@ TEST_P(ClienteDoBalcao, IsTakenByNameOnlyWithoutDocumentOrEmailAndInUse)
         EXPECT_EQ(linhas(QStringLiteral("select NOME, coalesce(CPF, ''), coalesce(EMAIL, ''), BLOQUEAR, coalesce(DESATIVAR, '') "
                                         "from CLIENTES where CODIGO = :C"),
                          {{QStringLiteral("C"), codc}}),
-                  QStringList{QStringLiteral("WALK-IN CUSTOMER|||NORMAL|")});
+                  QStringList{QString::fromUtf8(c.nomeNovo) + QStringLiteral("|||NORMAL|")});
     }
-    // once there, the new customer is the one the next walk-in sale finds
+    // The next walk-in sale: the customer the name found or made, again; a
+    // name WIN1252 could not hold is nobody's, and makes another.
     rest->sql(QStringLiteral("update tec_sales set customer_id = 1 where id = 15"));
     const ResultadoRest outra = importa(QStringLiteral("15"));
     ASSERT_NE(outra.dav, 0) << mostrado().toStdString();
-    EXPECT_EQ(valor(QStringLiteral("select CODC from MOV where NUMERO = :N"), {{QStringLiteral("N"), outra.dav}}), QVariant(codc));
+    const QVariant codcOutra = valor(QStringLiteral("select CODC from MOV where NUMERO = :N"), {{QStringLiteral("N"), outra.dav}});
+    if (c.outraVendaNoMesmo)
+        EXPECT_EQ(codcOutra, QVariant(codc));
+    else
+        EXPECT_NE(codcOutra, QVariant(codc));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -347,8 +363,47 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoBalcao{"WithAnEmail", "", "balcao@exemplo.com.br", "NORMAL", "NAO", false},
                       CasoBalcao{"WithACpf", "529.982.247-25", "", "NORMAL", "NAO", false},
                       CasoBalcao{"Blocked", "", "", "BLOQUEADO", "NAO", false},
-                      CasoBalcao{"Deactivated", "", "", "NORMAL", "SIM", false}),
+                      CasoBalcao{"Deactivated", "", "", "NORMAL", "SIM", false},
+                      CasoBalcao{"NormalInSmallLetters", "", "", "normal", "NAO", true},
+                      CasoBalcao{"BlockedInSmallLetters", "", "", "bloqueado", "NAO", false},
+                      CasoBalcao{"DeactivatedInSmallLetters", "", "", "NORMAL", "sim", false},
+                      CasoBalcao{"Active", "", "", "NORMAL", "NAO", true, "ATIVO"},
+                      CasoBalcao{"Inactive", "", "", "NORMAL", "NAO", false, "INATIVO"},
+                      CasoBalcao{"InactiveInSmallLetters", "", "", "NORMAL", "NAO", false, "inativo"},
+                      CasoBalcao{"TheRestaurantsNameWithSpacesAround", "", "", "NORMAL", "NAO", true, nullptr, "  Walk-in Customer  "},
+                      // an emoji: "WALK-IN ?" may be any of several names
+                      CasoBalcao{"ANameWin1252CannotHold", "", "", "NORMAL", "NAO", false, nullptr, "Walk-in \U0001F338", "WALK-IN ?",
+                                 "WALK-IN ?", false},
+                      // µ is WIN1252's, but its capital (Greek Μ) is not: the name is fitted after upper-casing
+                      CasoBalcao{"ANameWin1252CannotHoldOnceUpperCased", "", "", "NORMAL", "NAO", false, nullptr, "Walk-in \u00B5",
+                                 "WALK-IN ?", "WALK-IN ?", false},
+                      CasoBalcao{"ANameWin1252HoldsWithItsAccents", "", "", "NORMAL", "NAO", true, nullptr, "Balcão José", "BALCÃO JOSÉ"}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// Two restaurant customers, neither with CPF or e-mail, whose names become
+// one under WIN1252 ("Ana 🌸" and "Ana 🌻" are both "ANA ?"): each sale gets
+// a customer of its own.
+TEST_F(Restaurante, TwoNamesWin1252MakesOneAreTwoCustomers)
+{
+    ASSERT_TRUE(rest->sql(QStringLiteral("insert into tec_customers (id, name, email, cf1) values (20, 'Ana \U0001F338', '', ''), "
+                                         "(21, 'Ana \U0001F33B', '', '');"
+                                         "update tec_sales set customer_id = 20 where id = 14;"
+                                         "update tec_sales set customer_id = 21 where id = 15;")));
+    const int clientes = contagem(QStringLiteral("CLIENTES"));
+
+    const int dav14 = importa(QStringLiteral("14")).dav;
+    const int dav15 = importa(QStringLiteral("15")).dav;
+
+    ASSERT_NE(dav14, 0) << mostrado().toStdString();
+    ASSERT_NE(dav15, 0) << mostrado().toStdString();
+    EXPECT_EQ(contagem(QStringLiteral("CLIENTES")), clientes + 2);
+    const QStringList clientesDosDavs = linhas(QStringLiteral("select CODC, NOMECLI from MOV where NUMERO in (:A, :B) order by NUMERO"),
+                                               {{QStringLiteral("A"), dav14}, {QStringLiteral("B"), dav15}});
+    ASSERT_EQ(clientesDosDavs.size(), 2);
+    EXPECT_NE(clientesDosDavs[0], clientesDosDavs[1]);
+    for (const QString& cliente : clientesDosDavs)
+        EXPECT_TRUE(cliente.endsWith(QStringLiteral("|ANA ?"))) << cliente.toStdString();
+}
 
 // The import tab in restaurant mode: list, pick a sale, load, import.
 TEST_F(Restaurante, ImportarPedidoTurnsTheLoadedSaleIntoADavAndListsTheSalesAgain)
@@ -386,6 +441,22 @@ TEST_F(Restaurante, ImportarPedidoTurnsTheLoadedSaleIntoADavAndListsTheSalesAgai
     janela.Button1Click();
     EXPECT_EQ(dialogs.shown, (QStringList{QStringLiteral("input: Enviar DAV / Informe a DAV"),
                                           QStringLiteral("warning: Dav já enviada, VERIFIQUE!")}));
+}
+
+// The smallest quantity the front store keeps (0.0005 is 0.001 at its three
+// decimals) goes through: the line between it and 0.0004, refused above.
+TEST_F(Restaurante, AQuantityTheFrontStoreRoundsUpIsImported)
+{
+    ASSERT_TRUE(rest->sql(QStringLiteral("alter table tec_sale_items modify quantity decimal(15,4) not null;"
+                                         "update tec_sale_items set quantity = 0.0005 where sale_id = 14 and product_id = 2")));
+
+    const ResultadoRest r = importa(QStringLiteral("14"));
+
+    EXPECT_EQ(mostrado(), QStringLiteral("message: Concluído"));
+    ASSERT_TRUE(r.enviada);
+    EXPECT_EQ(frente(QStringLiteral("select i.QUANT from ITENS_ORCAMENTO i join ORCAMENTO o on o.CODIGO = i.CODIGO "
+                                    "where o.SEQUENCIA_DAV = 1003 and i.COD_PRO = 2")),
+              QStringList{QStringLiteral("0.001")});
 }
 
 // A sale that cannot go whole to VEXA and the front store is refused before
@@ -434,7 +505,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "aceita."},
         CasoRecusado{"AnItemOfNegativeQuantity", 14, "update tec_sale_items set quantity = -1.5 where sale_id = 14 and product_id = 2",
                      "error: A venda 14 não foi importada: o item 2 - FEIJAO CARIOCA 1KG tem quantidade -1,5, que a frente de loja não "
-                     "aceita."}),
+                     "aceita."},
+        // The front store keeps three decimals: 0.0004 would be 0 there.
+        CasoRecusado{"AnItemWhoseQuantityTheFrontStoreRoundsTo0", 14,
+                     "alter table tec_sale_items modify quantity decimal(15,4) not null;"
+                     "update tec_sale_items set quantity = 0.0004 where sale_id = 14 and product_id = 2",
+                     "error: A venda 14 não foi importada: o item 2 - FEIJAO CARIOCA 1KG tem quantidade 0,0004, que a frente de loja não "
+                     "aceita."},
+        CasoRecusado{"ASaleWithoutItems", 14, "delete from tec_sale_items where sale_id = 14",
+                     "error: A venda 14 não tem produtos e não foi importada para DAV."}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // The sale is billed only once its pre-sale is in the front store; a try
@@ -463,11 +542,14 @@ TEST_F(Restaurante, ASaleWhosePreSaleDidNotGoStaysOpenAndTheNextImportSendsItsDa
     EXPECT_EQ(faturadaCom(14), QVariant(14));
 }
 
-// Sale 14 became DAV 1003 (20,00: three juices and a bag of beans) in an
-// import that left it open; the waiter then changed the sale. The next
-// import never bills the sale on the DAV as it was: it brings the DAV up to
-// date while VEXA has not taken it on and the front store does not have it,
-// or refuses, naming both totals, and the sale stays open.
+// Sale 14 became DAV 1003 (20,00: three juices and a bag of beans, customer
+// 1 by Ana Souza's CPF) in an import that left it open; the waiter then
+// changed the sale: its items, or its customer (the guest asks for the
+// invoice on Marcos Pereira's CPF, a customer VEXA does not have yet). The
+// next import never bills the sale on the DAV as it was: it brings the DAV up
+// to date while VEXA has not taken it on and the front store does not have
+// it, or refuses, naming both totals (and both customers when they differ),
+// and the sale stays open.
 struct CasoVendaMudou {
     const char* nome;
     bool preVendaEnviada;   // the first import sent the pre-sale (the sale was not marked); otherwise the front store was off
@@ -477,6 +559,8 @@ struct CasoVendaMudou {
     QStringList caixas;     // the boxes of the second import
     const char* total;      // DAV 1003 afterwards
     QStringList itens;      // its items: CODP|QTDEMOV|VALORUNIT|VALORTOTAL
+    int codc = 1;           // its customer (header, items, pre-sale); 0: the one the import made, the next code
+    int dav = 1003;         // what the import says the sale became: 0 for a sale refused before its DAV is looked at
 };
 
 void PrintTo(const CasoVendaMudou& c, std::ostream* os) { *os << c.nome; }
@@ -488,6 +572,12 @@ const char* const kMaisUmItem = "insert into tec_sale_items (sale_id, product_id
 const QStringList kItensAntes{"2|1.0000|10.0000|10.0000", "587|3.0000|3.3300|10.0000"};
 const QString kRecusa = QStringLiteral("error: A venda 14 continua aberta: ela soma 40,00, e o DAV 1003, que foi gravado antes de ela "
                                        "mudar, soma 20,00. ");
+const char* const kOutroCliente = "update tec_sales set customer_id = 9 where id = 14;";
+// {novo}: the customer the import made of Marcos Pereira
+const QString kRecusaCliente = QStringLiteral("error: A venda 14 continua aberta: ela é do cliente {novo} - MARCOS PEREIRA e soma 20,00, "
+                                              "e o DAV 1003, que foi gravado antes de ela mudar, é do cliente 1 - ANA BEATRIZ CONCEIÇÃO "
+                                              "e soma 20,00. ");
+const QString kTomadoPeloVexa = QStringLiteral("O DAV já foi fechado, faturado ou cancelado no VEXA e não foi alterado: confira a venda e o DAV.");
 
 TEST_P(VendaMudou, IsBilledOnlyOnADavThatMatchesIt)
 {
@@ -508,15 +598,24 @@ TEST_P(VendaMudou, IsBilledOnlyOnADavThatMatchesIt)
         sql(QString::fromUtf8(c.mudaDav));
     ASSERT_TRUE(rest->sql(QString::fromUtf8(c.mudaVenda)));
     const QStringList frenteAntes = estadoDoFrente();
+    const QString novo = QString::number(valor(QStringLiteral("select max(CODIGO) from CLIENTES")).toInt() + 1);
     dialogs.shown.clear();
 
     const ResultadoRest r = importa(QStringLiteral("14"));
 
-    EXPECT_EQ(dialogs.shown, c.caixas);
-    EXPECT_EQ(r.dav, 1003);
+    QStringList caixas;
+    for (const QString& caixa : c.caixas)
+        caixas << QString(caixa).replace(QStringLiteral("{novo}"), novo);
+    EXPECT_EQ(dialogs.shown, caixas);
+    EXPECT_EQ(r.dav, c.dav);
     EXPECT_EQ(contagem(QStringLiteral("MOV where HISTORICO = 'VENDA RESTAURANTE Nº 14'")), 1);
     EXPECT_EQ(valor(QStringLiteral("select VALORVENDA from MOV where NUMERO = 1003")).toString(), QLatin1String(c.total));
     EXPECT_EQ(linhas(QStringLiteral("select CODP, QTDEMOV, VALORUNIT, VALORTOTAL from MOVPROD where NUMERO = 1003 order by CODP")), c.itens);
+    const QString codc = c.codc ? QString::number(c.codc) : novo;
+    const QString nomecli = c.codc ? QStringLiteral("ANA BEATRIZ CONCEIÇÃO") : QStringLiteral("MARCOS PEREIRA");
+    EXPECT_EQ(linhas(QStringLiteral("select CODC, NOMECLI from MOV where NUMERO = 1003 union "
+                                    "select distinct CODCLI, NOMECLI from MOVPROD where NUMERO = 1003")),
+              QStringList{codc + QLatin1Char('|') + nomecli});
     const bool faturada = c.caixas == QStringList{QStringLiteral("message: Concluído")};
     EXPECT_EQ(r.faturada, faturada);
     if (faturada)
@@ -530,7 +629,8 @@ TEST_P(VendaMudou, IsBilledOnlyOnADavThatMatchesIt)
     // The pre-sale, once, as the DAV now is.
     ASSERT_EQ(frente(QStringLiteral("select count(*) from ORCAMENTO where SEQUENCIA_DAV = 1003")), QStringList{QStringLiteral("1")});
     const QString totalDav = QString::fromLatin1(c.total);
-    EXPECT_EQ(frente(QStringLiteral("select TOTAL from ORCAMENTO where SEQUENCIA_DAV = 1003")), QStringList{totalDav.left(totalDav.size() - 2)});
+    EXPECT_EQ(frente(QStringLiteral("select TOTAL, COD_CLI from ORCAMENTO where SEQUENCIA_DAV = 1003")),
+              QStringList{totalDav.left(totalDav.size() - 2) + QLatin1Char('|') + codc});
     EXPECT_EQ(frente(QStringLiteral("select count(*) from ITENS_ORCAMENTO i join ORCAMENTO o on o.CODIGO = i.CODIGO "
                                     "where o.SEQUENCIA_DAV = 1003")),
               QStringList{QString::number(c.itens.size())});
@@ -557,18 +657,48 @@ INSTANTIATE_TEST_SUITE_P(
                        "20.0000", kItensAntes},
         CasoVendaMudou{"ADavCancelledInVexaIsRefused", false, kMaisUmItem, "update MOV set CANCELA = 'CANCELADO' where NUMERO = 1003",
                        true,
-                       {kRecusa + QStringLiteral("O DAV já foi fechado, faturado ou cancelado no VEXA e não foi alterado: confira a "
-                                                 "venda e o DAV.")},
+                       {kRecusa + kTomadoPeloVexa},
                        "20.0000", kItensAntes},
         CasoVendaMudou{"ADavClosedAtTheCashIsRefused", false, kMaisUmItem, "update MOV set CONFCAIXA = 'SIM' where NUMERO = 1003", true,
-                       {kRecusa + QStringLiteral("O DAV já foi fechado, faturado ou cancelado no VEXA e não foi alterado: confira a "
-                                                 "venda e o DAV.")},
+                       {kRecusa + kTomadoPeloVexa},
                        "20.0000", kItensAntes},
         CasoVendaMudou{"ADavWithInstallmentsIsRefused", false, kMaisUmItem,
                        "insert into PARCELAS (NREG, NDAV, DATA, VALOR) values (9001, 1003, '2024-03-02', 20)", true,
-                       {kRecusa + QStringLiteral("O DAV já foi fechado, faturado ou cancelado no VEXA e não foi alterado: confira a "
-                                                 "venda e o DAV.")},
+                       {kRecusa + kTomadoPeloVexa},
                        "20.0000", kItensAntes},
+        CasoVendaMudou{"AnotherCustomerIsBroughtIntoTheDav", false, kOutroCliente, nullptr, true, {"message: Concluído"}, "20.0000",
+                       kItensAntes, 0},
+        CasoVendaMudou{"AnotherCustomerAndAnItemAddedAreBroughtIntoTheDav", false,
+                       "update tec_sales set customer_id = 9 where id = 14;"
+                       "insert into tec_sale_items (sale_id, product_id, quantity, unit_price, subtotal) values (14, 6, 10, 2.00, 20.00);"
+                       "update tec_sales set total = 40.00 where id = 14;",
+                       nullptr, true, {"message: Concluído"}, "40.0000",
+                       {"2|1.0000|10.0000|10.0000", "587|3.0000|3.3300|10.0000", "588|10.0000|2.0000|20.0000"}, 0},
+        CasoVendaMudou{"AnotherCustomerOnADavAlreadyInTheFrontStoreIsRefused", true, kOutroCliente, nullptr, true,
+                       {kRecusaCliente + QStringLiteral("O DAV já está na frente de loja e não foi alterado: confira a venda e o DAV.")},
+                       "20.0000", kItensAntes},
+        CasoVendaMudou{"AnotherCustomerOnADavCancelledInVexaIsRefused", false, kOutroCliente,
+                       "update MOV set CANCELA = 'CANCELADO' where NUMERO = 1003", true, {kRecusaCliente + kTomadoPeloVexa}, "20.0000",
+                       kItensAntes},
+        CasoVendaMudou{"AnotherCustomerOnADavClosedAtTheCashIsRefused", false, kOutroCliente,
+                       "update MOV set CONFCAIXA = 'SIM' where NUMERO = 1003", true, {kRecusaCliente + kTomadoPeloVexa}, "20.0000",
+                       kItensAntes},
+        CasoVendaMudou{"AnotherCustomerOnADavWithInstallmentsIsRefused", false, kOutroCliente,
+                       "insert into PARCELAS (NREG, NDAV, DATA, VALOR) values (9001, 1003, '2024-03-02', 20)", true,
+                       {kRecusaCliente + kTomadoPeloVexa}, "20.0000", kItensAntes},
+        CasoVendaMudou{"AnotherCustomerOnADavWithAPaymentLineIsRefused", false, kOutroCliente,
+                       "insert into FORPGTO (NREG, DAV, DESCRICAO_CONTROLE, VALOR) values (9001, 1003, 'DINHEIRO', 20)", true,
+                       {kRecusaCliente + kTomadoPeloVexa}, "20.0000", kItensAntes},
+        CasoVendaMudou{"AnotherCustomerOnADavWithAReceivableIsRefused", false, kOutroCliente,
+                       "insert into CONTREC (CONTLANC, CODCLI, NDAV, VALOR) values (9001, 1, 1003, 20)", true,
+                       {kRecusaCliente + kTomadoPeloVexa}, "20.0000", kItensAntes},
+        CasoVendaMudou{"AnItemAddedOnADavWithAPaymentLineIsRefused", false, kMaisUmItem,
+                       "insert into FORPGTO (NREG, DAV, DESCRICAO_CONTROLE, VALOR) values (9001, 1003, 'DINHEIRO', 20)", true,
+                       {kRecusa + kTomadoPeloVexa}, "20.0000", kItensAntes},
+        // The waiter took every item off: refused as a sale without items is.
+        CasoVendaMudou{"EveryItemRemovedIsRefused", false,
+                       "delete from tec_sale_items where sale_id = 14; update tec_sales set total = 0 where id = 14;", nullptr, true,
+                       {"error: A venda 14 não tem produtos e não foi importada para DAV."}, "20.0000", kItensAntes, 1, 0},
         // Whether the pre-sale went cannot be known: nothing changes.
         CasoVendaMudou{"TheFrontStoreStillOff", false, kMaisUmItem, nullptr, false,
                        {"message: Erro conexão, VERIFIQUE A REDE!\nC:\\VEXAFRENTE\\DADOS\\OUTRO.FDB",
