@@ -33,7 +33,8 @@ const NamedTransaction kTransactions[] = {
     // is held only while the number is drawn.
     {TDM::Trans::Contador, firebird::kShortWrite},
 };
-// Tries of a whole draw that met a conflict before it is reported.
+// Tries of a whole draw (or another short write) that met a conflict before
+// it is reported.
 constexpr int kTentativasContador = 5;
 
 const firebird::TransactionOptions& optionsOf(TDM::Trans name)
@@ -148,6 +149,11 @@ QString TDM::LeIni(const QString& arquivo, const QString& secao, const QString& 
 firebird::Transaction TDM::start(Trans name)
 {
     return Transaction(IBDataVEXA, optionsOf(name));
+}
+
+void TDM::curta(Trans name, const std::function<void(Transaction&)>& trabalho)
+{
+    firebird::runShort(IBDataVEXA, optionsOf(name), kTentativasContador, trabalho);
 }
 
 Resultado TDM::busca(const QString& sql, const Params& params)

@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace catalogfix {
@@ -67,6 +68,11 @@ public:
 
     // Starts a named transaction (raises firebird::Error).
     platform::firebird::Transaction start(Trans name);
+    // Runs work in a named transaction and commits it once. A row whose
+    // holder committed while the work waited for it runs the whole work
+    // again, a few times (firebird::runShort); a wait that ran out is raised
+    // at once.
+    void curta(Trans name, const std::function<void(platform::firebird::Transaction&)>& trabalho);
     // Reads every row of a search in a transaction of its own.
     Resultado busca(const QString& sql, const platform::firebird::Params& params = {});
 

@@ -4,11 +4,14 @@
 #include "currency.h"
 #include "dialogs.h"
 #include "progress.h"
+#include "tabauxiliar.h"
 
 #include <QCoreApplication>
 #include <QLocale>
 #include <QTime>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -144,6 +147,48 @@ std::optional<Achado> achaQuitacao(TDM& dm, const Row& q, std::set<int>& contrec
     return std::nullopt;
 }
 
+constexpr const char* kAchadoReceber = "[ ENCONTRADO CONTAS A RECEBER ]";
+
+// The rows that carry a DAV's number: the paid notes whose nnota is the
+// number, then the receivables whose nnota or ndav is (one whose nnota holds
+// another number, an invoice's, is still the DAV's).
+std::vector<Achado> linhasDaDav(TDM& dm, const QVariant& dav)
+{
+    std::vector<Achado> linhas;
+    const std::pair<const char*, const char*> fontes[] = {{"NOTAS_PG WHERE nnota = :DAV", "[ ENCONTRADO NOTAS PAGAS ]"},
+                                                          {"CONTREC WHERE nnota = :DAV OR ndav = :DAV", kAchadoReceber}};
+    for (const auto& [origem, marcador] : fontes) {
+        const QString sql = QStringLiteral("SELECT CONTLANC, nome, datalanc, datavenc, valor, ntitulo FROM %1 ORDER BY CONTLANC")
+                                .arg(QLatin1String(origem));
+        for (const Row& r : dm.busca(sql, {{QStringLiteral("DAV"), dav}}).linhas)
+            linhas.push_back(Achado{marcador, r});
+    }
+    return linhas;
+}
+
+// The DAV's first entry in the receivables' audit trail.
+std::optional<Row> auditoriaDaDav(TDM& dm, const QVariant& dav)
+{
+    const Resultado auditoria = dm.busca(QStringLiteral("SELECT FIRST 1 nomecli, data, hora, valor, ntitulo FROM AUDITO "
+                                                        "WHERE nnota = :NNOTA AND origem = 'CONTAS A RECEBER' ORDER BY NREQ"),
+                                         {{QStringLiteral("NNOTA"), dav}});
+    if (auditoria.linhas.empty())
+        return std::nullopt;
+    return auditoria.linhas.front();
+}
+
+// Whether no audit entry, paid note or receivable carries the DAV's number
+// but the receivables of `proprios` (those this trace inserted).
+bool davSemOutrasLinhas(TDM& dm, const QVariant& dav, const QList<int>& proprios)
+{
+    if (auditoriaDaDav(dm, dav))
+        return false;
+    const std::vector<Achado> linhas = linhasDaDav(dm, dav);
+    return std::all_of(linhas.begin(), linhas.end(), [&](const Achado& a) {
+        return qstrcmp(a.marcador, kAchadoReceber) == 0 && proprios.contains(a.linha.value(QStringLiteral("CONTLANC")).toInt());
+    });
+}
+
 // The source of a receivable to insert.
 struct NovoReceber {
     QVariant codcli;
@@ -155,9 +200,14 @@ struct NovoReceber {
     QVariant dav;       // the installment's DAV; null for a settlement
 };
 
-// Inserts one receivable in a transaction of its own, committed at once;
-// returns its key.
-int insereReceber(TDM& dm, const NovoReceber& n)
+// Inserts one receivable in a short transaction of its own, committed at
+// once; returns its key. An installment's receivable goes in with its DAV's
+// turn: the DAV's MOV row, locked while still closed and not cancelled, and
+// only while `semOutrasLinhas`, asked with the turn, holds. A station that
+// inserted the DAV's installments meanwhile has committed them by then, so
+// the second of two stations running the same trace inserts nothing. 0 when
+// the DAV changed or has other rows now.
+int insereReceber(TDM& dm, const NovoReceber& n, const std::function<bool()>& semOutrasLinhas)
 {
     static const QStringList colunas = QStringLiteral(
         "ABATER, BANCO, CAMINHO_PDV, CIMENTO, COD_EMPRESA, CODCLI, CODE, CODFUNC, COMISSAO, CONDPGTO, CONTA, CONTLANC, DATA, "
@@ -169,7 +219,6 @@ int insereReceber(TDM& dm, const NovoReceber& n)
         marcas << QLatin1Char(':') + c;
     const QString sql = QStringLiteral("insert into CONTREC (%1) values (%2)").arg(colunas.join(QStringLiteral(", ")), marcas.join(QLatin1Char(',')));
 
-    const int contlanc = dm.GERAR_SEQUENCIA(QStringLiteral("NUM_CONTREC"));
     Params params;
     for (const QString& c : colunas)
         params.push_back({c, QVariant()});
@@ -178,7 +227,6 @@ int insereReceber(TDM& dm, const NovoReceber& n)
             if (p.name == QLatin1String(coluna))
                 p.value = v;
     };
-    poe("CONTLANC", contlanc);
     poe("CODCLI", n.codcli);
     poe("NOME", n.nome);
     poe("CODFUNC", n.codfunc);
@@ -192,9 +240,21 @@ int insereReceber(TDM& dm, const NovoReceber& n)
     poe("CONTREC_QUIT", n.quitacao);
     poe("NDAV", n.dav);
     poe("NNOTA", n.dav);
-    Transaction t = dm.start(TDM::Trans::IBTransVEXA);
-    t.exec(sql, params);
-    t.commit();
+    int contlanc = 0;
+    dm.curta(TDM::Trans::IBTransVEXA, [&](Transaction& t) {
+        contlanc = 0;
+        if (!n.dav.isNull()) {
+            const QVariant vez = shared::primeiroValor(t, QStringLiteral("SELECT numero FROM MOV WHERE numero = :NDAV AND status = "
+                                                                         "'FECHADO' AND (cancela IS NULL OR cancela <> 'CANCELADO') "
+                                                                         "WITH LOCK"),
+                                                       {{QStringLiteral("NDAV"), n.dav}});
+            if (vez.isNull() || !semOutrasLinhas())
+                return;
+        }
+        contlanc = dm.GERAR_SEQUENCIA(QStringLiteral("NUM_CONTREC"));
+        poe("CONTLANC", contlanc);
+        t.exec(sql, params);
+    });
     return contlanc;
 }
 
@@ -221,19 +281,28 @@ public:
     // A missing receivable, inserted when the user asked for it, and
     // CONTREC's generator set to the highest key at once: VEXA draws its
     // receivables' keys from it, also while the trace runs. A failure of
-    // either is noted and the trace goes on.
+    // either is noted and the trace goes on. An installment whose DAV
+    // changed, or got rows of another station or of VEXA since the trace
+    // read it, is not inserted: it is noted and the DAV listed to check.
     void insere(const NovoReceber& n, const QString& origem)
     {
         if (!opcoes_.alimentar)
             return;
         int contlanc = 0;
         try {
-            contlanc = insereReceber(dm_, n);
-            r_.inseridos << contlanc;
+            contlanc = insereReceber(dm_, n, [&] { return davSemOutrasLinhas(dm_, n.dav, r_.inseridos); });
         } catch (const firebird::Error& e) {
             r_.falhas << origem + QStringLiteral(": ") + e.message();
             return;
         }
+        if (contlanc == 0) {
+            r_.falhas << origem + QStringLiteral(": a DAV mudou ou ganhou outros lançamentos durante o rastreio; nada foi "
+                                                 "lançado, confira a DAV à mão");
+            if (!r_.conferir.contains(n.dav.toString()))
+                r_.conferir << n.dav.toString();
+            return;
+        }
+        r_.inseridos << contlanc;
         try {
             dm_.SETAR_GENERATOR(QStringLiteral("CONTREC"), QStringLiteral("N"));
         } catch (const firebird::Error& e) {
@@ -338,22 +407,6 @@ void quitacao(Trace& trace, TDM& dm, const Row& q, std::set<int>& contrec, std::
                  QStringLiteral("Quitação ") + q.text(QStringLiteral("NREG")));
 }
 
-// The paid notes, then the receivables, whose nnota is the DAV's number.
-std::vector<Achado> linhasDaDav(TDM& dm, const QVariant& dav)
-{
-    std::vector<Achado> linhas;
-    const std::pair<const char*, const char*> fontes[] = {{"NOTAS_PG", "[ ENCONTRADO NOTAS PAGAS ]"},
-                                                          {"CONTREC", "[ ENCONTRADO CONTAS A RECEBER ]"}};
-    for (const auto& [tabela, marcador] : fontes) {
-        const QString sql = QStringLiteral("SELECT CONTLANC, nome, datalanc, datavenc, valor, ntitulo FROM %1 "
-                                           "WHERE nnota = :NNOTA ORDER BY CONTLANC")
-                                .arg(QLatin1String(tabela));
-        for (const Row& r : dm.busca(sql, {{QStringLiteral("NNOTA"), dav}}).linhas)
-            linhas.push_back(Achado{marcador, r});
-    }
-    return linhas;
-}
-
 // The DAV of the installments from `inicio` of the list on, as the trace
 // meets it: its audit entry, else the rows that carry its number and, for
 // each of its installments, the row that plainly stands for it.
@@ -402,13 +455,9 @@ DavDoRastreio leDav(TDM& dm, const std::vector<Row>& lista, std::size_t inicio)
     DavDoRastreio dav;
     const QVariant numero = lista[inicio].value(QStringLiteral("NDAV"));
     dav.numero = numero.toString();
-    const Resultado auditoria = dm.busca(QStringLiteral("SELECT FIRST 1 nomecli, data, hora, valor, ntitulo FROM AUDITO "
-                                                        "WHERE nnota = :NNOTA AND origem = 'CONTAS A RECEBER' ORDER BY NREQ"),
-                                         {{QStringLiteral("NNOTA"), numero}});
-    if (!auditoria.linhas.empty()) {
-        dav.auditoria = auditoria.linhas.front();
+    dav.auditoria = auditoriaDaDav(dm, numero);
+    if (dav.auditoria)
         return dav;
-    }
     dav.linhas = linhasDaDav(dm, numero);
     // Each installment takes a row of its own.
     std::vector<bool> tomada(dav.linhas.size(), false);

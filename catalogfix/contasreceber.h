@@ -29,7 +29,8 @@ struct Rastreio {
     int naoEncontrados = 0;
     QList<int> inseridos;        // CONTLANC of the receivables inserted
     QStringList falhas;          // inserts (or generator settings) that failed, with the reason
-    QStringList conferir;        // DAVs with rows that leave an installment uncovered, for a person to check
+    QStringList conferir;        // DAVs with rows that leave an installment uncovered, or that changed
+                                 // during the trace, for a person to check
     platform::report::Document relatorio;
 };
 
@@ -62,7 +63,12 @@ std::optional<Rastreio> rastreioNotasOrfas(TDM& dm, platform::Dialogs& dialogs, 
 // each installment (of every date) takes a row of its own amount as stored
 // and due date; one without is reported missing, with a line asking for the
 // DAV's other entries to be checked by hand, and the DAV is listed at the
-// end ("CONFERIR DAV..:").
+// end ("CONFERIR DAV..:"). A DAV's rows are those whose nnota is its number,
+// and receivables whose ndav is. Each insert takes the DAV's turn (its MOV
+// row, locked) and looks at the DAV's rows again with it: of two stations
+// running the trace at once, the second finds the first's rows and inserts
+// nothing; a DAV that changed meanwhile is noted as a failure and listed to
+// check.
 std::optional<Rastreio> procurarParcelas(TDM& dm, platform::Dialogs& dialogs, platform::Progress& status,
                                          const OpcoesReceber& opcoes, platform::report::Output& saida,
                                          const platform::report::Job& job);

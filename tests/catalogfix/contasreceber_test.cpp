@@ -4,7 +4,11 @@
 #include "reportoutput.h"
 
 #include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 
 using namespace catalogfix;
@@ -542,4 +546,178 @@ TEST_F(ContasReceberTest, ADavWithoutRowsIsInsertedOnceFromTheStartDate)
     EXPECT_EQ(de_novo->encontrados, 2);
     EXPECT_EQ(de_novo->conferir, QStringList({"960"}));
     EXPECT_EQ(inseridas(), esperadas);
+}
+
+// The edges of a DAV's rows, DAV 980 with "Alimentar" ticked, two runs: a
+// receivable that carries the DAV's number only in ndav (its nnota the
+// invoice's) is a row of the DAV; an amount a cent off or with more
+// decimals, or one row for two installments alike, covers no more than it
+// plainly shows, and nothing is inserted; an audit row alone keeps the DAV
+// out; a start date on a due date takes that installment. The second run
+// inserts nothing.
+struct BordaDav {
+    const char* nome;
+    const char* linhas;  // the DAV's installments and rows
+    QDate inicio;
+    int inseridas;  // by the first run
+    int naoEncontradas;
+    int encontradas;
+    QStringList conferir;
+};
+
+void PrintTo(const BordaDav& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class ProcurarParcelasNasBordas : public ContasReceberTest, public ::testing::WithParamInterface<BordaDav> {};
+
+TEST_P(ProcurarParcelasNasBordas, InsertsOnlyForADavWithoutRowsAndOnce)
+{
+    const BordaDav& c = GetParam();
+    script(QStringLiteral("DELETE FROM PARCELAS;"
+                          "INSERT INTO MOV (NUMERO, STATUS, CODC, NOMECLI, CODFUNC, CONDPGTP, DATAMOV) "
+                          "VALUES (980, 'FECHADO', 40, 'CLIENTE A PRAZO', 3, 'A PRAZO', '2025-01-10');")
+           + QString::fromUtf8(c.linhas));
+    const auto daDav = [&] { return valor("SELECT COUNT(*) FROM CONTREC WHERE NNOTA = 980 OR NDAV = 980").toInt(); };
+    const int antes = daDav();
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        dialogs.confirmAnswers = {true};
+        const std::optional<Rastreio> r = parcelas({c.inicio, true, false});
+        ASSERT_TRUE(r.has_value());
+        EXPECT_TRUE(r->falhas.isEmpty()) << r->falhas.join('\n').toStdString();
+        EXPECT_EQ(r->inseridos.size(), vez == 1 ? c.inseridas : 0);
+        EXPECT_EQ(daDav(), antes + c.inseridas);
+        if (vez == 1) {
+            EXPECT_EQ(r->naoEncontrados, c.naoEncontradas);
+            EXPECT_EQ(r->encontrados, c.encontradas);
+            EXPECT_EQ(r->conferir, c.conferir);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bordas, ProcurarParcelasNasBordas,
+    ::testing::Values(
+        BordaDav{"ReceivableWithTheDavOnlyInNdav",
+                 "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (90, 980, '2025-03-10', 100);"
+                 "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (91, 980, '2025-04-10', 100);"
+                 "INSERT INTO CONTREC (CONTLANC, CODCLI, NOME, NNOTA, NDAV, NTITULO, DATALANC, DATAVENC, VALOR) "
+                 "VALUES (600, 40, 'CLIENTE A PRAZO', 55123, 980, 'NF 55123', '2025-01-10', '2025-03-10', 100);",
+                 QDate(2025, 1, 1), 0, 1, 1, {"980"}},
+        BordaDav{"AmountACentOff",
+                 "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (90, 980, '2025-03-10', 100);"
+                 "INSERT INTO CONTREC (CONTLANC, CODCLI, NOME, NNOTA, NTITULO, DATALANC, DATAVENC, VALOR) "
+                 "VALUES (600, 40, 'CLIENTE A PRAZO', 980, '980-1/1', '2025-01-10', '2025-03-10', 100.01);",
+                 QDate(2025, 1, 1), 0, 1, 0, {"980"}},
+        BordaDav{"AmountWithMoreDecimals",
+                 "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (90, 980, '2025-03-10', 100);"
+                 "INSERT INTO CONTREC (CONTLANC, CODCLI, NOME, NNOTA, NTITULO, DATALANC, DATAVENC, VALOR) "
+                 "VALUES (600, 40, 'CLIENTE A PRAZO', 980, '980-1/1', '2025-01-10', '2025-03-10', 100.0049);",
+                 QDate(2025, 1, 1), 0, 1, 0, {"980"}},
+        BordaDav{"TwoInstallmentsAlikeAndOneRow",
+                 "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (90, 980, '2025-03-10', 100);"
+                 "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (91, 980, '2025-03-10', 100);"
+                 "INSERT INTO CONTREC (CONTLANC, CODCLI, NOME, NNOTA, NTITULO, DATALANC, DATAVENC, VALOR) "
+                 "VALUES (600, 40, 'CLIENTE A PRAZO', 980, '980-1/2', '2025-01-10', '2025-03-10', 100);",
+                 QDate(2025, 1, 1), 0, 1, 1, {"980"}},
+        BordaDav{"OnlyAnAuditRow",
+                 "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (90, 980, '2025-03-10', 100);"
+                 "INSERT INTO AUDITO (NREQ, NNOTA, ORIGEM, NOMECLI, DATA, HORA, VALOR, NTITULO) "
+                 "VALUES (50, 980, 'CONTAS A RECEBER', 'CLIENTE A PRAZO', '2025-03-10', '10:30:00', 100, '980-1/1');",
+                 QDate(2025, 1, 1), 0, 0, 0, {}},
+        BordaDav{"StartDateOnADueDate",
+                 "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (89, 980, '2025-02-10', 100);"
+                 "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (90, 980, '2025-03-10', 100);"
+                 "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (91, 980, '2025-04-10', 100);",
+                 QDate(2025, 3, 10), 2, 2, 0, {}}),
+    [](const ::testing::TestParamInfo<BordaDav>& info) { return std::string(info.param.nome); });
+
+// A DAV whose MOV row another program holds for longer than the lock
+// time-out: its installments are reported as the row in use, and nothing is
+// inserted.
+TEST_F(ContasReceberTest, ADavHeldByAnotherProgramIsReportedInUseAndNothingInserted)
+{
+    firebird::Attachment outro;
+    outro.open(database);
+    firebird::Transaction segura(outro, firebird::kShortWrite);
+    segura.exec("UPDATE MOV SET NOMECLI = NOMECLI WHERE NUMERO = 900");
+
+    dialogs.confirmAnswers = {true};
+    const std::optional<Rastreio> r = parcelas(opcoes(true));
+    segura.rollback();
+    ASSERT_TRUE(r.has_value());
+    EXPECT_TRUE(r->inseridos.isEmpty());
+    EXPECT_TRUE(inseridos().isEmpty());
+    ASSERT_EQ(r->falhas.size(), 2) << r->falhas.join('\n').toStdString();
+    for (const QString& falha : r->falhas)
+        EXPECT_TRUE(falha.contains("da DAV 900: Registro em uso por outro usuário (tabela MOV)")) << falha.toStdString();
+}
+
+// Whether the process has ended, waiting up to `ms` for it.
+bool termina(QProcess& p, int ms)
+{
+    return p.state() == QProcess::NotRunning || p.waitForFinished(ms);
+}
+
+// Two stations (two catalogfix processes, through the test Firebird server)
+// running "Procurar Parcelas" with "Alimentar" at once: both read DAV 900
+// without rows, and both come to insert its installments while another
+// program holds the DAV's row and the counters; once it lets go, one station
+// inserts them and the other, with the turn, finds them and inserts nothing,
+// telling so.
+TEST_F(ContasReceberTest, TwoStationsInsertTheInstallmentsOfADavOnce)
+{
+    const QString servidor = testFirebirdServer();
+    if (servidor.isEmpty())
+        GTEST_SKIP() << "VEXA_TEST_FB_SERVER not set: the test command starts the server";
+    script("INSERT INTO TAB_AUXILIAR (NREG, TITULO, SEQUENCIA, VAL_RETORNO) VALUES (50, 'NUM_CONTREC', 102, '102');");
+    const QString banco = "127.0.0.1:" + database;
+    ASSERT_TRUE(dm.conecta(banco)) << dm.ultimoErro().toStdString();
+
+    firebird::Attachment outro;
+    outro.open(banco);
+    firebird::Transaction segura(outro, firebird::kShortWrite);
+    segura.exec("UPDATE MOV SET NOMECLI = NOMECLI WHERE NUMERO = 900");
+    segura.exec("UPDATE TAB_AUXILIAR SET SEQUENCIA = SEQUENCIA");
+
+    const QString inicio = installation.root() + "/inicio";
+    std::array<QProcess, 2> estacoes;
+    for (QProcess& p : estacoes) {
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral(CATALOGFIX_PROCURA_PATH), {banco, inicio, "01/01/2025"});
+        ASSERT_TRUE(p.waitForStarted());
+    }
+    writeFile(inicio, QByteArray());
+    // Both waiting for a row the other program holds, past their reading of
+    // the DAV's rows (or both done).
+    const auto esperando = [&] {
+        return valor("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                     "AND (MON$SQL_TEXT CONTAINING 'WITH LOCK' OR MON$SQL_TEXT CONTAINING 'TAB_AUXILIAR')").toInt();
+    };
+    const auto terminaram = [&] {
+        return std::all_of(estacoes.begin(), estacoes.end(), [](QProcess& p) { return termina(p, 0); });
+    };
+    while (esperando() < 2 && !terminaram())
+        QThread::msleep(5);
+    segura.rollback();
+
+    std::array<QStringList, 2> saidas;
+    for (size_t i = 0; i < estacoes.size(); ++i) {
+        ASSERT_TRUE(termina(estacoes[i], 120000));
+        saidas[i] = QString::fromUtf8(estacoes[i].readAll()).split('\n', Qt::SkipEmptyParts);
+        EXPECT_EQ(estacoes[i].exitCode(), 0) << saidas[i].join('\n').toStdString();
+    }
+    EXPECT_EQ(coluna("SELECT DATAVENC || '|' || VALOR FROM CONTREC WHERE NNOTA = 900 ORDER BY DATAVENC"),
+              QStringList({"2025-02-20|1250.4000", "2025-03-20|1250.4000"}));
+    // One station inserted both, the other none and said why.
+    const auto inseriu = [](const QStringList& saida) { return saida.filter(QRegularExpression("^inserido ")).size(); };
+    std::array<int, 2> inseridas = {static_cast<int>(inseriu(saidas[0])), static_cast<int>(inseriu(saidas[1]))};
+    std::sort(inseridas.begin(), inseridas.end());
+    EXPECT_EQ(inseridas, (std::array<int, 2>{0, 2})) << saidas[0].join('\n').toStdString() << "\n--\n"
+                                                       << saidas[1].join('\n').toStdString();
+    const QStringList& segunda = inseriu(saidas[0]) == 0 ? saidas[0] : saidas[1];
+    EXPECT_EQ(segunda.filter("mudou ou ganhou outros lançamentos").size(), 2) << segunda.join('\n').toStdString();
+    EXPECT_TRUE(segunda.contains("conferir 900")) << segunda.join('\n').toStdString();
 }

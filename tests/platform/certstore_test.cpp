@@ -369,9 +369,9 @@ TEST(CertStoreToken, ADriverNamedTwiceShowsOneTokenWhosePinIsTriedOnce)
 }
 
 // TokenDoPin against the serial numbers present: as printed on the device
-// (in groups, upper-case, blanks around) it names its token; a serial no
-// token present carries is told, with the serials present, and the PIN goes
-// to no token.
+// (in groups, upper-case, blanks or tabs around and between) it names its
+// token; a serial no token present carries is told, with the serials
+// present, and the PIN goes to no token.
 TEST(CertStoreToken, TokenDoPinNamesItsTokenWhateverTheSpacesAndCase)
 {
     testcertificates::SoftHsmToken token(QStringLiteral("EmpresaA3"), QStringLiteral("1234"));
@@ -393,6 +393,7 @@ TEST(CertStoreToken, TokenDoPinNamesItsTokenWhateverTheSpacesAndCase)
     } cases[] = {
         {"in groups", agrupado, {"0D01"}, {}},
         {"upper-case with blanks", QStringLiteral("  ") + agrupado.toUpper() + QStringLiteral("  "), {"0D01"}, {}},
+        {"groups apart by tabs", grupos.join(QLatin1Char('\t')), {"0D01"}, {}},
         {"a token not plugged in",
          QStringLiteral("0000 1111 2222 3333"),
          {},
