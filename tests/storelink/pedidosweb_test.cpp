@@ -749,6 +749,7 @@ TEST_F(PedidosWebTest, AClaimedEarlierDavDeletedGivesWayToTheOrdersOtherEarlierD
         int dav;  // the order's DAV afterwards; 0 for a new one
     } casos[] = {{"902", 903}, {"902, 903", 0}};
     const QString historico = HistoricoPedidoWeb(1, QStringLiteral("108"));
+    GaranteTabelaImportacao(dm);
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.apagados);
         sql(QStringLiteral("delete from STORELINK_IMPORTACAO"));
