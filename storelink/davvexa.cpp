@@ -319,11 +319,13 @@ int davDaOrigem(Transaction& t, const OrigemDav& o)
 // A claim whose DAV was deleted from VEXA, in t: when the order has another
 // DAV of the builds before the claims (the lowest by HISTORICO, as they found
 // it), the claim takes that one, which is returned; otherwise the claim holds
-// the order no longer and goes (0).
+// the order no longer and goes (0). Nothing without such a claim.
 int davQueRestou(Transaction& t, const OrigemDav& o)
 {
     const QString semDav = QStringLiteral("c.ORIGEM = :ORIGEM and c.LOJA = :LOJA and c.PEDIDO = :PEDIDO "
                                           "and not exists (select 1 from MOV m where m.NUMERO = c.DAV)");
+    if (primeiroValor(t, QStringLiteral("select 1 from STORELINK_IMPORTACAO c where ") + semDav, chaveDe(o)).isNull())
+        return 0;  // no such claim: MOV is not searched by HISTORICO for every new order
     const int anterior = primeiroValor(t, QStringLiteral("select min(NUMERO) from MOV where HISTORICO = :HISTORICO"),
                                        {{QStringLiteral("HISTORICO"), o.historico}})
                              .toInt();
