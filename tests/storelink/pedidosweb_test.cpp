@@ -502,6 +502,31 @@ TEST_F(PedidosWebTest, ACustomerAnotherStationIsCreatingIsWaitedForAndUsed)
     umClienteBrunoNoDav(r, dessa.codigo);
 }
 
+// The turn holds for the look-up under the values a customer is stored with
+// too: another station is creating Bruno's customer under the CPF his shop
+// record holds beside the CNPJ that order 102 carries. This import waits for
+// the turn, then finds that customer: one customer.
+TEST_F(PedidosWebTest, ACustomerAnotherStationIsCreatingUnderItsStoredCpfIsWaitedForAndUsed)
+{
+    GaranteTabelaImportacao(dm);
+    ASSERT_TRUE(loja->sql(QStringLiteral("update customer set cpf = '111.222.333-96' where customer_id = 8;")));
+    TDMLocal outra;
+    outra.conecta(banco);
+    platform::firebird::Transaction dela = outra.transacao();
+    const ClienteDav dessa = CadastraCliente(
+        dela, {{QStringLiteral("NOME"), QStringLiteral("BRUNO LIMA")}, {QStringLiteral("CPF"), QStringLiteral("111.222.333-96")}},
+        [] { return std::optional<ClienteDav>(); });
+    auto commit = comitaQuandoEsperar(dela, QStringLiteral("update or insert into STORELINK_IMPORTACAO"));
+
+    const ResultadoImportacao r = importa(QStringLiteral("102"));
+
+    EXPECT_TRUE(commit.get()) << "the import never waited for the other station's turn";
+    EXPECT_TRUE(caixas.shown.isEmpty()) << caixas.shown.join('\n').toStdString();
+    ASSERT_EQ(r.importados, 1);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from CLIENTES where CPF = '111.222.333-96'")).toInt(), 1);
+    EXPECT_EQ(mov(r.davs.at(0), QStringLiteral("CODC")), QString::number(dessa.codigo));
+}
+
 // Another station holds the turn to create customers through the whole
 // wait, both while it creates the turn's row and once the row is there:
 // order 102, whose customer is new, is not imported; the message says the
