@@ -238,6 +238,23 @@ Error lockConflict(const QString& statement)
     return conflict(statement, false);
 }
 
+QVariant committedKeyRow(Attachment& attachment, const Error& refused, const QString& read, const Params& params)
+{
+    Transaction now(attachment, kReadOnly);
+    QVariant value;
+    bool found = false;
+    {
+        Statement s = now.exec(read, params);
+        found = s.next();
+        if (found)
+            value = s.value(0);
+    }
+    now.commit();
+    if (!found)
+        throw conflict(refused.statement(), true);
+    return value;
+}
+
 namespace detail {
 void pauseBeforeRetry(int attempt)
 {

@@ -261,6 +261,19 @@ private:
     std::vector<Transaction*> transactions_;
 };
 
+// Firebird refuses an insert with a key violation both when another
+// transaction has committed a row of that key and when one that it has not
+// committed outlasts the lock time-out (isLockTimeout() is false then): a key
+// violation alone does not say that another program's work is done. A
+// transaction started after the refusal tells the two apart: `read`, a
+// select of the committed row, runs in a new one on the attachment and the
+// first column of its first row is returned (select a column that is never
+// null). When it finds no row the key is still held, and the table is in
+// use: raises the lock conflict of the refused statement (`refused`, the key
+// violation) as a wait that ran out, "Registro em uso por outro usuário
+// (tabela ...)", which runShort does not run again.
+QVariant committedKeyRow(Attachment& attachment, const Error& refused, const QString& read, const Params& params = {});
+
 // Runs work in a short transaction of its own and commits it once. A lock
 // conflict rolls the whole work back and tries again after a short pause of a
 // few milliseconds, drawn at random and growing with each try (so programs

@@ -52,20 +52,25 @@ bool incrementaOuCria(Transaction& t, const QString& titulo)
         throw platform::firebird::lockConflict(conta);
     const QString cria = QStringLiteral("insert into TAB_AUXILIAR (NREG,TITULO,DESCRICAO,VAL_RETORNO,STATUS,SEQUENCIA) "
                                         "values (:NREG,:TITULO,:DESCRICAO,:VAL_RETORNO,:STATUS,:SEQUENCIA)");
+    const int nreg = maximo(t, QStringLiteral("NREG"), QStringLiteral("TAB_AUXILIAR")) + 1;
     try {
-        t.exec(cria, {{QStringLiteral("NREG"), maximo(t, QStringLiteral("NREG"), QStringLiteral("TAB_AUXILIAR")) + 1},
+        t.exec(cria, {{QStringLiteral("NREG"), nreg},
                       {QStringLiteral("TITULO"), titulo},
                       {QStringLiteral("DESCRICAO"), QStringLiteral("NUMERO DA TAB. ") + titulo},
                       {QStringLiteral("VAL_RETORNO"), QStringLiteral("1")},
                       {QStringLiteral("STATUS"), QStringLiteral("ADICIONAR")},
                       {QStringLiteral("SEQUENCIA"), 1}});
     } catch (const platform::firebird::Error& e) {
-        // Another program created a row at the same time with the same NREG
-        // (an empty table, where there is no first row to take turns on): a
-        // conflict, and the draw runs again.
-        if (e.isKeyViolation())
-            throw platform::firebird::lockConflict(cria);
-        throw;
+        if (!e.isKeyViolation())
+            throw;
+        // Another program created a row with the same NREG (a program that
+        // does not take turns, or an empty table, where there is no first row
+        // to take turns on): once committed, a conflict, and the draw runs
+        // again; still held, the table is in use and the draw ends here.
+        platform::firebird::committedKeyRow(t.attachment(), e,
+                                            QStringLiteral("select NREG from TAB_AUXILIAR where NREG = :NREG or TITULO = :TITULO"),
+                                            {{QStringLiteral("NREG"), nreg}, {QStringLiteral("TITULO"), titulo}});
+        throw platform::firebird::lockConflict(cria);
     }
     return true;
 }

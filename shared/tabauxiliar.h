@@ -32,7 +32,9 @@ int sequencia(platform::firebird::Transaction& t, const QString& titulo);
 // for this draw to commit instead of reading the same value. An update that
 // counts no row while the row is there (a concurrent draw committed while it
 // read the row) raises a lock conflict, so the draw runs again; so does a row
-// that another program created at the same time (the same NREG).
+// that another program created at the same time (the same NREG) and has
+// committed. One that it still holds through the whole wait raises a lock
+// conflict that waited out ("Registro em uso ..."), which is not run again.
 bool incrementaOuCria(platform::firebird::Transaction& t, const QString& titulo);
 
 }  // namespace shared

@@ -122,11 +122,7 @@ QString RegistroEmUso(const QString& tabela)
     return QStringLiteral("Registro em uso por outro usuário (tabela %1). Aguarde alguns instantes e tente novamente.").arg(tabela);
 }
 
-namespace {
-
-// Whether the key a violation named (a constraint or a unique index) is the
-// key of the table's column alone; an unnamed key is taken for it.
-bool chaveDaColuna(Transaction& t, const QString& tabela, const QString& coluna, const QString& chave)
+bool ChaveDaColuna(Transaction& t, const QString& tabela, const QString& coluna, const QString& chave)
 {
     if (chave.isEmpty())
         return true;
@@ -139,8 +135,6 @@ bool chaveDaColuna(Transaction& t, const QString& tabela, const QString& coluna,
                           {{QStringLiteral("TABELA"), tabela}, {QStringLiteral("CHAVE"), chave}, {QStringLiteral("COLUNA"), coluna}})
                 .isNull();
 }
-
-}  // namespace
 
 QString ChaveRepetida(const QString& tabela, const QString& chave)
 {
@@ -161,7 +155,7 @@ int GravaComChaveLivre(Transaction& t, const QString& tabela, const QString& col
                 throw;
             if (gravada && gravada())
                 return 0;
-            if (e.isKeyViolation() && !chaveDaColuna(t, tabela, coluna, e.key()))
+            if (e.isKeyViolation() && !ChaveDaColuna(t, tabela, coluna, e.key()))
                 throw Falha(ChaveRepetida(tabela, e.key()));
             if (tentativa >= kTentativas)
                 throw Falha(RegistroEmUso(tabela));
@@ -201,15 +195,12 @@ void vezDeCadastrar(Transaction& t)
     } catch (const firebird::Error& e) {
         if (!e.isKeyViolation())  // only the row's first creation can meet another station's
             throw;
+        // the row another station created, once committed; its creation
+        // still held is the table in use
+        firebird::committedKeyRow(t.attachment(), e,
+                                  QStringLiteral("select 1 from STORELINK_IMPORTACAO where ORIGEM = 'CLIENTE NOVO' and LOJA = 0 and PEDIDO = ''"));
     }
-    try {
-        t.exec(vez);  // the row the other station created
-    } catch (const firebird::Error& e) {
-        if (!e.isKeyViolation())
-            throw;
-        // its creation still held: told as a row held through the wait
-        throw firebird::Error(firebird::Error::Kind::LockConflict, RegistroEmUso(kTabelaImportacao), vez, true);
-    }
+    t.exec(vez);
 }
 
 }  // namespace
@@ -287,24 +278,25 @@ Params chaveDe(const OrigemDav& o)
 // followed by an id): the lowest DAV of each order, where the order has no
 // claim. A row of kDavsAnteriores records it, and from then on the claim
 // alone says whether an order has its DAV. A station that finds the row held
-// waits for its commit; one the row's holder keeps past the wait gets
-// "Registro em uso ...". DAVs that a station of such an earlier build writes
+// waits for its commit; one the row's holder keeps past the wait (a long
+// pass) gets "Registro em uso ..." and writes nothing: the claims are not
+// there yet. DAVs that a station of such an earlier build writes
 // afterwards are not claimed: every station of the shop claims its orders
 // once the table exists.
 void reservaDavsAnteriores(TDMLocal& dm, const OrigemDav& o)
 {
     const Params registro{{QStringLiteral("ORIGEM"), kDavsAnteriores}, {QStringLiteral("LOJA"), o.loja}, {QStringLiteral("PEDIDO"), o.origem}};
-    if (!dm.executa(QStringLiteral("select 1 from STORELINK_IMPORTACAO where ORIGEM = :ORIGEM and LOJA = :LOJA and PEDIDO = :PEDIDO"),
-                    registro)
-             .vazio())
+    const QString marcador = QStringLiteral("select 1 from STORELINK_IMPORTACAO where ORIGEM = :ORIGEM and LOJA = :LOJA and PEDIDO = :PEDIDO");
+    if (!dm.executa(marcador, registro).vazio())
         return;
     Transaction t = dm.transacao();
     try {
         t.exec(QStringLiteral("insert into STORELINK_IMPORTACAO (ORIGEM, LOJA, PEDIDO) values (:ORIGEM, :LOJA, :PEDIDO)"), registro);
     } catch (const firebird::Error& e) {
-        if (e.isKeyViolation())  // another station claimed them meanwhile
-            return;
-        throw;
+        if (!e.isKeyViolation())
+            throw;
+        firebird::committedKeyRow(t.attachment(), e, marcador, registro);  // another station claimed them meanwhile
+        return;
     }
     const QString prefixo = o.historico.left(o.historico.size() - o.pedido.size());
     t.exec(QStringLiteral("insert into STORELINK_IMPORTACAO (ORIGEM, LOJA, PEDIDO, DAV) "
@@ -323,15 +315,39 @@ void reservaDavsAnteriores(TDMLocal& dm, const OrigemDav& o)
     t.commit();
 }
 
+// The order's claim with its DAV, while the DAV is still in MOV.
+const QString kDavDaReserva = QStringLiteral(
+    "select c.DAV from STORELINK_IMPORTACAO c join MOV m on m.NUMERO = c.DAV "
+    "where c.ORIGEM = :ORIGEM and c.LOJA = :LOJA and c.PEDIDO = :PEDIDO");
+
 // The DAV the order became, as t sees what is committed: by its claim, when
 // the DAV is still in MOV; 0 for none.
 int davDaOrigem(Transaction& t, const OrigemDav& o)
 {
-    return primeiroValor(t,
-                         QStringLiteral("select c.DAV from STORELINK_IMPORTACAO c join MOV m on m.NUMERO = c.DAV "
-                                        "where c.ORIGEM = :ORIGEM and c.LOJA = :LOJA and c.PEDIDO = :PEDIDO"),
-                         chaveDe(o))
-        .toInt();
+    return primeiroValor(t, kDavDaReserva, chaveDe(o)).toInt();
+}
+
+// A claim whose DAV was deleted from VEXA, in t: when the order has another
+// DAV of the builds before the claims (the lowest by HISTORICO, as they found
+// it), the claim takes that one, which is returned; otherwise the claim holds
+// the order no longer and goes (0). Nothing without such a claim.
+int davQueRestou(Transaction& t, const OrigemDav& o)
+{
+    const QString semDav = QStringLiteral("c.ORIGEM = :ORIGEM and c.LOJA = :LOJA and c.PEDIDO = :PEDIDO "
+                                          "and not exists (select 1 from MOV m where m.NUMERO = c.DAV)");
+    if (primeiroValor(t, QStringLiteral("select 1 from STORELINK_IMPORTACAO c where ") + semDav, chaveDe(o)).isNull())
+        return 0;  // no such claim: MOV is not searched by HISTORICO for every new order
+    const int anterior = primeiroValor(t, QStringLiteral("select min(NUMERO) from MOV where HISTORICO = :HISTORICO"),
+                                       {{QStringLiteral("HISTORICO"), o.historico}})
+                             .toInt();
+    if (anterior > 0) {
+        Params valores = chaveDe(o);
+        valores.append({QStringLiteral("DAV"), anterior});
+        if (t.exec(QStringLiteral("update STORELINK_IMPORTACAO c set c.DAV = :DAV where ") + semDav, valores).rowsAffected() > 0)
+            return anterior;
+    }
+    t.exec(QStringLiteral("delete from STORELINK_IMPORTACAO c where ") + semDav, chaveDe(o));
+    return 0;
 }
 
 // Claims the order in t. The DAV it became already, when it has one; 0 when
@@ -340,19 +356,16 @@ int reserva(Transaction& t, const OrigemDav& o)
 {
     if (const int dav = davDaOrigem(t, o))
         return dav;
-    // a claim whose DAV was deleted from VEXA holds the order no longer
-    t.exec(QStringLiteral("delete from STORELINK_IMPORTACAO c where c.ORIGEM = :ORIGEM and c.LOJA = :LOJA and c.PEDIDO = :PEDIDO "
-                          "and not exists (select 1 from MOV m where m.NUMERO = c.DAV)"),
-           chaveDe(o));
     try {
+        if (const int dav = davQueRestou(t, o))
+            return dav;
         t.exec(QStringLiteral("insert into STORELINK_IMPORTACAO (ORIGEM, LOJA, PEDIDO) values (:ORIGEM, :LOJA, :PEDIDO)"), chaveDe(o));
         return 0;
     } catch (const firebird::Error& e) {
-        if (!ChaveEmUso(e))
+        if (!ChaveEmUso(e) || e.isLockTimeout())
             throw;
-        if (const int dav = davDaOrigem(t, o))  // another station's, committed meanwhile
-            return dav;
-        throw Falha(RegistroEmUso(kTabelaImportacao));
+        // another station's claim, once it has committed it with its DAV
+        return firebird::committedKeyRow(t.attachment(), e, kDavDaReserva, chaveDe(o)).toInt();
     }
 }
 
@@ -410,8 +423,10 @@ DavImportado ImportaDav(TDMLocal& dm, const OrigemDav& origem, const MontaDav& m
     GaranteTabelaImportacao(dm);
     reservaDavsAnteriores(dm, origem);
     Transaction t = dm.transacao();
-    if (const int existente = reserva(t, origem))
+    if (const int existente = reserva(t, origem)) {
+        t.commit();  // a claim taken over by the order's other earlier DAV
         return {existente, true};
+    }
     std::optional<DavNovo> dav = monta();
     if (!dav)
         return {};

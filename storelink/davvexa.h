@@ -93,6 +93,10 @@ struct MensagensDav {
 bool ChaveEmUso(const platform::firebird::Error& e);
 // "Registro em uso ..." for a row of that table that another station holds.
 QString RegistroEmUso(const QString& tabela);
+// Whether the key a violation named (a constraint or a unique index, as
+// firebird::Error::key() gives it) is the key of the table's column alone;
+// an unnamed key is taken for it.
+bool ChaveDaColuna(platform::firebird::Transaction& t, const QString& tabela, const QString& coluna, const QString& chave);
 // The refusal of a row whose value another row of the table holds in a unique
 // key (a constraint or an index, by its name) that is not the one the row was
 // numbered for.
@@ -149,14 +153,17 @@ using MontaDav = std::function<std::optional<DavNovo>()>;
 // builder runs, a DAV number is drawn, and the header, every item and the
 // claim's DAV number are written and committed together; a failure leaves
 // nothing of the DAV and lets the claim go. A claim whose DAV was deleted
-// from MOV no longer counts. The DAVs that builds before the table wrote are
-// claimed once per origin and store, by its first import at any station, in
-// one pass over MOV by their HISTORICO; from then on the claim alone answers
-// (a DAV that such an earlier build writes afterwards is not looked for:
-// every station claims its orders once the table exists). Raises Falha with
-// the message of the write that failed (or "Registro em uso ..." when another
-// station held the order through the whole wait, or the table is missing);
-// firebird::Error when VEXA's database fails.
+// from MOV no longer counts; when the order has another DAV of the builds
+// before the table (by its HISTORICO), the claim takes that one instead. The
+// DAVs that builds before the table wrote are claimed once per origin and
+// store, by its first import at any station, in one pass over MOV by their
+// HISTORICO; from then on the claim alone answers (a DAV that such an earlier
+// build writes afterwards is not looked for: every station claims its orders
+// once the table exists). Another station's claim counts once it is
+// committed: one still held through the whole wait (the order's, or that
+// pass) leaves nothing written. Raises Falha with the message of the write
+// that failed (or when the table is missing); firebird::Error when VEXA's
+// database fails ("Registro em uso ..." for a claim held through the wait).
 DavImportado ImportaDav(TDMLocal& dm, const OrigemDav& origem, const MontaDav& monta, const MensagensDav& mensagens);
 
 // Holds the order's claim, with its DAV, in t until t ends, so that what

@@ -74,9 +74,9 @@ bool temVendedor(Transaction& frente, int codigo)
         .next();
 }
 
-// The salesperson, created when missing. One that a cashier creates at the
-// same moment is taken as it is; one that a cashier still holds is
-// "Registro em uso".
+// The salesperson, created when missing. One that a cashier created at the
+// same moment is taken as it is once committed; one that a cashier still
+// holds is "Registro em uso".
 void garanteVendedor(Transaction& frente, const QString& vendedor)
 {
     const int codigo = textToInt(vendedor);
@@ -89,8 +89,8 @@ void garanteVendedor(Transaction& frente, const QString& vendedor)
     } catch (const firebird::Error& e) {
         if (!ChaveEmUso(e))
             throw;
-        if (!temVendedor(frente, codigo))
-            throw Falha(RegistroEmUso(QStringLiteral("VENDEDOR")));
+        firebird::committedKeyRow(frente.attachment(), e, QStringLiteral("select COD_VEND from VENDEDOR where COD_VEND = :COD_VEND"),
+                                  {{QStringLiteral("COD_VEND"), codigo}});
     }
 }
 

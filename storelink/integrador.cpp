@@ -578,6 +578,32 @@ bool Integrador::jaNoVexa(const QSqlRecord& produto)
     return !local_.executa(QStringLiteral("select CODIGO from PRODUTO where CODIGO = :CODIGO"), {{QStringLiteral("CODIGO"), codigo}}).vazio();
 }
 
+// Inserts the online product into VEXA; false when another station imported
+// it meanwhile (its row committed). One that another station still holds
+// through the wait is "Registro em uso"; another unique key of PRODUTO that
+// refused it raises the database's own error.
+bool Integrador::gravaProduto(const QSqlRecord& produto)
+{
+    const QString insere = QStringLiteral(
+        "insert into PRODUTO (numero, codigo, descricao, ref, pcusto, pvenda, codfor, SEQUENCIA, codigobarra, "
+        "sittributaria, aliq, aliq_ecf, csosn, subgrupo, cst, estmedio, nbm, cfop_dentroUF, CFOP_ForaUF, cest) "
+        "values (:NUMERO, :CODIGO, :DESCRICAO, :REF, :PCUSTO, :PVENDA, :CODFOR, :SEQUENCIA, :CODIGOBARRA, "
+        ":SITTRIBUTARIA, :ALIQ, :ALIQ_ECF, :CSOSN, :SUBGRUPO, :CST, :ESTMEDIO, :NBM, :CFOP_DENTROUF, "
+        ":CFOP_FORAUF, :CEST)");
+    Transaction t = local_.transacao();
+    try {
+        t.exec(insere, produtoVexa(produto));
+    } catch (const firebird::Error& e) {
+        if (!e.isKeyViolation() || !ChaveDaColuna(t, QStringLiteral("PRODUTO"), QStringLiteral("CODIGO"), e.key()))
+            throw;
+        firebird::committedKeyRow(t.attachment(), e, QStringLiteral("select CODIGO from PRODUTO where CODIGO = :CODIGO"),
+                                  {{QStringLiteral("CODIGO"), produto.value(QStringLiteral("id"))}});
+        return false;
+    }
+    t.commit();
+    return true;
+}
+
 void Integrador::Importar_Produto()
 {
     try {
@@ -596,23 +622,15 @@ void Integrador::Importar_Produto()
                     ++resultado_.produtosJaNoVexa;
                 } else {
                     textosWeb(p, QStringLiteral("Produto %1 do VEXA OnLine").arg(id));
-                    local_.executa(QStringLiteral(
-                                       "insert into PRODUTO (numero, codigo, descricao, ref, pcusto, pvenda, codfor, SEQUENCIA, codigobarra, "
-                                       "sittributaria, aliq, aliq_ecf, csosn, subgrupo, cst, estmedio, nbm, cfop_dentroUF, CFOP_ForaUF, cest) "
-                                       "values (:NUMERO, :CODIGO, :DESCRICAO, :REF, :PCUSTO, :PVENDA, :CODFOR, :SEQUENCIA, :CODIGOBARRA, "
-                                       ":SITTRIBUTARIA, :ALIQ, :ALIQ_ECF, :CSOSN, :SUBGRUPO, :CST, :ESTMEDIO, :NBM, :CFOP_DENTROUF, "
-                                       ":CFOP_FORAUF, :CEST)"),
-                                   produtoVexa(p));
-                    ++resultado_.produtosImportados;
+                    if (gravaProduto(p))
+                        ++resultado_.produtosImportados;
+                    else
+                        ++resultado_.produtosJaNoVexa;  // another station imported it meanwhile
                 }
             } catch (const firebird::Error& e) {
-                if (e.isKeyViolation() && jaNoVexa(p)) {
-                    ++resultado_.produtosJaNoVexa;  // another station imported it meanwhile
-                } else {
-                    status_.status(QString());
-                    reconectaLoja();
-                    falha(QStringLiteral("Produto %1: %2").arg(id, e.message()));
-                }
+                status_.status(QString());
+                reconectaLoja();
+                falha(QStringLiteral("Produto %1: %2").arg(id, e.message()));
             }
             progresso(BarraIntegrador::ImportaProduto, total, ++feitos);
         }

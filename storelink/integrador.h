@@ -96,6 +96,7 @@ private:
     void reconectaLoja();
     void exportaLinha(const QString& rotulo, const std::function<void()>& escreve);
     bool jaNoVexa(const QSqlRecord& produto);
+    bool gravaProduto(const QSqlRecord& produto);
     void falha(const QString& texto);
     void progresso(BarraIntegrador barra, int maximo, int posicao);
     void mostra(const std::function<void(const QString&)>& onde, const QString& texto);

@@ -168,6 +168,20 @@ private:
         return achado ? *achado : criaCliente();
     }
 
+    // The customer under the values a new one would be stored with (the
+    // shop's record may differ from its order: a CPF beside the order's CNPJ,
+    // an rg that keeps a company's record off its CNPJ, the account's e-mail
+    // other than the order's): by its document as stored, else by its e-mail
+    // as stored. Neither matches nobody.
+    std::optional<ClienteDav> procuraComoGravado(const QVariantMap& valores)
+    {
+        const QString documento = valores.value(QStringLiteral("CPF")).toString();
+        const QString email = valores.value(QStringLiteral("EMAIL")).toString();
+        return !documento.trimmed().isEmpty() ? ClienteOnde(dm_, QStringLiteral("CPF"), documento)
+               : !email.trimmed().isEmpty()   ? ClienteOnde(dm_, QStringLiteral("EMAIL"), email)
+                                              : std::nullopt;
+    }
+
     ClienteDav criaCliente()
     {
         QSqlQuery q = web_.executa(
@@ -210,9 +224,16 @@ private:
         valores[QStringLiteral("CLONE")] = QStringLiteral("1");
         textosWeb(valores, origem().historico);  // upper case may give a letter WIN1252 lacks (µ)
         try {
+            // one person, one customer: the one stored so before is used, with
+            // no turn taken
+            if (const std::optional<ClienteDav> gravado = procuraComoGravado(valores))
+                return *gravado;
             Transaction t = dm_.transacao();
             valores[QStringLiteral("CODCIDADE")] = codigoCidade(t, valores.value(QStringLiteral("CIDADE")).toString());
-            const ClienteDav novo = CadastraCliente(t, valores, [this] { return procuraCliente(); });
+            const ClienteDav novo = CadastraCliente(t, valores, [this, &valores] {
+                const std::optional<ClienteDav> achado = procuraCliente();
+                return achado ? achado : procuraComoGravado(valores);
+            });
             t.commit();
             return novo;
         } catch (const firebird::Error& e) {

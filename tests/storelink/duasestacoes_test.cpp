@@ -1,5 +1,6 @@
 #include "frentebase.h"
 
+#include "davvexa.h"
 #include "pedidosweb.h"
 #include "restaurante.h"
 
@@ -9,7 +10,9 @@
 #include <QProcess>
 
 #include <array>
+#include <chrono>
 #include <set>
+#include <thread>
 
 using namespace platform;
 using namespace storelink;
@@ -54,22 +57,50 @@ protected:
     // arguments), both at once.
     std::array<QStringList, 2> importamJuntas(const std::array<QStringList, 2>& argumentos)
     {
-        const QString inicio = QDir(inst.dir()).filePath(QStringLiteral("inicio-%1").arg(++rodada));
+        const QString inicio = novoInicio();
         std::array<QProcess, 2> estacoes;
-        for (size_t i = 0; i < estacoes.size(); ++i) {
-            QProcess& p = estacoes[i];
-            p.setProcessChannelMode(QProcess::MergedChannels);
-            p.start(QStringLiteral(STORELINK_IMPORTA_PATH), QStringList{peloServidor(banco), inicio} + argumentos[i]);
-            EXPECT_TRUE(p.waitForStarted());
-        }
+        for (size_t i = 0; i < estacoes.size(); ++i)
+            comeca(estacoes[i], inicio, argumentos[i]);
         writeFile(inicio, QByteArray());
         std::array<QStringList, 2> saidas;
-        for (size_t i = 0; i < estacoes.size(); ++i) {
-            EXPECT_TRUE(estacoes[i].waitForFinished(180000));
-            saidas[i] = QString::fromUtf8(estacoes[i].readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            EXPECT_EQ(estacoes[i].exitCode(), 0) << saidas[i].join(QLatin1Char('\n')).toStdString();
-        }
+        for (size_t i = 0; i < estacoes.size(); ++i)
+            saidas[i] = saidaDe(estacoes[i]);
         return saidas;
+    }
+
+    // A start file of its own for each round.
+    QString novoInicio() { return QDir(inst.dir()).filePath(QStringLiteral("inicio-%1").arg(++rodada)); }
+
+    // Starts a station (storelink_importa with these arguments), which
+    // imports once the start file exists.
+    void comeca(QProcess& estacao, const QString& inicio, const QStringList& argumentos)
+    {
+        estacao.setProcessChannelMode(QProcess::MergedChannels);
+        estacao.start(QStringLiteral(STORELINK_IMPORTA_PATH), QStringList{peloServidor(banco), inicio} + argumentos);
+        EXPECT_TRUE(estacao.waitForStarted());
+    }
+
+    // What a station printed, line by line, once it has ended.
+    static QStringList saidaDe(QProcess& estacao)
+    {
+        EXPECT_TRUE(estacao.waitForFinished(180000));
+        const QStringList saida = QString::fromUtf8(estacao.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        EXPECT_EQ(estacao.exitCode(), 0) << saida.join(QLatin1Char('\n')).toStdString();
+        return saida;
+    }
+
+    // Whether a statement that begins with `inicio` runs at some attachment
+    // (read every 10 ms, for up to a minute).
+    bool rodando(const QString& inicio)
+    {
+        for (int i = 0; i < 6000; ++i) {
+            if (valor(QStringLiteral("select 1 from MON$STATEMENTS where MON$STATE = 1 and MON$SQL_TEXT starting with :INICIO"),
+                      {{QStringLiteral("INICIO"), inicio}})
+                    .isValid())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
     }
 
     // The DAVs whose HISTORICO is that text.
@@ -198,6 +229,67 @@ TEST_F(DuasEstacoes, DavsOfAnEarlierBuildAreClaimedOnceWhenBothStationsMeetThem)
     EXPECT_TRUE(davs.count(901) && davs.count(902));
     EXPECT_EQ(valor(QStringLiteral("select count(*) from STORELINK_IMPORTACAO where ORIGEM = 'HISTORICO'")).toInt(), 1);
     soEsses(saidas, davs, {QStringLiteral("caixa message: Nenhum Pedido para importar!")});
+}
+
+// One station's one-time pass over the DAVs of an earlier build outlasts the
+// other station's lock wait, as a pass over a very large MOV does (here a
+// trigger keeps the pass waiting for a row the test holds). The other
+// station, importing order 101 (DAV 901 of the earlier build) meanwhile,
+// writes nothing, says "Registro em uso" and leaves the order in the shop;
+// once the pass ends, the first station finds DAV 901: one DAV.
+TEST_F(DuasEstacoes, APassOverEarlierDavsThatOutlastsTheWaitLetsTheOtherStationWriteNothing)
+{
+    TestMySqlDatabase loja(QStringLiteral("loja"));
+    apontaLojaParaMySql(1, loja);
+    ASSERT_TRUE(loja.sql(QStringLiteral("update `order` set order_status_id = 18 where order_id <> 101;")));
+    const QString historico = HistoricoPedidoWeb(1, QStringLiteral("101"));
+    sql(QStringLiteral("insert into MOV (NUMERO, HISTORICO, STATUS, CODC) values (901, :H, 'ABERTO', 1)"), {{QStringLiteral("H"), historico}});
+    GaranteTabelaImportacao(olho);
+    sql(QStringLiteral("create table TESTE_PASSAGEM (N integer)"));
+    sql(QStringLiteral("insert into TESTE_PASSAGEM (N) values (0)"));
+    // each claim of the pass waits until the test lets TESTE_PASSAGEM go,
+    // one lock wait after another
+    sql(QStringLiteral("create trigger TESTE_PASSAGEM_DEMORA for STORELINK_IMPORTACAO before insert as\n"
+                       "begin\n"
+                       "  if (new.ORIGEM = 'PEDIDO WEB' and new.DAV is not null) then\n"
+                       "    while (1 = 1) do\n"
+                       "    begin\n"
+                       "      update TESTE_PASSAGEM set N = N + 1;\n"
+                       "      leave;\n"
+                       "      when any do\n"
+                       "      begin\n"
+                       "      end\n"
+                       "    end\n"
+                       "end"));
+    TDMLocal teste;
+    teste.conecta(peloServidor(banco));
+    firebird::Transaction passagem = teste.transacao();
+    passagem.exec(QStringLiteral("update TESTE_PASSAGEM set N = N + 1"));
+    const int contador = valor(QStringLiteral("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_DAV'")).toInt();
+    const auto statusDo101 = [&] {
+        return loja.valor(QStringLiteral("select s.name from `order` o join order_status s on s.order_status_id = o.order_status_id "
+                                         "where o.order_id = 101"));
+    };
+
+    const QString inicio = novoInicio();
+    QProcess primeira;
+    QProcess segunda;
+    comeca(primeira, inicio, {QStringLiteral("pedidos"), QStringLiteral("1")});
+    writeFile(inicio, QByteArray());
+    ASSERT_TRUE(rodando(QStringLiteral("insert into STORELINK_IMPORTACAO (ORIGEM, LOJA, PEDIDO, DAV)"))) << "the first station's pass never ran";
+    comeca(segunda, inicio, {QStringLiteral("pedidos"), QStringLiteral("1")});
+    const QStringList daSegunda = saidaDe(segunda);
+
+    EXPECT_EQ(daSegunda, QStringList{QStringLiteral("caixa error: ") + RegistroEmUso(QStringLiteral("STORELINK_IMPORTACAO"))});
+    EXPECT_EQ(davsDe(historico), std::vector<int>{901});
+    EXPECT_EQ(valor(QStringLiteral("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_DAV'")).toInt(), contador);
+    EXPECT_EQ(statusDo101(), QVariant(QStringLiteral("Aguardando Pagamento")));
+
+    passagem.rollback();
+    EXPECT_EQ(saidaDe(primeira), QStringList{QStringLiteral("DAV 901")});
+    EXPECT_EQ(davsDe(historico), std::vector<int>{901});
+    EXPECT_EQ(valor(QStringLiteral("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_DAV'")).toInt(), contador);
+    EXPECT_EQ(statusDo101(), QVariant(kStatusImportado));
 }
 
 // A restaurant sale imported by both stations at once: one closed DAV, one

@@ -1,6 +1,7 @@
 #include "pdvonline.h"
 
 #include "cp1252.h"
+#include "davvexa.h"
 #include "logerros.h"
 #include "TFormPrincipal.h"
 
@@ -263,6 +264,31 @@ INSTANTIATE_TEST_SUITE_P(
                       // VEXA's NBM holds 10 characters
                       ProdutosNoVexa{"AnotherProductFails", "update produtos set ncm = '1905.90.90.1' where id = 57", "Produto 57: ", 0}),
     [](const ::testing::TestParamInfo<ProdutosNoVexa>& info) { return std::string(info.param.nome); });
+
+// Product 57 of the online system, which another station is importing at
+// the same moment (its row inserted, not committed through the whole wait):
+// listed as the table in use, not taken for VEXA's own; the others go on.
+// Once that station has committed it, the next run counts it as VEXA's.
+TEST_F(IntegradorTest, AProductAnotherStationHoldsThroughTheWaitIsListedAsInUse)
+{
+    storelink::TDMLocal outraEstacao;
+    outraEstacao.conecta(banco);
+    platform::firebird::Transaction dela = outraEstacao.transacao();
+    dela.exec(QStringLiteral("insert into PRODUTO (CODIGO, NUMERO, DESCRICAO) values (57, 57, 'DA OUTRA ESTACAO')"));
+
+    const ResultadoIntegrador r = roda(importacaoProdutos());
+
+    ASSERT_EQ(r.falhas.size(), 1) << r.falhas.join('\n').toStdString();
+    EXPECT_TRUE(r.falhas.front().startsWith(QStringLiteral("Produto 57: ") + RegistroEmUso(QStringLiteral("PRODUTO")))) << r.falhas.front().toStdString();
+    EXPECT_EQ(r.produtosJaNoVexa, 2);
+    EXPECT_TRUE(produtoNoVexa(57).isEmpty());
+
+    dela.commit();
+    const ResultadoIntegrador depois = roda(importacaoProdutos());
+    EXPECT_TRUE(depois.falhas.isEmpty()) << depois.falhas.join('\n').toStdString();
+    EXPECT_EQ(depois.produtosJaNoVexa, 3);
+    EXPECT_TRUE(produtoNoVexa(57).startsWith(QStringLiteral("57|DA OUTRA ESTACAO|"))) << produtoNoVexa(57).toStdString();
+}
 
 // ---- the cash sales to the front store ----
 

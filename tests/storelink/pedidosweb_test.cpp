@@ -279,14 +279,17 @@ TEST_F(PedidosWebTest, NewCustomersTakeTheShopsRecordAndACompanyItsCnpjStateRegi
     EXPECT_EQ(clientes(), antes);
 }
 
-// An order without CPF, CNPJ and e-mail matches none of VEXA's customers
-// that have no e-mail either (customer 3, and the blocked customer 4): its
-// customer is made from the shop's record, again on every import.
+// An order without CPF, CNPJ and e-mail, of a shop account without them
+// either, matches none of VEXA's customers that have no e-mail (customer 3,
+// and the blocked customer 4): its customer is made from the shop's record,
+// again on every import, as nothing tells the person.
 TEST_F(PedidosWebTest, AnOrderWithoutCpfCnpjOrEmailIsPutOnNoOtherCustomer)
 {
     for (const char* email : {"", "   "}) {
         SCOPED_TRACE(std::string("e-mail '") + email + "'");
-        loja->sql(QStringLiteral("update `order` set email = '%1', order_status_id = 1 where order_id = 107;").arg(QLatin1String(email)));
+        loja->sql(QStringLiteral("update `order` set email = '%1', order_status_id = 1 where order_id = 107;"
+                                 "update customer set email = '%1' where customer_id = 12;")
+                      .arg(QLatin1String(email)));
         sql(QStringLiteral("delete from MOVPROD where NUMERO in (select NUMERO from MOV where HISTORICO = :H)"),
             {{QStringLiteral("H"), HistoricoPedidoWeb(1, QStringLiteral("107"))}});
         sql(QStringLiteral("delete from MOV where HISTORICO = :H"), {{QStringLiteral("H"), HistoricoPedidoWeb(1, QStringLiteral("107"))}});
@@ -497,6 +500,31 @@ TEST_F(PedidosWebTest, ACustomerAnotherStationIsCreatingIsWaitedForAndUsed)
 
     EXPECT_TRUE(commit.get()) << "the import never waited for the other station's turn";
     umClienteBrunoNoDav(r, dessa.codigo);
+}
+
+// The turn holds for the look-up under the values a customer is stored with
+// too: another station is creating Bruno's customer under the CPF his shop
+// record holds beside the CNPJ that order 102 carries. This import waits for
+// the turn, then finds that customer: one customer.
+TEST_F(PedidosWebTest, ACustomerAnotherStationIsCreatingUnderItsStoredCpfIsWaitedForAndUsed)
+{
+    GaranteTabelaImportacao(dm);
+    ASSERT_TRUE(loja->sql(QStringLiteral("update customer set cpf = '111.222.333-96' where customer_id = 8;")));
+    TDMLocal outra;
+    outra.conecta(banco);
+    platform::firebird::Transaction dela = outra.transacao();
+    const ClienteDav dessa = CadastraCliente(
+        dela, {{QStringLiteral("NOME"), QStringLiteral("BRUNO LIMA")}, {QStringLiteral("CPF"), QStringLiteral("111.222.333-96")}},
+        [] { return std::optional<ClienteDav>(); });
+    auto commit = comitaQuandoEsperar(dela, QStringLiteral("update or insert into STORELINK_IMPORTACAO"));
+
+    const ResultadoImportacao r = importa(QStringLiteral("102"));
+
+    EXPECT_TRUE(commit.get()) << "the import never waited for the other station's turn";
+    EXPECT_TRUE(caixas.shown.isEmpty()) << caixas.shown.join('\n').toStdString();
+    ASSERT_EQ(r.importados, 1);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from CLIENTES where CPF = '111.222.333-96'")).toInt(), 1);
+    EXPECT_EQ(mov(r.davs.at(0), QStringLiteral("CODC")), QString::number(dessa.codigo));
 }
 
 // Another station holds the turn to create customers through the whole
@@ -717,6 +745,157 @@ TEST_F(PedidosWebTest, DavsOfEarlierBuildsAreClaimedOnceAndThenTheClaimAloneAnsw
     const ResultadoImportacao dez = importa(QStringLiteral("102"), StatusPedido::AguardandoPagamento, 10);
     EXPECT_EQ(dez.davs, std::vector<int>{904});
 }
+
+// Another station's one-time pass over the DAVs of earlier builds still runs
+// through this station's whole wait (its row saying they are claimed is held
+// uncommitted, its claims not written yet), as a pass over a large MOV does.
+// Order 101, whose DAV 901 an earlier build wrote, is not imported here:
+// "Registro em uso", nothing written, the order stays in the shop. Once the
+// other station commits its pass, or gives it up, the next import finds DAV
+// 901 and only marks the order: one DAV.
+TEST_F(PedidosWebTest, AnotherStationsPassOverEarlierDavsHeldThroughTheWaitWritesNothing)
+{
+    GaranteTabelaImportacao(dm);
+    const QString historico = HistoricoPedidoWeb(1, QStringLiteral("101"));
+    sql(QStringLiteral("insert into MOV (NUMERO, HISTORICO, STATUS, CODC) values (901, :H, 'ABERTO', 1)"), {{QStringLiteral("H"), historico}});
+    TDMLocal outra;
+    outra.conecta(banco);
+    for (const bool passaAteOFim : {true, false}) {
+        SCOPED_TRACE(passaAteOFim ? "the other station's pass ends" : "the other station gives its pass up");
+        sql(QStringLiteral("delete from STORELINK_IMPORTACAO where ORIGEM in ('HISTORICO', 'PEDIDO WEB')"));
+        loja->sql(QStringLiteral("update `order` set order_status_id = 1 where order_id = 101;"));
+        platform::firebird::Transaction dela = outra.transacao();
+        dela.exec(QStringLiteral("insert into STORELINK_IMPORTACAO (ORIGEM, LOJA, PEDIDO) values ('HISTORICO', 1, 'PEDIDO WEB')"));
+        const int contador = numDav();
+        const int davs = valor(QStringLiteral("select count(*) from MOV")).toInt();
+        caixas.shown.clear();
+
+        const ResultadoImportacao r = importa(QStringLiteral("101"));
+
+        EXPECT_EQ(r.importados, 0);
+        EXPECT_EQ(caixas.shown, QStringList{QStringLiteral("error: ") + RegistroEmUso(QStringLiteral("STORELINK_IMPORTACAO"))});
+        EXPECT_EQ(numDav(), contador);
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from MOV")).toInt(), davs);
+        EXPECT_EQ(statusNaLoja(*loja, 101), QVariant(QStringLiteral("Aguardando Pagamento")));
+
+        if (passaAteOFim) {
+            dela.exec(QStringLiteral("insert into STORELINK_IMPORTACAO (ORIGEM, LOJA, PEDIDO, DAV) values ('PEDIDO WEB', 1, '101', 901)"));
+            dela.commit();
+        } else {
+            dela.rollback();
+        }
+        caixas.shown.clear();
+        EXPECT_EQ(importa(QStringLiteral("101")).davs, std::vector<int>{901});
+        EXPECT_TRUE(caixas.shown.isEmpty()) << caixas.shown.join('\n').toStdString();
+        EXPECT_EQ(numDav(), contador);
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from MOV where HISTORICO = :H"), {{QStringLiteral("H"), historico}}).toInt(), 1);
+        EXPECT_EQ(statusNaLoja(*loja, 101), QVariant(kStatusImportado));
+    }
+}
+
+// Order 108 was imported twice by an earlier build (DAVs 902 and 903), and
+// the one-time pass claimed 902. When 902 is deleted from VEXA, the next
+// import finds 903, as the earlier builds found an order's DAV, and takes it
+// for the claim: no DAV is written. With both deleted the order gets a new
+// one.
+TEST_F(PedidosWebTest, AClaimedEarlierDavDeletedGivesWayToTheOrdersOtherEarlierDav)
+{
+    const struct {
+        const char* apagados;
+        int dav;  // the order's DAV afterwards; 0 for a new one
+    } casos[] = {{"902", 903}, {"902, 903", 0}};
+    const QString historico = HistoricoPedidoWeb(1, QStringLiteral("108"));
+    GaranteTabelaImportacao(dm);
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.apagados);
+        sql(QStringLiteral("delete from STORELINK_IMPORTACAO"));
+        sql(QStringLiteral("delete from MOV where HISTORICO = :H"), {{QStringLiteral("H"), historico}});
+        for (int numero : {902, 903})
+            sql(QStringLiteral("insert into MOV (NUMERO, HISTORICO, STATUS, CODC) values (:N, :H, 'ABERTO', 1)"),
+                {{QStringLiteral("N"), numero}, {QStringLiteral("H"), historico}});
+        loja->sql(QStringLiteral("update `order` set order_status_id = 18 where order_id = 108;"));
+        ASSERT_EQ(importa(QStringLiteral("108"), StatusPedido::PagamentoConfirmado).davs, std::vector<int>{902});
+        loja->sql(QStringLiteral("update `order` set order_status_id = 18 where order_id = 108;"));
+        sql(QStringLiteral("delete from MOV where NUMERO in (%1)").arg(QLatin1String(caso.apagados)));
+        const int contador = numDav();
+        const int esperado = caso.dav ? caso.dav : contador + 1;
+        caixas.shown.clear();
+
+        const ResultadoImportacao r = importa(QStringLiteral("108"), StatusPedido::PagamentoConfirmado);
+
+        EXPECT_TRUE(caixas.shown.isEmpty()) << caixas.shown.join('\n').toStdString();
+        EXPECT_EQ(r.davs, std::vector<int>{esperado});
+        EXPECT_EQ(numDav(), caso.dav ? contador : contador + 1);
+        EXPECT_EQ(valor(QStringLiteral("select list(NUMERO) from MOV where HISTORICO = :H"), {{QStringLiteral("H"), historico}}).toString(),
+                  QString::number(esperado));
+        EXPECT_EQ(valor(QStringLiteral("select DAV from STORELINK_IMPORTACAO where ORIGEM = 'PEDIDO WEB' and LOJA = 1 and PEDIDO = '108'")).toInt(),
+                  esperado);
+        EXPECT_EQ(statusNaLoja(*loja, 108), QVariant(kStatusImportado));
+    }
+}
+
+// One person of the shop, one customer in VEXA, whatever key the order
+// carries beside the shop's record: the customer is looked up again under
+// the values it would be stored with (its document, else its e-mail, as
+// stored). A second order of the same shop customer (a copy of the first,
+// order 120) is imported onto the customer the first made, at once: with
+// another station holding the turn to create customers, which a customer
+// that exists never takes.
+struct UmaPessoa {
+    const char* nome;
+    const char* naLoja;  // what the shop holds different from the fixture
+    int pedido;
+    const char* documento;  // CPF as stored
+};
+
+class UmaPessoaTest : public PedidosWebTest, public ::testing::WithParamInterface<UmaPessoa> {};
+
+TEST_P(UmaPessoaTest, TwoOrdersOfOneShopCustomerMakeOneCustomer)
+{
+    const UmaPessoa& caso = GetParam();
+    ASSERT_TRUE(loja->sql(QString::fromUtf8(caso.naLoja) +
+                          QStringLiteral("update `order` set order_status_id = 18 where order_id <> %1;"
+                                         "create temporary table modelo as select * from `order` where order_id = %1;"
+                                         "update modelo set order_id = 120; insert into `order` select * from modelo;"
+                                         "insert into order_product (order_id, product_id, name, model, quantity, price, total) "
+                                         "select 120, product_id, name, model, quantity, price, total from order_product where order_id = %1;")
+                              .arg(caso.pedido)));
+    const int antes = clientes();
+    const ResultadoImportacao primeiro = importa(QString::number(caso.pedido));
+    ASSERT_EQ(primeiro.importados, 1) << caixas.shown.join('\n').toStdString();
+    ASSERT_EQ(clientes(), antes + 1);
+    const QString cliente = mov(primeiro.davs.at(0), QStringLiteral("CODC"));
+    EXPECT_EQ(valor(QStringLiteral("select CPF from CLIENTES where CODIGO = :C"), {{QStringLiteral("C"), cliente}}).toString(),
+              QString::fromUtf8(caso.documento));
+
+    TDMLocal outra;
+    outra.conecta(banco);
+    platform::firebird::Transaction dela = outra.transacao();
+    CadastraCliente(dela, {{QStringLiteral("NOME"), QStringLiteral("OUTRO NOVO")}}, [] { return std::optional<ClienteDav>(); });
+    const ResultadoImportacao segundo = importa(QStringLiteral("120"));
+    dela.rollback();
+
+    EXPECT_TRUE(caixas.shown.isEmpty()) << caixas.shown.join('\n').toStdString();
+    ASSERT_EQ(segundo.importados, 1);
+    EXPECT_EQ(mov(segundo.davs.at(0), QStringLiteral("CODC")), cliente);
+    EXPECT_EQ(clientes(), antes + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, UmaPessoaTest,
+    ::testing::Values(
+        // Bruno's record also holds a CPF: stored under it, the order carries the CNPJ
+        UmaPessoa{"ACpfBesideTheOrdersCnpj", "update customer set cpf = '111.222.333-96' where customer_id = 8;", 102, "111.222.333-96"},
+        // an rg typed into the company's record: stored as a person, without document
+        UmaPessoa{"ACompanyRecordWithAnRg", "update customer set rg = '12.345.678-0' where customer_id = 8;", 102, ""},
+        // no document; the order's e-mail is not the account's, which is stored
+        UmaPessoa{"AnOrderEmailOtherThanTheAccounts",
+                  "update customer set email = 'sem.documento@exemplo.com.br' where customer_id = 12;"
+                  "update `order` set email = 'compras@exemplo.com.br' where order_id = 107;",
+                  107, ""},
+        // the company stored under the order's own CNPJ: found by the order's look-up
+        UmaPessoa{"ACompanyStoredUnderTheOrdersCnpj", "", 102, "12.345.678/0001-95"}),
+    [](const ::testing::TestParamInfo<UmaPessoa>& info) { return std::string(info.param.nome); });
 
 // Another station importing order 101 of store 1 at the same moment, on an
 // attachment of its own in a thread of its own: its claim on the order is
