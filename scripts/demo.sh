@@ -103,8 +103,9 @@ start_server() {
     if vexa_port_free 3050; then port=3050; else port=$(vexa_free_port); fi
   fi
   # Should another program take the port before the server does (another
-  # demo starting at the same moment, on 3050 too), the server stops and
-  # another port is tried.
+  # demo starting at the same moment, on 3050 too), the server does not
+  # answer there (it waits for the port) and is stopped, and another port is
+  # tried.
   for _ in 1 2 3; do
     vexa_firebird_conf "$fbroot" "$port"
     if [ ! -f "$fbroot/security3.fdb" ] &&

@@ -112,7 +112,8 @@ start_firebird() {
   VEXA_TEST_DBA_PASSWORD=$(vexa_secret)
 
   # The port is picked just before the server takes it; should another
-  # program take it first, the server stops and another port is tried.
+  # program take it first, the server does not answer there (it waits for
+  # the port) and is stopped, and another port is tried.
   local port
   for _ in 1 2 3; do
     port=$(vexa_free_port) || return 1
