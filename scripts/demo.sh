@@ -102,16 +102,24 @@ start_server() {
   if [ -z "$port" ] || ! vexa_port_free "$port"; then
     if vexa_port_free 3050; then port=3050; else port=$(vexa_free_port); fi
   fi
-  vexa_firebird_conf "$fbroot" "$port"
-  if [ ! -f "$fbroot/security3.fdb" ] &&
-    ! vexa_firebird_security "$fbroot" "$password" "$fbroot/setup.log"; then
-    echo "não foi possível criar os usuários do servidor Firebird da demonstração (veja $fbroot/setup.log)" >&2
-    return 1
-  fi
-  # In a session of its own: Ctrl+C in the terminal reaches the program, not the server.
-  setsid "$VEXA_FIREBIRD_SERVER" </dev/null >>"$fbroot/server.log" 2>&1 &
-  echo $! >"$fbroot/server.pid"
-  await_server "$fbroot/server.pid" 100 vexa_firebird_answers "$port" "$password" && return 0
+  # Should another program take the port before the server does (another
+  # demo starting at the same moment, on 3050 too), the server does not
+  # answer there (it waits for the port) and is stopped, and another port is
+  # tried.
+  for _ in 1 2 3; do
+    vexa_firebird_conf "$fbroot" "$port"
+    if [ ! -f "$fbroot/security3.fdb" ] &&
+      ! vexa_firebird_security "$fbroot" "$password" "$fbroot/setup.log"; then
+      echo "não foi possível criar os usuários do servidor Firebird da demonstração (veja $fbroot/setup.log)" >&2
+      return 1
+    fi
+    # In a session of its own: Ctrl+C in the terminal reaches the program, not the server.
+    setsid "$VEXA_FIREBIRD_SERVER" </dev/null >>"$fbroot/server.log" 2>&1 &
+    echo $! >"$fbroot/server.pid"
+    await_server "$fbroot/server.pid" 100 vexa_firebird_answers "$port" "$password" && return 0
+    stop_pid_file "$fbroot/server.pid" 100
+    port=$(vexa_free_port)
+  done
   echo "o servidor Firebird da demonstração não iniciou (veja $fbroot/server.log)" >&2
   stop_server
   return 1
@@ -143,7 +151,6 @@ start_mariadb() {
   port=$(mariadb_port)
   if [ -z "$port" ] || ! vexa_port_free "$port"; then
     if vexa_port_free 3306; then port=3306; else port=$(vexa_free_port); fi
-    sed -i "s/^PortaMySql=.*/PortaMySql=$port\r/" "$VEXA_SETTINGS"
   fi
   local novo=
   if [ ! -d "$mdroot/data/mysql" ]; then
@@ -154,20 +161,23 @@ start_mariadb() {
     fi
     novo=1
   fi
-  vexa_mariadb_command "$mdroot" "$port"
-  # Without the demo's lock (descriptor 9), which the server would hold.
-  setsid "${VEXA_MARIADB_COMMAND[@]}" </dev/null >>"$mdroot/server.log" 2>&1 9>&- &
-  echo $! >"$mdroot/server.pid"
-  # A new server sets its files up first, slowly on a busy machine: up to a
-  # minute.
-  for _ in $(seq 1 600); do
-    if vexa_mariadb_answers "$mdroot"; then
+  # As for Firebird: should another program take the port first, the server
+  # stops and another port is tried.
+  for _ in 1 2 3; do
+    sed -i "s/^PortaMySql=.*/PortaMySql=$port\r/" "$VEXA_SETTINGS"
+    vexa_mariadb_command "$mdroot" "$port"
+    # Without the demo's lock (descriptor 9), which the server would hold.
+    setsid "${VEXA_MARIADB_COMMAND[@]}" </dev/null >>"$mdroot/server.log" 2>&1 9>&- &
+    echo $! >"$mdroot/server.pid"
+    # A new server sets its files up first, slowly on a busy machine: up to
+    # a minute.
+    if await_server "$mdroot/server.pid" 600 vexa_mariadb_answers "$mdroot"; then
       [ -z "$novo" ] && return 0
       vexa_mariadb_accounts "$mdroot" "$(mariadb_password)" "$mdroot/setup.log" && return 0
       break
     fi
-    kill -0 "$(mariadb_pid)" 2>/dev/null || break
-    sleep 0.1
+    stop_mariadb
+    port=$(vexa_free_port)
   done
   echo "o servidor MariaDB da demonstração não iniciou (veja $mdroot/server.log)" >&2
   stop_mariadb

@@ -7,11 +7,14 @@
 VEXA_MARIADB_SERVER=/usr/sbin/mariadbd
 
 # Creates ROOT/data with an administrator root that has no password yet and
-# is reached through the socket only; the messages go to LOG.
+# is reached through the socket only; the messages go to LOG. The bootstrap
+# keeps its temporary tables in ROOT/tmp, as the server does: in the
+# machine's temporary folder a bootstrap starting beside it would remove them
+# ("Installation of system tables failed!").
 vexa_mariadb_datadir() {
   local root=$1 log=$2
   mkdir -p "$root/tmp"
-  mariadb-install-db --no-defaults --user="$(id -un)" --datadir="$root/data" \
+  mariadb-install-db --no-defaults --user="$(id -un)" --datadir="$root/data" --tmpdir="$root/tmp" \
     --auth-root-authentication-method=normal --skip-test-db >"$log" 2>&1
 }
 

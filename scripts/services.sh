@@ -84,6 +84,19 @@ vexa_spawn() {
 
 vexa_alive() { kill -0 "$(cat "$VEXA_TEST_DIR/$1.pid")" 2>/dev/null; }
 
+# Says on standard error what did not start (MESSAGE), with the last lines of
+# each of its LOGS: the folder goes away with the servers.
+vexa_not_started() {
+  local log
+  echo "$1" >&2
+  shift
+  for log in "$@"; do
+    [ -f "$log" ] || continue
+    echo "--- the last lines of $log:" >&2
+    tail -n 40 "$log" >&2
+  done
+}
+
 # A Firebird 3 server of its own: its root folder holds its firebird.conf and
 # links to the installed files looked up beside it (messages, character sets,
 # plugins); SYSDBA is a user of its own security database only. The embedded
@@ -99,14 +112,15 @@ start_firebird() {
   VEXA_TEST_DBA_PASSWORD=$(vexa_secret)
 
   # The port is picked just before the server takes it; should another
-  # program take it first, the server stops and another port is tried.
+  # program take it first, the server does not answer there (it waits for
+  # the port) and is stopped, and another port is tried.
   local port
   for _ in 1 2 3; do
     port=$(vexa_free_port) || return 1
     vexa_firebird_conf "$root" "$port"
     if [ ! -f "$root/security3.fdb" ] &&
       ! vexa_firebird_security "$root" "$VEXA_TEST_DBA_PASSWORD" "$VEXA_TEST_DIR/firebird-setup.log"; then
-      echo "could not create the test Firebird server's security database (see $VEXA_TEST_DIR/firebird-setup.log)" >&2
+      vexa_not_started "could not create the test Firebird server's security database" "$VEXA_TEST_DIR/firebird-setup.log"
       return 1
     fi
     vexa_spawn firebird "$VEXA_FIREBIRD_SERVER"
@@ -122,7 +136,7 @@ start_firebird() {
     kill "$(cat "$VEXA_TEST_DIR/firebird.pid")" 2>/dev/null || true
     rm -f "$VEXA_TEST_DIR/firebird.pid"
   done
-  echo "the test Firebird server did not start (see $VEXA_TEST_DIR/firebird.log)" >&2
+  vexa_not_started "the test Firebird server did not start" "$VEXA_TEST_DIR/firebird.log" "$root/firebird.log"
   return 1
 }
 
@@ -149,7 +163,7 @@ start_firebird_again() {
     vexa_alive firebird || break
     sleep 0.1
   done
-  echo "the test Firebird server did not start again (see $VEXA_TEST_DIR/firebird.log)" >&2
+  vexa_not_started "the test Firebird server did not start again" "$VEXA_TEST_DIR/firebird.log" "$FIREBIRD/firebird.log"
   return 1
 }
 
@@ -173,7 +187,7 @@ start_ftp() {
     vexa_alive ftp || break
     sleep 0.1
   done
-  echo "the test FTP server did not start (see $VEXA_TEST_DIR/ftp.log)" >&2
+  vexa_not_started "the test FTP server did not start" "$VEXA_TEST_DIR/ftp.log"
   return 1
 }
 
@@ -186,7 +200,7 @@ start_mariadb() {
   export VEXA_TEST_MYSQL_PASSWORD VEXA_TEST_MYSQL_PORT
   VEXA_TEST_MYSQL_PASSWORD=$(vexa_secret)
   if ! vexa_mariadb_datadir "$root" "$log"; then
-    echo "could not create the test MariaDB server's data folder (see $log)" >&2
+    vexa_not_started "could not create the test MariaDB server's data folder" "$log"
     return 1
   fi
   # As for Firebird: should another program take the port first, the
@@ -200,7 +214,7 @@ start_mariadb() {
       if vexa_mariadb_answers "$root"; then
         VEXA_TEST_MYSQL_PORT=$port
         vexa_mariadb_accounts "$root" "$VEXA_TEST_MYSQL_PASSWORD" "$log" && return 0
-        echo "could not set the test MariaDB server's accounts up (see $log)" >&2
+        vexa_not_started "could not set the test MariaDB server's accounts up" "$log"
         return 1
       fi
       vexa_alive mariadb || break
@@ -209,7 +223,7 @@ start_mariadb() {
     kill "$(cat "$VEXA_TEST_DIR/mariadb.pid")" 2>/dev/null || true
     rm -f "$VEXA_TEST_DIR/mariadb.pid"
   done
-  echo "the test MariaDB server did not start (see $VEXA_TEST_DIR/mariadb.log)" >&2
+  vexa_not_started "the test MariaDB server did not start" "$VEXA_TEST_DIR/mariadb.log" "$log"
   return 1
 }
 

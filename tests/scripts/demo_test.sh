@@ -26,7 +26,8 @@ unset DISPLAY  # the programs run under xvfb-run, as on a machine without a disp
 demo() { bash "$repo/scripts/demo.sh" "$@"; }
 fail() {
   echo "FAIL: $*" >&2
-  for log in "$work"/*.log "$VEXA_DEMO_DIR"/firebird/server.log; do
+  for log in "$work"/*.log "$VEXA_DEMO_DIR"/firebird/{setup,server}.log "$VEXA_DEMO_DIR"/mariadb.setup.log \
+    "$VEXA_DEMO_DIR"/mariadb/{setup,server}.log "$VEXA_DEMO_DIR"/forcavendas/server.log; do
     [ -f "$log" ] && { echo "--- $log"; cat "$log"; } >&2
   done
   exit 1

@@ -1,5 +1,6 @@
 #pragma once
 #include "TDMWeb.h"
+#include "testenv.h"
 
 #include <QHostAddress>
 #include <QProcess>
@@ -53,7 +54,25 @@ public:
 
     bool pronto() const { return pronto_; }
     int porta() const { return porta_; }
-    QString log() const { return pasta_.path(); }
+
+    // Keeps the server's folder after the test, for a test that failed;
+    // its path.
+    QString guarda()
+    {
+        pasta_.setAutoRemove(false);
+        return pasta_.path();
+    }
+
+    // Why the server is not running, for a test that fails on it: the
+    // folder, kept, and the last lines of the set-up's log (the bootstrap's
+    // and the accounts') and of the server's.
+    QString porque()
+    {
+        QString texto = QStringLiteral("its folder, kept: %1").arg(guarda());
+        for (const char* nome : {"setup.log", "mariadb.log"})
+            texto += QStringLiteral("\n--- the last lines of %1:\n%2").arg(QLatin1String(nome), lastLines(pasta_.filePath(QLatin1String(nome)), 40));
+        return texto;
+    }
 
     // Stops the server (a clean shutdown) and starts it again on the same
     // folder and port; true once it answers.

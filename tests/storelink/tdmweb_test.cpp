@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QTcpServer>
 
+#include <iostream>
 #include <optional>
 
 using namespace storelink;
@@ -190,10 +191,12 @@ protected:
     {
         if (!TestMySqlDatabase::disponivel())
             GTEST_SKIP() << TestMySqlDatabase::semServidor();
-        ASSERT_TRUE(servidor->pronto()) << "the test's own MariaDB server did not start: see " << qPrintable(servidor->log());
+        ASSERT_TRUE(servidor->pronto()) << "the test's own MariaDB server did not start; " << qPrintable(servidor->porque());
     }
     void TearDown() override
     {
+        if (HasFailure() && servidor)
+            std::cerr << "the test's own MariaDB server's folder, kept: " << qPrintable(servidor->guarda()) << '\n';
         for (const QString& nome : conexoes) {
             QSqlDatabase::database(nome, false).close();
             QSqlDatabase::removeDatabase(nome);
@@ -246,7 +249,7 @@ TEST_P(RestartedStoreServer, TheClientGivenTheOldIdIsNotKilled)
 
     if (c.calado)
         rele.congela();
-    ASSERT_TRUE(servidor->reinicia()) << "see " << qPrintable(servidor->log());
+    ASSERT_TRUE(servidor->reinicia()) << "the test's own MariaDB server did not start again; " << qPrintable(servidor->porque());
     QSqlDatabase outro = conexaoComId(sessao);
     QSqlQuery q(outro);
     ASSERT_TRUE(q.exec(QStringLiteral("select connection_id()")) && q.next());

@@ -42,6 +42,8 @@ private:
 // Writes bytes to a file, creating its folder; returns the path.
 QString writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
+// The last `count` lines of a text file (a log), or a note that it cannot be read.
+QString lastLines(const QString& path, int count);
 
 // The PDF's text as poppler lays it out; mode "-fixed" with a pitch in
 // points puts fixed-pitch text in exact columns.
