@@ -155,7 +155,8 @@ private:
 // connection it takes goes on to the server byte for byte, until congela():
 // from then on the connections it had are left silent both ways, open,
 // nothing read or passed on, as a server that stopped answering; connections
-// taken later are relayed as before.
+// taken later are relayed as before. After emudece() the connections taken
+// later are left silent too, as a server that takes them and never greets.
 class Retransmissor {
 public:
     explicit Retransmissor(int destino) : destino_(destino)
@@ -176,7 +177,8 @@ public:
             fio_.join();
         for (const Par& p : pares_) {
             ::close(p.cliente);
-            ::close(p.servidor);
+            if (p.servidor >= 0)
+                ::close(p.servidor);
         }
         if (escuta_ >= 0)
             ::close(escuta_);
@@ -191,6 +193,12 @@ public:
         std::lock_guard<std::mutex> trava(mutex_);
         for (Par& p : pares_)
             p.congelado = true;
+    }
+
+    void emudece()
+    {
+        congela();
+        mudo_ = true;
     }
 
 private:
@@ -263,6 +271,10 @@ private:
         const int cliente = ::accept(escuta_, nullptr, nullptr);
         if (cliente < 0)
             return;
+        if (mudo_) {
+            pares_.push_back({cliente, -1, true});
+            return;
+        }
         const int servidor = ::socket(AF_INET, SOCK_STREAM, 0);
         const sockaddr_in a = endereco(destino_);
         if (servidor < 0 || ::connect(servidor, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
@@ -278,6 +290,7 @@ private:
     int escuta_ = -1;
     int porta_ = 0;
     std::atomic<bool> fim_{false};
+    std::atomic<bool> mudo_{false};
     std::mutex mutex_;
     std::vector<Par> pares_;
     std::thread fio_;
