@@ -201,6 +201,10 @@ public:
         mudo_ = true;
     }
 
+    // The connections taken since emudece(): each is a client that waited
+    // for a greeting that never came.
+    int caladas() const { return caladas_; }
+
 private:
     struct Par {
         int cliente;
@@ -273,6 +277,7 @@ private:
             return;
         if (mudo_) {
             pares_.push_back({cliente, -1, true});
+            ++caladas_;
             return;
         }
         const int servidor = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -291,6 +296,7 @@ private:
     int porta_ = 0;
     std::atomic<bool> fim_{false};
     std::atomic<bool> mudo_{false};
+    std::atomic<int> caladas_{0};
     std::mutex mutex_;
     std::vector<Par> pares_;
     std::thread fio_;
