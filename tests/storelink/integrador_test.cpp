@@ -498,34 +498,67 @@ TEST_F(IntegradorTest, TheBoxOfAProductTheFrontStoreRefusesComesAfterTheSalesTra
     EXPECT_EQ(marcas(), (QStringList{"101|S", "102|NULL", "103|S", "104|S"}));
 }
 
-// The store reached through a relay that goes silent once the first sale is
-// at work, for the connections it has and those it takes later: the import
-// waits once, names the store, and stops; the sales it did not try are
-// counted and named and stay pending, and nothing of them reaches the front
-// store.
-TEST_F(IntegradorTest, TheCashSalesImportStopsAfterOneWaitForAStoreGoneSilent)
+// The store reached through a relay that, once the first sale is at work,
+// goes silent (for the connections it has and those it takes later) or goes
+// away (its connections closed, new ones refused): the import waits at most
+// once, names the store, and stops; the sales it did not try are counted
+// and named and stay pending, and nothing of them reaches the front store.
+struct LojaPerdida {
+    const char* nome;
+    bool calada;                       // silent, else gone
+    std::vector<const char*> falhas;   // how each line of the list begins; %1 the host
+    int caladas;                       // connections that met the silence
+};
+
+void PrintTo(const LojaPerdida& c, std::ostream* os) { *os << c.nome; }
+
+class LojaPerdidaTest : public IntegradorTest, public ::testing::WithParamInterface<LojaPerdida> {};
+
+TEST_P(LojaPerdidaTest, StopsTheCashSalesImportAfterOneWait)
 {
+    const LojaPerdida& c = GetParam();
     inst.setSetting(QStringLiteral("storelink"), QStringLiteral("EsperaMySql"), QStringLiteral("1"));
-    Retransmissor rele(TestMySqlDatabase::porta());
-    ASSERT_GT(rele.porta(), 0);
-    inst.setSetting(QStringLiteral("storelink"), QStringLiteral("PortaMySql"), QString::number(rele.porta()));
+    std::optional<Retransmissor> rele(std::in_place, TestMySqlDatabase::porta());
+    ASSERT_GT(rele->porta(), 0);
+    inst.setSetting(QStringLiteral("storelink"), QStringLiteral("PortaMySql"), QString::number(rele->porta()));
     sql(QStringLiteral("update LOJAS set HOST = '127.0.0.1' where COD_EMPRESA = 1"));
-    aoMostrarLinha = [&](const QString&) { rele.emudece(); };
+    aoMostrarLinha = [&](const QString& linha) {
+        if (linha != QLatin1String("Venda 101"))
+            return;
+        if (c.calada)
+            rele->emudece();
+        else
+            rele.reset();
+    };
 
     const ResultadoIntegrador r = roda(soVendas());
 
-    ASSERT_EQ(r.falhas.size(), 2) << r.falhas.join('\n').toStdString();
-    EXPECT_TRUE(r.falhas[0].startsWith(QStringLiteral("Venda 101: O servidor da loja 1-Loja 1 (127.0.0.1) não respondeu em 1 segundos")))
-        << r.falhas[0].toStdString();
-    EXPECT_EQ(r.falhas[1], QStringLiteral("2 venda(s) não importada(s), que continuam pendentes: a loja 1-Loja 1 não respondeu e não foi "
-                                          "esperada de novo.\nVenda 102\nVenda 103"));
-    // The only connection that met the silence: the one to end the
-    // statement given up.
-    EXPECT_EQ(rele.caladas(), 1);
+    ASSERT_EQ(r.falhas.size(), qsizetype(c.falhas.size())) << r.falhas.join('\n').toStdString();
+    for (size_t i = 0; i < c.falhas.size(); ++i)
+        EXPECT_TRUE(r.falhas[qsizetype(i)].startsWith(QString::fromUtf8(c.falhas[i]).arg(QStringLiteral("127.0.0.1"))))
+            << r.falhas[qsizetype(i)].toStdString();
+    EXPECT_EQ(r.falhas.back(), QStringLiteral("2 venda(s) não importada(s), que continuam pendentes: a loja 1-Loja 1 não respondeu e não foi "
+                                              "esperada de novo.\nVenda 102\nVenda 103"));
+    if (rele) {
+        EXPECT_EQ(rele->caladas(), c.caladas);
+    }
     EXPECT_FALSE(dialogs.shown.contains(kConcluido));
     EXPECT_EQ(marcas(), (QStringList{"101|N", "102|NULL", "103|", "104|S"}));
     EXPECT_TRUE(vendasCopiadas().isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, LojaPerdidaTest,
+    ::testing::Values(
+        // The only connection that meets the silence: the one to end the
+        // statement given up.
+        LojaPerdida{"Silent", true, {"Venda 101: O servidor da loja 1-Loja 1 (%1) não respondeu em 1 segundos", "2 venda(s)"}, 1},
+        LojaPerdida{"Gone",
+                    false,
+                    {"Venda 101: A conexão com o servidor da loja 1-Loja 1 (%1) caiu",
+                     "Erro: Não foi possível conectar ao banco da loja 1-Loja 1 (%1): ", "2 venda(s)"},
+                    0}),
+    [](const ::testing::TestParamInfo<LojaPerdida>& info) { return std::string(info.param.nome); });
 
 TEST_F(IntegradorTest, AMarkThatFailedAfterTheCopyDoesNotCopyTheSaleTwice)
 {
