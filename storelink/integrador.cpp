@@ -155,7 +155,6 @@ Params produtoVexa(const QSqlRecord& p)
 
 // ---- the cash sales ----
 
-
 // Sales of the online system not yet copied: "S" marks a copied one; a sale
 // without a mark (NULL) is pending too.
 const QString kPendentes = QStringLiteral("observacao is null or observacao <> 'S'");
@@ -442,9 +441,9 @@ void Integrador::reconectaLoja()
 }
 
 // Runs the work of one row of a job on the store, the connection opened
-// again first when it was lost; the row's own failure is raised. False when
-// the row was not tried because the job gave the store up (see Espera).
-bool Integrador::naLoja(Espera& espera, const QString& rotulo, const std::function<void()>& trabalho)
+// again first when it was lost; the row's own failure is raised. A row of a
+// job that gave the store up is not tried, only counted (see Espera).
+void Integrador::naLoja(Espera& espera, const QString& rotulo, const std::function<void()>& trabalho)
 {
     if (!espera.desistiu) {
         try {
@@ -456,7 +455,7 @@ bool Integrador::naLoja(Espera& espera, const QString& rotulo, const std::functi
     }
     if (espera.desistiu) {
         espera.naoTentadas << rotulo;
-        return false;
+        return;
     }
     try {
         trabalho();
@@ -464,7 +463,6 @@ bool Integrador::naLoja(Espera& espera, const QString& rotulo, const std::functi
         espera.desistiu = e.semResposta();
         throw;
     }
-    return true;
 }
 
 // The line of the list that counts and names the rows a job did not try.
@@ -818,8 +816,6 @@ Integrador::ItensDaVenda Integrador::itensDaVenda(const QSqlRecord& venda)
                        "where i.venda_caixa_id=:id order by i.id"),
         daVenda));
     itens.todos = web_.valor(QStringLiteral("select count(*) from item_venda_caixas where venda_caixa_id = :id"), daVenda).toInt();
-    for (QSqlRecord& item : itens.comProduto)
-        textosWeb(item, QStringLiteral("Venda %1 do VEXA OnLine, produto %2").arg(textoDe(venda, "id"), textoDe(item, "produto_id")));
     return itens;
 }
 
@@ -830,7 +826,8 @@ void Integrador::Importar_Itens(Transaction& t, const QSqlRecord& venda, int num
         throw Falha(QStringLiteral("%1 item(ns) da venda sem produto em produtos: a venda não foi copiada.").arg(semProduto));
     const bool cancelada = !aprovada(venda);
     int ordem = 0;
-    for (const QSqlRecord& item : itens.comProduto) {
+    for (QSqlRecord item : itens.comProduto) {
+        textosWeb(item, QStringLiteral("Venda %1 do VEXA OnLine, produto %2").arg(textoDe(venda, "id"), textoDe(item, "produto_id")));
         const QString ncm = SomenteNumeros(textoDe(item, "ncm"));
         Cadastrar_Produto(t, item.value(QStringLiteral("produto_id")), textoDe(item, "nome"), ncm, caixas);
         t.exec(kInsertItem, itemFrente(item, numero, ++ordem, cancelada, ncm));

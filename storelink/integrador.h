@@ -103,7 +103,7 @@ private:
 
     void reconecta();
     void reconectaLoja();
-    bool naLoja(Espera& espera, const QString& rotulo, const std::function<void()>& trabalho);
+    void naLoja(Espera& espera, const QString& rotulo, const std::function<void()>& trabalho);
     void listaNaoTentadas(const Espera& espera);
     void exportaLinha(Espera& espera, const QString& rotulo, const std::function<void()>& escreve);
     bool jaNoVexa(const QSqlRecord& produto);
