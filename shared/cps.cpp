@@ -183,6 +183,14 @@ bool cabeEmWin1252(QStringView texto)
     return std::all_of(texto.begin(), texto.end(), [](QChar c) { return cp1252::holds(c); });
 }
 
+// A control character of ASCII (NUL, BEL, TAB, CR, LF, ESC, DEL...) or a
+// line break of Unicode (NEL, the line and paragraph separators).
+bool controleOuQuebra(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || u == 0x7F || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
 // One character as a reader sees it (a base with its accents and joiners),
 // WIN1252 lacking some part of it: its letter, or "?".
 QChar letraWin1252(const QString& grafema)
@@ -209,7 +217,9 @@ QString TextoWin1252(const QString& texto, bool* alterado)
     QTextBoundaryFinder grafemas(QTextBoundaryFinder::Grapheme, composto);
     for (qsizetype inicio = 0; grafemas.toNextBoundary() >= 0; inicio = grafemas.position()) {
         const QStringView grafema = QStringView(composto).sliced(inicio, grafemas.position() - inicio);
-        if (cabeEmWin1252(grafema))
+        if (std::any_of(grafema.begin(), grafema.end(), controleOuQuebra))
+            resultado += QLatin1Char(' ');
+        else if (cabeEmWin1252(grafema))
             resultado += grafema;
         else
             resultado += letraWin1252(grafema.toString());

@@ -132,7 +132,8 @@ ErroWeb TDMWeb::erro(const QSqlError& e, qint64 esperouMs, int esperaS)
         return ErroWeb(QStringLiteral("O servidor da loja %1 (%2) não respondeu em %3 segundos e a operação foi interrompida: %4")
                            .arg(banco_.loja, banco_.host)
                            .arg(esperaS)
-                           .arg(textoErro(e)));
+                           .arg(textoErro(e)),
+                       true);
     }
     sessao_ = {};  // the server ended it
     return ErroWeb(QStringLiteral("A conexão com o servidor da loja %1 (%2) caiu e a operação foi interrompida: %3")
@@ -175,8 +176,12 @@ void TDMWeb::conecta(const BancoWeb& banco)
     QElapsedTimer desde;
     desde.start();
     QSqlDatabase db = abre(nome_, banco);
-    if (!db.isOpen())
-        throw erro(db.lastError(), desde.elapsed(), esperaConexaoS(banco));
+    if (!db.isOpen()) {
+        const QSqlError motivo = db.lastError();
+        if (conexaoPerdida(motivo))
+            throw erro(motivo, desde.elapsed(), esperaConexaoS(banco));
+        throw ErroWeb(QStringLiteral("Não foi possível conectar ao banco da loja %1 (%2): %3").arg(banco_.loja, banco_.host, textoErro(motivo)));
+    }
     sessao_ = sessaoNoServidor(db, valor(QStringLiteral("select CONNECTION_ID()")).toLongLong());
     // Texts go and come as UTF-8, whatever the shop's server defaults to.
     executa(QStringLiteral("SET NAMES utf8mb4"));
@@ -213,7 +218,7 @@ void TDMWeb::sondaPedidos(bool restaurante)
 QSqlDatabase TDMWeb::db() const
 {
     if (!conectado())
-        throw ErroWeb(QStringLiteral("sem conexão com o banco da loja"));
+        throw ErroWeb(QStringLiteral("sem conexão com o banco da loja %1").arg(banco_.loja).trimmed());
     return QSqlDatabase::database(nome_, false);
 }
 

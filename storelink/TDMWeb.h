@@ -38,8 +38,14 @@ BancoWeb BancoDaLoja(const Loja& loja);
 // A failure of the web database: its text is the driver's message.
 class ErroWeb : public std::runtime_error {
 public:
-    explicit ErroWeb(const QString& texto) : std::runtime_error(texto.toStdString()) {}
+    explicit ErroWeb(const QString& texto, bool semResposta = false) : std::runtime_error(texto.toStdString()), semResposta_(semResposta) {}
     QString texto() const { return QString::fromStdString(what()); }
+    // The server gave no answer for the whole wait (EsperaMySql): a table
+    // another session holds, or a server gone silent.
+    bool semResposta() const { return semResposta_; }
+
+private:
+    bool semResposta_;
 };
 
 // The web side of storelink: the connection to one web system's MySQL
@@ -60,7 +66,7 @@ public:
     void desconecta();
 
     // Closes the connection and opens it on that database (which replaces
-    // the previous one). Raises ErroWeb.
+    // the previous one). Raises ErroWeb, whose text names the store.
     void conecta(const BancoWeb& banco);
     // Connects to the store's database and probes it with a read of its
     // orders: the shop's `order` table, or the restaurant's `pedidos` when

@@ -1,5 +1,6 @@
 #include "integrador.h"
 
+#include "caixasadiadas.h"
 #include "cps.h"
 #include "davvexa.h"
 #include "dialogs.h"
@@ -338,7 +339,33 @@ Params produtoFrente(const QVariant& id, const QString& nome, const QString& ncm
             {QStringLiteral("CODIGO_BARRA_PRO"), FormataNumeroZeros(id.toDouble(), 13, 0)}};
 }
 
+// The text of a box about a database error: "Erro " before it, unless the
+// database's text says "Erro" already.
+QString comErro(const QString& texto)
+{
+    return texto.startsWith(QLatin1String("Erro")) ? texto : QStringLiteral("Erro ") + texto;
+}
+
 }  // namespace
+
+// The way of one job through its rows on the store. Once the store gave no
+// answer for the whole wait (a table another session holds, a server gone
+// silent) or could not be reached again, the job does not wait for it again
+// in this run: the rows after that are not tried, only counted and named in
+// one line of the list.
+struct Integrador::Espera {
+    QString naoFeitas;  // how those rows are counted: "linha(s) não enviada(s)"
+    bool desistiu = false;
+    QStringList naoTentadas;
+};
+
+// The items of one sale, read from the online system before the front
+// store's transaction starts: those whose product the online system has, and
+// how many the sale has in all.
+struct Integrador::ItensDaVenda {
+    std::vector<QSqlRecord> comProduto;
+    int todos = 0;
+};
 
 QString CpfConsumidor()
 {
@@ -369,39 +396,93 @@ void Integrador::falha(const QString& texto)
     mostra(tela_.memo, texto);
 }
 
+// A job's bar at its start; a job with nothing to do is done at once.
+void Integrador::comecaBarra(BarraIntegrador barra, int total)
+{
+    if (total > 0)
+        progresso(barra, total, 0);
+    else
+        progresso(barra, 1, 1);
+}
+
 void Integrador::conectaLoja(const Loja& loja)
 {
     banco_ = BancoDaLoja(loja);
+    inalcancavel_.reset();
     web_.conecta(banco_);
 }
 
-// The store's connection, opened again when it was closed.
+// The store's connection, opened again when it was closed. A store that
+// could not be reached again is not waited for a second time in the run:
+// that failure is raised again at once.
 void Integrador::reconecta()
 {
-    if (!web_.conectado())
+    if (web_.conectado())
+        return;
+    if (inalcancavel_)
+        throw ErroWeb(*inalcancavel_);
+    try {
         web_.conecta(banco_);
+    } catch (const ErroWeb& e) {
+        inalcancavel_ = e.texto();
+        throw;
+    }
 }
 
-// After a failed row: the store's connection opened afresh; a store that
-// cannot be reached is reported, and the next row fails with it.
+// After a failed row: the store's connection opened again when it was lost;
+// a store that cannot be reached is reported, and the next row fails with it.
 void Integrador::reconectaLoja()
 {
     try {
-        web_.conecta(banco_);
+        reconecta();
     } catch (const ErroWeb& e) {
         falha(e.texto());
     }
 }
 
-// One row of an export job: the store's connection opened again first when
-// it was lost (a store that cannot be reached ends the job); a row the online
-// system refuses, or that met a lost connection, is listed under its label
-// and the job goes on.
-void Integrador::exportaLinha(const QString& rotulo, const std::function<void()>& escreve)
+// Runs the work of one row of a job on the store, the connection opened
+// again first when it was lost; the row's own failure is raised. A row of a
+// job that gave the store up is not tried, only counted (see Espera).
+void Integrador::naLoja(Espera& espera, const QString& rotulo, const std::function<void()>& trabalho)
 {
-    reconecta();
+    if (!espera.desistiu) {
+        try {
+            reconecta();
+        } catch (const ErroWeb& e) {
+            falha(QStringLiteral("Erro: ") + e.texto());
+            espera.desistiu = true;
+        }
+    }
+    if (espera.desistiu) {
+        espera.naoTentadas << rotulo;
+        return;
+    }
     try {
-        escreve();
+        trabalho();
+    } catch (const ErroWeb& e) {
+        espera.desistiu = e.semResposta();
+        throw;
+    }
+}
+
+// The line of the list that counts and names the rows a job did not try.
+void Integrador::listaNaoTentadas(const Espera& espera)
+{
+    if (espera.naoTentadas.isEmpty())
+        return;
+    falha(QStringLiteral("%1 %2: a loja %3 não respondeu e não foi esperada de novo.\n")
+              .arg(espera.naoTentadas.size())
+              .arg(espera.naoFeitas, banco_.loja) +
+          espera.naoTentadas.join(QLatin1Char('\n')));
+}
+
+// One row of an export job (see naLoja); a row the online system refuses,
+// or that met a lost connection, is listed under its label and the job goes
+// on.
+void Integrador::exportaLinha(Espera& espera, const QString& rotulo, const std::function<void()>& escreve)
+{
+    try {
+        naLoja(espera, rotulo, escreve);
     } catch (const ErroWeb& e) {
         falha(rotulo + QLatin1Char('\n') + e.texto());
     }
@@ -472,14 +553,15 @@ void Integrador::Integrador_Grupo()
     try {
         const Resultado grupos = local_.executa(QStringLiteral("select CODIGO, DESCRICAO from GRUPO ORDER BY CODIGO"));
         const int total = int(grupos.linhas.size());
-        progresso(BarraIntegrador::Grupos, total, 0);
+        comecaBarra(BarraIntegrador::Grupos, total);
         const QDate hoje = QDate::currentDate();
+        Espera espera{QStringLiteral("grupo(s) não enviado(s)")};
         int feitos = 0;
         for (const firebird::Row& g : grupos.linhas) {
             const QVariant id = g.value(QStringLiteral("CODIGO"));
             const QString nome = RemoveAcentos(g.text(QStringLiteral("DESCRICAO")));
             mostra(tela_.descricao, nome);
-            exportaLinha(QStringLiteral("Grupo %1-%2").arg(id.toString(), g.text(QStringLiteral("DESCRICAO"))), [&] {
+            exportaLinha(espera, QStringLiteral("Grupo %1-%2").arg(id.toString(), g.text(QStringLiteral("DESCRICAO"))), [&] {
                 if (VerificarReg_VEXAONLINE(QStringLiteral("categorias"), QStringLiteral("id"), id) == A)
                     web_.executa(QStringLiteral("UPDATE categorias SET nome= :nome, created_at= :created_at,updated_at= :updated_at where id = :ID"),
                                  {{QStringLiteral("nome"), nome}, {QStringLiteral("created_at"), hoje}, {QStringLiteral("updated_at"), hoje},
@@ -492,6 +574,7 @@ void Integrador::Integrador_Grupo()
             progresso(BarraIntegrador::Grupos, total, ++feitos);
             QCoreApplication::processEvents();
         }
+        listaNaoTentadas(espera);
     } catch (const std::exception& e) {
         const QString texto = QStringLiteral("Erro: ") + errorMessage(e);
         falha(texto);
@@ -506,14 +589,15 @@ void Integrador::Integrador_Produto()
             "select CODIGO, CODIGOBARRA, DESCRICAO, GRUPO, SITTRIBUTARIA,estmedio, PVENDA, PCUSTO, REF, NBM, CEST, CFOP_DENTROUF, "
             "CFOP_FORAUF, DESC_COMPLEM from PRODUTO"));
         const int total = int(produtos.linhas.size());
-        progresso(BarraIntegrador::Produtos, total, 0);
+        comecaBarra(BarraIntegrador::Produtos, total);
         const QDate hoje = QDate::currentDate();
+        Espera espera{QStringLiteral("produto(s) não enviado(s)")};
         int feitos = 0;
         for (const firebird::Row& p : produtos.linhas) {
             const QString codigo = p.text(QStringLiteral("CODIGO"));
             const QString rotulo = codigo + QLatin1Char('-') + p.text(QStringLiteral("DESCRICAO"));
             mostra(tela_.produto, QStringLiteral("Produto: ") + rotulo);
-            exportaLinha(rotulo, [&] {
+            exportaLinha(espera, rotulo, [&] {
                 QVariantMap valores = produtoOnline(p, hoje);
                 if (VerificarReg_VEXAONLINE(QStringLiteral("produtos"), QStringLiteral("id"), codigo.toInt()) == A) {
                     const QString sql = updateSql(QStringLiteral("produtos"), valores);
@@ -526,6 +610,7 @@ void Integrador::Integrador_Produto()
             });
             progresso(BarraIntegrador::Produtos, total, ++feitos);
         }
+        listaNaoTentadas(espera);
     } catch (const std::exception& e) {
         falha(QStringLiteral("Erro: ") + errorMessage(e));
     }
@@ -537,12 +622,13 @@ void Integrador::Integrador_Estoque()
     try {
         const Resultado produtos = local_.executa(QStringLiteral("select CODIGO, DESCRICAO,ESTMEDIO from PRODUTO"));
         const int total = int(produtos.linhas.size());
-        progresso(BarraIntegrador::Estoque, total, 0);
+        comecaBarra(BarraIntegrador::Estoque, total);
         const QDate hoje = QDate::currentDate();
+        Espera espera{QStringLiteral("estoque(s) não enviado(s)")};
         int feitos = 0;
         for (const firebird::Row& p : produtos.linhas) {
             const QVariant codigo = p.value(QStringLiteral("CODIGO"));
-            exportaLinha(QStringLiteral("Estoque %1-%2").arg(codigo.toString(), p.text(QStringLiteral("DESCRICAO"))), [&] {
+            exportaLinha(espera, QStringLiteral("Estoque %1-%2").arg(codigo.toString(), p.text(QStringLiteral("DESCRICAO"))), [&] {
                 const QVariant id = web_.valor(QStringLiteral("select id from `estoques` where produto_id = :produto_id"),
                                                {{QStringLiteral("produto_id"), codigo}});
                 QVariantMap valores{{QStringLiteral("quantidade"), p.value(QStringLiteral("ESTMEDIO"))},
@@ -563,6 +649,7 @@ void Integrador::Integrador_Estoque()
             });
             progresso(BarraIntegrador::Estoque, total, ++feitos);
         }
+        listaNaoTentadas(espera);
     } catch (const std::exception& e) {
         falha(QStringLiteral("Erro: ") + errorMessage(e));
     }
@@ -608,10 +695,10 @@ void Integrador::Importar_Produto()
 {
     try {
         reconecta();
-        const int total = web_.valor(QStringLiteral("select count(id) as Totreg from produtos")).toInt();
-        progresso(BarraIntegrador::ImportaProduto, total, 0);
         const std::vector<QSqlRecord> produtos =
             registros(web_.executa(QStringLiteral("select * from produtos p inner join estoques e on e.produto_id=p.id")));
+        const int total = int(produtos.size());
+        comecaBarra(BarraIntegrador::ImportaProduto, total);
         int feitos = 0;
         for (QSqlRecord p : produtos) {
             const QString id = textoDe(p, "id");
@@ -658,7 +745,7 @@ std::optional<QString> Integrador::enderecoDaFrente()
 void Integrador::Integrador_NFCe()
 {
     std::optional<QString> endereco;
-    int total = 0;
+    std::vector<QSqlRecord> vendas;
     try {
         reconecta();
         endereco = enderecoDaFrente();
@@ -669,8 +756,7 @@ void Integrador::Integrador_NFCe()
             dialogs_.error(texto);
             return;
         }
-        total = web_.valor(QStringLiteral("select count(id) as Totreg from venda_caixas where ") + kPendentes).toInt();
-        progresso(BarraIntegrador::Vendas, total, 0);
+        vendas = registros(web_.executa(QStringLiteral("select * from venda_caixas where ") + kPendentes + QStringLiteral(" order by id")));
         local_.conectaFrente(*endereco);
     } catch (const firebird::Error& e) {
         const QString texto = endereco ? QStringLiteral("Erro conexão, VERIFIQUE A REDE!\n") + *endereco : QStringLiteral("Erro: ") + e.message();
@@ -682,36 +768,45 @@ void Integrador::Integrador_NFCe()
         return;
     }
 
-    try {
-        const std::vector<QSqlRecord> vendas =
-            registros(web_.executa(QStringLiteral("select * from venda_caixas where ") + kPendentes + QStringLiteral(" order by id")));
-        int feitas = 0;
-        for (QSqlRecord venda : vendas) {
-            const QVariant id = venda.value(QStringLiteral("id"));
-            textosWeb(venda, QStringLiteral("Venda %1 do VEXA OnLine").arg(id.toString()));
-            mostra(tela_.descricao, QStringLiteral("Venda ") + id.toString());
-            try {
-                Transaction t = local_.transacaoFrente();
-                if (jaNaFrente(t, venda)) {
-                    t.commit();
-                    ++resultado_.vendasMarcadas;
-                } else {
-                    copiaVenda(t, venda);
-                    t.commit();
-                    ++resultado_.vendasCopiadas;
-                }
-                web_.executa(QStringLiteral("update venda_caixas set observacao = 'S' where id = :id"), {{QStringLiteral("id"), id}});
-            } catch (const std::exception& e) {
-                status_.status(QString());
-                reconectaLoja();
-                falha(QStringLiteral("Venda %1: %2").arg(id.toString(), errorMessage(e)));
-            }
-            progresso(BarraIntegrador::Vendas, total, ++feitas);
+    const int total = int(vendas.size());
+    comecaBarra(BarraIntegrador::Vendas, total);
+    Espera espera{QStringLiteral("venda(s) não importada(s), que continuam pendentes")};
+    int feitas = 0;
+    for (const QSqlRecord& venda : vendas) {
+        const QString id = textoDe(venda, "id");
+        const QString rotulo = QStringLiteral("Venda ") + id;
+        mostra(tela_.descricao, rotulo);
+        try {
+            naLoja(espera, rotulo, [&] { importaVenda(venda); });
+        } catch (const std::exception& e) {
+            status_.status(QString());
+            falha(QStringLiteral("Venda %1: %2").arg(id, errorMessage(e)));
         }
-    } catch (const ErroWeb& e) {
-        falha(QStringLiteral("Erro: ") + e.texto());
+        progresso(BarraIntegrador::Vendas, total, ++feitas);
     }
+    listaNaoTentadas(espera);
     local_.desconectaFrente();
+}
+
+// One pending sale: its items read from the online system first, then the
+// sale copied into the front store in one transaction (whose boxes wait for
+// its end, so that no cashier drawing the next sale number waits on a box),
+// then marked copied in the online system.
+void Integrador::importaVenda(QSqlRecord venda)
+{
+    const QVariant id = venda.value(QStringLiteral("id"));
+    textosWeb(venda, QStringLiteral("Venda %1 do VEXA OnLine").arg(id.toString()));
+    const ItensDaVenda itens = itensDaVenda(venda);
+    const bool copiada = DepoisDaTransacao(dialogs_, [&](Dialogs& caixas) {
+        Transaction t = local_.transacaoFrente();
+        const bool nova = !jaNaFrente(t, venda);
+        if (nova)
+            copiaVenda(t, venda, itens, caixas);
+        t.commit();
+        return nova;
+    });
+    ++(copiada ? resultado_.vendasCopiadas : resultado_.vendasMarcadas);
+    web_.executa(QStringLiteral("update venda_caixas set observacao = 'S' where id = :id"), {{QStringLiteral("id"), id}});
 }
 
 bool Integrador::jaNaFrente(Transaction& t, const QSqlRecord& venda)
@@ -723,34 +818,41 @@ bool Integrador::jaNaFrente(Transaction& t, const QSqlRecord& venda)
 
 // The sale with its items and their products, in the caller's transaction:
 // the sale takes the number after the front store's highest.
-void Integrador::copiaVenda(Transaction& t, const QSqlRecord& venda)
+void Integrador::copiaVenda(Transaction& t, const QSqlRecord& venda, const ItensDaVenda& itens, Dialogs& caixas)
 {
     const int numero = maximo(t, QStringLiteral("COD_VEN"), QStringLiteral("VENDAS")) + 1;
     t.exec(kInsertVenda, vendaFrente(venda, numero));
-    Importar_Itens(t, venda, numero);
+    Importar_Itens(t, venda, numero, itens, caixas);
 }
 
-void Integrador::Importar_Itens(Transaction& t, const QSqlRecord& venda, int numero)
+Integrador::ItensDaVenda Integrador::itensDaVenda(const QSqlRecord& venda)
 {
     const QVariantMap daVenda{{QStringLiteral("id"), venda.value(QStringLiteral("id"))}};
-    const std::vector<QSqlRecord> itens = registros(web_.executa(
+    ItensDaVenda itens;
+    itens.comProduto = registros(web_.executa(
         QStringLiteral("select i.*,p.cst_csosn,p.ncm,p.nome from item_venda_caixas i inner join produtos p on p.id=i.produto_id "
                        "where i.venda_caixa_id=:id order by i.id"),
         daVenda));
-    const int todos = web_.valor(QStringLiteral("select count(*) from item_venda_caixas where venda_caixa_id = :id"), daVenda).toInt();
-    if (todos != int(itens.size()))
-        throw Falha(QStringLiteral("%1 item(ns) da venda sem produto em produtos: a venda não foi copiada.").arg(todos - int(itens.size())));
+    itens.todos = web_.valor(QStringLiteral("select count(*) from item_venda_caixas where venda_caixa_id = :id"), daVenda).toInt();
+    return itens;
+}
+
+void Integrador::Importar_Itens(Transaction& t, const QSqlRecord& venda, int numero, const ItensDaVenda& itens, Dialogs& caixas)
+{
+    const int semProduto = itens.todos - int(itens.comProduto.size());
+    if (semProduto != 0)
+        throw Falha(QStringLiteral("%1 item(ns) da venda sem produto em produtos: a venda não foi copiada.").arg(semProduto));
     const bool cancelada = !aprovada(venda);
     int ordem = 0;
-    for (QSqlRecord item : itens) {
+    for (QSqlRecord item : itens.comProduto) {
         textosWeb(item, QStringLiteral("Venda %1 do VEXA OnLine, produto %2").arg(textoDe(venda, "id"), textoDe(item, "produto_id")));
         const QString ncm = SomenteNumeros(textoDe(item, "ncm"));
-        Cadastrar_Produto(t, item.value(QStringLiteral("produto_id")), textoDe(item, "nome"), ncm);
+        Cadastrar_Produto(t, item.value(QStringLiteral("produto_id")), textoDe(item, "nome"), ncm, caixas);
         t.exec(kInsertItem, itemFrente(item, numero, ++ordem, cancelada, ncm));
     }
 }
 
-void Integrador::Cadastrar_Produto(Transaction& t, const QVariant& id, const QString& nome, const QString& ncm)
+void Integrador::Cadastrar_Produto(Transaction& t, const QVariant& id, const QString& nome, const QString& ncm, Dialogs& caixas)
 {
     try {
         if (!primeiroValor(t, QStringLiteral("select COD_PRO from produto where COD_PRO = :COD_PRO"), {{QStringLiteral("COD_PRO"), id}}).isNull())
@@ -758,7 +860,7 @@ void Integrador::Cadastrar_Produto(Transaction& t, const QVariant& id, const QSt
         t.exec(kInsertProdutoFrente, produtoFrente(id, nome, ncm));
     } catch (const firebird::Error& e) {
         status_.status(QString());
-        dialogs_.error(QStringLiteral("Erro ") + e.message());
+        caixas.error(comErro(e.message()));
         throw;
     }
 }

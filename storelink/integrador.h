@@ -62,13 +62,19 @@ QString CpfConsumidor();
 //
 // Faults: a row that fails is reported in the memo and in the result and the
 // job goes on; a store connection that was lost is opened again for the next
-// row, and a store that cannot be reached again ends the export job. A
+// row. A job waits for a store once per run: after a statement that got no
+// answer for the whole EsperaMySql (a table another session holds, a server
+// gone silent), or a store that cannot be reached again, the job's remaining
+// rows are not tried but counted and named in one line of the list; a store
+// that could not be reached again is not waited for by the later jobs. A
 // product of the online system whose code VEXA holds already is left as VEXA
-// has it and counted, not reported. A cash sale is copied whole in one
-// transaction of the front store (header, items and the products created for
-// it) and marked imported in the online system only after that committed; a
-// sale found in the front store already (by its online id or its NFC-e key)
-// is only marked, never copied twice.
+// has it and counted, not reported. A cash sale's items are read from the
+// online system first; then the sale is copied whole in one transaction of
+// the front store (header, items and the products created for it), whose
+// boxes are shown after it ended, and marked imported in the online system
+// only after that committed; a sale found in the front store already (by its
+// online id or its NFC-e key) is only marked, never copied twice. A job with
+// nothing to do shows its bar full.
 class Integrador {
 public:
     Integrador(TDMLocal& local, TDMWeb& web, platform::Progress& status, platform::Dialogs& dialogs, TelaIntegrador tela = {});
@@ -92,20 +98,31 @@ public:
     const ResultadoIntegrador& resultado() const { return resultado_; }
 
 private:
+    struct Espera;
+    struct ItensDaVenda;
+
     void reconecta();
     void reconectaLoja();
-    void exportaLinha(const QString& rotulo, const std::function<void()>& escreve);
+    void naLoja(Espera& espera, const QString& rotulo, const std::function<void()>& trabalho);
+    void listaNaoTentadas(const Espera& espera);
+    void exportaLinha(Espera& espera, const QString& rotulo, const std::function<void()>& escreve);
     bool jaNoVexa(const QSqlRecord& produto);
     bool gravaProduto(const QSqlRecord& produto);
     void falha(const QString& texto);
+    void comecaBarra(BarraIntegrador barra, int total);
     void progresso(BarraIntegrador barra, int maximo, int posicao);
     void mostra(const std::function<void(const QString&)>& onde, const QString& texto);
 
     std::optional<QString> enderecoDaFrente();
+    void importaVenda(QSqlRecord venda);
+    ItensDaVenda itensDaVenda(const QSqlRecord& venda);
     bool jaNaFrente(platform::firebird::Transaction& t, const QSqlRecord& venda);
-    void copiaVenda(platform::firebird::Transaction& t, const QSqlRecord& venda);
-    void Importar_Itens(platform::firebird::Transaction& t, const QSqlRecord& venda, int numero);
-    void Cadastrar_Produto(platform::firebird::Transaction& t, const QVariant& id, const QString& nome, const QString& ncm);
+    void copiaVenda(platform::firebird::Transaction& t, const QSqlRecord& venda, const ItensDaVenda& itens, platform::Dialogs& caixas);
+    void Importar_Itens(platform::firebird::Transaction& t, const QSqlRecord& venda, int numero, const ItensDaVenda& itens,
+                        platform::Dialogs& caixas);
+    // Its box goes to `caixas`, shown once the sale's transaction has ended.
+    void Cadastrar_Produto(platform::firebird::Transaction& t, const QVariant& id, const QString& nome, const QString& ncm,
+                           platform::Dialogs& caixas);
 
     TDMLocal& local_;
     TDMWeb& web_;
@@ -113,6 +130,7 @@ private:
     platform::Dialogs& dialogs_;
     TelaIntegrador tela_;
     BancoWeb banco_;
+    std::optional<QString> inalcancavel_;  // why the store could not be reached again in this run
     ResultadoIntegrador resultado_;
 };
 

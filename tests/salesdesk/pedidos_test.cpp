@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
 #include <thread>
 
 using namespace platform;
@@ -339,42 +340,46 @@ TEST_F(PedidosTest, EscapedTextsAreStoredDecoded)
 }
 
 // Characters WIN1252 lacks, as a PHP service escapes them (an emoji as a
-// pair of escapes, a lone surrogate as one): each order is imported and
-// marked once, its texts stored with the plain letter or "?", and the log
-// names the order and the field that changed.
+// pair of escapes, a lone surrogate as one), and control characters (a NUL,
+// a BEL, a line break): each order is imported and marked once, its texts
+// stored with the plain letter, "?" or a blank, and the log names the order
+// and the field that changed.
 TEST_F(PedidosTest, CharactersVexaCannotStoreAreReplacedAndTheOrderImported)
 {
-    struct Caso { int id; const char16_t* nome; const char16_t* gravado; const char16_t* item; const char16_t* itemGravado; };
+    using namespace std::string_view_literals;  // "sv": a text with a NUL in it
+    struct Caso { int id; std::u16string_view nome, gravado, item, itemGravado; };
     const Caso casos[] = {
         {901, u"MERCADO \xD83D\xDE00 FELIZ", u"MERCADO ? FELIZ", u"CAFÉ TORRADO", u"CAFÉ TORRADO"},
         {902, u"ŁÓDŹ IMPORTADORA", u"?ÓDZ IMPORTADORA", u"PÃO \xD83C\xDF5E ŻYTNI", u"PÃO ? ZYTNI"},
         {903, u"ANA \xD800 SILVA", u"ANA ? SILVA", u"AÇÚCAR", u"AÇÚCAR"},
         {904, u"JOSÉ", u"JOSÉ", u"FEIJÃO", u"FEIJÃO"},
+        {905, u"ANA\x0000SILVA"sv, u"ANA SILVA", u"ARROZ\r\nTIPO\x0007" u"1", u"ARROZ TIPO 1"},
     };
+    const auto texto = [](std::u16string_view t) { return QString::fromUtf16(t.data(), t.size()); };
     servico.escapaTextos();
     for (const Caso& k : casos)
-        servico.adiciona(PedidoFake{k.id, "2", "1", QString::fromUtf16(k.nome), "0.00", "PIX", "1x", "18.90", "2026-06-01 09:00:00",
-                                    false, {{"1", QString::fromUtf16(k.item), "1", "18.90", "0.00", "18.90"}}});
+        servico.adiciona(PedidoFake{k.id, "2", "1", texto(k.nome), "0.00", "PIX", "1x", "18.90", "2026-06-01 09:00:00", false,
+                                    {{"1", texto(k.item), "1", "18.90", "0.00", "18.90"}}});
 
     const ResultadoImportacao r = importa();
-    EXPECT_EQ(r.importados, 4);
+    EXPECT_EQ(r.importados, 5);
     EXPECT_EQ(r.falhas, QStringList());
     opcoes.agora = agora.addSecs(300);
     importa();
-    EXPECT_EQ(servico.marcas(), QList<int>({901, 902, 903, 904}));
+    EXPECT_EQ(servico.marcas(), QList<int>({901, 902, 903, 904, 905}));
 
     const QString log = logFile();
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.id);
-        const QString gravado = QString::fromUtf16(k.gravado);
-        const QString itemGravado = QString::fromUtf16(k.itemGravado);
+        const QString gravado = texto(k.gravado);
+        const QString itemGravado = texto(k.itemGravado);
         const QString dav = QStringLiteral("(select NUMERO from MOV where NDAV_FVENDA = %1)").arg(k.id);
         EXPECT_EQ(linhas(QStringLiteral("select NOMECLI from MOV where NDAV_FVENDA = %1").arg(k.id)), QStringList({gravado}));
         EXPECT_EQ(linhas("select NOMECLI, DESCRICAO from MOVPROD where NUMERO = " + dav), QStringList({gravado + '|' + itemGravado}));
         const QString linhaNome = QStringLiteral("Pedido %1: nome do cliente").arg(k.id);
         const QString linhaItem = QStringLiteral("Pedido %1: descrição do item 1").arg(k.id);
-        EXPECT_EQ(log.count(linhaNome), gravado == QString::fromUtf16(k.nome) ? 0 : 1) << log.toStdString();
-        EXPECT_EQ(log.count(linhaItem), itemGravado == QString::fromUtf16(k.item) ? 0 : 1) << log.toStdString();
+        EXPECT_EQ(log.count(linhaNome), gravado == texto(k.nome) ? 0 : 1) << log.toStdString();
+        EXPECT_EQ(log.count(linhaItem), itemGravado == texto(k.item) ? 0 : 1) << log.toStdString();
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 using namespace shared;
@@ -69,14 +71,18 @@ TEST(Cps, AparaTextoRemovesBlanksAndControlCharacters)
 }
 
 // Text from other systems, as WIN1252 columns hold it: what WIN1252 has stays,
-// every other character a reader sees becomes one, its plain letter or "?".
+// a control character or a line break becomes a blank, every other character
+// a reader sees becomes one, its plain letter or "?".
 TEST(Cps, TextoWin1252KeepsWhatWin1252HasAndReplacesEachOtherCharacterByOne)
 {
-    struct Caso { const char* nome; const char16_t* texto; const char16_t* esperado; };
+    using namespace std::string_view_literals;  // "sv": a text with a NUL in it
+    struct Caso { const char* nome; std::u16string_view texto; std::u16string_view esperado; };
     const Caso casos[] = {
         {"acentos do WIN1252 ficam", u"JOSÉ DA CONCEIÇÃO Ó ÿ ñ Œ Š Ž Ÿ", u"JOSÉ DA CONCEIÇÃO Ó ÿ ñ Œ Š Ž Ÿ"},
         {"símbolos do WIN1252 ficam", u"€ ‚ „ … † ‡ ‰ ‹ › ™ – — “ ” • µ ß ½ ¿", u"€ ‚ „ … † ‡ ‰ ‹ › ™ – — “ ” • µ ß ½ ¿"},
-        {"controles ficam", u"A\tB\r\nC", u"A\tB\r\nC"},
+        {"tabulação e CR LF viram um espaço cada", u"A\tB\r\nC", u"A B C"},
+        {"LF, CR e quebras de linha do Unicode", u"A\nB\rC\x0085" u"D\x2028" u"E\x2029" u"F", u"A B C D E F"},
+        {"NUL, BEL, ESC e DEL", u"ANA\x0000SILVA\x0007\x001B[0m\x007F"sv, u"ANA SILVA  [0m "},
         {"vazio", u"", u""},
         {"Ł sem decomposição, Ź vira Z", u"ŁÓDŹ IMPORTADORA", u"?ÓDZ IMPORTADORA"},
         {"letras com acentos de fora", u"ŐRSÉG ȘTEFAN ĂĘĞ ǕĐ", u"ORSÉG STEFAN AEG U?"},
@@ -98,8 +104,8 @@ TEST(Cps, TextoWin1252KeepsWhatWin1252HasAndReplacesEachOtherCharacterByOne)
         {"espaço e junção invisíveis", u"A\x200B" u"B\xFEFF", u"A?B?"},
     };
     for (const Caso& c : casos) {
-        const QString texto = QString::fromUtf16(c.texto);
-        const QString esperado = QString::fromUtf16(c.esperado);
+        const QString texto = QString::fromUtf16(c.texto.data(), c.texto.size());
+        const QString esperado = QString::fromUtf16(c.esperado.data(), c.esperado.size());
         bool alterado = texto == esperado;
         const QString resultado = TextoWin1252(texto, &alterado);
         EXPECT_EQ(resultado, esperado) << c.nome;

@@ -1,3 +1,4 @@
+#include "mariadbproprio.h"
 #include "pdvonline.h"
 
 #include "cp1252.h"
@@ -170,35 +171,98 @@ TEST_F(IntegradorTest, AConnectionDroppedDuringTheExportIsListedAndTheNextRowRec
     EXPECT_EQ(online->valor(QStringLiteral("select count(*) from estoques")).toInt(), produtos + 1);
 }
 
-// A stock row that another transaction holds past EsperaMySql: the
-// statement is given up and ended on the server (it does not run once the
-// row is free), the row is listed, the other rows go on through a new
-// connection, and the run does not end with "Concluido!".
-TEST_F(IntegradorTest, AStockRowHeldPastTheWaitIsEndedAndListed)
+// The store's stock rows held by another session past EsperaMySql: the job
+// waits once, on the first row it meets held, and that statement is ended on
+// the server (it does not run once the row is free). The rows after it are
+// not tried but counted and named in one line; the rows before it, and the
+// other jobs' tables, are written; the run does not end with "Concluido!".
+struct EstoqueRetido {
+    const char* nome;
+    const char* trava;  // run by the other session in its open transaction
+    int produto;        // whose row the job meets held first
+};
+
+class EstoqueRetidoTest : public IntegradorTest, public ::testing::WithParamInterface<EstoqueRetido> {};
+
+TEST_P(EstoqueRetidoTest, IsWaitedForOnceAndTheRowsNotSentAreListed)
 {
+    const EstoqueRetido& c = GetParam();
     inst.setSetting(QStringLiteral("storelink"), QStringLiteral("EsperaMySql"), QStringLiteral("1"));
-    const int produtos = valor(QStringLiteral("select count(*) from PRODUTO")).toInt();
+    // The job's rows, in the order it reads them.
+    QStringList rotulos;
+    qsizetype retido = -1;
+    for (const platform::firebird::Row& p : olho.executa(QStringLiteral("select CODIGO, DESCRICAO from PRODUTO")).linhas) {
+        if (p.value(0).toInt() == c.produto)
+            retido = rotulos.size();
+        rotulos << QStringLiteral("Estoque %1-%2").arg(p.text(QStringLiteral("CODIGO")), p.text(QStringLiteral("DESCRICAO")));
+    }
+    ASSERT_GE(retido, 0);
+    const QVariantMap doRetido{{QStringLiteral("P"), c.produto}};
+    const QVariant antes = online->valor(QStringLiteral("select cast(quantidade as char) from estoques where produto_id = :P"), doRetido);
     ResultadoIntegrador r;
     {
         TDMWeb dono;
         dono.conecta(BancoDaLoja(olho.lojas(1).at(0)));
         TDMWeb::Transacao trava(dono);
-        dono.executa(QStringLiteral("select produto_id from estoques where id = 1 for update"));  // product 1's row, by its key
+        dono.executa(QString::fromLatin1(c.trava));
         r = roda(exportacao());
     }
 
-    ASSERT_EQ(r.falhas.size(), 1) << r.falhas.join('\n').toStdString();
-    const QString calado = QStringLiteral("Estoque 1-CAFÉ TORRADO E MOÍDO 500G\nO servidor da loja 1-Loja 1 (%1) não respondeu em 1 segundos "
-                                          "e a operação foi interrompida: ")
-                               .arg(TestMySqlDatabase::host());
-    EXPECT_TRUE(r.falhas.front().startsWith(calado)) << r.falhas.front().toStdString();
-    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error: A integração terminou com erros:\n") + r.falhas.front()});
-    EXPECT_EQ(online->valor(QStringLiteral("select count(*) from estoques")).toInt(), produtos + 1);
-    EXPECT_EQ(online->linhas(QStringLiteral("select cast(quantidade as char) from estoques where produto_id = 2")), QStringList{"120.000"});
+    ASSERT_EQ(r.falhas.size(), 2) << r.falhas.join('\n').toStdString();
+    const QString calado = QStringLiteral("%1\nO servidor da loja 1-Loja 1 (%2) não respondeu em 1 segundos e a operação foi interrompida: ")
+                               .arg(rotulos[retido], TestMySqlDatabase::host());
+    EXPECT_TRUE(r.falhas[0].startsWith(calado)) << r.falhas[0].toStdString();
+    const QStringList naoTentados = rotulos.mid(retido + 1);
+    EXPECT_EQ(r.falhas[1], QStringLiteral("%1 estoque(s) não enviado(s): a loja 1-Loja 1 não respondeu e não foi esperada de novo.\n")
+                                   .arg(naoTentados.size()) +
+                               naoTentados.join(QLatin1Char('\n')));
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error: A integração terminou com erros:\n") + r.falhas.join(QLatin1Char('\n'))});
+    // The rows before the held one were written today, none after it.
+    EXPECT_EQ(online->valor(QStringLiteral("select count(*) from estoques where date(updated_at) = curdate()")).toInt(), retido);
+    EXPECT_EQ(online->valor(QStringLiteral("select count(*) from produtos")).toInt(), rotulos.size() + 1);
     // A locking read queues behind any statement still waiting for the row:
     // the one given up is not there.
-    EXPECT_EQ(online->valor(QStringLiteral("select cast(quantidade as char) from estoques where id = 1 for update")),
-              QVariant(QStringLiteral("12.000")));
+    EXPECT_EQ(online->valor(QStringLiteral("select cast(quantidade as char) from estoques where produto_id = :P for update"), doRetido), antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, EstoqueRetidoTest,
+    ::testing::Values(EstoqueRetido{"EveryRow", "select * from estoques for update", 1},
+                      EstoqueRetido{"TheRowOfProduct5", "select produto_id from estoques where id = 2 for update", 5}),
+    [](const ::testing::TestParamInfo<EstoqueRetido>& info) { return std::string(info.param.nome); });
+
+// The store reached through a relay that goes silent once the export is at
+// its first group, for the connections it has and those it takes later: the
+// group job waits once and names the groups it did not try; the next job
+// waits once more, for a new connection, and gives the store up; the last
+// job does not wait at all. Each lists its rows.
+TEST_F(IntegradorTest, AStoreGoneSilentIsWaitedForOnceAcrossTheJobs)
+{
+    inst.setSetting(QStringLiteral("storelink"), QStringLiteral("EsperaMySql"), QStringLiteral("1"));
+    Retransmissor rele(TestMySqlDatabase::porta());
+    ASSERT_GT(rele.porta(), 0);
+    inst.setSetting(QStringLiteral("storelink"), QStringLiteral("PortaMySql"), QString::number(rele.porta()));
+    sql(QStringLiteral("update LOJAS set HOST = '127.0.0.1' where COD_EMPRESA = 1"));
+    aoMostrarLinha = [&](const QString&) { rele.emudece(); };
+    const int grupos = valor(QStringLiteral("select count(*) from GRUPO")).toInt();
+    const int produtos = valor(QStringLiteral("select count(*) from PRODUTO")).toInt();
+
+    const ResultadoIntegrador r = roda(exportacao());
+
+    ASSERT_EQ(r.falhas.size(), 6) << r.falhas.join('\n').toStdString();
+    const QString calado = QStringLiteral("O servidor da loja 1-Loja 1 (127.0.0.1) não respondeu em 1 segundos");
+    EXPECT_TRUE(r.falhas[0].startsWith(QStringLiteral("Grupo 1-DIVERSOS\n") + calado)) << r.falhas[0].toStdString();
+    const QString naoRespondeu = QStringLiteral(": a loja 1-Loja 1 não respondeu e não foi esperada de novo.\n");
+    EXPECT_TRUE(r.falhas[1].startsWith(QStringLiteral("%1 grupo(s) não enviado(s)").arg(grupos - 1) + naoRespondeu)) << r.falhas[1].toStdString();
+    EXPECT_TRUE(r.falhas[2].startsWith(QStringLiteral("Erro: ") + calado)) << r.falhas[2].toStdString();
+    EXPECT_TRUE(r.falhas[3].startsWith(QStringLiteral("%1 produto(s) não enviado(s)").arg(produtos) + naoRespondeu)) << r.falhas[3].toStdString();
+    EXPECT_EQ(r.falhas[4], r.falhas[2]);
+    EXPECT_TRUE(r.falhas[5].startsWith(QStringLiteral("%1 estoque(s) não enviado(s)").arg(produtos) + naoRespondeu)) << r.falhas[5].toStdString();
+    EXPECT_EQ(r.falhas[5].count(QLatin1Char('\n')), produtos);
+    // The connections that met the silence: the one to end the statement
+    // given up, and the product job's new connection; none for the stock.
+    EXPECT_EQ(rele.caladas(), 2);
+    EXPECT_FALSE(dialogs.shown.contains(kConcluido));
 }
 
 // ---- the online system's products to VEXA ----
@@ -409,6 +473,119 @@ INSTANTIATE_TEST_SUITE_P(
                      "update produtos set nome = 'PAO DE QUEIJO CAÇAROLA 1KG' where id = 57", "Venda 102: "}),
     [](const ::testing::TestParamInfo<ItemQueFalha>& info) { return std::string(info.param.nome); });
 
+// Boxes that, while they are up, write the front store's next sale number
+// as a cashier does, from an attachment of their own that does not wait (a
+// write: a plain read under read committed does not see an uncommitted
+// row). What each write met: "livre", or the error.
+class CaixasQueVendem : public platform::ScriptedDialogs {
+public:
+    explicit CaixasQueVendem(const QString& frente) { caixa_.open(frente); }
+
+    void message(const QString& text) override { vende(QStringLiteral("message: ") + text); }
+    void information(const QString& text) override { vende(QStringLiteral("information: ") + text); }
+    void warning(const QString& text) override { vende(QStringLiteral("warning: ") + text); }
+    void error(const QString& text) override { vende(QStringLiteral("error: ") + text); }
+
+    QStringList vendas;
+
+private:
+    void vende(const QString& caixa)
+    {
+        shown << caixa;
+        try {
+            platform::firebird::Transaction t(caixa_, platform::firebird::kReadCommittedNoWait);
+            t.exec(QStringLiteral("insert into VENDAS (COD_VEN) select max(COD_VEN) + 1 from VENDAS"));
+            t.rollback();
+            vendas << QStringLiteral("livre");
+        } catch (const platform::firebird::Error& e) {
+            vendas << caixa + QStringLiteral(" -> ") + e.message();
+        }
+    }
+
+    platform::firebird::Attachment caixa_;
+};
+
+// A product the front store refuses (a name longer than its column): the box
+// comes once the sale's transaction has ended, so a cashier writes the next
+// sale number meanwhile, and it says "Erro" once.
+TEST_F(IntegradorTest, TheBoxOfAProductTheFrontStoreRefusesComesAfterTheSalesTransaction)
+{
+    ASSERT_TRUE(online->sql(QStringLiteral("update produtos set nome = repeat('X', 80) where id = 57;")));
+    CaixasQueVendem caixas(frente);
+
+    const ResultadoIntegrador r = roda(soVendas(), caixas);
+
+    ASSERT_EQ(r.falhas.size(), 1) << r.falhas.join('\n').toStdString();
+    const QString prefixo = QStringLiteral("Venda 102: Erro no banco de dados");
+    ASSERT_TRUE(r.falhas[0].startsWith(prefixo)) << r.falhas[0].toStdString();
+    EXPECT_EQ(caixas.shown, (QStringList{QStringLiteral("error: ") + r.falhas[0].mid(QStringLiteral("Venda 102: ").size()),
+                                          QStringLiteral("error: A integração terminou com erros:\n") + r.falhas[0]}));
+    EXPECT_EQ(caixas.vendas, QStringList(caixas.shown.size(), QStringLiteral("livre"))) << caixas.vendas.join('\n').toStdString();
+    EXPECT_EQ(marcas(), (QStringList{"101|S", "102|NULL", "103|S", "104|S"}));
+}
+
+// The store reached through a relay that, once the first sale is at work,
+// goes silent (for the connections it has and those it takes later) or goes
+// away (its connections closed, new ones refused): the import waits at most
+// once, names the store, and stops; the sales it did not try are counted
+// and named and stay pending, and nothing of them reaches the front store.
+struct LojaPerdida {
+    const char* nome;
+    bool calada;                       // silent, else gone
+    std::vector<const char*> falhas;   // how each line of the list begins; %1 the host
+    int caladas;                       // connections that met the silence
+};
+
+void PrintTo(const LojaPerdida& c, std::ostream* os) { *os << c.nome; }
+
+class LojaPerdidaTest : public IntegradorTest, public ::testing::WithParamInterface<LojaPerdida> {};
+
+TEST_P(LojaPerdidaTest, StopsTheCashSalesImportAfterOneWait)
+{
+    const LojaPerdida& c = GetParam();
+    inst.setSetting(QStringLiteral("storelink"), QStringLiteral("EsperaMySql"), QStringLiteral("1"));
+    std::optional<Retransmissor> rele(std::in_place, TestMySqlDatabase::porta());
+    ASSERT_GT(rele->porta(), 0);
+    inst.setSetting(QStringLiteral("storelink"), QStringLiteral("PortaMySql"), QString::number(rele->porta()));
+    sql(QStringLiteral("update LOJAS set HOST = '127.0.0.1' where COD_EMPRESA = 1"));
+    aoMostrarLinha = [&](const QString& linha) {
+        if (linha != QLatin1String("Venda 101"))
+            return;
+        if (c.calada)
+            rele->emudece();
+        else
+            rele.reset();
+    };
+
+    const ResultadoIntegrador r = roda(soVendas());
+
+    ASSERT_EQ(r.falhas.size(), qsizetype(c.falhas.size())) << r.falhas.join('\n').toStdString();
+    for (size_t i = 0; i < c.falhas.size(); ++i)
+        EXPECT_TRUE(r.falhas[qsizetype(i)].startsWith(QString::fromUtf8(c.falhas[i]).arg(QStringLiteral("127.0.0.1"))))
+            << r.falhas[qsizetype(i)].toStdString();
+    EXPECT_EQ(r.falhas.back(), QStringLiteral("2 venda(s) não importada(s), que continuam pendentes: a loja 1-Loja 1 não respondeu e não foi "
+                                              "esperada de novo.\nVenda 102\nVenda 103"));
+    if (rele) {
+        EXPECT_EQ(rele->caladas(), c.caladas);
+    }
+    EXPECT_FALSE(dialogs.shown.contains(kConcluido));
+    EXPECT_EQ(marcas(), (QStringList{"101|N", "102|NULL", "103|", "104|S"}));
+    EXPECT_TRUE(vendasCopiadas().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, LojaPerdidaTest,
+    ::testing::Values(
+        // The only connection that meets the silence: the one to end the
+        // statement given up.
+        LojaPerdida{"Silent", true, {"Venda 101: O servidor da loja 1-Loja 1 (%1) não respondeu em 1 segundos", "2 venda(s)"}, 1},
+        LojaPerdida{"Gone",
+                    false,
+                    {"Venda 101: A conexão com o servidor da loja 1-Loja 1 (%1) caiu",
+                     "Erro: Não foi possível conectar ao banco da loja 1-Loja 1 (%1): ", "2 venda(s)"},
+                    0}),
+    [](const ::testing::TestParamInfo<LojaPerdida>& info) { return std::string(info.param.nome); });
+
 TEST_F(IntegradorTest, AMarkThatFailedAfterTheCopyDoesNotCopyTheSaleTwice)
 {
     recusaMarcaDa101();
@@ -486,6 +663,15 @@ TEST_F(IntegradorTest, TheWindowsButtonRunsTheTickedJobs)
     for (QProgressBar* barra : janela.BarrasIntegrador)
         EXPECT_EQ(barra->value(), 0);
     EXPECT_FALSE(dm.conectado());
+
+    // A second run has no sale to copy: its bar shows the job done all the
+    // same.
+    barrasNaCaixa.clear();
+    caixas.shown.clear();
+    janela.SBVEXAOnLine->click();
+    EXPECT_EQ(caixas.shown, QStringList{kConcluido});
+    ASSERT_EQ(barrasNaCaixa.size(), qsizetype(std::size(janela.BarrasIntegrador)));
+    EXPECT_EQ(barrasNaCaixa[vendas], QStringLiteral("1/1"));
 }
 
 // A time the online system left NULL: the other one stands in for it; a

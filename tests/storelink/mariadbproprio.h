@@ -174,7 +174,8 @@ private:
 // connection it takes goes on to the server byte for byte, until congela():
 // from then on the connections it had are left silent both ways, open,
 // nothing read or passed on, as a server that stopped answering; connections
-// taken later are relayed as before.
+// taken later are relayed as before. After emudece() the connections taken
+// later are left silent too, as a server that takes them and never greets.
 class Retransmissor {
 public:
     explicit Retransmissor(int destino) : destino_(destino)
@@ -195,7 +196,8 @@ public:
             fio_.join();
         for (const Par& p : pares_) {
             ::close(p.cliente);
-            ::close(p.servidor);
+            if (p.servidor >= 0)
+                ::close(p.servidor);
         }
         if (escuta_ >= 0)
             ::close(escuta_);
@@ -211,6 +213,16 @@ public:
         for (Par& p : pares_)
             p.congelado = true;
     }
+
+    void emudece()
+    {
+        congela();
+        mudo_ = true;
+    }
+
+    // The connections taken since emudece(): each is a client that waited
+    // for a greeting that never came.
+    int caladas() const { return caladas_; }
 
 private:
     struct Par {
@@ -282,6 +294,11 @@ private:
         const int cliente = ::accept(escuta_, nullptr, nullptr);
         if (cliente < 0)
             return;
+        if (mudo_) {
+            pares_.push_back({cliente, -1, true});
+            ++caladas_;
+            return;
+        }
         const int servidor = ::socket(AF_INET, SOCK_STREAM, 0);
         const sockaddr_in a = endereco(destino_);
         if (servidor < 0 || ::connect(servidor, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
@@ -297,6 +314,8 @@ private:
     int escuta_ = -1;
     int porta_ = 0;
     std::atomic<bool> fim_{false};
+    std::atomic<bool> mudo_{false};
+    std::atomic<int> caladas_{0};
     std::mutex mutex_;
     std::vector<Par> pares_;
     std::thread fio_;

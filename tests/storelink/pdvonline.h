@@ -25,8 +25,10 @@ protected:
     }
 
     // One run of the button with the jobs chosen, on store 1, as the form
-    // runs it; what the memo received is kept.
-    storelink::ResultadoIntegrador roda(storelink::OpcoesIntegrador opcoes)
+    // runs it, its boxes shown on `caixas` (the fixture's own by default);
+    // what the memo received is kept.
+    storelink::ResultadoIntegrador roda(storelink::OpcoesIntegrador opcoes) { return roda(opcoes, dialogs); }
+    storelink::ResultadoIntegrador roda(storelink::OpcoesIntegrador opcoes, platform::Dialogs& caixas)
     {
         opcoes.loja = 1;
         storelink::TDMLocal local;
@@ -34,7 +36,7 @@ protected:
         storelink::TelaIntegrador tela;
         tela.memo = [this](const QString& texto) { memo << texto; };
         tela.descricao = aoMostrarLinha;
-        storelink::Integrador integrador(local, web, progress, dialogs, tela);
+        storelink::Integrador integrador(local, web, progress, caixas, tela);
         return integrador.SBVEXAOnLine(opcoes);
     }
 
