@@ -124,38 +124,58 @@ std::optional<ClienteDav> clienteDe(TDMLocal& dm, const QString& sql, const QStr
     return ClienteDav{r.primeira().value(QStringLiteral("CODIGO")).toInt(), r.primeira().text(QStringLiteral("NOME")).left(45)};
 }
 
-// VEXA's customer of a restaurant customer with neither CPF/CNPJ nor e-mail,
-// such as the walk-in customer: by its name among VEXA's customers with
-// neither that are in use (not blocked, not deactivated, in any letters), so
-// that each of its sales does not make another customer. A name that WIN1252
-// could not hold as it was ("ANA ?" of several people) is nobody's: such a
-// customer is created.
-std::optional<ClienteDav> clientePeloNome(TDMLocal& dm, const QString& nome)
-{
-    bool mudou = false;
-    const QString nomeVexa = TextoWin1252(nome, &mudou);
-    if (mudou)
-        return std::nullopt;
-    return clienteDe(dm,
-                     QStringLiteral("select CODIGO, NOME from CLIENTES where NOME = :VALOR and trim(coalesce(CPF, '')) = '' "
-                                    "and trim(coalesce(EMAIL, '')) = '' and upper(trim(coalesce(BLOQUEAR, ''))) in ('', 'NORMAL') "
-                                    "and upper(trim(coalesce(DESATIVAR, ''))) <> 'SIM' "
-                                    "and upper(trim(coalesce(MARCARDESATIVADO, ''))) <> 'SIM' "
-                                    "and upper(trim(coalesce(ATIVO_INATICO, ''))) <> 'INATIVO' order by CODIGO"),
-                     nomeVexa);
-}
+// How VEXA's customers are told to be a restaurant customer: by CPF/CNPJ,
+// else by e-mail (in any letters), else, for one with neither such as the
+// walk-in customer, by its name among VEXA's customers with neither.
+struct ChaveCliente {
+    QString onde;   // the condition on CLIENTES, its value bound as VALOR
+    QString valor;
+    bool peloNome = false;
+    bool nomeMudou = false;  // WIN1252 could not hold the name as it was: "ANA ?" may be several people
+};
 
-// VEXA's customer of a restaurant customer: by CPF/CNPJ, else by e-mail (in
-// any letters), else by its name (clientePeloNome).
-std::optional<ClienteDav> clienteExistente(TDMLocal& dm, const ClienteRest& c)
+ChaveCliente chaveDo(const ClienteRest& c)
 {
     const QString cpf = c.registro.value(QStringLiteral("cf1")).toString().trimmed();
     const QString email = c.registro.value(QStringLiteral("email")).toString().trimmed();
     if (!cpf.isEmpty())
-        return ClienteOnde(dm, QStringLiteral("CPF"), cpf);
+        return {QStringLiteral("CPF = :VALOR"), cpf};
     if (!email.isEmpty())
-        return clienteDe(dm, QStringLiteral("select CODIGO, NOME from CLIENTES where upper(EMAIL) = upper(:VALOR)"), email);
-    return clientePeloNome(dm, c.nome);
+        return {QStringLiteral("upper(EMAIL) = upper(:VALOR)"), email};
+    ChaveCliente nome{QStringLiteral("NOME = :VALOR and trim(coalesce(CPF, '')) = '' and trim(coalesce(EMAIL, '')) = ''"), {}, true};
+    nome.valor = TextoWin1252(c.nome, &nome.nomeMudou);
+    return nome;
+}
+
+// VEXA's customer of a restaurant customer (chaveDo): the first by its code.
+// By name only one in use (not blocked, not deactivated, in any letters), so
+// that each of the walk-in customer's sales does not make another customer;
+// a name WIN1252 changed is nobody's, and such a customer is created.
+std::optional<ClienteDav> clienteExistente(TDMLocal& dm, const ClienteRest& c)
+{
+    const ChaveCliente chave = chaveDo(c);
+    if (chave.nomeMudou)
+        return std::nullopt;
+    const QString emUso = QStringLiteral(
+        " and upper(trim(coalesce(BLOQUEAR, ''))) in ('', 'NORMAL') and upper(trim(coalesce(DESATIVAR, ''))) <> 'SIM' "
+        "and upper(trim(coalesce(MARCARDESATIVADO, ''))) <> 'SIM' and upper(trim(coalesce(ATIVO_INATICO, ''))) <> 'INATIVO'");
+    return clienteDe(dm,
+                     QStringLiteral("select CODIGO, NOME from CLIENTES where ") + chave.onde + (chave.peloNome ? emUso : QString())
+                         + QStringLiteral(" order by CODIGO"),
+                     chave.valor);
+}
+
+// VEXA's customer `codigo` (a DAV's) while it still is the restaurant
+// customer's by chaveDo: the one of its name WIN1252 changed, or one blocked
+// since, among them. Nothing when it is someone else.
+std::optional<ClienteDav> clienteAindaE(TDMLocal& dm, const ClienteRest& c, int codigo)
+{
+    const ChaveCliente chave = chaveDo(c);
+    const Resultado r = dm.executa(QStringLiteral("select CODIGO, NOME from CLIENTES where CODIGO = :CODIGO and ") + chave.onde,
+                                   {{QStringLiteral("CODIGO"), codigo}, {QStringLiteral("VALOR"), chave.valor}});
+    if (r.vazio())
+        return std::nullopt;
+    return ClienteDav{codigo, r.primeira().text(QStringLiteral("NOME")).left(45)};
 }
 
 ClienteDav criaCliente(TDMLocal& dm, const ClienteRest& c)
@@ -184,9 +204,12 @@ ClienteDav criaCliente(TDMLocal& dm, const ClienteRest& c)
     return novo;
 }
 
-// The customer of the sale's DAV; nothing (after a message) when the
-// restaurant does not know it or it could not be created.
-std::optional<ClienteDav> clienteDaVenda(TDMLocal& dm, TDMWeb& web, const QVariant& codcli, Dialogs& dialogs)
+// The customer of the sale's DAV: the DAV's own (`doDav`, of a DAV written
+// before) while it still is the restaurant customer's, else the one found or
+// created; nothing (after a message) when the restaurant does not know it or
+// it could not be created.
+std::optional<ClienteDav> clienteDaVenda(TDMLocal& dm, TDMWeb& web, const QVariant& codcli, Dialogs& dialogs,
+                                         std::optional<int> doDav = std::nullopt)
 {
     QSqlQuery q = web.executa(QStringLiteral("SELECT * FROM tec_customers WHERE id = :id "), {{QStringLiteral("id"), codcli}});
     if (!q.next()) {
@@ -195,6 +218,10 @@ std::optional<ClienteDav> clienteDaVenda(TDMLocal& dm, TDMWeb& web, const QVaria
     }
     ClienteRest c{q.record(), q.value(QStringLiteral("name")).toString().trimmed().toUpper()};
     textosWeb(c.registro, origemDoCliente(c.registro));
+    if (doDav) {
+        if (std::optional<ClienteDav> oMesmo = clienteAindaE(dm, c, *doDav))
+            return oMesmo;
+    }
     if (std::optional<ClienteDav> achado = clienteExistente(dm, c))
         return achado;
     try {
@@ -487,23 +514,27 @@ QString atualizaDav(TDMLocal& dm, TDMWeb& web, const Venda& venda, const std::ve
 }
 
 // The DAV an earlier import of the sale wrote, against the sale as it is now
-// (the waiter may have changed it since, its customer too; that customer is
-// found or created as a first import does): true when they agree, as they
-// were or once the DAV is brought up to date; false, after a message, when
-// the DAV can no longer change, or the sale's customer cannot be had, and the
-// sale stays open. Boxes come once the claim is let go.
+// (the waiter may have changed it since, its customer too: the DAV's
+// customer while it still is the sale's, else the one a first import finds
+// or creates, so that no import makes the sale's customer again): true when
+// they agree, as they were or once the DAV is brought up to date; false,
+// after a message, when the DAV can no longer change, or the sale's customer
+// cannot be had, and the sale stays open. Boxes come once the claim is let
+// go.
 bool davConfere(TDMLocal& dm, TDMWeb& web, const Venda& venda, const std::vector<ItemVenda>& itens, int dav, Dialogs& dialogs)
 {
-    const std::optional<ClienteDav> cliente = clienteDaVenda(dm, web, venda.codcli, dialogs);
+    ConteudoDav doDav;
+    {
+        Transaction leitura = dm.transacao();
+        doDav = conteudoDoDav(leitura, dav);
+    }
+    const std::optional<ClienteDav> cliente = clienteDaVenda(dm, web, venda.codcli, dialogs, doDav.cliente.codigo);
     if (!cliente)
         return false;
     DavNovo daVenda = davDaVenda(*cliente, venda, itens);
     daVenda.numero = dav;
-    {
-        Transaction leitura = dm.transacao();
-        if (conteudoDoDav(leitura, dav).confereCom(conteudoDaVenda(daVenda)))
-            return true;
-    }
+    if (doDav.confereCom(conteudoDaVenda(daVenda)))
+        return true;
     QString recusa;
     try {
         recusa = DepoisDaTransacao(dialogs, [&](Dialogs& caixas) { return atualizaDav(dm, web, venda, itens, daVenda, caixas); });

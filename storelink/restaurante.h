@@ -59,7 +59,8 @@ struct ResultadoRest {
 // pre-sale is there is the sale marked billed, its number written to CONF.INI
 // and "Concluído" shown. A failure on the way is shown and leaves the sale
 // open, and the next import goes on from the DAV written: first checked
-// against the sale as it is then (customer, found or created as above; total;
+// against the sale as it is then (customer: the DAV's while it still is the
+// sale's by CPF/CNPJ, e-mail or name, else found or created as above; total;
 // items by product, quantity and unit price), and brought up to date under
 // its number, customer included, while the front store does not have it and
 // VEXA has not taken it on, otherwise refused with both totals (and both

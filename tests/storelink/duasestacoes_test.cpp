@@ -293,11 +293,14 @@ TEST_F(DuasEstacoes, APassOverEarlierDavsThatOutlastsTheWaitLetsTheOtherStationW
 }
 
 // A restaurant sale imported by both stations at once: one closed DAV, one
-// pre-sale for the cashier, the sale billed, the customer made once.
+// pre-sale for the cashier, the sale billed, the customer made once (also
+// the walk-in customer of a name WIN1252 changes, which no look-up by name
+// finds: the station that meets the DAV keeps its customer).
 TEST_F(DuasEstacoes, ARestaurantSaleBecomesOneDavAndOnePreSale)
 {
     TestMySqlDatabase rest(QStringLiteral("restaurante"));
     apontaLojaParaMySql(1, rest);
+    ASSERT_TRUE(rest.sql(QStringLiteral("update tec_customers set name = 'Walk-in \U0001F338' where id = 1")));
     const int clientes = valor(QStringLiteral("select count(*) from CLIENTES")).toInt();
 
     for (const char* venda : {"14", "15", "11"}) {

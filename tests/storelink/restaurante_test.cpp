@@ -706,6 +706,68 @@ INSTANTIATE_TEST_SUITE_P(
                        "20.0000", kItensAntes}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+// Sale 14 became DAV 1003 in an import that left it open (the front store
+// off, or the sale not marked billed after its pre-sale went), and comes in
+// again unchanged: its customer is still the DAV's, though a first import
+// would not find it again (a name WIN1252 changed, "ANA ?", is nobody's by
+// name; a walk-in customer VEXA blocked since). No other customer is made,
+// and the sale is billed on the DAV as it is.
+struct CasoMesmoCliente {
+    const char* nome;
+    const char* cliente;       // on the restaurant's database, before the first import
+    bool preVendaEnviada;      // otherwise the front store was off
+    const char* depoisDoDav;   // on VEXA's database, after the first import
+};
+
+void PrintTo(const CasoMesmoCliente& c, std::ostream* os) { *os << c.nome; }
+
+class MesmoCliente : public Restaurante, public ::testing::WithParamInterface<CasoMesmoCliente> {};
+
+TEST_P(MesmoCliente, KeepsTheDavsCustomerAndMakesNoOther)
+{
+    const CasoMesmoCliente& c = GetParam();
+    ASSERT_TRUE(rest->sql(QString::fromUtf8(c.cliente)));
+    const QString terminal = QStringLiteral("update TERMINAL set ENDERECO = :E where NREG = 1");
+    if (c.preVendaEnviada)
+        ASSERT_TRUE(rest->sql(QStringLiteral("CREATE TRIGGER nao_fatura BEFORE UPDATE ON tec_sales FOR EACH ROW "
+                                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'venda travada';")));
+    else
+        sql(terminal, {{QStringLiteral("E"), QStringLiteral("C:\\VEXAFRENTE\\DADOS\\OUTRO.FDB")}});
+    ASSERT_EQ(importa(QStringLiteral("14")).dav, 1003) << mostrado().toStdString();
+    ASSERT_TRUE(faturadaCom(14).isNull());
+    if (c.preVendaEnviada)
+        ASSERT_TRUE(rest->sql(QStringLiteral("DROP TRIGGER nao_fatura;")));
+    else
+        sql(terminal, {{QStringLiteral("E"), QStringLiteral("C:\\VEXAFRENTE\\DADOS\\FRENTE.FDB")}});
+    if (c.depoisDoDav)
+        sql(QString::fromUtf8(c.depoisDoDav));
+    const QStringList clienteDoDav = linhas(QStringLiteral("select CODC, NOMECLI from MOV where NUMERO = 1003"));
+    const int clientes = contagem(QStringLiteral("CLIENTES"));
+    dialogs.shown.clear();
+
+    const ResultadoRest r = importa(QStringLiteral("14"));
+
+    EXPECT_EQ(mostrado(), QStringLiteral("message: Concluído"));
+    EXPECT_EQ(r.dav, 1003);
+    EXPECT_TRUE(r.faturada);
+    EXPECT_EQ(contagem(QStringLiteral("CLIENTES")), clientes);
+    EXPECT_EQ(linhas(QStringLiteral("select CODC, NOMECLI from MOV where NUMERO = 1003")), clienteDoDav);
+    EXPECT_EQ(frente(QStringLiteral("select COD_CLI from ORCAMENTO where SEQUENCIA_DAV = 1003")),
+              QStringList{clienteDoDav.value(0).section(QLatin1Char('|'), 0, 0)});
+}
+
+const char* const kAnaComEmoji = "insert into tec_customers (id, name, email, cf1) values (20, 'Ana \U0001F338', '', '');"
+                                 "update tec_sales set customer_id = 20 where id = 14;";
+const char* const kBalcao = "update tec_sales set customer_id = 1 where id = 14;";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, MesmoCliente,
+    ::testing::Values(CasoMesmoCliente{"ANameWin1252ChangedTheFrontStoreOff", kAnaComEmoji, false, nullptr},
+                      CasoMesmoCliente{"ANameWin1252ChangedThePreSaleSent", kAnaComEmoji, true, nullptr},
+                      CasoMesmoCliente{"AWalkInCustomerBlockedSinceThePreSaleSent", kBalcao, true,
+                                       "update CLIENTES set BLOQUEAR = 'BLOQUEADO' where CODIGO = (select CODC from MOV where NUMERO = 1003)"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
 // VEXA holds DAV 1003 (a user editing it) while the changed sale comes in
 // again: the DAV is not brought up to date under it, nothing of it changes,
 // the sale stays open, and the next import, once VEXA lets the DAV go, bills
@@ -955,3 +1017,5 @@ TEST_F(Restaurante, CadastroCodBarraWritesAFreeCodeOnlyForAProductWithoutOne)
 }
 
 }  // namespace
+
+
