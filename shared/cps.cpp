@@ -183,12 +183,12 @@ bool cabeEmWin1252(QStringView texto)
     return std::all_of(texto.begin(), texto.end(), [](QChar c) { return cp1252::holds(c); });
 }
 
-// A control character of ASCII (NUL, BEL, TAB, CR, LF, ESC, DEL...) or a
-// line break of Unicode (NEL, the line and paragraph separators).
+// A control character (NUL, BEL, TAB, CR, LF, ESC, DEL, and those of
+// U+0080 to U+009F, NEL among them) or a line break of Unicode (the line and
+// paragraph separators).
 bool controleOuQuebra(QChar c)
 {
-    const char16_t u = c.unicode();
-    return u < 0x20 || u == 0x7F || u == 0x85 || u == 0x2028 || u == 0x2029;
+    return c.category() == QChar::Other_Control || c.unicode() == 0x2028 || c.unicode() == 0x2029;
 }
 
 // One character as a reader sees it (a base with its accents and joiners),

@@ -65,14 +65,15 @@ QString RemoveAcentos(const QString& texto);
 // The text as a WIN1252 column of VEXA can hold it, for text that another
 // system sends. Characters WIN1252 has stay as they are (é, ç, Ó, €), also
 // when they came as a letter followed by its combining accent. A control
-// character (NUL, BEL, TAB, ESC, DEL) or a line break (CR LF counts as one)
-// becomes a blank: the texts that pass here are names, descriptions and
-// payment terms, one line each. Every other character (a letter with its
-// accents, an emoji with its modifiers: what a reader sees as one character)
-// becomes one: its letter without the accent where its decomposition gives a
-// single letter WIN1252 has (Ź gives Z, ő gives o, ① gives 1), else "?" (Ł,
-// an emoji, a lone surrogate, U+FFFD). The result is never longer than the
-// text. `alterado`, when given, tells whether anything changed.
+// character (NUL, BEL, TAB, ESC, DEL, U+0080 to U+009F) or a line break
+// (CR LF counts as one) becomes a blank: the texts that pass here are
+// names, descriptions and payment terms, one line each. Every other
+// character (a letter with its accents, an emoji with its modifiers: what a
+// reader sees as one character) becomes one: its letter without the accent
+// where its decomposition gives a single letter WIN1252 has (Ź gives Z, ő
+// gives o, ① gives 1), else "?" (Ł, an emoji, a lone surrogate, U+FFFD). The
+// result is never longer than the text. `alterado`, when given, tells
+// whether anything changed.
 QString TextoWin1252(const QString& texto, bool* alterado = nullptr);
 
 }  // namespace shared

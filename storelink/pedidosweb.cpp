@@ -1,5 +1,6 @@
 #include "pedidosweb.h"
 
+#include "cps.h"
 #include "currency.h"
 #include "davvexa.h"
 #include "decimalgrade.h"
@@ -104,7 +105,18 @@ public:
         : dm_(dm), web_(web), loja_(loja), pedido_(pedido), id_(pedido.value(QStringLiteral("order_id")).toString()),
           statusImportado_(statusImportado)
     {
-        textosWeb(pedido_, origem().historico);
+        // Of the order's own texts VEXA stores only the payment method (the
+        // DAV's OBS), noted when it changes; the documents and the e-mail
+        // the customer is looked up by are taken as VEXA stores them. Its
+        // other texts (the comment, names and addresses the customer's record
+        // gives) are not stored and not noted.
+        const QString pagamento = QStringLiteral("payment_method");
+        pedido_.setValue(pagamento, textoWeb(pedido_.value(pagamento), origem().historico, pagamento));
+        for (const char* chave : {"cnpj", "cpf", "email"}) {
+            const QVariant valor = campo(chave);
+            if (valor.typeId() == QMetaType::QString && !valor.isNull())
+                pedido_.setValue(QLatin1String(chave), TextoWin1252(valor.toString()));
+        }
     }
 
     // The DAV the order became (now, or before at this station or another);

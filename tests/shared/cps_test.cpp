@@ -99,7 +99,8 @@ TEST(Cps, TextoWin1252KeepsWhatWin1252HasAndReplacesEachOtherCharacterByOne)
         {"substituto alto sozinho", u"A\xD800" u"B", u"A?B"},
         {"substituto baixo sozinho no fim", u"AB\xDC00", u"AB?"},
         {"caractere de substituição", u"\xFFFD" u"CASA", u"?CASA"},
-        {"posição vaga do WIN1252", u"A\x0081\x009D", u"A??"},
+        {"controles de U+0080 a U+009F, posições vagas do WIN1252 também", u"A\x0080" u"B\x0081" u"C\x009D" u"D\x009F" u"E",
+         u"A B C D E"},
         {"outras escritas", u"Ω Ж 中 가", u"? ? ? ?"},
         {"espaço e junção invisíveis", u"A\x200B" u"B\xFEFF", u"A?B?"},
     };

@@ -231,6 +231,34 @@ INSTANTIATE_TEST_SUITE_P(
                       EstoqueRetido{"TheRowOfProduct5", "select produto_id from estoques where id = 2 for update", 5}),
     [](const ::testing::TestParamInfo<EstoqueRetido>& info) { return std::string(info.param.nome); });
 
+// The groups' table held by another session past EsperaMySql: the group job
+// waits once and lists the groups; the product and stock jobs, on tables of
+// their own, still write every row.
+TEST_F(IntegradorTest, AHeldGroupTableDoesNotKeepTheOtherTablesFromBeingWritten)
+{
+    inst.setSetting(QStringLiteral("storelink"), QStringLiteral("EsperaMySql"), QStringLiteral("1"));
+    const int grupos = valor(QStringLiteral("select count(*) from GRUPO")).toInt();
+    const int produtos = valor(QStringLiteral("select count(*) from PRODUTO")).toInt();
+    ResultadoIntegrador r;
+    {
+        TDMWeb dono;
+        dono.conecta(BancoDaLoja(olho.lojas(1).at(0)));
+        TDMWeb::Transacao trava(dono);
+        dono.executa(QStringLiteral("select * from categorias for update"));
+        r = roda(exportacao());
+    }
+
+    ASSERT_EQ(r.falhas.size(), 2) << r.falhas.join('\n').toStdString();
+    EXPECT_TRUE(r.falhas[0].startsWith(QStringLiteral("Grupo 1-DIVERSOS\nO servidor da loja 1-Loja 1 (%1) não respondeu em 1 segundos")
+                                           .arg(TestMySqlDatabase::host())))
+        << r.falhas[0].toStdString();
+    EXPECT_TRUE(r.falhas[1].startsWith(QStringLiteral("%1 grupo(s) não enviado(s)").arg(grupos - 1))) << r.falhas[1].toStdString();
+    const QString hoje = QStringLiteral("date(updated_at) = curdate()");
+    EXPECT_EQ(online->valor(QStringLiteral("select count(*) from categorias where ") + hoje).toInt(), 0);
+    EXPECT_EQ(online->valor(QStringLiteral("select count(*) from produtos where ") + hoje).toInt(), produtos);
+    EXPECT_EQ(online->valor(QStringLiteral("select count(*) from estoques where ") + hoje).toInt(), produtos);
+}
+
 // The store reached through a relay that goes silent once the export is at
 // its first group, for the connections it has and those it takes later: the
 // group job waits once and names the groups it did not try; the next job
@@ -585,6 +613,81 @@ INSTANTIATE_TEST_SUITE_P(
                      "Erro: Não foi possível conectar ao banco da loja 1-Loja 1 (%1): ", "2 venda(s)"},
                     0}),
     [](const ::testing::TestParamInfo<LojaPerdida>& info) { return std::string(info.param.nome); });
+
+// Sale 102 meets the store busy or its connection ended while it is at
+// work: held by another session past EsperaMySql, the import waits once and
+// stops (sale 103 not tried); ended sooner (an administrator's KILL), only
+// sale 102 fails and sale 103 goes on through a new connection. Either way
+// the next run, the store free again, leaves each pending sale once in the
+// front store and marked.
+struct VendaNaLojaOcupada {
+    const char* nome;
+    const char* trava;                // run by another session in its open transaction; nullptr: KILL at sale 102
+    std::vector<const char*> falhas;  // how each line of the list begins; %1 the host
+    const char* marcas103;            // sale 103's mark after the first run
+    int copiadas, marcadas;           // by the second run
+};
+
+void PrintTo(const VendaNaLojaOcupada& c, std::ostream* os) { *os << c.nome; }
+
+class VendaNaLojaOcupadaTest : public IntegradorTest, public ::testing::WithParamInterface<VendaNaLojaOcupada> {};
+
+TEST_P(VendaNaLojaOcupadaTest, WaitsAtMostOnceAndTheNextRunTakesEachSaleOnce)
+{
+    const VendaNaLojaOcupada& c = GetParam();
+    inst.setSetting(QStringLiteral("storelink"), QStringLiteral("EsperaMySql"), QStringLiteral("1"));
+    ResultadoIntegrador r;
+    {
+        TDMWeb dono;
+        dono.conecta(BancoDaLoja(olho.lojas(1).at(0)));
+        std::optional<TDMWeb::Transacao> trava;
+        if (c.trava) {
+            trava.emplace(dono);
+            dono.executa(QString::fromLatin1(c.trava));
+        } else {
+            aoMostrarLinha = [this](const QString& linha) {
+                if (linha != QLatin1String("Venda 102"))
+                    return;
+                const QVariant sessao = online->valor(QStringLiteral(
+                    "select max(ID) from information_schema.PROCESSLIST where DB = database() and ID <> connection_id()"));
+                ASSERT_TRUE(sessao.isValid() && !sessao.isNull());
+                online->sql(QStringLiteral("KILL %1;").arg(sessao.toLongLong()));
+            };
+        }
+        r = roda(soVendas());
+    }
+
+    ASSERT_EQ(r.falhas.size(), qsizetype(c.falhas.size())) << r.falhas.join('\n').toStdString();
+    for (size_t i = 0; i < c.falhas.size(); ++i)
+        EXPECT_TRUE(r.falhas[qsizetype(i)].startsWith(QString::fromUtf8(c.falhas[i]).replace(QStringLiteral("%1"), TestMySqlDatabase::host())))
+            << r.falhas[qsizetype(i)].toStdString();
+    EXPECT_EQ(marcas(), (QStringList{"101|S", "102|NULL", QString::fromLatin1(c.marcas103), "104|S"}));
+
+    aoMostrarLinha = nullptr;
+    const ResultadoIntegrador deNovo = roda(soVendas());
+    EXPECT_TRUE(deNovo.falhas.isEmpty()) << deNovo.falhas.join('\n').toStdString();
+    EXPECT_EQ(deNovo.vendasCopiadas, c.copiadas);
+    EXPECT_EQ(deNovo.vendasMarcadas, c.marcadas);
+    EXPECT_EQ(marcas(), (QStringList{"101|S", "102|S", "103|S", "104|S"}));
+    EXPECT_EQ(naFrente(QStringLiteral("select OBS, count(*) from VENDAS where COD_VEN > 6 group by OBS order by OBS")),
+              (QStringList{"VEXA ONLINE 101|1", "VEXA ONLINE 102|1", "VEXA ONLINE 103|1"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, VendaNaLojaOcupadaTest,
+    ::testing::Values(
+        // Sale 102 is copied; its mark is what waits. The next run only
+        // marks it and copies sale 103.
+        VendaNaLojaOcupada{"MarkHeld",
+                           "select id from venda_caixas where id = 102 for update",
+                           {"Venda 102: O servidor da loja 1-Loja 1 (%1) não respondeu em 1 segundos",
+                            "1 venda(s) não importada(s), que continuam pendentes: a loja 1-Loja 1 não respondeu e não foi esperada de "
+                            "novo.\nVenda 103"},
+                           "103|",
+                           1,
+                           1},
+        VendaNaLojaOcupada{"KilledSooner", nullptr, {"Venda 102: A conexão com o servidor da loja 1-Loja 1 (%1) caiu"}, "103|S", 1, 0}),
+    [](const ::testing::TestParamInfo<VendaNaLojaOcupada>& info) { return std::string(info.param.nome); });
 
 TEST_F(IntegradorTest, AMarkThatFailedAfterTheCopyDoesNotCopyTheSaleTwice)
 {

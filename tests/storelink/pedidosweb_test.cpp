@@ -308,12 +308,14 @@ TEST_F(PedidosWebTest, AnOrderWithoutCpfCnpjOrEmailIsPutOnNoOtherCustomer)
 // the customer's name and in a product's, a Polish city, and a µ that upper
 // case turns into a Greek letter (the city is looked up upper-cased too). The order is imported once, the texts
 // stored with the plain letter or "?", and the log names the order and each
-// field that changed.
+// field that changed; the order's comment, which VEXA does not store, is not
+// noted for its line break.
 TEST_F(PedidosWebTest, CharactersVexaCannotStoreAreReplacedAndTheOrderImported)
 {
     ASSERT_TRUE(loja->sql(QStringLiteral("update customer set firstname = 'Mariana \U0001F600', lastname = 'Łódź' where customer_id = 9;"
                                          "update address set city = 'Łódź µ', address_1 = 'Travessa µ' where address_id = 9;"
-                                         "update `order` set payment_method = 'Pix \u26A1' where order_id = 104;"
+                                         "update `order` set payment_method = 'Pix \u26A1', comment = 'Entregar\\r\\nà tarde' "
+                                         "where order_id = 104;"
                                          "update order_product set name = 'CAFÉ \u2615 TORRADO' where order_id = 104 and product_id = 5;")));
     const ResultadoImportacao r = importa(QStringLiteral("104"));
     EXPECT_TRUE(caixas.shown.isEmpty()) << caixas.shown.join('\n').toStdString();
@@ -336,6 +338,7 @@ TEST_F(PedidosWebTest, CharactersVexaCannotStoreAreReplacedAndTheOrderImported)
     for (const QString& campo : {QStringLiteral(": firstname "), QStringLiteral(": lastname "), QStringLiteral(": city "),
                                  QStringLiteral(": ENDERECO "), QStringLiteral(": CIDADE "), QStringLiteral(": payment_method "), QStringLiteral(", produto 5: DESCRICAO ")})
         EXPECT_EQ(log.count(pedido + campo), 1) << campo.toStdString() << "\n" << log.toStdString();
+    EXPECT_EQ(log.count(pedido + QStringLiteral(": comment ")), 0) << log.toStdString();
     EXPECT_EQ(log.count(QStringLiteral("não grava")), 7) << log.toStdString();
 }
 
