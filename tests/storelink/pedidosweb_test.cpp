@@ -904,6 +904,64 @@ INSTANTIATE_TEST_SUITE_P(
         UmaPessoa{"ACompanyStoredUnderTheOrdersCnpj", "", 102, "12.345.678/0001-95"}),
     [](const ::testing::TestParamInfo<UmaPessoa>& info) { return std::string(info.param.nome); });
 
+// An order without CPF and CNPJ (107) is put on the customer of its e-mail
+// whatever the case of the e-mail and the blanks around it, in the order
+// and in the shop's record alike. An e-mail that two of VEXA's customers
+// hold does not say which of them placed the order: it is refused naming
+// both, with nothing written, and stays in the shop.
+struct UmEmail {
+    const char* nome;
+    const char* naLoja;  // what the shop holds different from the fixture
+    const char* noVexa;  // what VEXA holds different from the fixture
+    int cliente;         // the DAV's customer; 0 when the order is refused
+};
+
+class UmEmailTest : public PedidosWebTest, public ::testing::WithParamInterface<UmEmail> {};
+
+TEST_P(UmEmailTest, AnOrderWithoutDocumentIsPutOnTheOneCustomerOfItsEmail)
+{
+    const UmEmail& caso = GetParam();
+    if (*caso.naLoja)
+        ASSERT_TRUE(loja->sql(QString::fromUtf8(caso.naLoja)));
+    if (*caso.noVexa)
+        sql(QString::fromUtf8(caso.noVexa));
+    const int antes = clientes();
+    const int contador = numDav();
+
+    const ResultadoImportacao r = importa(QStringLiteral("107"));
+
+    EXPECT_EQ(clientes(), antes);
+    if (caso.cliente) {
+        EXPECT_TRUE(caixas.shown.isEmpty()) << caixas.shown.join('\n').toStdString();
+        ASSERT_EQ(r.importados, 1);
+        EXPECT_EQ(mov(r.davs.at(0), QStringLiteral("CODC")), QString::number(caso.cliente));
+        EXPECT_EQ(statusNaLoja(*loja, 107), QVariant(kStatusImportado));
+    } else {
+        EXPECT_EQ(r.importados, 0);
+        EXPECT_EQ(caixas.shown,
+                  QStringList{QStringLiteral("error: O pedido 107 não foi importado: o e-mail ana.conceicao@exemplo.com.br é de mais de um "
+                                             "cliente do VEXA (códigos 1, 3), e não há como saber de qual deles é o pedido. Deixe o e-mail "
+                                             "em um só desses clientes, ou informe o CPF ou o CNPJ do cliente no site.")});
+        EXPECT_EQ(numDav(), contador);
+        EXPECT_EQ(davDoPedido(1, 107), 0);
+        EXPECT_EQ(statusNaLoja(*loja, 107), QVariant(QStringLiteral("Aguardando Pagamento")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, UmEmailTest,
+    ::testing::Values(
+        UmEmail{"TheOrdersEmailInAnotherCaseWithBlanks",
+                "update `order` set email = ' ANA.Conceicao@EXEMPLO.com.br  ' where order_id = 107;"
+                "update customer set email = '' where customer_id = 12;",
+                "", 1},
+        UmEmail{"TheAccountsEmailInAnotherCaseWithBlanks",
+                "update customer set email = '  Ana.Conceicao@Exemplo.COM.BR' where customer_id = 12;"
+                "update `order` set email = 'compras@exemplo.com.br' where order_id = 107;",
+                "", 1},
+        UmEmail{"AnEmailOfTwoCustomers", "", "update CLIENTES set EMAIL = 'Ana.Conceicao@exemplo.com.br ' where CODIGO = 3", 0}),
+    [](const ::testing::TestParamInfo<UmEmail>& info) { return std::string(info.param.nome); });
+
 // Another station importing order 101 (or another) of store 1 at the same
 // moment, on an attachment of its own in a thread of its own: its claim on the order is
 // held while its builder runs, for `segura`; it then writes its DAV, or gives
