@@ -921,8 +921,9 @@ class UmEmailTest : public PedidosWebTest, public ::testing::WithParamInterface<
 TEST_P(UmEmailTest, AnOrderWithoutDocumentIsPutOnTheOneCustomerOfItsEmail)
 {
     const UmEmail& caso = GetParam();
-    if (*caso.naLoja)
+    if (*caso.naLoja) {
         ASSERT_TRUE(loja->sql(QString::fromUtf8(caso.naLoja)));
+    }
     if (*caso.noVexa)
         sql(QString::fromUtf8(caso.noVexa));
     const int antes = clientes();
