@@ -148,9 +148,20 @@ QString nullRefusedBy(const ISC_STATUS* status)
     return QString::fromUtf8(reinterpret_cast<const char*>(a[1])).remove(QLatin1Char('"'));
 }
 
+// A row that the statement waited for and whose holder deleted it and
+// committed: Firebird 3 says so only in words, "cannot update erased record",
+// for an update and for a delete alike.
+bool isErasedMeanwhile(const ISC_STATUS* status)
+{
+    const ISC_STATUS* a = argumentsOf(status, isc_random);
+    return a && a[0] == isc_arg_string
+           && QByteArray(reinterpret_cast<const char*>(a[1])) == QByteArrayLiteral("cannot update erased record");
+}
+
 bool isConflict(const ISC_STATUS* status)
 {
-    return hasCode(status, {isc_lock_conflict, isc_update_conflict, isc_deadlock, isc_lock_timeout, isc_concurrent_transaction});
+    return hasCode(status, {isc_lock_conflict, isc_update_conflict, isc_deadlock, isc_lock_timeout, isc_concurrent_transaction})
+           || isErasedMeanwhile(status);
 }
 
 // The table a statement writes to (or locks), to name it in a conflict.

@@ -160,17 +160,43 @@ private:
     }
 
     // The order's customer in VEXA: by CNPJ before CPF; with neither, by the
-    // e-mail. An empty e-mail matches nobody: VEXA keeps '' for the customers
-    // that have none.
+    // e-mail.
     std::optional<ClienteDav> procuraCliente()
     {
         const QString cnpj = campo("cnpj").toString().trimmed();
         const QString cpf = campo("cpf").toString().trimmed();
-        const QString email = campo("email").toString().trimmed();
-        return !cnpj.isEmpty()    ? ClienteOnde(dm_, QStringLiteral("CPF"), cnpj)
-               : !cpf.isEmpty()   ? ClienteOnde(dm_, QStringLiteral("CPF"), cpf)
-               : !email.isEmpty() ? ClienteOnde(dm_, QStringLiteral("EMAIL"), email)
-                                  : std::nullopt;
+        return !cnpj.isEmpty()  ? ClienteOnde(dm_, QStringLiteral("CPF"), cnpj)
+               : !cpf.isEmpty() ? ClienteOnde(dm_, QStringLiteral("CPF"), cpf)
+                                : clienteDoEmail(campo("email").toString());
+    }
+
+    // The customer of an e-mail, whatever its case and the blanks around it.
+    // An empty e-mail matches nobody: VEXA keeps '' for the customers that
+    // have none. An e-mail that several customers hold does not tell which of
+    // them placed the order: it is refused naming them, for a person to
+    // decide.
+    std::optional<ClienteDav> clienteDoEmail(const QString& email)
+    {
+        constexpr int kMaiorEmail = 254;
+        const QString chave = email.trimmed();
+        if (chave.isEmpty() || chave.size() > kMaiorEmail)
+            return std::nullopt;
+        const Resultado r = dm_.executa(QStringLiteral("select CODIGO, NOME from CLIENTES "
+                                                       "where upper(trim(EMAIL)) = upper(cast(:EMAIL as varchar(%1))) order by CODIGO")
+                                            .arg(kMaiorEmail),
+                                        {{QStringLiteral("EMAIL"), chave}});
+        if (r.vazio())
+            return std::nullopt;
+        if (r.linhas.size() > 1) {
+            QStringList codigos;
+            for (const firebird::Row& c : r.linhas)
+                codigos << c.value(QStringLiteral("CODIGO")).toString();
+            throw Falha(QStringLiteral("O pedido %1 não foi importado: o e-mail %2 é de mais de um cliente do VEXA (códigos %3), e não "
+                                       "há como saber de qual deles é o pedido. Deixe o e-mail em um só desses clientes, ou informe o "
+                                       "CPF ou o CNPJ do cliente no site.")
+                            .arg(id_, chave, codigos.join(QStringLiteral(", "))));
+        }
+        return ClienteDav{r.primeira().value(QStringLiteral("CODIGO")).toInt(), r.primeira().text(QStringLiteral("NOME")).left(45)};
     }
 
     // A customer found nowhere is created from the shop's record.
@@ -183,15 +209,13 @@ private:
     // The customer under the values a new one would be stored with (the
     // shop's record may differ from its order: a CPF beside the order's CNPJ,
     // an rg that keeps a company's record off its CNPJ, the account's e-mail
-    // other than the order's): by its document as stored, else by its e-mail
-    // as stored. Neither matches nobody.
+    // other than the order's): by its document as stored, else by its e-mail.
+    // Neither matches nobody.
     std::optional<ClienteDav> procuraComoGravado(const QVariantMap& valores)
     {
         const QString documento = valores.value(QStringLiteral("CPF")).toString();
-        const QString email = valores.value(QStringLiteral("EMAIL")).toString();
         return !documento.trimmed().isEmpty() ? ClienteOnde(dm_, QStringLiteral("CPF"), documento)
-               : !email.trimmed().isEmpty()   ? ClienteOnde(dm_, QStringLiteral("EMAIL"), email)
-                                              : std::nullopt;
+                                              : clienteDoEmail(valores.value(QStringLiteral("EMAIL")).toString());
     }
 
     ClienteDav criaCliente()

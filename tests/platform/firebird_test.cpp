@@ -406,6 +406,64 @@ TEST_P(FirebirdTransactions, ShortWorkIsTriedAgainAfterALockConflict)
     EXPECT_EQ(one(check, "SELECT VALOR FROM T WHERE ID = 1").toString(), "23.5000");  // 1.5 + 2 x (1 + 10)
 }
 
+// A row that another transaction deletes while a statement waits for it:
+// once the holder commits, the row is gone, and the statement (an update or
+// a delete) runs again on the table as committed and finds nothing; it is
+// not a database error. A holder that rolls back lets the statement work on
+// the row.
+TEST_P(FirebirdTransactions, ARowDeletedWhileAStatementWaitsForItIsGoneNotAnError)
+{
+    const QString path = scratch();
+    Attachment holder;
+    holder.open(path);
+    Attachment db;
+    db.open(path);
+    Attachment monitor;
+    monitor.open(path);
+    const struct {
+        const char* sql;
+        bool commits;  // whether the holder commits its delete
+        qint64 rows;
+    } cases[] = {
+        {"UPDATE T SET NOME = 'meu' WHERE ID = 1", true, 0},
+        {"DELETE FROM T WHERE ID = 1", true, 0},
+        {"UPDATE T SET NOME = 'meu' WHERE ID = 1", false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.sql) + (c.commits ? ", the holder commits" : ", the holder rolls back"));
+        {
+            Transaction put(db, firebird::kShortWrite);
+            put.exec("UPDATE OR INSERT INTO T (ID, NOME) VALUES (1, 'um') MATCHING (ID)");
+            put.commit();
+        }
+        Transaction holding(holder, firebird::kShortWrite);
+        holding.exec("DELETE FROM T WHERE ID = 1");
+        auto release = std::async(std::launch::async, [&] {
+            bool waited = false;
+            for (int i = 0; i < 1000 && !waited; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                Transaction look(monitor, firebird::kReadOnly);
+                waited = one(look, "SELECT 1 FROM MON$STATEMENTS WHERE MON$STATE = 1 AND MON$SQL_TEXT STARTING WITH :S", {{"S", c.sql}}).isValid();
+            }
+            if (c.commits)
+                holding.commit();
+            else
+                holding.rollback();
+            return waited;
+        });
+        Transaction t(db, firebird::kShortWrite);
+        qint64 rows = -1;
+        try {
+            rows = t.exec(c.sql).rowsAffected();
+        } catch (const Error& e) {
+            ADD_FAILURE() << e.what();
+        }
+        EXPECT_TRUE(release.get()) << "the statement never waited";
+        EXPECT_EQ(rows, c.rows);
+        t.commit();
+    }
+}
+
 // A select "with lock" takes its rows' locks as it fetches them, and waits
 // there for a row another transaction holds. A wait that ran out at the fetch
 // is a lock time-out, raised at once and not waited for again; a holder that

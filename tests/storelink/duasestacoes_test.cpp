@@ -197,6 +197,36 @@ TEST_F(DuasEstacoes, OneNewCustomerForTwoOrdersImportedAtOnce)
         EXPECT_EQ(valor(QStringLiteral("select CODC from MOV where NUMERO = :N"), {{QStringLiteral("N"), dav}}), cliente) << dav;
 }
 
+// One person's orders in two stores under different keys, imported at once,
+// one store at each station: the shop's record of Bruno holds a CPF beside
+// his CNPJ, and order 102 of store 1 carries the CNPJ, that of store 10 the
+// CPF. One customer, under the CPF, with both DAVs on it.
+TEST_F(DuasEstacoes, OneCustomerForOnePersonsOrdersUnderDifferentKeysImportedAtOnce)
+{
+    TestMySqlDatabase loja1(QStringLiteral("loja"));
+    TestMySqlDatabase loja10(QStringLiteral("loja"));
+    apontaLojaParaMySql(1, loja1);
+    apontaLojaParaMySql(10, loja10);
+    const QString soO102 = QStringLiteral("update `order` set order_status_id = 18 where order_id <> 102;"
+                                          "update customer set cpf = '111.222.333-96' where customer_id = 8;");
+    ASSERT_TRUE(loja1.sql(soO102));
+    ASSERT_TRUE(loja10.sql(soO102 + QStringLiteral("update `order` set cnpj = '', cpf = '111.222.333-96' where order_id = 102;")));
+    const int antes = valor(QStringLiteral("select count(*) from CLIENTES")).toInt();
+
+    const std::array<QStringList, 2> saidas =
+        importamJuntas({QStringList{QStringLiteral("pedidos"), QStringLiteral("1")}, QStringList{QStringLiteral("pedidos"), QStringLiteral("10")}});
+
+    const std::vector<int> davs1 = davsDe(HistoricoPedidoWeb(1, QStringLiteral("102")));
+    const std::vector<int> davs10 = davsDe(HistoricoPedidoWeb(10, QStringLiteral("102")));
+    ASSERT_EQ(davs1.size(), 1u);
+    ASSERT_EQ(davs10.size(), 1u);
+    soEsses(saidas, {davs1[0], davs10[0]}, {});
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from CLIENTES")).toInt(), antes + 1);
+    const QVariant cliente = valor(QStringLiteral("select CODIGO from CLIENTES where CPF = '111.222.333-96'"));
+    for (int dav : {davs1[0], davs10[0]})
+        EXPECT_EQ(valor(QStringLiteral("select CODC from MOV where NUMERO = :N"), {{QStringLiteral("N"), dav}}), cliente) << dav;
+}
+
 // DAVs of a build before storelink's claims (orders 101 and 104, known by
 // their HISTORICO only), met by both stations at once: they are claimed once
 // and the orders only marked; the other orders become one DAV each.

@@ -4,6 +4,7 @@
 #include "logerros.h"
 #include "inifile.h"
 #include "pedidosweb.h"
+#include "restaurante.h"
 #include "TFormPrincipal.h"
 #include "scripteddialogs.h"
 #include "vexabase.h"
@@ -95,11 +96,12 @@ protected:
         return partes.join(QLatin1Char('|'));
     }
 
-    // Commits t, another station's, once a statement here that begins with
-    // `inicio` waits on a lock (or after 10 s); whether one waited.
-    std::future<bool> comitaQuandoEsperar(platform::firebird::Transaction& t, const QString& inicio)
+    // Commits t, another station's (or rolls it back), once a statement here
+    // that begins with `inicio` waits on a lock (or after 10 s); whether one
+    // waited.
+    std::future<bool> comitaQuandoEsperar(platform::firebird::Transaction& t, const QString& inicio, bool comita = true)
     {
-        return std::async(std::launch::async, [this, &t, inicio] {
+        return std::async(std::launch::async, [this, &t, inicio, comita] {
             TDMLocal monitor;
             monitor.conecta(banco);
             bool esperou = false;
@@ -109,7 +111,10 @@ protected:
                                            {{QStringLiteral("INICIO"), inicio}})
                                .vazio();
             }
-            t.commit();
+            if (comita)
+                t.commit();
+            else
+                t.rollback();
             return esperou;
         });
     }
@@ -800,7 +805,8 @@ TEST_F(PedidosWebTest, AnotherStationsPassOverEarlierDavsHeldThroughTheWaitWrite
 // the one-time pass claimed 902. When 902 is deleted from VEXA, the next
 // import finds 903, as the earlier builds found an order's DAV, and takes it
 // for the claim: no DAV is written. With both deleted the order gets a new
-// one.
+// one: the DAVs of order 108 of store 10, of restaurant sale 108 and of
+// order 1080 (905 to 907) are other orders'.
 TEST_F(PedidosWebTest, AClaimedEarlierDavDeletedGivesWayToTheOrdersOtherEarlierDav)
 {
     const struct {
@@ -813,9 +819,10 @@ TEST_F(PedidosWebTest, AClaimedEarlierDavDeletedGivesWayToTheOrdersOtherEarlierD
         SCOPED_TRACE(caso.apagados);
         sql(QStringLiteral("delete from STORELINK_IMPORTACAO"));
         sql(QStringLiteral("delete from MOV where HISTORICO = :H"), {{QStringLiteral("H"), historico}});
-        for (int numero : {902, 903})
-            sql(QStringLiteral("insert into MOV (NUMERO, HISTORICO, STATUS, CODC) values (:N, :H, 'ABERTO', 1)"),
-                {{QStringLiteral("N"), numero}, {QStringLiteral("H"), historico}});
+        for (const auto& [numero, dele] : {std::pair{902, historico}, {903, historico}, {905, HistoricoPedidoWeb(10, QStringLiteral("108"))},
+                                           {906, HistoricoVendaRest(QStringLiteral("108"))}, {907, HistoricoPedidoWeb(1, QStringLiteral("1080"))}})
+            sql(QStringLiteral("update or insert into MOV (NUMERO, HISTORICO, STATUS, CODC) values (:N, :H, 'ABERTO', 1) matching (NUMERO)"),
+                {{QStringLiteral("N"), numero}, {QStringLiteral("H"), dele}});
         loja->sql(QStringLiteral("update `order` set order_status_id = 18 where order_id = 108;"));
         ASSERT_EQ(importa(QStringLiteral("108"), StatusPedido::PagamentoConfirmado).davs, std::vector<int>{902});
         loja->sql(QStringLiteral("update `order` set order_status_id = 18 where order_id = 108;"));
@@ -900,22 +907,81 @@ INSTANTIATE_TEST_SUITE_P(
         UmaPessoa{"ACompanyStoredUnderTheOrdersCnpj", "", 102, "12.345.678/0001-95"}),
     [](const ::testing::TestParamInfo<UmaPessoa>& info) { return std::string(info.param.nome); });
 
-// Another station importing order 101 of store 1 at the same moment, on an
-// attachment of its own in a thread of its own: its claim on the order is
+// An order without CPF and CNPJ (107) is put on the customer of its e-mail
+// whatever the case of the e-mail and the blanks around it, in the order
+// and in the shop's record alike. An e-mail that two of VEXA's customers
+// hold does not say which of them placed the order: it is refused naming
+// both, with nothing written, and stays in the shop.
+struct UmEmail {
+    const char* nome;
+    const char* naLoja;  // what the shop holds different from the fixture
+    const char* noVexa;  // what VEXA holds different from the fixture
+    int cliente;         // the DAV's customer; 0 when the order is refused
+};
+
+class UmEmailTest : public PedidosWebTest, public ::testing::WithParamInterface<UmEmail> {};
+
+TEST_P(UmEmailTest, AnOrderWithoutDocumentIsPutOnTheOneCustomerOfItsEmail)
+{
+    const UmEmail& caso = GetParam();
+    if (*caso.naLoja) {
+        ASSERT_TRUE(loja->sql(QString::fromUtf8(caso.naLoja)));
+    }
+    if (*caso.noVexa)
+        sql(QString::fromUtf8(caso.noVexa));
+    const int antes = clientes();
+    const int contador = numDav();
+
+    const ResultadoImportacao r = importa(QStringLiteral("107"));
+
+    EXPECT_EQ(clientes(), antes);
+    if (caso.cliente) {
+        EXPECT_TRUE(caixas.shown.isEmpty()) << caixas.shown.join('\n').toStdString();
+        ASSERT_EQ(r.importados, 1);
+        EXPECT_EQ(mov(r.davs.at(0), QStringLiteral("CODC")), QString::number(caso.cliente));
+        EXPECT_EQ(statusNaLoja(*loja, 107), QVariant(kStatusImportado));
+    } else {
+        EXPECT_EQ(r.importados, 0);
+        EXPECT_EQ(caixas.shown,
+                  QStringList{QStringLiteral("error: O pedido 107 não foi importado: o e-mail ana.conceicao@exemplo.com.br é de mais de um "
+                                             "cliente do VEXA (códigos 1, 3), e não há como saber de qual deles é o pedido. Deixe o e-mail "
+                                             "em um só desses clientes, ou informe o CPF ou o CNPJ do cliente no site.")});
+        EXPECT_EQ(numDav(), contador);
+        EXPECT_EQ(davDoPedido(1, 107), 0);
+        EXPECT_EQ(statusNaLoja(*loja, 107), QVariant(QStringLiteral("Aguardando Pagamento")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, UmEmailTest,
+    ::testing::Values(
+        UmEmail{"TheOrdersEmailInAnotherCaseWithBlanks",
+                "update `order` set email = ' ANA.Conceicao@EXEMPLO.com.br  ' where order_id = 107;"
+                "update customer set email = '' where customer_id = 12;",
+                "", 1},
+        UmEmail{"TheAccountsEmailInAnotherCaseWithBlanks",
+                "update customer set email = '  Ana.Conceicao@Exemplo.COM.BR' where customer_id = 12;"
+                "update `order` set email = 'compras@exemplo.com.br' where order_id = 107;",
+                "", 1},
+        UmEmail{"AnEmailOfTwoCustomers", "", "update CLIENTES set EMAIL = 'Ana.Conceicao@exemplo.com.br ' where CODIGO = 3", 0}),
+    [](const ::testing::TestParamInfo<UmEmail>& info) { return std::string(info.param.nome); });
+
+// Another station importing order 101 (or another) of store 1 at the same
+// moment, on an attachment of its own in a thread of its own: its claim on the order is
 // held while its builder runs, for `segura`; it then writes its DAV, or gives
 // the order up.
 class OutraEstacao : public PedidosWebTest {
 protected:
-    std::future<DavImportado> outraImporta(std::chrono::milliseconds segura, bool desiste)
+    std::future<DavImportado> outraImporta(std::chrono::milliseconds segura, bool desiste, const QString& pedido = QStringLiteral("101"))
     {
         auto comecou = std::make_shared<std::promise<void>>();
         std::future<void> reservou = comecou->get_future();
-        std::future<DavImportado> feito = std::async(std::launch::async, [this, segura, desiste, comecou] {
+        std::future<DavImportado> feito = std::async(std::launch::async, [this, segura, desiste, comecou, pedido] {
             bool avisou = false;
             try {
                 TDMLocal estacao;
                 estacao.conecta(banco);
-                const OrigemDav origem{QStringLiteral("PEDIDO WEB"), 1, QStringLiteral("101"), HistoricoPedidoWeb(1, QStringLiteral("101"))};
+                const OrigemDav origem{QStringLiteral("PEDIDO WEB"), 1, pedido, HistoricoPedidoWeb(1, pedido)};
                 return ImportaDav(estacao, origem,
                                   [&]() -> std::optional<DavNovo> {
                                       comecou->set_value();
@@ -986,6 +1052,67 @@ TEST_F(OutraEstacao, AnOrderHeldThroughTheWaitIsRegistroEmUsoAndStaysForTheNextT
     EXPECT_EQ(importa(QStringLiteral("101")).davs, std::vector<int>{dela.numero});
     EXPECT_EQ(davsDo101(), 1);
     EXPECT_EQ(statusNaLoja(*loja, 101), QVariant(kStatusImportado));
+}
+
+// Order 108's claim names DAV 902 of an earlier build, deleted from VEXA
+// since, and another station meets that claim at the same moment as this
+// import: it points the claim at the order's other earlier DAV 903, or,
+// without one, writes the order's new DAV under a claim of its own. Once it
+// commits, this import takes that DAV and draws no number; when it rolls
+// back or gives up, this import does the same work itself. One DAV, no box.
+TEST_F(OutraEstacao, AClaimWhoseDavWasDeletedIsTakenOverOnceWhenTwoStationsMeetIt)
+{
+    enum class Outra { ApontaE903Comita, ApontaE903Desfaz, GravaDavNovo, Desiste };
+    const struct {
+        const char* nome;
+        Outra outra;
+    } casos[] = {{"re-pointed to 903, committed", Outra::ApontaE903Comita},
+                 {"re-pointed to 903, rolled back", Outra::ApontaE903Desfaz},
+                 {"no other DAV: a new DAV committed", Outra::GravaDavNovo},
+                 {"no other DAV: given up", Outra::Desiste}};
+    const QString historico = HistoricoPedidoWeb(1, QStringLiteral("108"));
+    const QString claim = QStringLiteral("select DAV from STORELINK_IMPORTACAO where ORIGEM = 'PEDIDO WEB' and LOJA = 1 and PEDIDO = '108'");
+    GaranteTabelaImportacao(dm);
+    TDMLocal outra;
+    outra.conecta(banco);
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const bool com903 = caso.outra == Outra::ApontaE903Comita || caso.outra == Outra::ApontaE903Desfaz;
+        sql(QStringLiteral("delete from STORELINK_IMPORTACAO"));
+        sql(QStringLiteral("delete from MOV where HISTORICO = :H"), {{QStringLiteral("H"), historico}});
+        for (int numero : {902, 903})
+            sql(QStringLiteral("insert into MOV (NUMERO, HISTORICO, STATUS, CODC) values (:N, :H, 'ABERTO', 1)"),
+                {{QStringLiteral("N"), numero}, {QStringLiteral("H"), historico}});
+        loja->sql(QStringLiteral("update `order` set order_status_id = 18 where order_id = 108;"));
+        ASSERT_EQ(importa(QStringLiteral("108"), StatusPedido::PagamentoConfirmado).davs, std::vector<int>{902});
+        loja->sql(QStringLiteral("update `order` set order_status_id = 18 where order_id = 108;"));
+        sql(QStringLiteral("delete from MOV where NUMERO in (%1)").arg(com903 ? QStringLiteral("902") : QStringLiteral("902, 903")));
+        const int contador = numDav();
+        caixas.shown.clear();
+
+        const auto importa108 = [&] { return importa(QStringLiteral("108"), StatusPedido::PagamentoConfirmado); };
+        ResultadoImportacao r;
+        int esperado = 903;
+        if (com903) {
+            platform::firebird::Transaction dela = outra.transacao();
+            dela.exec(QStringLiteral("update STORELINK_IMPORTACAO set DAV = 903 where ORIGEM = 'PEDIDO WEB' and LOJA = 1 and PEDIDO = '108'"));
+            std::future<bool> fim = comitaQuandoEsperar(dela, QStringLiteral("update STORELINK_IMPORTACAO"), caso.outra == Outra::ApontaE903Comita);
+            r = importa108();
+            EXPECT_TRUE(fim.get()) << "the import never waited for the other station";
+        } else {
+            std::future<DavImportado> importacao = outraImporta(std::chrono::milliseconds(500), caso.outra == Outra::Desiste, QStringLiteral("108"));
+            r = importa108();
+            const DavImportado daOutra = importacao.get();
+            esperado = caso.outra == Outra::GravaDavNovo ? daOutra.numero : contador + 1;
+        }
+        EXPECT_TRUE(caixas.shown.isEmpty()) << caixas.shown.join('\n').toStdString();
+        EXPECT_EQ(r.davs, std::vector<int>{esperado});
+        EXPECT_EQ(numDav(), com903 ? contador : contador + 1);
+        EXPECT_EQ(valor(QStringLiteral("select list(NUMERO) from MOV where HISTORICO = :H"), {{QStringLiteral("H"), historico}}).toString(),
+                  QString::number(esperado));
+        EXPECT_EQ(valor(claim).toInt(), esperado);
+        EXPECT_EQ(statusNaLoja(*loja, 108), QVariant(kStatusImportado));
+    }
 }
 
 // The receive tab as the shop uses it: list, pick a row, load, import.
@@ -1060,5 +1187,6 @@ TEST_F(PedidosWebTest, TheImportTabShowsTheStoresDecimalsWithACommaAndItsTextsAs
     EXPECT_EQ(celulas(*janela.DBGridItemPedido, {"product_id", "model", "name", "quantity", "price", "total"}),
               QStringList({"1", "1", "ARROZ TIPO 1 5KG", "1", "18,9", "18,9"}));
 }
+
 
 }  // namespace
