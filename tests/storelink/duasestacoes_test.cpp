@@ -11,6 +11,7 @@
 
 #include <array>
 #include <chrono>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -114,6 +115,23 @@ protected:
 
     // Each station reported only DAVs of the set, each at most once, and no
     // box but those allowed.
+    // Order 102 of stores 1 and 10, imported at once, one store at each
+    // station: its one DAV in each store, nothing else said; none when a
+    // store has no DAV or two of it.
+    std::optional<std::array<int, 2>> importamO102DasLojas1e10()
+    {
+        const std::array<QStringList, 2> saidas =
+            importamJuntas({QStringList{QStringLiteral("pedidos"), QStringLiteral("1")}, QStringList{QStringLiteral("pedidos"), QStringLiteral("10")}});
+        const std::vector<int> davs1 = davsDe(HistoricoPedidoWeb(1, QStringLiteral("102")));
+        const std::vector<int> davs10 = davsDe(HistoricoPedidoWeb(10, QStringLiteral("102")));
+        if (davs1.size() != 1 || davs10.size() != 1) {
+            ADD_FAILURE() << "order 102 has " << davs1.size() << " DAV(s) in store 1 and " << davs10.size() << " in store 10";
+            return std::nullopt;
+        }
+        soEsses(saidas, {davs1[0], davs10[0]}, {});
+        return std::array<int, 2>{davs1[0], davs10[0]};
+    }
+
     static void soEsses(const std::array<QStringList, 2>& saidas, const std::set<int>& davs, const QStringList& permitidas)
     {
         for (const QStringList& saida : saidas) {
@@ -183,17 +201,11 @@ TEST_F(DuasEstacoes, OneNewCustomerForTwoOrdersImportedAtOnce)
     ASSERT_TRUE(loja1.sql(QString::fromLatin1(soO102)));
     ASSERT_TRUE(loja10.sql(QString::fromLatin1(soO102)));
 
-    const std::array<QStringList, 2> saidas =
-        importamJuntas({QStringList{QStringLiteral("pedidos"), QStringLiteral("1")}, QStringList{QStringLiteral("pedidos"), QStringLiteral("10")}});
-
-    const std::vector<int> davs1 = davsDe(HistoricoPedidoWeb(1, QStringLiteral("102")));
-    const std::vector<int> davs10 = davsDe(HistoricoPedidoWeb(10, QStringLiteral("102")));
-    ASSERT_EQ(davs1.size(), 1u);
-    ASSERT_EQ(davs10.size(), 1u);
-    soEsses(saidas, {davs1[0], davs10[0]}, {});
+    const std::optional<std::array<int, 2>> davs = importamO102DasLojas1e10();
+    ASSERT_TRUE(davs);
     const QVariant cliente = valor(QStringLiteral("select CODIGO from CLIENTES where CPF = '12.345.678/0001-95'"));
     EXPECT_EQ(valor(QStringLiteral("select count(*) from CLIENTES where CPF = '12.345.678/0001-95'")).toInt(), 1);
-    for (int dav : {davs1[0], davs10[0]})
+    for (int dav : *davs)
         EXPECT_EQ(valor(QStringLiteral("select CODC from MOV where NUMERO = :N"), {{QStringLiteral("N"), dav}}), cliente) << dav;
 }
 
@@ -213,17 +225,11 @@ TEST_F(DuasEstacoes, OneCustomerForOnePersonsOrdersUnderDifferentKeysImportedAtO
     ASSERT_TRUE(loja10.sql(soO102 + QStringLiteral("update `order` set cnpj = '', cpf = '111.222.333-96' where order_id = 102;")));
     const int antes = valor(QStringLiteral("select count(*) from CLIENTES")).toInt();
 
-    const std::array<QStringList, 2> saidas =
-        importamJuntas({QStringList{QStringLiteral("pedidos"), QStringLiteral("1")}, QStringList{QStringLiteral("pedidos"), QStringLiteral("10")}});
-
-    const std::vector<int> davs1 = davsDe(HistoricoPedidoWeb(1, QStringLiteral("102")));
-    const std::vector<int> davs10 = davsDe(HistoricoPedidoWeb(10, QStringLiteral("102")));
-    ASSERT_EQ(davs1.size(), 1u);
-    ASSERT_EQ(davs10.size(), 1u);
-    soEsses(saidas, {davs1[0], davs10[0]}, {});
+    const std::optional<std::array<int, 2>> davs = importamO102DasLojas1e10();
+    ASSERT_TRUE(davs);
     EXPECT_EQ(valor(QStringLiteral("select count(*) from CLIENTES")).toInt(), antes + 1);
     const QVariant cliente = valor(QStringLiteral("select CODIGO from CLIENTES where CPF = '111.222.333-96'"));
-    for (int dav : {davs1[0], davs10[0]})
+    for (int dav : *davs)
         EXPECT_EQ(valor(QStringLiteral("select CODC from MOV where NUMERO = :N"), {{QStringLiteral("N"), dav}}), cliente) << dav;
 }
 
