@@ -5,6 +5,10 @@
 VEXA_FIREBIRD_HOME=/usr/lib/x86_64-linux-gnu/firebird/3.0
 VEXA_FIREBIRD_SERVER=/usr/sbin/firebird
 VEXA_PYTHON=/usr/bin/python3  # Debian's, which has python3-pyftpdlib
+# Where every Firebird 3 server and embedded engine of the machine writes its
+# messages ("bind errno = 98" and the like): Debian's build fixes the place,
+# and FIREBIRD does not move it. Each entry begins with the time.
+VEXA_FIREBIRD_LOG=/var/log/firebird/firebird3.0.log
 
 # Makes ROOT the root folder of a Firebird 3 server of its own: links to the
 # installed files looked up beside the configuration (messages, plugins), a

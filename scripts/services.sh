@@ -136,7 +136,7 @@ start_firebird() {
     kill "$(cat "$VEXA_TEST_DIR/firebird.pid")" 2>/dev/null || true
     rm -f "$VEXA_TEST_DIR/firebird.pid"
   done
-  vexa_not_started "the test Firebird server did not start" "$VEXA_TEST_DIR/firebird.log" "$root/firebird.log"
+  vexa_not_started "the test Firebird server did not start" "$VEXA_TEST_DIR/firebird.log" "$VEXA_FIREBIRD_LOG"
   return 1
 }
 
@@ -163,7 +163,7 @@ start_firebird_again() {
     vexa_alive firebird || break
     sleep 0.1
   done
-  vexa_not_started "the test Firebird server did not start again" "$VEXA_TEST_DIR/firebird.log" "$FIREBIRD/firebird.log"
+  vexa_not_started "the test Firebird server did not start again" "$VEXA_TEST_DIR/firebird.log" "$VEXA_FIREBIRD_LOG"
   return 1
 }
 
