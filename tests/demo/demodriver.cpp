@@ -11,8 +11,8 @@
 //   vexa_demo_driver certificado DATABASE    each certificate of the list chosen and
 //                                            "ATUALIZAR CERTIFICADO NO VEXA" pressed
 //   vexa_demo_driver catalogfix              the access code of the settings, the backup, the
-//                                            window's size, each tab's searches, the barcode
-//                                            tab's repairs
+//                                            window's size, each tab's searches, "Procurar
+//                                            Parcelas" fed, the barcode tab's repairs
 #include "fiscalbay/TDtm04.h"
 #include "fiscalbay/TFRZerarImportacao.h"
 #include "fiscalbay/TFrConsPDV.h"
@@ -27,6 +27,8 @@
 #include "certificado/TfrmPrincipal.h"
 #include "catalogfix/TDM.h"
 #include "catalogfix/TfrmPrincipal.h"
+#include "catalogfix/contasreceber.h"
+#include "reportoutput.h"
 #include "qttexts.h"
 #include "scripteddialogs.h"
 
@@ -194,6 +196,21 @@ int janelaCatalogfix(const QString& executavel)
     conta("estoque-m-negativo", buscaEstoque(dm, BuscaEstoque::NegativoM));
     conta("estoque-a-negativo", buscaEstoque(dm, BuscaEstoque::NegativoA));
     conta("grupo-vazio", buscaGrupos(dm, BuscaGrupo::GrupoVazio));
+
+    // "Procurar Parcelas" since the start of 2026 with "Alimentar Conta a
+    // Receber" ticked: what it inserted and which DAVs it left to check.
+    {
+        platform::NoProgress status;
+        platform::report::RecordingOutput saida;
+        dialogs.confirmAnswers = {true};
+        const std::optional<Rastreio> r = procurarParcelas(dm, dialogs, status, {QDate(2026, 1, 1), true, false}, saida,
+                                                           jobDeuPorConta(platform::report::Destination::Preview));
+        if (r) {
+            out << "parcelas: inseridas=" << r->inseridos.size() << " faltando=" << r->naoEncontrados << '\n';
+            for (const QString& dav : r->conferir)
+                out << "parcelas: conferir " << dav << '\n';
+        }
+    }
 
     // The barcode tab's repairs, each confirmed.
     for (void (TfrmPrincipal::*reparo)() : {&TfrmPrincipal::Formatar13Click, &TfrmPrincipal::ExcluirSemGtinClick,

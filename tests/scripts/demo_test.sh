@@ -214,6 +214,12 @@ check_catalogfix() {
     SELECT 'BARRA=' || COUNT(*) FROM BARRA WHERE CODBARRA = '7894000000012';" | awk NF)
   [ "$(echo $barcode)" = '901=7891000200017 902=0000000000902 903=0789100040001 BARRA=0 BARRA=1' ] ||
     fail "after the barcode repairs: $(echo $barcode)"
+  # "Procurar Parcelas": DAV 1002's third instalment has no receivable while
+  # its first two have; it is reported and the DAV left to check, nothing
+  # inserted.
+  grep -qx 'parcelas: inseridas=0 faltando=1' "$work/catalogfix.log" &&
+    grep -qx 'parcelas: conferir 1002' "$work/catalogfix.log" ||
+    fail "catalogfix's Procurar Parcelas: $(grep '^parcelas' "$work/catalogfix.log")"
   echo "catalogfix: backup in demo/backup; $(grep -c '^busca: ' "$work/catalogfix.log") searches with rows"
 }
 
