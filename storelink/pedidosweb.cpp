@@ -7,6 +7,7 @@
 #include "dialogs.h"
 #include "falha.h"
 #include "inifile.h"
+#include "totaisdav.h"
 #include "winpath.h"
 
 #include <QSqlField>
@@ -296,15 +297,14 @@ private:
         dav.cabecalho = {{QStringLiteral("DATAMOV"), dia},
                          {QStringLiteral("DATACOND"), dia},
                          {QStringLiteral("CONDPGTP"), QStringLiteral("ROMANEIO")},
-                         {QStringLiteral("VALORVENDA"), decimalWeb(campo("total"))},
                          {QStringLiteral("OBS"), campo("payment_method").toString()},
-                         {QStringLiteral("DESCONTO"), (Currency() - valorCupom).toString()},
-                         {QStringLiteral("ACRECDESCONT"), QStringLiteral("D")},
                          {QStringLiteral("OBS1"), tituloCupom.isEmpty() ? QStringLiteral("Compra sem Cupom de desconto")
                                                                         : QStringLiteral("Comprou com o Cupom: ") + tituloCupom},
                          {QStringLiteral("STATUS"), QStringLiteral("ABERTO")},
                          {QStringLiteral("COD_EMPRESA"), 1},
                          {QStringLiteral("HISTORICO"), origem().historico}};
+        // the coupon's value comes negative: the discount is its opposite
+        dav.cabecalho.insert(TotaisDav(Currency::fromVariant(campo("total")), Currency() - valorCupom));
         const auto coluna = [&](const char* nome) { return itens.titulos.indexOf(QLatin1String(nome)); };
         for (const QVariantList& item : itens.linhas)
             dav.itens.push_back({{QStringLiteral("CODP"), item.value(coluna("product_id")).toInt()},

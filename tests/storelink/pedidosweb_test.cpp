@@ -205,7 +205,10 @@ struct CasoImportacao {
     StatusPedido status;
     const char* cliente;   // CODC|NOMECLI of the header
     int novosClientes;
-    const char* cabecalho; // the values of the header that come from the order
+    // the values of the header that come from the order: VALORVENDA is the
+    // products' total, the coupon's discount added back to the order's total,
+    // which VR_DAV_LIQ holds
+    const char* cabecalho;
     int itens;
 };
 
@@ -213,15 +216,15 @@ TEST_F(PedidosWebTest, EachOrderBecomesADavWithItsCustomerAndItemsAndIsMarkedImp
 {
     const CasoImportacao casos[] = {
         {101, StatusPedido::AguardandoPagamento, "1|ANA BEATRIZ CONCEIÇÃO", 0,
-         "2024-03-01|2024-03-01|ROMANEIO|NULL|0|57.8000|Cartão de Crédito|0.0000|D|Compra sem Cupom de desconto|ABERTO|1", 2},
+         "2024-03-01|2024-03-01|ROMANEIO|NULL|0|57.8000|Cartão de Crédito|0.0000|D|Compra sem Cupom de desconto|ABERTO|1|57.8000", 2},
         {102, StatusPedido::AguardandoPagamento, "5|BRUNO LIMA", 1,
-         "2024-03-02|2024-03-02|ROMANEIO|NULL|0|18.9000|Cartão de Crédito|0.0000|D|Compra sem Cupom de desconto|ABERTO|1", 1},
+         "2024-03-02|2024-03-02|ROMANEIO|NULL|0|18.9000|Cartão de Crédito|0.0000|D|Compra sem Cupom de desconto|ABERTO|1|18.9000", 1},
         {104, StatusPedido::AguardandoPagamento, "6|MARIANA ALVES DE OLIVEIRA FIGUEIREDO ALBUQUER", 1,
-         "2024-03-03|2024-03-03|ROMANEIO|NULL|0|91.0000|Boleto Bancário|15.0000|D|Comprou com o Cupom: Natal|ABERTO|1", 3},
+         "2024-03-03|2024-03-03|ROMANEIO|NULL|0|106.0000|Boleto Bancário|15.0000|D|Comprou com o Cupom: Natal|ABERTO|1|91.0000", 3},
         {107, StatusPedido::AguardandoPagamento, "1|ANA BEATRIZ CONCEIÇÃO", 0,
-         "2024-03-06|2024-03-06|ROMANEIO|NULL|0|10.0000|Cartão de Crédito|0.0000|D|Compra sem Cupom de desconto|ABERTO|1", 1},
+         "2024-03-06|2024-03-06|ROMANEIO|NULL|0|10.0000|Cartão de Crédito|0.0000|D|Compra sem Cupom de desconto|ABERTO|1|10.0000", 1},
         {108, StatusPedido::PagamentoConfirmado, "7|PAULO REIS", 1,
-         "2024-03-07|2024-03-07|ROMANEIO|NULL|0|16.0000|Cartão de Crédito|0.0000|D|Compra sem Cupom de desconto|ABERTO|1", 1},
+         "2024-03-07|2024-03-07|ROMANEIO|NULL|0|16.0000|Cartão de Crédito|0.0000|D|Compra sem Cupom de desconto|ABERTO|1|16.0000", 1},
     };
     ASSERT_FALSE(loja->valor(QStringLiteral("select 1 from order_status where name = 'Importado para o Vexa'")).isValid());
     for (const CasoImportacao& caso : casos) {
@@ -238,7 +241,7 @@ TEST_F(PedidosWebTest, EachOrderBecomesADavWithItsCustomerAndItemsAndIsMarkedImp
         EXPECT_EQ(clientes(), antes + caso.novosClientes);
         EXPECT_EQ(mov(dav, QStringLiteral("CODC, NOMECLI")), QString::fromUtf8(caso.cliente));
         EXPECT_EQ(mov(dav, QStringLiteral("DATAMOV, DATACOND, CONDPGTP, DATAVENC, CODFUNC, VALORVENDA, OBS, DESCONTO, ACRECDESCONT, OBS1, "
-                                          "STATUS, COD_EMPRESA")),
+                                          "STATUS, COD_EMPRESA, VR_DAV_LIQ")),
                   QString::fromUtf8(caso.cabecalho));
         const QStringList linhas = itens(dav);
         EXPECT_EQ(linhas.size(), caso.itens);
