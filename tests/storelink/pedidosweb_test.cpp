@@ -261,6 +261,41 @@ TEST_F(PedidosWebTest, EachOrderBecomesADavWithItsCustomerAndItemsAndIsMarkedImp
                            "MARIANA ALVES DE OLIVEIRA FIGUEIREDO ALBUQUER|NULL"}));
 }
 
+// An order whose total has lines besides its products and its coupon (the
+// shipping): the DAV's products' total is its items' sum and the rest of the
+// way to the order's total is its discount ("D") or its addition ("A"), so
+// that the DAV's total is still the order's own.
+TEST_F(PedidosWebTest, AnOrderWithShippingHasItsItemsAsProductsTotalAndTheRestAsDiscountOrAddition)
+{
+    const struct {
+        int pedido;
+        int modelo;  // the fixture's order whose customer, items and coupon it has
+        const char* frete;
+        const char* total;
+        const char* cabecalho;  // VALORVENDA|DESCONTO|ACRECDESCONT|VR_DAV_LIQ
+    } casos[] = {
+        {130, 104, "10.0000", "101.0000", "106.0000|5.0000|D|101.0000"},  // coupon 15.00 less shipping 10.00
+        {131, 107, "8.0000", "18.0000", "10.0000|8.0000|A|18.0000"},      // shipping and no coupon
+        {132, 104, "15.0000", "106.0000", "106.0000|0.0000|D|106.0000"},  // shipping as large as the coupon
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.pedido);
+        ASSERT_TRUE(loja->sql(QStringLiteral("create temporary table modelo as select * from `order` where order_id = %2;"
+                                             "update modelo set order_id = %1, total = %4; insert into `order` select * from modelo;"
+                                             "insert into order_product (order_id, product_id, name, model, quantity, price, total) "
+                                             "select %1, product_id, name, model, quantity, price, total from order_product where order_id = %2;"
+                                             "insert into order_total (order_id, code, title, value, sort_order) "
+                                             "select %1, code, title, value, sort_order from order_total where order_id = %2 and code = 'coupon';"
+                                             "insert into order_total (order_id, code, title, value, sort_order) values (%1, 'shipping', 'Frete', %3, 2);")
+                                  .arg(caso.pedido)
+                                  .arg(caso.modelo)
+                                  .arg(QString::fromLatin1(caso.frete), QString::fromLatin1(caso.total))));
+        const ResultadoImportacao r = importa(QString::number(caso.pedido));
+        ASSERT_EQ(r.importados, 1) << caixas.shown.join('\n').toStdString();
+        EXPECT_EQ(mov(r.davs.at(0), QStringLiteral("VALORVENDA, DESCONTO, ACRECDESCONT, VR_DAV_LIQ")), QString::fromLatin1(caso.cabecalho));
+    }
+}
+
 TEST_F(PedidosWebTest, NewCustomersTakeTheShopsRecordAndACompanyItsCnpjStateRegistrationAndName)
 {
     importa(QStringLiteral("0"));
