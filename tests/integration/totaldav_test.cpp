@@ -64,6 +64,19 @@ protected:
         return r.davs.size() == 1 ? QString::number(r.davs.front()) : QString();
     }
 
+    // A copy of web order 107 (one item, 10.00, no coupon) as order 140,
+    // with 8.00 of shipping in its total, 18.00.
+    QString pedidoWebComFrete()
+    {
+        if (!loja->sql(QStringLiteral("create temporary table modelo as select * from `order` where order_id = 107;"
+                                      "update modelo set order_id = 140, total = 18; insert into `order` select * from modelo;"
+                                      "insert into order_product (order_id, product_id, name, model, quantity, price, total) "
+                                      "select 140, product_id, name, model, quantity, price, total from order_product where order_id = 107;"
+                                      "insert into order_total (order_id, code, title, value, sort_order) values (140, 'shipping', 'Frete', 8, 2);")))
+            return {};
+        return pedidoWeb(QStringLiteral("140"));
+    }
+
     QString vendaRestaurante(const QString& venda)
     {
         apontaLojaParaMySql(1, *restaurante);
@@ -104,19 +117,20 @@ protected:
     }
 
     // What the terminal holds of the pre-sale: VALOR_TOTAL, TOT_PROD and
-    // DESCONTO, and what its items come to once each item's share of the
-    // discount is off.
+    // DESCONTO or ACRESCIMO, and what its items come to once each item's
+    // share of the discount is off (or of the addition on).
     QStringList preVenda(const QString& dav)
     {
         const firebird::Params numero{{QStringLiteral("N"), dav.toInt()}};
         firebird::Transaction t(terminal, firebird::kReadOnly);
         firebird::Statement cabecalho =
-            t.exec(QStringLiteral("select VALOR_TOTAL, TOT_PROD, DESCONTO from PEDVENDA where NPED = :N"), numero);
+            t.exec(QStringLiteral("select VALOR_TOTAL, TOT_PROD, coalesce(DESCONTO, ACRESCIMO) from PEDVENDA where NPED = :N"), numero);
         if (!cabecalho.next())
             return {};
         QStringList valores{emReais(cabecalho.value(0)), emReais(cabecalho.value(1)), emReais(cabecalho.value(2))};
         firebird::Statement itens = t.exec(
-            QStringLiteral("select sum(VLTOT_PED_ITEM - coalesce(RATEIO_DESC, 0)) from PEDVENDA_PROD where NPED = :N"), numero);
+            QStringLiteral("select sum(VLTOT_PED_ITEM - coalesce(RATEIO_DESC, 0) + coalesce(RATEIO_ACRESC, 0)) from PEDVENDA_PROD "
+                          "where NPED = :N"), numero);
         itens.next();
         return valores << emReais(itens.value(0));
     }
@@ -142,11 +156,13 @@ protected:
     firebird::Attachment terminal;
 };
 
-// What an order prints as: "Tot. Produto", "Desc/Ac." and "Total da DAV".
+// What an order prints as: "Tot. Produto", "Desc/Ac." with its kind and
+// "Total da DAV".
 struct Totais {
     const char* produtos;
     const char* desconto;
     const char* total;
+    const char* tipo = "D";
 };
 
 // Each order, with and without a discount, is printed and exported with its
@@ -168,6 +184,7 @@ TEST_F(TotalDaDav, EachOrderPrintsAndGoesToTheTerminalWithItsOwnTotalAsTheAmount
          {"111,60", "5,00", "106,60"}},
         {"sales-force order 501, no discount, total_pedido 56.26", [&] { return pedidoFV(semDesconto); },
          {"56,26", "0,00", "56,26"}},
+        {"web order 140, shipping 8.00, no coupon, total 18.00", [&] { return pedidoWebComFrete(); }, {"10,00", "8,00", "18,00", "A"}},
         {"restaurant sale 11, total 28.90", [&] { return vendaRestaurante(QStringLiteral("11")); }, {"28,90", "0,00", "28,90"}},
     };
     QStringList davs;
@@ -185,7 +202,7 @@ TEST_F(TotalDaDav, EachOrderPrintsAndGoesToTheTerminalWithItsOwnTotalAsTheAmount
         const QList<report::RecordingOutput::Sent> pagina = ImprimeDav(davs[i]);
         ASSERT_EQ(pagina.size(), 1);
         const QStringList textos = pagina.first().document.textStrings();
-        for (const QString& texto : {QStringLiteral("Tot. Produto: ") + t.produtos, QStringLiteral("Desc/Ac.: ") + t.desconto + " D",
+        for (const QString& texto : {QStringLiteral("Tot. Produto: ") + t.produtos, QStringLiteral("Desc/Ac.: ") + t.desconto + ' ' + t.tipo,
                                      QStringLiteral("Total da DAV: ") + t.total})
             EXPECT_TRUE(textos.contains(texto)) << texto.toStdString() << "\n" << textos.join('\n').toStdString();
 
@@ -200,7 +217,7 @@ TEST_F(TotalDaDav, EachOrderPrintsAndGoesToTheTerminalWithItsOwnTotalAsTheAmount
         exporta(davs[i]);
         const QStringList terminalTem = preVenda(davs[i]);
         EXPECT_EQ(terminalTem, QStringList({t.total, t.produtos, t.desconto, t.total}));
-        std::printf("%s -> DAV %s; at the terminal VALOR_TOTAL, TOT_PROD, DESCONTO, items less their shares: %s\n",
+        std::printf("%s -> DAV %s; at the terminal VALOR_TOTAL, TOT_PROD, DESCONTO (ACRESCIMO), items with their shares: %s\n",
                     casos[i].pedido, qPrintable(davs[i]), qPrintable(terminalTem.join(QStringLiteral(" | "))));
     }
 }
