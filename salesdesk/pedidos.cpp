@@ -9,6 +9,7 @@
 #include "jsontexto.h"
 #include "sessao.h"
 #include "TDM.h"
+#include "totaisdav.h"
 
 #include <QRegularExpression>
 
@@ -156,8 +157,11 @@ const QString insereMovprod = QStringLiteral(
 firebird::Params cabecalho(const PedidoFV& p, int dav, int id, const QDateTime& momento)
 {
     const QString zero = QStringLiteral("0");
-    const QString total = decimalSql(quantiaObrigatoria(p.totalPedido, nomePedido(p), QStringLiteral("total do pedido")));
-    return {{QStringLiteral("ACRECDESCONT"), QStringLiteral("D")},
+    // total_pedido is what the customer pays: the discount is already off it
+    const QVariantMap totais = TotaisDav(quantiaObrigatoria(p.totalPedido, nomePedido(p), QStringLiteral("total do pedido")),
+                                         DecimalRecebido(p.totalDesconto));
+    const auto totalDav = [&](const QString& coluna) { return firebird::Param{coluna, totais.value(coluna)}; };
+    return {totalDav(QStringLiteral("ACRECDESCONT")),
             {QStringLiteral("COD_CAIXA"), 0},
             {QStringLiteral("COD_EMPRESA"), zero},
             {QStringLiteral("CODC"), codigoCliente(p)},
@@ -168,7 +172,7 @@ firebird::Params cabecalho(const PedidoFV& p, int dav, int id, const QDateTime& 
             {QStringLiteral("DATACOND"), momento.date()},
             {QStringLiteral("DATAMOV"), momento.date()},
             {QStringLiteral("DATAVENC"), momento.date()},
-            {QStringLiteral("DESCONTO"), decimalSql(DecimalRecebido(p.totalDesconto))},
+            totalDav(QStringLiteral("DESCONTO")),
             {QStringLiteral("DEUPOCONTA"), 0},
             {QStringLiteral("DIAS"), 0},
             {QStringLiteral("ENTREGAR"), QString()},
@@ -183,14 +187,14 @@ firebird::Params cabecalho(const PedidoFV& p, int dav, int id, const QDateTime& 
             {QStringLiteral("PORC_DESC"), 0},
             {QStringLiteral("QTDEPGTO"), zero},
             {QStringLiteral("STATUS"), QStringLiteral("ABERTO")},
-            {QStringLiteral("VALORVENDA"), total},
+            totalDav(QStringLiteral("VALORVENDA")),
             {QStringLiteral("VRTOTALDESCMAX"), 0},
             {QStringLiteral("PERC_COMISSAO"), zero},
             {QStringLiteral("ENV_CONTREC"), QString()},
             {QStringLiteral("VERSAO_DAV"), QString()},
             {QStringLiteral("VR_PAGO"), 0},
             {QStringLiteral("VR_TROCO"), 0},
-            {QStringLiteral("VR_DAV_LIQ"), total},
+            totalDav(QStringLiteral("VR_DAV_LIQ")),
             {QStringLiteral("IP_MAQUINA"), QString()},
             {QStringLiteral("NOME_MAQUINA"), QString()},
             {QStringLiteral("CODUSU_LIBE"), zero},
@@ -208,6 +212,9 @@ firebird::Params item(const PedidoFV& p, const ItemPedido& i, int codlanc, int d
     const auto quantia = [&](const QString& texto, const char* nome) {
         return decimalSql(quantiaObrigatoria(texto, onde, QString::fromUtf8(nome)));
     };
+    // Total_liquido has the item's discount off; the DAV's item carries its
+    // value before it, as the header's products' total does.
+    const Currency bruto = quantiaObrigatoria(i.totalLiquido, onde, QStringLiteral("total")) + DecimalRecebido(i.descValor);
     return {{QStringLiteral("CODLANC"), codlanc},
             {QStringLiteral("CONFIRMA"), QVariant()},
             {QStringLiteral("CFOPPRODUTO"), QStringLiteral("5102")},
@@ -232,7 +239,7 @@ firebird::Params item(const PedidoFV& p, const ItemPedido& i, int codlanc, int d
             {QStringLiteral("SOMADESCONTO"), 0},
             {QStringLiteral("SOMATOTAL"), 0},
             {QStringLiteral("VAL_DESC"), 0},
-            {QStringLiteral("VALORTOTAL"), quantia(i.totalLiquido, "total")},
+            {QStringLiteral("VALORTOTAL"), decimalSql(bruto)},
             {QStringLiteral("VALORUNIT"), quantia(i.valor, "valor unitário")},
             {QStringLiteral("VAL_COMISSAO"), 0},
             {QStringLiteral("NSERIE_PROD"), QString()},
@@ -401,8 +408,10 @@ QList<ItemPedido> LerItens(const QStringList& linhas)
             atual.valor = Valor_Linha_Json(linha);
             valor = DecimalRecebido(atual.valor);
         }
-        if (tem("desc_Valor"))
-            atual.percentualDesconto = PercentualDesconto(DecimalRecebido(Valor_Linha_Json(linha)), valor, qtde);
+        if (tem("desc_Valor")) {
+            atual.descValor = Valor_Linha_Json(linha);
+            atual.percentualDesconto = PercentualDesconto(DecimalRecebido(atual.descValor), valor, qtde);
+        }
         if (tem("Total_liquido")) {
             atual.totalLiquido = Valor_Linha_Json(linha);
             itens << atual;

@@ -36,8 +36,9 @@ struct ItemPedido {
     QString descricao;     // "Descriçao"
     QString qtde;          // "Qtde", as received
     QString valor;         // "Valor": the unit price as received
+    QString descValor;     // desc_Valor: the item's discount, as received
     shared::Currency percentualDesconto;  // the discount as a percentage
-    QString totalLiquido;  // "Total_Liquido", as received
+    QString totalLiquido;  // "Total_Liquido", as received: after the discount
 
     // "Desconto": the percentage as "###0.00" with a comma.
     QString desconto() const;

@@ -7,6 +7,7 @@
 #include "dialogs.h"
 #include "falha.h"
 #include "inifile.h"
+#include "totaisdav.h"
 #include "winpath.h"
 
 #include <QSqlField>
@@ -277,35 +278,40 @@ private:
         }
     }
 
-    // Coupon title and value of the order (empty and 0 without a coupon).
-    std::pair<QString, Currency> cupom()
+    // The title of the order's coupon (empty without a coupon). Its value
+    // is in the order's total, as its shipping is.
+    QString tituloCupom()
     {
-        QSqlQuery q = web_.executa(QStringLiteral("select title, value from order_total where order_id = :PEDIDO and code = 'coupon'"),
+        QSqlQuery q = web_.executa(QStringLiteral("select title from order_total where order_id = :PEDIDO and code = 'coupon'"),
                                    {{QStringLiteral("PEDIDO"), id_}});
-        if (!q.next())
-            return {QString(), Currency()};
-        return {q.value(0).toString(), Currency::fromVariant(q.value(1))};
+        return q.next() ? q.value(0).toString() : QString();
     }
 
     // The order's header and items; its number comes when it is written.
     DavNovo davDoPedido(const ClienteDav& cliente, const Tabela& itens)
     {
-        const auto [tituloCupom, valorCupom] = cupom();
+        const QString cupom = tituloCupom();
         const QVariant dia = dataWeb(campo("date_added"));
         DavNovo dav{0, cliente, {}, {}};
         dav.cabecalho = {{QStringLiteral("DATAMOV"), dia},
                          {QStringLiteral("DATACOND"), dia},
                          {QStringLiteral("CONDPGTP"), QStringLiteral("ROMANEIO")},
-                         {QStringLiteral("VALORVENDA"), decimalWeb(campo("total"))},
                          {QStringLiteral("OBS"), campo("payment_method").toString()},
-                         {QStringLiteral("DESCONTO"), (Currency() - valorCupom).toString()},
-                         {QStringLiteral("ACRECDESCONT"), QStringLiteral("D")},
-                         {QStringLiteral("OBS1"), tituloCupom.isEmpty() ? QStringLiteral("Compra sem Cupom de desconto")
-                                                                        : QStringLiteral("Comprou com o Cupom: ") + tituloCupom},
+                         {QStringLiteral("OBS1"), cupom.isEmpty() ? QStringLiteral("Compra sem Cupom de desconto")
+                                                                  : QStringLiteral("Comprou com o Cupom: ") + cupom},
                          {QStringLiteral("STATUS"), QStringLiteral("ABERTO")},
                          {QStringLiteral("COD_EMPRESA"), 1},
                          {QStringLiteral("HISTORICO"), origem().historico}};
         const auto coluna = [&](const char* nome) { return itens.titulos.indexOf(QLatin1String(nome)); };
+        // The products' total is the items' sum; the order's total has the
+        // coupon off it and its shipping on it, so what lies between the two
+        // is the DAV's discount (or, when the shipping is the larger, its
+        // addition).
+        Currency produtos;
+        for (const QVariantList& item : itens.linhas)
+            produtos = produtos + Currency::fromVariant(item.value(coluna("total")));
+        const Currency total = Currency::fromVariant(campo("total"));
+        dav.cabecalho.insert(TotaisDav(total, produtos - total));
         for (const QVariantList& item : itens.linhas)
             dav.itens.push_back({{QStringLiteral("CODP"), item.value(coluna("product_id")).toInt()},
                                  {QStringLiteral("QTDEMOV"), decimalWeb(item.value(coluna("quantity")))},

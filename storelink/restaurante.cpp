@@ -10,6 +10,7 @@
 #include "frenteloja.h"
 #include "pedidosweb.h"
 #include "tabauxiliar.h"
+#include "totaisdav.h"
 #include "TDMLocal.h"
 #include "TDMWeb.h"
 
@@ -360,13 +361,11 @@ DavNovo davDaVenda(const ClienteDav& cliente, const Venda& venda, const std::vec
     dav.cabecalho = {{QStringLiteral("DATAMOV"), venda.data},
                      {QStringLiteral("DATACOND"), venda.data},
                      {QStringLiteral("CONDPGTP"), QStringLiteral("VENDA")},
-                     {QStringLiteral("VALORVENDA"), decimalWeb(venda.total)},
-                     {QStringLiteral("DESCONTO"), 0},
-                     {QStringLiteral("ACRECDESCONT"), QStringLiteral("D")},
                      {QStringLiteral("OBS1"), QStringLiteral("Compra sem Cupom de desconto")},
                      {QStringLiteral("STATUS"), QStringLiteral("FECHADO")},
                      {QStringLiteral("COD_EMPRESA"), 1},
                      {QStringLiteral("HISTORICO"), HistoricoVendaRest(venda.nvenda)}};
+    dav.cabecalho.insert(TotaisDav(Currency::fromVariant(venda.total), Currency()));
     for (const ItemVenda& item : itens) {
         int codigo = 0;
         try {

@@ -13,10 +13,11 @@
 
 // quoteprint started without arguments on the VEXA database of the test
 // installation (`banco`, as CONF.INI names it), its form shown, the DAV
-// printed with "Gerar PDF" into a folder under `pastaBase`; the text of the
-// PDF copy ("" after a failure, which is reported).
-inline QString ImprimeDavEmPdf(const QString& pastaBase, const QString& dav,
-                               const QString& banco = QStringLiteral("C:\\VEXA\\DADOS\\VEXA.FDB"))
+// printed "Impressão simples" to the preview, or "Impressão dupla" with
+// "Gerar PDF" into the folder `pastaPdf` when one is given; what went out to
+// the preview (nothing after a failure, which is reported).
+inline QList<platform::report::RecordingOutput::Sent> ImprimeDav(const QString& dav, const QString& pastaPdf = {},
+                                                                 const QString& banco = QStringLiteral("C:\\VEXA\\DADOS\\VEXA.FDB"))
 {
     platform::ScriptedDialogs caixas;
     quoteprint::TDM impressao(caixas);
@@ -30,13 +31,11 @@ inline QString ImprimeDavEmPdf(const QString& pastaBase, const QString& dav,
     }
     platform::report::RecordingOutput saida;
     platform::RecordingShell shell;
-    const QString pasta = pastaBase + QStringLiteral("/pdf");
-    QDir().mkpath(pasta);
     quoteprint::PrintServices servicos{
         .dialogs = caixas,
         .output = saida,
         .shell = shell,
-        .chooseFolder = [&] { return pasta; },
+        .chooseFolder = [&] { return pastaPdf; },
         .chooseOutput =
             [](const QString& title) {
                 platform::report::Job job;
@@ -45,8 +44,20 @@ inline QString ImprimeDavEmPdf(const QString& pastaBase, const QString& dav,
                 return std::optional<platform::report::Job>(job);
             },
     };
-    const quoteprint::PrintOutcome fim = quoteprint::printDav(impressao, {dav, false, true}, servicos);
+    const quoteprint::PrintOutcome fim = quoteprint::printDav(impressao, {dav, pastaPdf.isEmpty(), !pastaPdf.isEmpty()}, servicos);
     EXPECT_EQ(fim, quoteprint::PrintOutcome::Done) << caixas.shown.join('\n').toStdString();
     EXPECT_TRUE(caixas.shown.isEmpty()) << caixas.shown.join('\n').toStdString();
+    return saida.sent;
+}
+
+// The DAV printed with "Gerar PDF" into a folder under `pastaBase`
+// (ImprimeDav); the text of the PDF copy ("" after a failure, which is
+// reported).
+inline QString ImprimeDavEmPdf(const QString& pastaBase, const QString& dav,
+                               const QString& banco = QStringLiteral("C:\\VEXA\\DADOS\\VEXA.FDB"))
+{
+    const QString pasta = pastaBase + QStringLiteral("/pdf");
+    QDir().mkpath(pasta);
+    ImprimeDav(dav, pasta, banco);
     return pdfText(pasta + QStringLiteral("/DAV ") + dav + QStringLiteral(".PDF"));
 }

@@ -1,10 +1,8 @@
 // Both programs have a TDM.h: each is named by its folder before the
 // salesdesk fixture includes its own.
 #include "impressaodav.h"
-#include "salesdesk/TDM.h"
+#include "pedidofv.h"
 
-#include "pedidos.h"
-#include "pedidosfake.h"
 #include "salesdesktest.h"
 
 #include <QLocale>
@@ -24,25 +22,11 @@ protected:
     void SetUp() override
     {
         SalesdeskTest::SetUp();
-        dm->executa("update EMPRESA set FV_IDEMPRESA = '12'");
-        sessao.idEmpresa = "12";
-        dm->Verif_TabAuxiliar("FV_DTSIC_PEDIDO", "ATUALIZAÇÃO PEDIDO FV", "2026-06-01 00:00:00", "ADICIONAR");
+        EmpresaDaLojaNoServico(*dm, sessao);
         installation.setConf("DADOS", "Caminho_Dados", "C:\\VEXA\\DADOS\\VEXA.FDB");
     }
 
-    // The "Importar Pedidos" run: fetch, then import; the DAV number written
-    // for the order.
-    QString importa(const PedidoFake& pedido)
-    {
-        servico.adiciona(pedido);
-        salesdesk::ContextoFV c = contexto();
-        salesdesk::ListaPedidos lista;
-        const salesdesk::OpcoesBusca opcoes{true, 2, QDateTime::fromString("2026-06-02 08:00:00", "yyyy-MM-dd HH:mm:ss")};
-        salesdesk::Buscar_Pedidos(c, lista, opcoes);
-        const salesdesk::ResultadoImportacao r = salesdesk::Importar_Pedido(c, lista, opcoes);
-        EXPECT_EQ(r.importados, 1) << tela.join('\n').toStdString();
-        return valor("select NUMERO from MOV where NDAV_FVENDA = :PEDIDO", {{"PEDIDO", pedido.id}});
-    }
+    QString importa(const PedidoFake& pedido) { return ImportaPedidoFV(contexto(), servico, pedido); }
 
     PedidosFake servico{fake};
 };

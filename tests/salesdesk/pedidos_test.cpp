@@ -80,17 +80,17 @@ TEST_F(PedidosTest, TheFixtureOrdersBecomeDavsWithTheirItemsAndAreMarkedAtTheSer
     EXPECT_EQ(linhas("select NUMERO, NDAV_FVENDA, FV_PEDIDO, CODC, CODFUNC, VALORVENDA, VR_DAV_LIQ, DESCONTO, OBS, OBS1, "
                      "STATUS, CONDPGTP from MOV where NDAV_FVENDA is not null order by NUMERO"),
               QStringList({dav(1) + "|501|501|1|2|56.2600|56.2600|0.0000|FormaPGTO: DINHEIRO|Parcelas: 1x|ABERTO|ROMANEIO",
-                           dav(2) + "|502|502|2|3|106.6000|106.6000|5.0000|FormaPGTO: BOLETO|Parcelas: 3x|ABERTO|ROMANEIO",
+                           dav(2) + "|502|502|2|3|111.6000|106.6000|5.0000|FormaPGTO: BOLETO|Parcelas: 3x|ABERTO|ROMANEIO",
                            dav(3) + "|503|503|1|2|4.8000|4.8000|0.0000|FormaPGTO: PIX|Parcelas: 1x|ABERTO|ROMANEIO",
-                           dav(4) + "|504|504|2|3|0.0000|0.0000|1.0000|FormaPGTO: DINHEIRO|Parcelas: 1x|ABERTO|ROMANEIO"}));
+                           dav(4) + "|504|504|2|3|1.0000|0.0000|1.0000|FormaPGTO: DINHEIRO|Parcelas: 1x|ABERTO|ROMANEIO"}));
     EXPECT_EQ(linhas("select CODLANC, NUMERO, CODP, QTDEMOV, VALORUNIT, VALORTOTAL, DESCMAX, CFOPPRODUTO from MOVPROD "
                      "where NUMERO in (select NUMERO from MOV where NDAV_FVENDA is not null) order by CODLANC"),
               QStringList({chave(1) + '|' + dav(1) + "|1|2.0000|18.9000|37.8000|0.0000|5102",
                            chave(2) + '|' + dav(1) + "|2|3.0000|5.4900|16.4700|0.0000|5102",
                            chave(3) + '|' + dav(1) + "|8|1.0000|1.9900|1.9900|0.0000|5102",
-                           chave(4) + '|' + dav(2) + "|3|4.0000|27.9000|106.6000|4.4803|5102",
+                           chave(4) + '|' + dav(2) + "|3|4.0000|27.9000|111.6000|4.4803|5102",
                            chave(5) + '|' + dav(3) + "|5|0.5000|9.6000|4.8000|0.0000|5102",
-                           chave(6) + '|' + dav(4) + "|4|0.0000|8.5000|0.0000|0.0000|5102"}));
+                           chave(6) + '|' + dav(4) + "|4|0.0000|8.5000|1.0000|0.0000|5102"}));
     EXPECT_EQ(valor("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_DAV'"), dav(4));
     EXPECT_EQ(valor("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_VERIF'"), dav(2));
     EXPECT_EQ(valor("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_MOVPROD'"), chave(6));
@@ -111,10 +111,10 @@ TEST_F(PedidosTest, TheHeaderAndItemsCutTheTextsAndKeepTheAmountsExact)
                                 {{"4", descricao, "2", "75,50", "0.25", "150.75"}}});
     importa();
     EXPECT_EQ(linhas("select NOMECLI, VALORVENDA, VR_DAV_LIQ, DESCONTO from MOV where NDAV_FVENDA = 700"),
-              QStringList({nome.left(45).trimmed() + "|150.7500|150.7500|0.2500"}));
-    EXPECT_EQ(linhas("select NOMECLI, DESCRICAO, VALORUNIT, DESCMAX from MOVPROD where NUMERO = "
+              QStringList({nome.left(45).trimmed() + "|151.0000|150.7500|0.2500"}));
+    EXPECT_EQ(linhas("select NOMECLI, DESCRICAO, VALORUNIT, DESCMAX, VALORTOTAL from MOVPROD where NUMERO = "
                      "(select NUMERO from MOV where NDAV_FVENDA = 700)"),
-              QStringList({nome.left(40).trimmed() + '|' + descricao.left(60).trimmed() + "|75.5000|0.1656"}));
+              QStringList({nome.left(40).trimmed() + '|' + descricao.left(60).trimmed() + "|75.5000|0.1656|151.0000"}));
 }
 
 struct FalhaItens {

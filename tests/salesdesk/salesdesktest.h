@@ -22,9 +22,20 @@ public:
     void status(const QString& text) override { texts << text; }
 };
 
+// Points salesdesk's settings of the installation at the HTTPS fake of the
+// sales-force service: both base addresses and the connection check, the
+// fake's CA trusted, the bearer token given.
+inline void ApontaSalesdeskParaFake(TestInstallation& installation, const HttpsFake& fake, const QString& token)
+{
+    installation.setSetting("HTTP", "ArquivoCA", TestCa::instance().caFile);
+    installation.setSetting("salesdesk", "EnderecoREST", fake.baseUrl());
+    installation.setSetting("salesdesk", "EnderecoPHP", fake.baseUrl() + "/");
+    installation.setSetting("salesdesk", "TokenBearer", token);
+    installation.setSetting("salesdesk", "EnderecoVerificaConexao", fake.baseUrl() + "/");
+}
+
 // A salesdesk run against a fresh VEXA database and the HTTPS fake of the
-// sales-force service: both base addresses and the connection check point at
-// the fake, whose CA the client trusts through the settings.
+// sales-force service (ApontaSalesdeskParaFake).
 class SalesdeskTest : public ::testing::Test {
 protected:
     // A token made for this run: the tests look for it where it must never
@@ -33,11 +44,7 @@ protected:
 
     void SetUp() override
     {
-        installation.setSetting("HTTP", "ArquivoCA", TestCa::instance().caFile);
-        installation.setSetting("salesdesk", "EnderecoREST", fake.baseUrl());
-        installation.setSetting("salesdesk", "EnderecoPHP", fake.baseUrl() + "/");
-        installation.setSetting("salesdesk", "TokenBearer", token);
-        installation.setSetting("salesdesk", "EnderecoVerificaConexao", fake.baseUrl() + "/");
+        ApontaSalesdeskParaFake(installation, fake, token);
         sessao.aoMostrar = [this](const QString& line) { tela << line; };
         database = installation.makeDatabase("vexa", installation.root() + "/c/VEXA/DADOS/VEXA.FDB");
         dm = std::make_unique<salesdesk::TDM>(sessao, &status);

@@ -205,7 +205,10 @@ struct CasoImportacao {
     StatusPedido status;
     const char* cliente;   // CODC|NOMECLI of the header
     int novosClientes;
-    const char* cabecalho; // the values of the header that come from the order
+    // the values of the header that come from the order: VALORVENDA is the
+    // products' total, the coupon's discount added back to the order's total,
+    // which VR_DAV_LIQ holds
+    const char* cabecalho;
     int itens;
 };
 
@@ -213,15 +216,15 @@ TEST_F(PedidosWebTest, EachOrderBecomesADavWithItsCustomerAndItemsAndIsMarkedImp
 {
     const CasoImportacao casos[] = {
         {101, StatusPedido::AguardandoPagamento, "1|ANA BEATRIZ CONCEIÇÃO", 0,
-         "2024-03-01|2024-03-01|ROMANEIO|NULL|0|57.8000|Cartão de Crédito|0.0000|D|Compra sem Cupom de desconto|ABERTO|1", 2},
+         "2024-03-01|2024-03-01|ROMANEIO|NULL|0|57.8000|Cartão de Crédito|0.0000|D|Compra sem Cupom de desconto|ABERTO|1|57.8000", 2},
         {102, StatusPedido::AguardandoPagamento, "5|BRUNO LIMA", 1,
-         "2024-03-02|2024-03-02|ROMANEIO|NULL|0|18.9000|Cartão de Crédito|0.0000|D|Compra sem Cupom de desconto|ABERTO|1", 1},
+         "2024-03-02|2024-03-02|ROMANEIO|NULL|0|18.9000|Cartão de Crédito|0.0000|D|Compra sem Cupom de desconto|ABERTO|1|18.9000", 1},
         {104, StatusPedido::AguardandoPagamento, "6|MARIANA ALVES DE OLIVEIRA FIGUEIREDO ALBUQUER", 1,
-         "2024-03-03|2024-03-03|ROMANEIO|NULL|0|91.0000|Boleto Bancário|15.0000|D|Comprou com o Cupom: Natal|ABERTO|1", 3},
+         "2024-03-03|2024-03-03|ROMANEIO|NULL|0|106.0000|Boleto Bancário|15.0000|D|Comprou com o Cupom: Natal|ABERTO|1|91.0000", 3},
         {107, StatusPedido::AguardandoPagamento, "1|ANA BEATRIZ CONCEIÇÃO", 0,
-         "2024-03-06|2024-03-06|ROMANEIO|NULL|0|10.0000|Cartão de Crédito|0.0000|D|Compra sem Cupom de desconto|ABERTO|1", 1},
+         "2024-03-06|2024-03-06|ROMANEIO|NULL|0|10.0000|Cartão de Crédito|0.0000|D|Compra sem Cupom de desconto|ABERTO|1|10.0000", 1},
         {108, StatusPedido::PagamentoConfirmado, "7|PAULO REIS", 1,
-         "2024-03-07|2024-03-07|ROMANEIO|NULL|0|16.0000|Cartão de Crédito|0.0000|D|Compra sem Cupom de desconto|ABERTO|1", 1},
+         "2024-03-07|2024-03-07|ROMANEIO|NULL|0|16.0000|Cartão de Crédito|0.0000|D|Compra sem Cupom de desconto|ABERTO|1|16.0000", 1},
     };
     ASSERT_FALSE(loja->valor(QStringLiteral("select 1 from order_status where name = 'Importado para o Vexa'")).isValid());
     for (const CasoImportacao& caso : casos) {
@@ -238,7 +241,7 @@ TEST_F(PedidosWebTest, EachOrderBecomesADavWithItsCustomerAndItemsAndIsMarkedImp
         EXPECT_EQ(clientes(), antes + caso.novosClientes);
         EXPECT_EQ(mov(dav, QStringLiteral("CODC, NOMECLI")), QString::fromUtf8(caso.cliente));
         EXPECT_EQ(mov(dav, QStringLiteral("DATAMOV, DATACOND, CONDPGTP, DATAVENC, CODFUNC, VALORVENDA, OBS, DESCONTO, ACRECDESCONT, OBS1, "
-                                          "STATUS, COD_EMPRESA")),
+                                          "STATUS, COD_EMPRESA, VR_DAV_LIQ")),
                   QString::fromUtf8(caso.cabecalho));
         const QStringList linhas = itens(dav);
         EXPECT_EQ(linhas.size(), caso.itens);
@@ -256,6 +259,41 @@ TEST_F(PedidosWebTest, EachOrderBecomesADavWithItsCustomerAndItemsAndIsMarkedImp
                            "2|3.0000|10.0000|30.0000|30.0000|FEIJAO CARIOCA 1KG|6|0|MARIANA ALVES DE OLIVEIRA FIGUEIREDO ALBUQUER|NULL",
                            "5|2.0000|19.1000|38.2000|38.2000|CAFE TORRADO E MOIDO TRADICIONAL EMBALAGEM A VACUO PACOTE 50|6|0|"
                            "MARIANA ALVES DE OLIVEIRA FIGUEIREDO ALBUQUER|NULL"}));
+}
+
+// An order whose total has lines besides its products and its coupon (the
+// shipping): the DAV's products' total is its items' sum and the rest of the
+// way to the order's total is its discount ("D") or its addition ("A"), so
+// that the DAV's total is still the order's own.
+TEST_F(PedidosWebTest, AnOrderWithShippingHasItsItemsAsProductsTotalAndTheRestAsDiscountOrAddition)
+{
+    const struct {
+        int pedido;
+        int modelo;  // the fixture's order whose customer, items and coupon it has
+        const char* frete;
+        const char* total;
+        const char* cabecalho;  // VALORVENDA|DESCONTO|ACRECDESCONT|VR_DAV_LIQ
+    } casos[] = {
+        {130, 104, "10.0000", "101.0000", "106.0000|5.0000|D|101.0000"},  // coupon 15.00 less shipping 10.00
+        {131, 107, "8.0000", "18.0000", "10.0000|8.0000|A|18.0000"},      // shipping and no coupon
+        {132, 104, "15.0000", "106.0000", "106.0000|0.0000|D|106.0000"},  // shipping as large as the coupon
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.pedido);
+        ASSERT_TRUE(loja->sql(QStringLiteral("create temporary table modelo as select * from `order` where order_id = %2;"
+                                             "update modelo set order_id = %1, total = %4; insert into `order` select * from modelo;"
+                                             "insert into order_product (order_id, product_id, name, model, quantity, price, total) "
+                                             "select %1, product_id, name, model, quantity, price, total from order_product where order_id = %2;"
+                                             "insert into order_total (order_id, code, title, value, sort_order) "
+                                             "select %1, code, title, value, sort_order from order_total where order_id = %2 and code = 'coupon';"
+                                             "insert into order_total (order_id, code, title, value, sort_order) values (%1, 'shipping', 'Frete', %3, 2);")
+                                  .arg(caso.pedido)
+                                  .arg(caso.modelo)
+                                  .arg(QString::fromLatin1(caso.frete), QString::fromLatin1(caso.total))));
+        const ResultadoImportacao r = importa(QString::number(caso.pedido));
+        ASSERT_EQ(r.importados, 1) << caixas.shown.join('\n').toStdString();
+        EXPECT_EQ(mov(r.davs.at(0), QStringLiteral("VALORVENDA, DESCONTO, ACRECDESCONT, VR_DAV_LIQ")), QString::fromLatin1(caso.cabecalho));
+    }
 }
 
 TEST_F(PedidosWebTest, NewCustomersTakeTheShopsRecordAndACompanyItsCnpjStateRegistrationAndName)

@@ -84,9 +84,9 @@ TEST_F(Restaurante, ASaleWithAnUnknownProductBecomesADavAndAPreSale)
     EXPECT_EQ(contagem(QStringLiteral("CLIENTES")), clientes);
 
     EXPECT_EQ(linhas(QStringLiteral("select CODC, NOMECLI, DATAMOV, DATACOND, CONDPGTP, DATAVENC, CODFUNC, VALORVENDA, DESCONTO, "
-                                    "ACRECDESCONT, OBS1, STATUS, COD_EMPRESA from MOV where NUMERO = 1003")),
+                                    "ACRECDESCONT, OBS1, STATUS, COD_EMPRESA, VR_DAV_LIQ from MOV where NUMERO = 1003")),
               QStringList{QStringLiteral("1|ANA BEATRIZ CONCEIÇÃO|2024-03-02|2024-03-02|VENDA|NULL|0|20.0000|0.0000|D|"
-                                         "Compra sem Cupom de desconto|FECHADO|1")});
+                                         "Compra sem Cupom de desconto|FECHADO|1|20.0000")});
     const QString suco = QStringLiteral("SUCO DE LARANJA NATURAL 300ML COM GELO E HORTELA SERVIDO NA JARRA GRAN");
     EXPECT_EQ(linhas(QStringLiteral("select CODP, QTDEMOV, VALORUNIT, VALORTOTAL, SOMATOTAL, DESCRICAO, DATAMOV, CODCLI, NOMECLI, "
                                     "CODFUNC from MOVPROD where NUMERO = 1003 order by CODLANC")),
