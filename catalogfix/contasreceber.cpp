@@ -461,7 +461,7 @@ std::optional<QString> igualDoCliente(Transaction& t, const QVariant& codc, cons
                                                        {QStringLiteral("DATA"), parcela.value(QStringLiteral("DATA"))}});
         if (!igual.empty()) {
             const QString nota = igual.front().text(QStringLiteral("NNOTA"));
-            return QStringLiteral("[ CONFERIR À MÃO: o cliente tem valor e vencimento iguais em %1, nota %2 ]")
+            return QStringLiteral("[ CONFERIR À MÃO: mesmo valor e vencimento em %1, nota %2 ]")
                 .arg(QLatin1String(livro), nota.isEmpty() ? QStringLiteral("sem número") : nota);
         }
     }
@@ -484,10 +484,9 @@ std::map<int, QString> retencoes(Transaction& t, const shared::DavLancado& lanca
     if (retida.empty() && auditoria == lancado.deOutroCliente.end())
         return retida;
     const QString porQue = auditoria != lancado.deOutroCliente.end()
-                               ? QStringLiteral("[ CONFERIR À MÃO: auditoria da nota %1 em nome de %2 ]")
-                                     .arg(auditoria->linha.text(QStringLiteral("NNOTA")),
-                                          auditoria->linha.text(QStringLiteral("NOMECLI")).left(31))
-                               : QStringLiteral("[ CONFERIR À MÃO: outra parcela da DAV tem valor e vencimento iguais no cliente ]");
+                               ? QStringLiteral("[ CONFERIR À MÃO: auditoria em nome de %1 ]")
+                                     .arg(auditoria->linha.text(QStringLiteral("NOMECLI")).left(25))
+                               : QStringLiteral("[ CONFERIR À MÃO: outra parcela da DAV tem mesmo valor e vencimento ]");
     for (const Row& parcela : parcelas)
         retida.try_emplace(nreg(parcela), porQue);
     return retida;

@@ -1,0 +1,79 @@
+#include "davlancado.h"
+#include "testenv.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+// DAV 7001 of customer 40, ANA BEATRIZ CONCEIÇÃO, and one more row that
+// carries its number (or not): where the row lands in what VEXA booked of
+// the DAV, and whether VEXA took the DAV on.
+struct CasoLancado {
+    const char* nome;
+    const char* linha;
+    const char* onde;  // "cliente", "outro" or "" (not a row of the DAV at all)
+    bool assumido;
+};
+
+void PrintTo(const CasoLancado& c, std::ostream* os) { *os << c.nome; }
+
+class DavLancado : public ::testing::TestWithParam<CasoLancado> {};
+
+TEST_P(DavLancado, SortsTheRowsByTheDavsCustomer)
+{
+    const CasoLancado& c = GetParam();
+    TestInstallation inst;
+    firebird::Attachment db;
+    db.open(inst.makeDatabase(QStringLiteral("vexa"), inst.dir() + QStringLiteral("/VEXA.FDB")));
+    firebird::Transaction t(db, firebird::kShortWrite);
+    t.exec(QStringLiteral("insert into MOV (NUMERO, STATUS, CODC, NOMECLI) values (7001, 'FECHADO', 40, 'ANA BEATRIZ CONCEIÇÃO')"));
+    t.exec(QString::fromUtf8(c.linha));
+
+    const shared::DavLancado l = shared::davLancado(t, 7001);
+
+    const std::size_t cliente = QByteArray(c.onde) == "cliente" ? 1 : 0;
+    const std::size_t outro = QByteArray(c.onde) == "outro" ? 1 : 0;
+    EXPECT_EQ(l.doCliente.size(), cliente);
+    EXPECT_EQ(l.deOutroCliente.size(), outro);
+    EXPECT_EQ(l.assumido(), c.assumido);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Linhas, DavLancado,
+    ::testing::Values(
+        CasoLancado{"AReceivableOfTheCustomer",
+                    "insert into CONTREC (CONTLANC, CODCLI, NNOTA, VALOR) values (9001, 40, 7001, 20)", "cliente", true},
+        CasoLancado{"AnotherCustomersInvoiceOfTheNumber",
+                    "insert into CONTREC (CONTLANC, CODCLI, NNOTA, VALOR) values (9001, 41, 7001, 20)", "outro", false},
+        // NDAV holds DAV numbers only: the DAV's whoever owes it now.
+        CasoLancado{"AReceivableOfAnotherCustomerThatNamesTheDavInNdav",
+                    "insert into CONTREC (CONTLANC, CODCLI, NNOTA, NDAV, VALOR) values (9001, 41, 55123, 7001, 20)", "cliente",
+                    true},
+        CasoLancado{"AReceivableOfTheNumberWithoutACustomer",
+                    "insert into CONTREC (CONTLANC, NNOTA, VALOR) values (9001, 7001, 20)", "cliente", true},
+        CasoLancado{"AReceivableOfAnotherNumber",
+                    "insert into CONTREC (CONTLANC, CODCLI, NNOTA, VALOR) values (9001, 40, 7002, 20)", "", false},
+        CasoLancado{"APaidNoteOfTheCustomer",
+                    "insert into NOTAS_PG (CONTLANC, CODCLI, NNOTA, VALOR) values (9001, 40, 7001, 20)", "cliente", true},
+        CasoLancado{"AnotherCustomersPaidNoteOfTheNumber",
+                    "insert into NOTAS_PG (CONTLANC, CODCLI, NNOTA, VALOR) values (9001, 41, 7001, 20)", "outro", false},
+        CasoLancado{"AnAuditEntryOfTheCustomersNameWrittenOtherwise",
+                    "insert into AUDITO (NREQ, NNOTA, ORIGEM, NOMECLI, VALOR) "
+                    "values (9001, 7001, 'CONTAS A RECEBER', '  ana beatriz  conceição ', 20)",
+                    "cliente", true},
+        CasoLancado{"AnAuditEntryOfAnotherName",
+                    "insert into AUDITO (NREQ, NNOTA, ORIGEM, NOMECLI, VALOR) values (9001, 7001, 'CONTAS A RECEBER', 'OUTRO CLIENTE', 20)",
+                    "outro", false},
+        CasoLancado{"AnAuditEntryWithoutAName",
+                    "insert into AUDITO (NREQ, NNOTA, ORIGEM, VALOR) values (9001, 7001, 'CONTAS A RECEBER', 20)", "cliente", true},
+        CasoLancado{"AnAuditEntryOfAnotherOrigin",
+                    "insert into AUDITO (NREQ, NNOTA, ORIGEM, NOMECLI, VALOR) values (9001, 7001, 'CAIXA', 'ANA BEATRIZ CONCEIÇÃO', 20)",
+                    "", false},
+        CasoLancado{"AnInstallment", "insert into PARCELAS (NREG, NDAV, DATA, VALOR) values (9001, 7001, '2025-03-10', 20)", "", true},
+        CasoLancado{"APaymentLine", "insert into FORPGTO (NREG, DAV, DESCRICAO_CONTROLE, VALOR) values (9001, 7001, 'DINHEIRO', 20)", "",
+                    true}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+}  // namespace
