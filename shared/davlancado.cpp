@@ -11,16 +11,35 @@ using platform::firebird::Transaction;
 
 namespace {
 
+// The length the programs that write a DAV cut its customer's name to
+// (MOV.NOMECLI); the audit trail keeps the name whole.
+constexpr qsizetype kNomeDoDav = 45;
+
 // A name as the DAV's customer is compared: blanks and case aside.
 QString nomeComparavel(const QVariant& nome)
 {
     return nome.toString().simplified().toUpper();
 }
 
-// Whether two customer codes or names are both known and differ.
+// Whether two customer codes are both known and differ.
 bool outro(const QString& doDav, const QString& daLinha)
 {
     return !doDav.isEmpty() && !daLinha.isEmpty() && doDav != daLinha;
+}
+
+// Whether two names are both known and differ, blanks and case aside. A
+// name of the DAV's length or longer may have been cut: the longer name
+// that begins with it is the same.
+bool outroNome(const QVariant& doDav, const QVariant& daLinha)
+{
+    const QString a = nomeComparavel(doDav);
+    const QString b = nomeComparavel(daLinha);
+    if (a.isEmpty() || b.isEmpty() || a == b)
+        return false;
+    const bool aCurto = doDav.toString().size() <= daLinha.toString().size();
+    const QString& curto = aCurto ? a : b;
+    const QString& longo = aCurto ? b : a;
+    return (aCurto ? doDav : daLinha).toString().size() < kNomeDoDav || !longo.startsWith(curto);
 }
 
 }  // namespace
@@ -29,12 +48,12 @@ DavLancado davLancado(Transaction& t, int dav)
 {
     const Params numero{{QStringLiteral("DAV"), dav}};
     QString codc;
-    QString nomecli;
+    QVariant nomecli;
     {
         Statement mov = t.exec(QStringLiteral("select CODC, NOMECLI from MOV where NUMERO = :DAV"), numero);
         if (mov.next()) {
             codc = mov.row().text(QStringLiteral("CODC"));
-            nomecli = nomeComparavel(mov.value(1));
+            nomecli = mov.value(1);
         }
     }
 
@@ -49,7 +68,7 @@ DavLancado davLancado(Transaction& t, int dav)
     le(Livro::Auditoria,
        QStringLiteral("select NREQ, NNOTA, NOMECLI, DATA, HORA, VALOR, NTITULO from AUDITO "
                       "where NNOTA = :DAV and ORIGEM = 'CONTAS A RECEBER' order by NREQ"),
-       [&](const Row& r) { return outro(nomecli, nomeComparavel(r.value(QStringLiteral("NOMECLI")))); });
+       [&](const Row& r) { return outroNome(nomecli, r.value(QStringLiteral("NOMECLI"))); });
     le(Livro::NotasPagas,
        QStringLiteral("select CONTLANC, CODCLI, NOME, NNOTA, NTITULO, DATALANC, DATAVENC, VALOR from NOTAS_PG "
                       "where NNOTA = :DAV order by CONTLANC"),

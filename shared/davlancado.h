@@ -29,9 +29,10 @@ struct DavLancado {
     // holds DAV numbers only), and the receivables and paid notes whose
     // NNOTA is, and the audit entries whose nnota is, of the DAV's customer:
     // the same CODCLI as MOV.CODC (for AUDITO, which has no code, the same
-    // NOMECLI as MOV.NOMECLI, blanks and case aside). A row whose customer is
-    // not known (no code or name on either side) cannot be told to be
-    // another's, and is the DAV's. Audit entries first (by NREQ), then paid
+    // NOMECLI as MOV.NOMECLI, blanks and case aside, or the whole name of
+    // which MOV.NOMECLI, cut at 45 characters, is the start). A row whose
+    // customer is not known (no code or name on either side) cannot be told
+    // to be another's, and is the DAV's. Audit entries first (by NREQ), then paid
     // notes and receivables (by CONTLANC).
     std::vector<Lancamento> doCliente;
     // Rows that carry the number but are another customer's: NNOTA holds

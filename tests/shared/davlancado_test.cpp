@@ -77,3 +77,56 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.nome); });
 
 }  // namespace
+
+namespace {
+
+// The DAV's customer name as MOV keeps it and an audit entry's name: whether
+// the entry is the DAV's. MOV.NOMECLI is cut at 45 characters; the audit
+// trail keeps the whole name.
+struct CasoNome {
+    const char* nome;
+    const char* doDav;
+    const char* daAuditoria;
+    bool doCliente;
+};
+
+void PrintTo(const CasoNome& c, std::ostream* os) { *os << c.nome; }
+
+class DavLancadoNome : public ::testing::TestWithParam<CasoNome> {};
+
+TEST_P(DavLancadoNome, TellsTheAuditEntryOfTheDavsCustomer)
+{
+    const CasoNome& c = GetParam();
+    TestInstallation inst;
+    firebird::Attachment db;
+    db.open(inst.makeDatabase(QStringLiteral("vexa"), inst.dir() + QStringLiteral("/VEXA.FDB")));
+    firebird::Transaction t(db, firebird::kShortWrite);
+    t.exec(QStringLiteral("insert into MOV (NUMERO, STATUS, CODC, NOMECLI) values (7001, 'FECHADO', 40, :NOME)"),
+           {{QStringLiteral("NOME"), QString::fromUtf8(c.doDav)}});
+    t.exec(QStringLiteral("insert into AUDITO (NREQ, NNOTA, ORIGEM, NOMECLI, VALOR) values (9001, 7001, 'CONTAS A RECEBER', :NOME, 20)"),
+           {{QStringLiteral("NOME"), QString::fromUtf8(c.daAuditoria)}});
+
+    const shared::DavLancado l = shared::davLancado(t, 7001);
+
+    EXPECT_EQ(l.doCliente.size(), c.doCliente ? 1U : 0U);
+    EXPECT_EQ(l.deOutroCliente.size(), c.doCliente ? 0U : 1U);
+    EXPECT_EQ(l.assumido(), c.doCliente);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nomes, DavLancadoNome,
+    ::testing::Values(
+        CasoNome{"TheWholeNameOfANameCutAt45", "MARIA APARECIDA DOS SANTOS OLIVEIRA DE ALMEID",
+                 "Maria Aparecida dos Santos Oliveira de Almeida Prado", true},
+        CasoNome{"ANameCutAt45AfterABlank", "MARIA APARECIDA DOS SANTOS OLIVEIRA DE ALMEI ",
+                 "MARIA APARECIDA DOS SANTOS OLIVEIRA DE ALMEI PRADO", true},
+        CasoNome{"AnotherNameOfTheSameStart", "MARIA APARECIDA DOS SANTOS OLIVEIRA DE ALMEID",
+                 "MARIA APARECIDA DOS SANTOS OLIVEIRA DE ALMEIXA", false},
+        CasoNome{"AShortNameIsNotCut", "ANA MARIA", "ANA MARIA DA SILVA", false},
+        CasoNome{"ANameOf44IsNotCut", "MARIA APARECIDA DOS SANTOS OLIVEIRA DE ALMEI",
+                 "MARIA APARECIDA DOS SANTOS OLIVEIRA DE ALMEIDA", false},
+        CasoNome{"TheSameLongName", "MARIA APARECIDA DOS SANTOS OLIVEIRA DE ALMEIDA PRADO",
+                 "maria aparecida dos santos  oliveira de almeida prado", true}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+}  // namespace
