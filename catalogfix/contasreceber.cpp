@@ -123,15 +123,19 @@ std::optional<Row> primeiroLivre(TDM& dm, const QString& sql, const Params& para
     return std::nullopt;
 }
 
-// Not a DAV's installment as "Procurar Parcelas" inserts it (the DAV's
-// number in NNOTA, entered and due on the installment's date, of its
-// amount), paid or not: one is never a settlement's remainder. `valor` is
-// the column that keeps the amount as entered.
-QString naoParcelaInserida(const QString& tabela, const QString& valor)
+// Not a DAV's installment as "Procurar Parcelas" inserts it, paid or not:
+// one is never a settlement's remainder. The installment carries the
+// number of a DAV of its customer, is entered and due on one of that DAV's
+// installment dates and keeps its amount; owed, it also names the DAV in
+// NDAV and no settlement. A remainder VEXA wrote under an invoice number
+// that another customer's DAV shares is no installment. `valor` is the
+// column that keeps the amount as entered; `marcas` what only an owed one
+// shows.
+QString naoParcelaInserida(const QString& tabela, const QString& valor, const QString& marcas = {})
 {
-    return QStringLiteral("NOT EXISTS (SELECT 1 FROM PARCELAS p WHERE p.ndav = %1.nnota AND p.data = %1.datavenc "
-                          "AND %1.datalanc = %1.datavenc AND p.valor = %1.%2)")
-        .arg(tabela, valor);
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM PARCELAS p JOIN MOV m ON m.numero = p.ndav WHERE p.ndav = %1.nnota "
+                          "AND m.codc = %1.codcli AND p.data = %1.datavenc AND %1.datalanc = %1.datavenc AND p.valor = %1.%2%3)")
+        .arg(tabela, valor, marcas);
 }
 
 // The receivable of the settlement: the RESTANTE of its customer that names
@@ -148,7 +152,9 @@ std::optional<Achado> achaQuitacao(TDM& dm, const Row& q, std::set<int>& contrec
                                               "WHERE codcli = :CODCLI AND ntitulo = 'RESTANTE' AND (CONTREC_QUIT = :NREG "
                                               "OR (valor = :VALOR AND (CONTREC_QUIT IS NULL OR CONTREC_QUIT = 0))) AND %1 "
                                               "ORDER BY CASE WHEN CONTREC_QUIT = :NREG THEN 0 ELSE 1 END, CONTLANC")
-                                   .arg(naoParcelaInserida(QStringLiteral("CONTREC"), QStringLiteral("VALORINICIAL"))),
+                                   .arg(naoParcelaInserida(QStringLiteral("CONTREC"), QStringLiteral("VALORINICIAL"),
+                                                           QStringLiteral(" AND CONTREC.ndav = CONTREC.nnota "
+                                                                          "AND COALESCE(CONTREC.CONTREC_QUIT, 0) = 0"))),
                                {valor, codcli, {QStringLiteral("NREG"), q.value(QStringLiteral("NREG"))}}, contrec))
         return Achado{"[ ENCONTRADO CONTAS RECEBER ]", *r};
     if (auto r = primeiroLivre(dm,

@@ -45,8 +45,11 @@ platform::report::Job jobDeuPorConta(platform::report::Destination destino, cons
 // then one of its amount as stored that names none and that no other
 // settlement took) and among the paid RESTANTE notes of its amount and the
 // settlement's day. A DAV's installment that "Procurar Parcelas" inserted
-// (the DAV's number, entered and due on an installment's date, of its
-// amount), owed or paid, is never a settlement's remainder. The report goes
+// (the number of a DAV of its customer, entered and due on one of that DAV's
+// installment dates, of its amount; owed, naming the DAV in NDAV and no
+// settlement), owed or paid, is never a settlement's remainder; a remainder
+// that names the settlement, or whose number is another customer's DAV's, is
+// not such an installment. The report goes
 // to `saida`; with `alimentar` the missing remainders become receivables
 // that name their settlement, each committed on its own, CONTREC's generator
 // set to the highest key after each. Nothing when the question was answered

@@ -928,5 +928,26 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRestante{"VexasOwnRemainderToo",
                      "INSERT INTO CONTREC (CONTLANC, CODCLI, NOME, NTITULO, OPERACAO, DATALANC, DATAVENC, VALOR, VALORINICIAL) "
                      "VALUES (610, 40, 'CLIENTE A PRAZO', 'RESTANTE', 'RESTANTE', '2025-04-10', '2025-05-10', 100, 100);",
+                     0},
+        // VEXA's remainder shaped like the installment: it names the
+        // settlement, or the number it carries is another customer's DAV.
+        CasoRestante{"VexasRemainderThatNamesTheSettlementOnTheInstallmentsDay",
+                     "INSERT INTO CONTREC (CONTLANC, CODCLI, NOME, NNOTA, NTITULO, OPERACAO, DATALANC, DATAVENC, VALOR, VALORINICIAL, "
+                     "CONTREC_QUIT) VALUES (610, 40, 'CLIENTE A PRAZO', 986, 'RESTANTE', 'RESTANTE', '2025-04-10', '2025-04-10', "
+                     "100, 100, 9);",
+                     0},
+        CasoRestante{"VexasRemainderOfInvoice55SharedByAnotherCustomersDav",
+                     "INSERT INTO MOV (NUMERO, STATUS, CODC, NOMECLI, CONDPGTP, DATAMOV) "
+                     "VALUES (55, 'FECHADO', 41, 'OUTRO CLIENTE', 'A PRAZO', '2025-03-10');"
+                     "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (91, 55, '2025-04-10', 100);"
+                     "INSERT INTO CONTREC (CONTLANC, CODCLI, NOME, NNOTA, NTITULO, OPERACAO, DATALANC, DATAVENC, VALOR, VALORINICIAL) "
+                     "VALUES (610, 40, 'CLIENTE A PRAZO', 55, 'RESTANTE', 'RESTANTE', '2025-04-10', '2025-04-10', 100, 100);",
+                     0},
+        CasoRestante{"VexasPaidRemainderOfInvoice55SharedByAnotherCustomersDav",
+                     "INSERT INTO MOV (NUMERO, STATUS, CODC, NOMECLI, CONDPGTP, DATAMOV) "
+                     "VALUES (55, 'FECHADO', 41, 'OUTRO CLIENTE', 'A PRAZO', '2025-03-10');"
+                     "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (91, 55, '2025-04-10', 100);"
+                     "INSERT INTO NOTAS_PG (CONTLANC, CODCLI, NOME, NNOTA, NTITULO, DATALANC, DATAVENC, VALOR) "
+                     "VALUES (610, 40, 'CLIENTE A PRAZO', 55, 'RESTANTE', '2025-04-10', '2025-04-10', 100);",
                      0}),
     [](const ::testing::TestParamInfo<CasoRestante>& info) { return std::string(info.param.nome); });
