@@ -3,9 +3,28 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace platform;
 
 namespace {
+
+// A fresh VEXA database with DAV 7001 of customer 40 named `nome`, in t.
+template <class Caso>
+class ComDav : public ::testing::TestWithParam<Caso> {
+protected:
+    void abre(const QString& nome)
+    {
+        db.open(inst.makeDatabase(QStringLiteral("vexa"), inst.dir() + QStringLiteral("/VEXA.FDB")));
+        t.emplace(db, firebird::kShortWrite);
+        t->exec(QStringLiteral("insert into MOV (NUMERO, STATUS, CODC, NOMECLI) values (7001, 'FECHADO', 40, :NOME)"),
+                {{QStringLiteral("NOME"), nome}});
+    }
+
+    TestInstallation inst;
+    firebird::Attachment db;
+    std::optional<firebird::Transaction> t;
+};
 
 // DAV 7001 of customer 40, ANA BEATRIZ CONCEIÇÃO, and one more row that
 // carries its number (or not): where the row lands in what VEXA booked of
@@ -19,19 +38,15 @@ struct CasoLancado {
 
 void PrintTo(const CasoLancado& c, std::ostream* os) { *os << c.nome; }
 
-class DavLancado : public ::testing::TestWithParam<CasoLancado> {};
+using DavLancado = ComDav<CasoLancado>;
 
 TEST_P(DavLancado, SortsTheRowsByTheDavsCustomer)
 {
     const CasoLancado& c = GetParam();
-    TestInstallation inst;
-    firebird::Attachment db;
-    db.open(inst.makeDatabase(QStringLiteral("vexa"), inst.dir() + QStringLiteral("/VEXA.FDB")));
-    firebird::Transaction t(db, firebird::kShortWrite);
-    t.exec(QStringLiteral("insert into MOV (NUMERO, STATUS, CODC, NOMECLI) values (7001, 'FECHADO', 40, 'ANA BEATRIZ CONCEIÇÃO')"));
-    t.exec(QString::fromUtf8(c.linha));
+    abre(QStringLiteral("ANA BEATRIZ CONCEIÇÃO"));
+    t->exec(QString::fromUtf8(c.linha));
 
-    const shared::DavLancado l = shared::davLancado(t, 7001);
+    const shared::DavLancado l = shared::davLancado(*t, 7001);
 
     const std::size_t cliente = QByteArray(c.onde) == "cliente" ? 1 : 0;
     const std::size_t outro = QByteArray(c.onde) == "outro" ? 1 : 0;
@@ -76,10 +91,6 @@ INSTANTIATE_TEST_SUITE_P(
                     true}),
     [](const auto& info) { return std::string(info.param.nome); });
 
-}  // namespace
-
-namespace {
-
 // The DAV's customer name as MOV keeps it and an audit entry's name: whether
 // the entry is the DAV's. MOV.NOMECLI is cut at 45 characters; the audit
 // trail keeps the whole name.
@@ -92,21 +103,16 @@ struct CasoNome {
 
 void PrintTo(const CasoNome& c, std::ostream* os) { *os << c.nome; }
 
-class DavLancadoNome : public ::testing::TestWithParam<CasoNome> {};
+using DavLancadoNome = ComDav<CasoNome>;
 
 TEST_P(DavLancadoNome, TellsTheAuditEntryOfTheDavsCustomer)
 {
     const CasoNome& c = GetParam();
-    TestInstallation inst;
-    firebird::Attachment db;
-    db.open(inst.makeDatabase(QStringLiteral("vexa"), inst.dir() + QStringLiteral("/VEXA.FDB")));
-    firebird::Transaction t(db, firebird::kShortWrite);
-    t.exec(QStringLiteral("insert into MOV (NUMERO, STATUS, CODC, NOMECLI) values (7001, 'FECHADO', 40, :NOME)"),
-           {{QStringLiteral("NOME"), QString::fromUtf8(c.doDav)}});
-    t.exec(QStringLiteral("insert into AUDITO (NREQ, NNOTA, ORIGEM, NOMECLI, VALOR) values (9001, 7001, 'CONTAS A RECEBER', :NOME, 20)"),
-           {{QStringLiteral("NOME"), QString::fromUtf8(c.daAuditoria)}});
+    abre(QString::fromUtf8(c.doDav));
+    t->exec(QStringLiteral("insert into AUDITO (NREQ, NNOTA, ORIGEM, NOMECLI, VALOR) values (9001, 7001, 'CONTAS A RECEBER', :NOME, 20)"),
+            {{QStringLiteral("NOME"), QString::fromUtf8(c.daAuditoria)}});
 
-    const shared::DavLancado l = shared::davLancado(t, 7001);
+    const shared::DavLancado l = shared::davLancado(*t, 7001);
 
     EXPECT_EQ(l.doCliente.size(), c.doCliente ? 1U : 0U);
     EXPECT_EQ(l.deOutroCliente.size(), c.doCliente ? 0U : 1U);
