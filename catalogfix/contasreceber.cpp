@@ -2,6 +2,7 @@
 
 #include "acao.h"
 #include "currency.h"
+#include "davlancado.h"
 #include "dialogs.h"
 #include "progress.h"
 #include "tabauxiliar.h"
@@ -122,6 +123,21 @@ std::optional<Row> primeiroLivre(TDM& dm, const QString& sql, const Params& para
     return std::nullopt;
 }
 
+// Not a DAV's installment as "Procurar Parcelas" inserts it, paid or not:
+// one is never a settlement's remainder. The installment carries the
+// number of a DAV of its customer, is entered and due on one of that DAV's
+// installment dates and keeps its amount; owed, it also names the DAV in
+// NDAV and no settlement. A remainder VEXA wrote under an invoice number
+// that another customer's DAV shares is no installment. `valor` is the
+// column that keeps the amount as entered; `marcas` what only an owed one
+// shows.
+QString naoParcelaInserida(const QString& tabela, const QString& valor, const QString& marcas = {})
+{
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM PARCELAS p JOIN MOV m ON m.numero = p.ndav WHERE p.ndav = %1.nnota "
+                          "AND m.codc = %1.codcli AND p.data = %1.datavenc AND %1.datalanc = %1.datavenc AND p.valor = %1.%2%3)")
+        .arg(tabela, valor, marcas);
+}
+
 // The receivable of the settlement: the RESTANTE of its customer that names
 // it, whatever its amount now (the one this repair inserted for it names
 // it), else one of its amount as stored that names no settlement and that no
@@ -134,14 +150,18 @@ std::optional<Achado> achaQuitacao(TDM& dm, const Row& q, std::set<int>& contrec
     if (auto r = primeiroLivre(dm,
                                QStringLiteral("SELECT CONTLANC, nome, datalanc, datavenc, valor, ntitulo FROM CONTREC "
                                               "WHERE codcli = :CODCLI AND ntitulo = 'RESTANTE' AND (CONTREC_QUIT = :NREG "
-                                              "OR (valor = :VALOR AND (CONTREC_QUIT IS NULL OR CONTREC_QUIT = 0))) "
-                                              "ORDER BY CASE WHEN CONTREC_QUIT = :NREG THEN 0 ELSE 1 END, CONTLANC"),
+                                              "OR (valor = :VALOR AND (CONTREC_QUIT IS NULL OR CONTREC_QUIT = 0))) AND %1 "
+                                              "ORDER BY CASE WHEN CONTREC_QUIT = :NREG THEN 0 ELSE 1 END, CONTLANC")
+                                   .arg(naoParcelaInserida(QStringLiteral("CONTREC"), QStringLiteral("VALORINICIAL"),
+                                                           QStringLiteral(" AND CONTREC.ndav = CONTREC.nnota "
+                                                                          "AND COALESCE(CONTREC.CONTREC_QUIT, 0) = 0"))),
                                {valor, codcli, {QStringLiteral("NREG"), q.value(QStringLiteral("NREG"))}}, contrec))
         return Achado{"[ ENCONTRADO CONTAS RECEBER ]", *r};
     if (auto r = primeiroLivre(dm,
                                QStringLiteral("SELECT CONTLANC, nome, datalanc, datavenc, valor, ntitulo FROM NOTAS_PG "
                                               "WHERE valor = :VALOR AND codcli = :CODCLI AND ntitulo = 'RESTANTE' "
-                                              "AND datalanc = :DATALANC ORDER BY CONTLANC"),
+                                              "AND datalanc = :DATALANC AND %1 ORDER BY CONTLANC")
+                                   .arg(naoParcelaInserida(QStringLiteral("NOTAS_PG"), QStringLiteral("VALOR"))),
                                {valor, codcli, {QStringLiteral("DATALANC"), q.value(QStringLiteral("DATABAIXA"))}}, notas))
         return Achado{"[ ENCONTRADO NOTAS PAGAS ]", *r};
     return std::nullopt;
@@ -149,44 +169,20 @@ std::optional<Achado> achaQuitacao(TDM& dm, const Row& q, std::set<int>& contrec
 
 constexpr const char* kAchadoReceber = "[ ENCONTRADO CONTAS A RECEBER ]";
 
-// The rows that carry a DAV's number: the paid notes whose nnota is the
-// number, then the receivables whose nnota or ndav is (one whose nnota holds
-// another number, an invoice's, is still the DAV's).
-std::vector<Achado> linhasDaDav(TDM& dm, const QVariant& dav)
+// The marker of a paid note or receivable found for an installment.
+const char* marcador(shared::Livro livro)
 {
-    std::vector<Achado> linhas;
-    const std::pair<const char*, const char*> fontes[] = {{"NOTAS_PG WHERE nnota = :DAV", "[ ENCONTRADO NOTAS PAGAS ]"},
-                                                          {"CONTREC WHERE nnota = :DAV OR ndav = :DAV", kAchadoReceber}};
-    for (const auto& [origem, marcador] : fontes) {
-        const QString sql = QStringLiteral("SELECT CONTLANC, nome, datalanc, datavenc, valor, ntitulo FROM %1 ORDER BY CONTLANC")
-                                .arg(QLatin1String(origem));
-        for (const Row& r : dm.busca(sql, {{QStringLiteral("DAV"), dav}}).linhas)
-            linhas.push_back(Achado{marcador, r});
-    }
-    return linhas;
+    return livro == shared::Livro::NotasPagas ? "[ ENCONTRADO NOTAS PAGAS ]" : kAchadoReceber;
 }
 
-// The DAV's first entry in the receivables' audit trail.
-std::optional<Row> auditoriaDaDav(TDM& dm, const QVariant& dav)
+// Every row of a search, read in t.
+std::vector<Row> linhas(Transaction& t, const QString& sql, const Params& params)
 {
-    const Resultado auditoria = dm.busca(QStringLiteral("SELECT FIRST 1 nomecli, data, hora, valor, ntitulo FROM AUDITO "
-                                                        "WHERE nnota = :NNOTA AND origem = 'CONTAS A RECEBER' ORDER BY NREQ"),
-                                         {{QStringLiteral("NNOTA"), dav}});
-    if (auditoria.linhas.empty())
-        return std::nullopt;
-    return auditoria.linhas.front();
-}
-
-// Whether no audit entry, paid note or receivable carries the DAV's number
-// but the receivables of `proprios` (those this trace inserted).
-bool davSemOutrasLinhas(TDM& dm, const QVariant& dav, const QList<int>& proprios)
-{
-    if (auditoriaDaDav(dm, dav))
-        return false;
-    const std::vector<Achado> linhas = linhasDaDav(dm, dav);
-    return std::all_of(linhas.begin(), linhas.end(), [&](const Achado& a) {
-        return qstrcmp(a.marcador, kAchadoReceber) == 0 && proprios.contains(a.linha.value(QStringLiteral("CONTLANC")).toInt());
-    });
+    std::vector<Row> r;
+    firebird::Statement s = t.exec(sql, params);
+    while (s.next())
+        r.push_back(s.row());
+    return r;
 }
 
 // The source of a receivable to insert.
@@ -203,11 +199,11 @@ struct NovoReceber {
 // Inserts one receivable in a short transaction of its own, committed at
 // once; returns its key. An installment's receivable goes in with its DAV's
 // turn: the DAV's MOV row, locked while still closed and not cancelled, and
-// only while `semOutrasLinhas`, asked with the turn, holds. A station that
+// only while `podeLancar`, asked in the turn's transaction, holds. A station that
 // inserted the DAV's installments meanwhile has committed them by then, so
 // the second of two stations running the same trace inserts nothing. 0 when
 // the DAV changed or has other rows now.
-int insereReceber(TDM& dm, const NovoReceber& n, const std::function<bool()>& semOutrasLinhas)
+int insereReceber(TDM& dm, const NovoReceber& n, const std::function<bool(Transaction&)>& podeLancar)
 {
     static const QStringList colunas = QStringLiteral(
         "ABATER, BANCO, CAMINHO_PDV, CIMENTO, COD_EMPRESA, CODCLI, CODE, CODFUNC, COMISSAO, CONDPGTO, CONTA, CONTLANC, DATA, "
@@ -248,7 +244,7 @@ int insereReceber(TDM& dm, const NovoReceber& n, const std::function<bool()>& se
                                                                          "'FECHADO' AND (cancela IS NULL OR cancela <> 'CANCELADO') "
                                                                          "WITH LOCK"),
                                                        {{QStringLiteral("NDAV"), n.dav}});
-            if (vez.isNull() || !semOutrasLinhas())
+            if (vez.isNull() || !podeLancar(t))
                 return;
         }
         contlanc = dm.GERAR_SEQUENCIA(QStringLiteral("NUM_CONTREC"));
@@ -284,13 +280,15 @@ public:
     // either is noted and the trace goes on. An installment whose DAV
     // changed, or got rows of another station or of VEXA since the trace
     // read it, is not inserted: it is noted and the DAV listed to check.
-    void insere(const NovoReceber& n, const QString& origem)
+    // `podeLancar` (for an installment) says, in the turn's transaction,
+    // whether its DAV may still get it.
+    void insere(const NovoReceber& n, const QString& origem, const std::function<bool(Transaction&)>& podeLancar = {})
     {
         if (!opcoes_.alimentar)
             return;
         int contlanc = 0;
         try {
-            contlanc = insereReceber(dm_, n, [&] { return davSemOutrasLinhas(dm_, n.dav, r_.inseridos); });
+            contlanc = insereReceber(dm_, n, podeLancar);
         } catch (const firebird::Error& e) {
             r_.falhas << origem + QStringLiteral(": ") + e.message();
             return;
@@ -408,14 +406,18 @@ void quitacao(Trace& trace, TDM& dm, const Row& q, std::set<int>& contrec, std::
 }
 
 // The DAV of the installments from `inicio` of the list on, as the trace
-// meets it: its audit entry, else the rows that carry its number and, for
-// each of its installments, the row that plainly stands for it.
+// meets it: its audit entry, else its rows and, for each of its
+// installments, the row that plainly stands for it; a DAV without rows of
+// its own, what holds it back from getting its installments inserted.
 struct DavDoRastreio {
     QString numero;
-    std::optional<Row> auditoria;
-    std::vector<Achado> linhas;
+    QVariant codc;
+    std::vector<Row> parcelas;          // of every date
+    std::optional<Row> auditoria;       // its own entry in the audit trail
+    std::vector<Achado> linhas;         // its own paid notes and receivables
     std::map<int, int> linhaDaParcela;  // by the installment's NREG: an index into the rows, or -1
-    bool conferir = false;              // rows, and an installment of some date that none stands for
+    std::map<int, QString> retida;      // by NREG, of a DAV without rows held back: what was seen
+    bool conferir = false;              // an installment of some date that nothing found, and nothing inserted
 };
 
 int nreg(const Row& parcela)
@@ -425,12 +427,10 @@ int nreg(const Row& parcela)
 
 // The DAV's installments of every date; those of the list (since the start
 // date) that another station removed meanwhile are weighed as listed.
-std::vector<Row> parcelasDaDav(TDM& dm, const QVariant& dav, const std::vector<Row>& lista, std::size_t inicio)
+std::vector<Row> parcelasDaDav(Transaction& t, const QVariant& dav, const std::vector<Row>& lista, std::size_t inicio)
 {
-    std::vector<Row> parcelas = dm.busca(QStringLiteral("SELECT nreg, data, valor FROM PARCELAS WHERE ndav = :NDAV "
-                                                        "ORDER BY data, nreg"),
-                                         {{QStringLiteral("NDAV"), dav}})
-                                    .linhas;
+    std::vector<Row> parcelas = linhas(t, QStringLiteral("SELECT nreg, data, valor FROM PARCELAS WHERE ndav = :NDAV ORDER BY data, nreg"),
+                                       {{QStringLiteral("NDAV"), dav}});
     std::set<int> lidas;
     for (const Row& p : parcelas)
         lidas.insert(nreg(p));
@@ -450,18 +450,79 @@ bool cobre(const Row& linha, const Row& parcela)
            && linha.value(QStringLiteral("DATAVENC")).toDate() == parcela.value(QStringLiteral("DATA")).toDate();
 }
 
+// The customer's paid note or receivable of the installment's amount as
+// stored and due date, under any number (the invoice a DAV became carries
+// the invoice's), but a receivable that names a DAV in NDAV: that one is
+// that DAV's. As "[ CONFERIR À MÃO: ... ]".
+std::optional<QString> igualDoCliente(Transaction& t, const QVariant& codc, const Row& parcela)
+{
+    const std::pair<const char*, const char*> fontes[] = {{"NOTAS_PG WHERE", "NOTAS PAGAS"},
+                                                          {"CONTREC WHERE ndav IS NULL AND", "CONTAS A RECEBER"}};
+    for (const auto& [origem, livro] : fontes) {
+        const QString sql = QStringLiteral("SELECT FIRST 1 nnota FROM %1 codcli = :CODC AND valor = :VALOR AND datavenc = :DATA "
+                                           "ORDER BY CONTLANC")
+                                .arg(QLatin1String(origem));
+        const std::vector<Row> igual = linhas(t, sql, {{QStringLiteral("CODC"), codc},
+                                                       {QStringLiteral("VALOR"), valorGravado(parcela.value(QStringLiteral("VALOR")))},
+                                                       {QStringLiteral("DATA"), parcela.value(QStringLiteral("DATA"))}});
+        if (!igual.empty()) {
+            const QString nota = igual.front().text(QStringLiteral("NNOTA"));
+            return QStringLiteral("[ CONFERIR À MÃO: mesmo valor e vencimento em %1, nota %2 ]")
+                .arg(QLatin1String(livro), nota.isEmpty() ? QStringLiteral("sem número") : nota);
+        }
+    }
+    return std::nullopt;
+}
+
+// What holds a DAV without rows of its own back from getting its
+// installments inserted, by installment: an audit entry of its number under
+// another name (the audit trail has no customer code, and a renamed
+// customer looks the same), or a row of its customer of an installment's
+// amount and due date. Empty when nothing does.
+std::map<int, QString> retencoes(Transaction& t, const shared::DavLancado& lancado, const QVariant& codc, const std::vector<Row>& parcelas)
+{
+    std::map<int, QString> retida;
+    for (const Row& parcela : parcelas)
+        if (const std::optional<QString> igual = igualDoCliente(t, codc, parcela))
+            retida[nreg(parcela)] = *igual;
+    const auto auditoria = std::find_if(lancado.deOutroCliente.begin(), lancado.deOutroCliente.end(),
+                                        [](const shared::Lancamento& l) { return l.livro == shared::Livro::Auditoria; });
+    if (retida.empty() && auditoria == lancado.deOutroCliente.end())
+        return retida;
+    const QString porQue = auditoria != lancado.deOutroCliente.end()
+                               ? QStringLiteral("[ CONFERIR À MÃO: auditoria em nome de %1 ]")
+                                     .arg(auditoria->linha.text(QStringLiteral("NOMECLI")).left(25))
+                               : QStringLiteral("[ CONFERIR À MÃO: outra parcela da DAV tem mesmo valor e vencimento ]");
+    for (const Row& parcela : parcelas)
+        retida.try_emplace(nreg(parcela), porQue);
+    return retida;
+}
+
 DavDoRastreio leDav(TDM& dm, const std::vector<Row>& lista, std::size_t inicio)
 {
     DavDoRastreio dav;
-    const QVariant numero = lista[inicio].value(QStringLiteral("NDAV"));
-    dav.numero = numero.toString();
-    dav.auditoria = auditoriaDaDav(dm, numero);
-    if (dav.auditoria)
+    const Row& primeira = lista[inicio];
+    dav.numero = primeira.text(QStringLiteral("NDAV"));
+    dav.codc = primeira.value(QStringLiteral("CODC"));
+    Transaction t = dm.start(TDM::Trans::Busca);
+    const shared::DavLancado lancado = shared::davLancado(t, dav.numero.toInt());
+    dav.parcelas = parcelasDaDav(t, primeira.value(QStringLiteral("NDAV")), lista, inicio);
+    for (const shared::Lancamento& l : lancado.doCliente) {
+        if (l.livro != shared::Livro::Auditoria)
+            dav.linhas.push_back(Achado{marcador(l.livro), l.linha});
+        else if (!dav.auditoria)
+            dav.auditoria = l.linha;
+    }
+    if (dav.auditoria) {
+        t.commit();
         return dav;
-    dav.linhas = linhasDaDav(dm, numero);
+    }
+    if (dav.linhas.empty())
+        dav.retida = retencoes(t, lancado, dav.codc, dav.parcelas);
+    t.commit();
     // Each installment takes a row of its own.
     std::vector<bool> tomada(dav.linhas.size(), false);
-    for (const Row& parcela : parcelasDaDav(dm, numero, lista, inicio)) {
+    for (const Row& parcela : dav.parcelas) {
         int linha = -1;
         for (std::size_t j = 0; j < dav.linhas.size() && linha < 0; ++j) {
             if (!tomada[j] && cobre(dav.linhas[j].linha, parcela)) {
@@ -472,7 +533,20 @@ DavDoRastreio leDav(TDM& dm, const std::vector<Row>& lista, std::size_t inicio)
         dav.linhaDaParcela[nreg(parcela)] = linha;
         dav.conferir = dav.conferir || (linha < 0 && !dav.linhas.empty());
     }
+    dav.conferir = dav.conferir || !dav.retida.empty();
     return dav;
+}
+
+// Whether, read in t, the DAV still has no row of its own but those of
+// `proprios` (the receivables this trace inserted) and nothing holds it
+// back.
+bool aindaSemLancamentos(Transaction& t, const DavDoRastreio& dav, const QList<int>& proprios)
+{
+    const shared::DavLancado lancado = shared::davLancado(t, dav.numero.toInt());
+    const bool soProprios = std::all_of(lancado.doCliente.begin(), lancado.doCliente.end(), [&](const shared::Lancamento& l) {
+        return l.livro == shared::Livro::ContasReceber && proprios.contains(l.linha.value(QStringLiteral("CONTLANC")).toInt());
+    });
+    return soProprios && retencoes(t, lancado, dav.codc, dav.parcelas).empty();
 }
 
 void imprimeAuditoria(Pagina& p, const Row& a)
@@ -511,18 +585,21 @@ void parcela(Trace& trace, const Row& parc, const DavDoRastreio& dav)
     } else {
         p.texto(6, QStringLiteral("[ NÃO ENCONTRADO ]"), kNegritoVermelho);
         ++trace.rastreio().naoEncontrados;
-        if (dav.linhas.empty()) {
-            trace.insere({parc.value(QStringLiteral("CODC")), parc.value(QStringLiteral("NOMECLI")),
-                          parc.value(QStringLiteral("CODFUNC")), parc.value(QStringLiteral("DATA")),
-                          parc.value(QStringLiteral("VALOR")), QVariant(), parc.value(QStringLiteral("NDAV"))},
-                         QStringLiteral("Parcela %1 da DAV %2").arg(parc.text(QStringLiteral("NREG")), dav.numero));
-        } else {
+        if (!dav.linhas.empty()) {
             // Renegotiated, merged, partly paid or missing: the DAV's rows
             // cannot tell, so nothing is inserted.
             p.avanca();
-            p.texto(6, QStringLiteral("[ CONFERIR À MÃO: a DAV tem outros lançamentos (%1) ]")
-                           .arg(dav.linhas.size()),
+            p.texto(6, QStringLiteral("[ CONFERIR À MÃO: a DAV tem outros lançamentos (%1) ]").arg(dav.linhas.size()),
                     kNegritoVermelho);
+        } else if (const auto retida = dav.retida.find(nreg(parc)); retida != dav.retida.end()) {
+            p.avanca();
+            p.texto(6, retida->second, kNegritoVermelho);
+        } else {
+            trace.insere({parc.value(QStringLiteral("CODC")), parc.value(QStringLiteral("NOMECLI")),
+                          parc.value(QStringLiteral("CODFUNC")), parc.value(QStringLiteral("DATA")),
+                          parc.value(QStringLiteral("VALOR")), QVariant(), parc.value(QStringLiteral("NDAV"))},
+                         QStringLiteral("Parcela %1 da DAV %2").arg(parc.text(QStringLiteral("NREG")), dav.numero),
+                         [&](Transaction& t) { return aindaSemLancamentos(t, dav, trace.rastreio().inseridos); });
         }
     }
     p.avanca();

@@ -44,31 +44,44 @@ platform::report::Job jobDeuPorConta(platform::report::Destination destino, cons
 // customer (the one that names the settlement, whatever its amount, first,
 // then one of its amount as stored that names none and that no other
 // settlement took) and among the paid RESTANTE notes of its amount and the
-// settlement's day. The report goes to `saida`; with `alimentar` the missing
-// remainders become receivables that name their settlement, each committed
-// on its own, CONTREC's generator set to the highest key after each.
-// Nothing when the question was answered No or the trace failed (the error
-// shown).
+// settlement's day. A DAV's installment that "Procurar Parcelas" inserted
+// (the number of a DAV of its customer, entered and due on one of that DAV's
+// installment dates, of its amount; owed, naming the DAV in NDAV and no
+// settlement), owed or paid, is never a settlement's remainder; a remainder
+// that names the settlement, or whose number is another customer's DAV's, is
+// not such an installment. The report goes
+// to `saida`; with `alimentar` the missing remainders become receivables
+// that name their settlement, each committed on its own, CONTREC's generator
+// set to the highest key after each. Nothing when the question was answered
+// No or the trace failed (the error shown).
 std::optional<Rastreio> rastreioNotasOrfas(TDM& dm, platform::Dialogs& dialogs, platform::Progress& status,
                                            const OpcoesReceber& opcoes, platform::report::Output& saida,
                                            const platform::report::Job& job);
 
 // "Procurar Parcelas": the installments of the closed DAVs since the start
-// date. A DAV in the audit trail is found there. A DAV that no paid note or
-// receivable carries the number of is missing: with `alimentar` its
-// installments since the start date become receivables that carry the DAV's
-// number and the installment's due date, so the next trace finds them. A
-// DAV with such rows gets nothing inserted, since an amount and a date cannot
-// tell a renegotiated, merged or partly paid installment from a missing one:
-// each installment (of every date) takes a row of its own amount as stored
-// and due date; one without is reported missing, with a line asking for the
-// DAV's other entries to be checked by hand, and the DAV is listed at the
-// end ("CONFERIR DAV..:"). A DAV's rows are those whose nnota is its number,
-// and receivables whose ndav is. Each insert takes the DAV's turn (its MOV
-// row, locked) and looks at the DAV's rows again with it: of two stations
-// running the trace at once, the second finds the first's rows and inserts
-// nothing; a DAV that changed meanwhile is noted as a failure and listed to
-// check.
+// date, against what VEXA booked of each DAV (shared::davLancado): only the
+// rows of the DAV's customer count; another customer's receivable or paid
+// note that carries the number (an invoice of the same number) neither
+// finds an installment nor stops an insert. A DAV with its own audit entry
+// is found there. A DAV with its own paid notes or receivables gets nothing
+// inserted, since an amount and a date cannot tell a renegotiated, merged or
+// partly paid installment from a missing one: each installment (of every
+// date) takes a row of its own amount as stored and due date; one without is
+// reported missing, with a line asking for the DAV's other entries to be
+// checked by hand, and the DAV is listed at the end ("CONFERIR DAV..:"). A
+// DAV without rows of its own gets its installments since the start date
+// inserted with `alimentar` (carrying the DAV's number and the installment's
+// due date, so the next trace finds them), unless something holds it back:
+// an audit entry of its number under another name (the audit trail has no
+// customer code, and a renamed customer looks the same), or a receivable or
+// paid note of its customer of an installment's amount and due date under
+// another number (the invoice the DAV became; a receivable that names another
+// DAV in NDAV is that DAV's). Then nothing of the DAV is inserted, each
+// installment is reported missing with a line naming what was seen, and the
+// DAV is listed. Each insert takes the DAV's turn (its MOV row, locked) and
+// asks all this again with it: of two stations running the trace at once,
+// the second finds the first's rows and inserts nothing; a DAV that changed
+// meanwhile is noted as a failure and listed to check.
 std::optional<Rastreio> procurarParcelas(TDM& dm, platform::Dialogs& dialogs, platform::Progress& status,
                                          const OpcoesReceber& opcoes, platform::report::Output& saida,
                                          const platform::report::Job& job);

@@ -3,6 +3,7 @@
 #include "conversionerror.h"
 #include "cps.h"
 #include "currency.h"
+#include "davlancado.h"
 #include "decimalgrade.h"
 #include "falha.h"
 #include "logerros.h"
@@ -461,8 +462,8 @@ bool RegravaDav(Transaction& t, const OrigemDav& origem, DavNovo dav, const Mens
 {
     textosDoDav(dav, origem);
     QStringList colunas;
-    Params valores{{QStringLiteral("NUMERO"), dav.numero},
-                   {QStringLiteral("STATUS_GRAVADO"), dav.cabecalho.value(QStringLiteral("STATUS"))}};
+    const firebird::Param numero{QStringLiteral("NUMERO"), dav.numero};
+    Params valores{numero};
     QVariantMap cabecalho = dav.cabecalho;
     cabecalho[QStringLiteral("CODC")] = dav.cliente.codigo;
     cabecalho[QStringLiteral("NOMECLI")] = dav.cliente.nome;
@@ -470,21 +471,21 @@ bool RegravaDav(Transaction& t, const OrigemDav& origem, DavNovo dav, const Mens
         colunas << QStringLiteral("%1 = :%1").arg(c.key());
         valores.append({c.key(), c.value()});
     }
-    // Still as the import left it: VEXA has not closed it at the cash,
-    // billed it, given it installments, payment lines or receivables, or
-    // cancelled it.
+    // Still as the import left it, and held while it is looked at and
+    // written: VEXA has not closed it at the cash, billed it or cancelled
+    // it, nor booked anything of it (installments, payment lines, or
+    // receivables, paid notes or audit entries of its customer).
     const QString aberto = QStringLiteral(
-        "STATUS is not distinct from :STATUS_GRAVADO and coalesce(CANCELA, '') in ('', 'NAO') and DATA_CANCELAMENTO is null "
+        "select NUMERO from MOV where NUMERO = :NUMERO and STATUS is not distinct from :STATUS_GRAVADO "
+        "and coalesce(CANCELA, '') in ('', 'NAO') and DATA_CANCELAMENTO is null "
         "and coalesce(CONFCAIXA, '') in ('', 'NAO') and coalesce(COD_CAIXA, 0) = 0 and DATAFECHAMENTO is null "
-        "and coalesce(NTITULO, '') = '' and not exists (select 1 from PARCELAS p where p.NDAV = MOV.NUMERO) "
-        "and not exists (select 1 from FORPGTO f where f.DAV = MOV.NUMERO) "
-        "and not exists (select 1 from CONTREC r where r.NDAV = MOV.NUMERO)");
+        "and coalesce(NTITULO, '') = '' with lock");
     try {
-        if (t.exec(QStringLiteral("update MOV set %1 where NUMERO = :NUMERO and %2").arg(colunas.join(QStringLiteral(", ")), aberto), valores)
-                .rowsAffected()
-            == 0)
+        const Params estado{numero, {QStringLiteral("STATUS_GRAVADO"), dav.cabecalho.value(QStringLiteral("STATUS"))}};
+        if (shared::primeiroValor(t, aberto, estado).isNull() || shared::davLancado(t, dav.numero).assumido())
             return false;
-        t.exec(QStringLiteral("delete from MOVPROD where NUMERO = :NUMERO"), {{QStringLiteral("NUMERO"), dav.numero}});
+        t.exec(QStringLiteral("update MOV set %1 where NUMERO = :NUMERO").arg(colunas.join(QStringLiteral(", "))), valores);
+        t.exec(QStringLiteral("delete from MOVPROD where NUMERO = :NUMERO"), {numero});
     } catch (const firebird::Error& e) {
         throw Falha(mensagens.cabecalho + e.message());
     }

@@ -176,8 +176,11 @@ void SeguraPedido(platform::firebird::Transaction& t, const OrigemDav& origem, i
 // same number: the header's columns that `dav` gives (its total among them)
 // and its customer take its values, and its items replace the DAV's. Only
 // while VEXA has not taken the DAV on: its STATUS as `dav` gives it, not
-// cancelled, closed at the cash, billed, given installments (PARCELAS),
-// payment lines (FORPGTO) or receivables (CONTREC). False when it had, and
+// cancelled, closed at the cash or billed, and nothing of it booked
+// (shared::davLancado: installments, payment lines, or receivables, paid
+// notes or audit entries of the DAV's customer that carry its number; an
+// invoice of another customer that shares the number does not count). The
+// DAV's row is locked first, then looked at. False when it had, and
 // nothing changed. The caller holds the order's claim (SeguraPedido)
 // in t. Its texts fit VEXA's columns as a new DAV's do. Raises Falha with
 // the message of the write that failed.

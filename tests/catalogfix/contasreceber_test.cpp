@@ -721,3 +721,233 @@ TEST_F(ContasReceberTest, TwoStationsInsertTheInstallmentsOfADavOnce)
     EXPECT_EQ(segunda.filter("mudou ou ganhou outros lançamentos").size(), 2) << segunda.join('\n').toStdString();
     EXPECT_TRUE(segunda.contains("conferir 900")) << segunda.join('\n').toStdString();
 }
+
+// DAV 986 of customer 40, two installments of 100,00 due 10/03 and 10/04,
+// and rows that carry its number but are another customer's, or rows of its
+// customer under another number. "Alimentar" ticked, two runs. Another
+// customer's receivable or paid note (an invoice that shares the DAV's
+// number) never makes an installment found nor stops an insert; an audit
+// entry of its number under another name, or a row of its customer of an
+// installment's amount and due date under another number (the invoice the
+// DAV became), holds the whole DAV back: nothing is inserted, each
+// installment is reported with what was seen, and the DAV listed to check.
+// A DAV that got its installments is found on the second run.
+struct CasoNumero {
+    const char* nome;
+    QString linhas;
+    int inseridas;          // by the first run: 2 or 0
+    int naoEncontradas;     // of the first run
+    int encontradas;        // of the first run
+    QStringList conferir;   // of the first run
+    QString visto;          // a text of the report
+    int vezesVisto;         // how many times it is printed, on each run
+};
+
+void PrintTo(const CasoNumero& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class ProcurarParcelasDoNumero : public ContasReceberTest, public ::testing::WithParamInterface<CasoNumero> {};
+
+TEST_P(ProcurarParcelasDoNumero, OnlyTheDavsCustomersRowsCount)
+{
+    const CasoNumero& c = GetParam();
+    script(QStringLiteral("DELETE FROM PARCELAS;"
+                          "INSERT INTO MOV (NUMERO, STATUS, CODC, NOMECLI, CODFUNC, CONDPGTP, DATAMOV) "
+                          "VALUES (986, 'FECHADO', 40, 'CLIENTE A PRAZO', 3, 'A PRAZO', '2025-02-10');"
+                          "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (90, 986, '2025-03-10', 100);"
+                          "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (91, 986, '2025-04-10', 100);")
+           + c.linhas);
+    const auto daDav = [&] {
+        return coluna("SELECT DATAVENC || '|' || VALOR || '|' || CODCLI FROM CONTREC WHERE NDAV = 986 AND NTITULO = 'RESTANTE' "
+                      "ORDER BY DATAVENC");
+    };
+    const QStringList esperadas = c.inseridas ? QStringList{"2025-03-10|100.0000|40", "2025-04-10|100.0000|40"} : QStringList{};
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        dialogs.confirmAnswers = {true};
+        const std::optional<Rastreio> r = parcelas({QDate(2025, 1, 1), true, false});
+        ASSERT_TRUE(r.has_value());
+        EXPECT_TRUE(r->falhas.isEmpty()) << r->falhas.join('\n').toStdString();
+        EXPECT_EQ(daDav(), esperadas);
+        const QString texto = pdfText(pdf());
+        EXPECT_EQ(texto.count(c.visto), c.vezesVisto) << texto.toStdString();
+        if (vez == 1 || !c.inseridas) {
+            EXPECT_EQ(r->inseridos.size(), vez == 1 ? c.inseridas : 0);
+            EXPECT_EQ(r->naoEncontrados, c.naoEncontradas);
+            EXPECT_EQ(r->encontrados, c.encontradas);
+            EXPECT_EQ(r->conferir, c.conferir);
+            EXPECT_EQ(texto.contains("CONFERIR DAV..:986"), !c.conferir.isEmpty()) << texto.toStdString();
+        } else {
+            // The second run finds what the first inserted.
+            EXPECT_TRUE(r->inseridos.isEmpty());
+            EXPECT_EQ(r->naoEncontrados, 0);
+            EXPECT_EQ(r->encontrados, 2);
+            EXPECT_TRUE(r->conferir.isEmpty());
+            EXPECT_EQ(texto.count("[ ENCONTRADO CONTAS A RECEBER ]"), 2) << texto.toStdString();
+        }
+    }
+}
+
+// A row that carries DAV 986's number, of customer 41: an invoice of
+// `valor` due `vencimento`.
+QString doOutro(const char* tabela, int contlanc, const char* vencimento, const char* valor)
+{
+    return QStringLiteral("INSERT INTO %1 (CONTLANC, CODCLI, NOME, NNOTA, NTITULO, DATALANC, DATAVENC, VALOR) "
+                          "VALUES (%2, 41, 'OUTRO CLIENTE', 986, 'NF 986', '2025-02-10', '%3', %4);")
+        .arg(QLatin1String(tabela))
+        .arg(contlanc)
+        .arg(QLatin1String(vencimento), QLatin1String(valor));
+}
+
+// Customer 40's invoice 55123, which names no DAV, of 100,00 due
+// `vencimento`.
+QString fatura(const char* tabela, int contlanc, const char* vencimento)
+{
+    return QStringLiteral("INSERT INTO %1 (CONTLANC, CODCLI, NOME, NNOTA, NTITULO, DATALANC, DATAVENC, VALOR) "
+                          "VALUES (%2, 40, 'CLIENTE A PRAZO', 55123, 'NF 55123', '2025-02-10', '%3', 100);")
+        .arg(QLatin1String(tabela))
+        .arg(contlanc)
+        .arg(QLatin1String(vencimento));
+}
+
+const QString kAuditoriaDoOutro = "[ CONFERIR À MÃO: auditoria em nome de OUTRO CLIENTE ]";
+const QString kFaturaNoReceber = "[ CONFERIR À MÃO: mesmo valor e vencimento em CONTAS A RECEBER, nota 55123 ]";
+const QString kFaturaPaga = "[ CONFERIR À MÃO: mesmo valor e vencimento em NOTAS PAGAS, nota 55123 ]";
+const QString kOutraParcela = "[ CONFERIR À MÃO: outra parcela da DAV tem mesmo valor e vencimento ]";
+const QString kOutrosLancamentos = "[ CONFERIR À MÃO: a DAV tem outros lançamentos (1) ]";
+
+INSTANTIATE_TEST_SUITE_P(
+    Numero, ProcurarParcelasDoNumero,
+    ::testing::Values(
+        CasoNumero{"AnAuditEntryUnderAnotherNameHoldsItBack",
+                   "INSERT INTO AUDITO (NREQ, NNOTA, ORIGEM, NOMECLI, DATA, HORA, VALOR, NTITULO) "
+                   "VALUES (60, 986, 'CONTAS A RECEBER', 'OUTRO CLIENTE', '2025-02-10', '09:00:00', 100, 'NF 986');",
+                   0, 2, 0, {"986"}, kAuditoriaDoOutro, 2},
+        CasoNumero{"AnAuditEntryOfItsCustomerWrittenOtherwiseIsItsOwn",
+                   "INSERT INTO AUDITO (NREQ, NNOTA, ORIGEM, NOMECLI, DATA, HORA, VALOR, NTITULO) "
+                   "VALUES (60, 986, 'CONTAS A RECEBER', ' cliente a  prazo', '2025-02-10', '09:00:00', 100, '986-1/2');",
+                   0, 0, 0, {}, "[ ENCONTRADO AUDITORIA ]", 2},
+        CasoNumero{"AnotherCustomersReceivablesOfTheSameAmountsAndDates",
+                   doOutro("CONTREC", 601, "2025-03-10", "100") + doOutro("CONTREC", 602, "2025-04-10", "100"), 2, 2, 0, {},
+                   "OUTRO CLIENTE", 0},
+        CasoNumero{"AnotherCustomersPaidNotesOfTheSameAmountsAndDates",
+                   doOutro("NOTAS_PG", 601, "2025-03-10", "100") + doOutro("NOTAS_PG", 602, "2025-04-10", "100"), 2, 2, 0, {},
+                   "OUTRO CLIENTE", 0},
+        CasoNumero{"AnotherCustomersRowsOfOtherAmounts",
+                   doOutro("CONTREC", 601, "2025-03-10", "55") + doOutro("NOTAS_PG", 602, "2025-02-10", "70"), 2, 2, 0, {},
+                   "OUTRO CLIENTE", 0},
+        CasoNumero{"AnotherCustomersInvoice55123OfTheSameAmountAndDate",
+                   "INSERT INTO CONTREC (CONTLANC, CODCLI, NOME, NNOTA, NTITULO, DATALANC, DATAVENC, VALOR) "
+                   "VALUES (601, 41, 'OUTRO CLIENTE', 55123, 'NF 55123', '2025-02-10', '2025-03-10', 100);",
+                   2, 2, 0, {}, "55123", 0},
+        CasoNumero{"ItsCustomersReceivablesUnderInvoice55123",
+                   fatura("CONTREC", 601, "2025-03-10") + fatura("CONTREC", 602, "2025-04-10"), 0, 2, 0, {"986"},
+                   kFaturaNoReceber, 2},
+        CasoNumero{"ItsCustomersPaidNotesUnderInvoice55123",
+                   fatura("NOTAS_PG", 601, "2025-03-10") + fatura("NOTAS_PG", 602, "2025-04-10"), 0, 2, 0, {"986"}, kFaturaPaga,
+                   2},
+        CasoNumero{"OneInstallmentUnderInvoice55123HoldsTheWholeDav", fatura("CONTREC", 601, "2025-03-10"), 0, 2, 0, {"986"},
+                   kOutraParcela, 1},
+        CasoNumero{"ItsCustomersInvoiceOfTheSameAmountADayOff", fatura("CONTREC", 601, "2025-03-11"), 2, 2, 0, {}, "55123", 0},
+        // Another DAV's installment (its NDAV names it) is that DAV's.
+        CasoNumero{"AnotherDavsInstallmentOfTheSameAmountAndDate",
+                   "INSERT INTO CONTREC (CONTLANC, CODCLI, NOME, NNOTA, NDAV, NTITULO, DATALANC, DATAVENC, VALOR) "
+                   "VALUES (601, 40, 'CLIENTE A PRAZO', 985, 985, '985-1/1', '2025-02-10', '2025-03-10', 100);",
+                   2, 2, 0, {}, "985-1/1", 0},
+        CasoNumero{"AReceivableOfAnotherCustomerThatNamesTheDavInNdav",
+                   "INSERT INTO CONTREC (CONTLANC, CODCLI, NOME, NNOTA, NDAV, NTITULO, DATALANC, DATAVENC, VALOR) "
+                   "VALUES (601, 41, 'OUTRO CLIENTE', 55123, 986, 'NF 55123', '2025-02-10', '2025-03-10', 100);",
+                   0, 1, 1, {"986"}, kOutrosLancamentos, 1},
+        CasoNumero{"AReceivableOfItsNumberWithoutACustomer",
+                   "INSERT INTO CONTREC (CONTLANC, NOME, NNOTA, NTITULO, DATALANC, DATAVENC, VALOR) "
+                   "VALUES (601, 'SEM CLIENTE', 986, 'NF 986', '2025-02-10', '2025-03-10', 55);",
+                   0, 2, 0, {"986"}, kOutrosLancamentos, 2}),
+    [](const ::testing::TestParamInfo<CasoNumero>& info) { return std::string(info.param.nome); });
+
+// DAV 986's installment of 100,00 due 10/04 that "Procurar Parcelas"
+// inserted, and customer 40's settlement of 10/04 whose remainder is
+// 100,00 (due 10/05): the installment, owed or paid, is never taken as the
+// remainder, which is missing and inserted (naming the settlement) and found
+// on the next run; VEXA's own remainder is found.
+struct CasoRestante {
+    const char* nome;
+    const char* depoisDaParcela;  // VEXA's rows after the installment was inserted
+    int inseridos;                // by the settlement trace's first run
+};
+
+void PrintTo(const CasoRestante& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class RastreioComParcelaInserida : public ContasReceberTest, public ::testing::WithParamInterface<CasoRestante> {};
+
+TEST_P(RastreioComParcelaInserida, NeverTakesTheInstallmentAsTheRemainder)
+{
+    const CasoRestante& c = GetParam();
+    script("DELETE FROM PARCELAS;"
+           "INSERT INTO MOV (NUMERO, STATUS, CODC, NOMECLI, CODFUNC, CONDPGTP, DATAMOV) "
+           "VALUES (986, 'FECHADO', 40, 'CLIENTE A PRAZO', 3, 'A PRAZO', '2025-03-10');"
+           "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (90, 986, '2025-04-10', 100);"
+           "INSERT INTO CONTREC_QUIT (NREG, DATABAIXA, OPERACAO, CODCLI, NOMECLI, TOTALNOTAS, VRRESTANTE, DATARESTANTE, CODFUNC) "
+           "VALUES (9, '2025-04-10', 'D', 40, 'CLIENTE A PRAZO', 300, 100, '2025-05-10', 1);");
+    const OpcoesReceber desde{QDate(2025, 4, 1), true, false};
+    dialogs.confirmAnswers = {true};
+    ASSERT_TRUE(parcelas(desde).has_value());
+    ASSERT_EQ(valor("SELECT COUNT(*) FROM CONTREC WHERE NDAV = 986 AND NTITULO = 'RESTANTE'"), "1");
+    if (*c.depoisDaParcela)
+        script(c.depoisDaParcela);
+
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        dialogs.confirmAnswers = {true};
+        const std::optional<Rastreio> r = orfas(desde);
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(r->inseridos.size(), vez == 1 ? c.inseridos : 0);
+        EXPECT_EQ(r->naoEncontrados, vez == 1 ? c.inseridos : 0);
+        EXPECT_EQ(r->encontrados, vez == 1 ? 1 - c.inseridos : 1);
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTREC WHERE CONTREC_QUIT = 9 AND DATAVENC = '2025-05-10' AND VALOR = 100"),
+                  QString::number(c.inseridos));
+        const QString texto = pdfText(pdf());
+        EXPECT_EQ(texto.contains("[ ENCONTRADO"), r->encontrados > 0) << texto.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Restante, RastreioComParcelaInserida,
+    ::testing::Values(
+        CasoRestante{"TheInstallmentOwed", "", 1},
+        // Paid: VEXA moves the receivable to the paid notes.
+        CasoRestante{"TheInstallmentPaid",
+                     "INSERT INTO NOTAS_PG (CONTLANC, CODCLI, NOME, NNOTA, NTITULO, DATALANC, DATAVENC, VALOR) "
+                     "SELECT CONTLANC, CODCLI, NOME, NNOTA, NTITULO, DATALANC, DATAVENC, VALOR FROM CONTREC WHERE NDAV = 986;"
+                     "DELETE FROM CONTREC WHERE NDAV = 986;",
+                     1},
+        CasoRestante{"VexasOwnRemainderToo",
+                     "INSERT INTO CONTREC (CONTLANC, CODCLI, NOME, NTITULO, OPERACAO, DATALANC, DATAVENC, VALOR, VALORINICIAL) "
+                     "VALUES (610, 40, 'CLIENTE A PRAZO', 'RESTANTE', 'RESTANTE', '2025-04-10', '2025-05-10', 100, 100);",
+                     0},
+        // VEXA's remainder shaped like the installment: it names the
+        // settlement, or the number it carries is another customer's DAV.
+        CasoRestante{"VexasRemainderThatNamesTheSettlementOnTheInstallmentsDay",
+                     "INSERT INTO CONTREC (CONTLANC, CODCLI, NOME, NNOTA, NTITULO, OPERACAO, DATALANC, DATAVENC, VALOR, VALORINICIAL, "
+                     "CONTREC_QUIT) VALUES (610, 40, 'CLIENTE A PRAZO', 986, 'RESTANTE', 'RESTANTE', '2025-04-10', '2025-04-10', "
+                     "100, 100, 9);",
+                     0},
+        CasoRestante{"VexasRemainderOfInvoice55SharedByAnotherCustomersDav",
+                     "INSERT INTO MOV (NUMERO, STATUS, CODC, NOMECLI, CONDPGTP, DATAMOV) "
+                     "VALUES (55, 'FECHADO', 41, 'OUTRO CLIENTE', 'A PRAZO', '2025-03-10');"
+                     "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (91, 55, '2025-04-10', 100);"
+                     "INSERT INTO CONTREC (CONTLANC, CODCLI, NOME, NNOTA, NTITULO, OPERACAO, DATALANC, DATAVENC, VALOR, VALORINICIAL) "
+                     "VALUES (610, 40, 'CLIENTE A PRAZO', 55, 'RESTANTE', 'RESTANTE', '2025-04-10', '2025-04-10', 100, 100);",
+                     0},
+        CasoRestante{"VexasPaidRemainderOfInvoice55SharedByAnotherCustomersDav",
+                     "INSERT INTO MOV (NUMERO, STATUS, CODC, NOMECLI, CONDPGTP, DATAMOV) "
+                     "VALUES (55, 'FECHADO', 41, 'OUTRO CLIENTE', 'A PRAZO', '2025-03-10');"
+                     "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (91, 55, '2025-04-10', 100);"
+                     "INSERT INTO NOTAS_PG (CONTLANC, CODCLI, NOME, NNOTA, NTITULO, DATALANC, DATAVENC, VALOR) "
+                     "VALUES (610, 40, 'CLIENTE A PRAZO', 55, 'RESTANTE', '2025-04-10', '2025-04-10', 100);",
+                     0}),
+    [](const ::testing::TestParamInfo<CasoRestante>& info) { return std::string(info.param.nome); });

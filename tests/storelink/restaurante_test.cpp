@@ -577,6 +577,17 @@ const char* const kOutroCliente = "update tec_sales set customer_id = 9 where id
 const QString kRecusaCliente = QStringLiteral("error: A venda 14 continua aberta: ela é do cliente {novo} - MARCOS PEREIRA e soma 20,00, "
                                               "e o DAV 1003, que foi gravado antes de ela mudar, é do cliente 1 - ANA BEATRIZ CONCEIÇÃO "
                                               "e soma 20,00. ");
+// VEXA booked DAV 1003's 20,00 on its customer, Ana (customer 1).
+const char* const kReceberDoNumero = "insert into CONTREC (CONTLANC, CODCLI, NNOTA, VALOR) values (9001, 1, 1003, 20)";
+const char* const kPagaDoNumero = "insert into NOTAS_PG (CONTLANC, CODCLI, NNOTA, VALOR) values (9001, 1, 1003, 20)";
+const char* const kAuditoriaDoNumero = "insert into AUDITO (NREQ, NNOTA, ORIGEM, NOMECLI, VALOR) "
+                                       "values (9001, 1003, 'CONTAS A RECEBER', ' ana beatriz  conceição', 20)";
+// Rows that carry 1003 but are not the DAV's.
+const char* const kNaoSaoDoDav =
+    "insert into CONTREC (CONTLANC, CODCLI, NNOTA, VALOR) values (9001, 7, 1003, 20);"
+    "insert into NOTAS_PG (CONTLANC, CODCLI, NNOTA, VALOR) values (9001, 7, 1003, 20);"
+    "insert into AUDITO (NREQ, NNOTA, ORIGEM, NOMECLI, VALOR) values (9001, 1003, 'CONTAS A RECEBER', 'OUTRO CLIENTE', 20);"
+    "insert into AUDITO (NREQ, NNOTA, ORIGEM, NOMECLI, VALOR) values (9002, 1003, 'CAIXA', 'ANA BEATRIZ CONCEIÇÃO', 20)";
 const QString kTomadoPeloVexa = QStringLiteral("O DAV já foi fechado, faturado ou cancelado no VEXA e não foi alterado: confira a venda e o DAV.");
 
 TEST_P(VendaMudou, IsBilledOnlyOnADavThatMatchesIt)
@@ -595,7 +606,8 @@ TEST_P(VendaMudou, IsBilledOnlyOnADavThatMatchesIt)
     if (c.frenteVolta)
         sql(terminal, {{QStringLiteral("E"), QStringLiteral("C:\\VEXAFRENTE\\DADOS\\FRENTE.FDB")}});
     if (c.mudaDav)
-        sql(QString::fromUtf8(c.mudaDav));
+        for (const QString& comando : QString::fromUtf8(c.mudaDav).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            sql(comando);
     ASSERT_TRUE(rest->sql(QString::fromUtf8(c.mudaVenda)));
     const QStringList frenteAntes = estadoDoFrente();
     const QString novo = QString::number(valor(QStringLiteral("select max(CODIGO) from CLIENTES")).toInt() + 1);
@@ -692,6 +704,27 @@ INSTANTIATE_TEST_SUITE_P(
         CasoVendaMudou{"AnotherCustomerOnADavWithAReceivableIsRefused", false, kOutroCliente,
                        "insert into CONTREC (CONTLANC, CODCLI, NDAV, VALOR) values (9001, 1, 1003, 20)", true,
                        {kRecusaCliente + kTomadoPeloVexa}, "20.0000", kItensAntes},
+        // What VEXA booked of the DAV by its number, of the DAV's customer
+        // (the audit trail by name, blanks and case aside).
+        CasoVendaMudou{"AnItemAddedOnADavWithAReceivableOfItsNumberIsRefused", false, kMaisUmItem, kReceberDoNumero, true,
+                       {kRecusa + kTomadoPeloVexa}, "20.0000", kItensAntes},
+        CasoVendaMudou{"AnotherCustomerOnADavWithAReceivableOfItsNumberIsRefused", false, kOutroCliente, kReceberDoNumero, true,
+                       {kRecusaCliente + kTomadoPeloVexa}, "20.0000", kItensAntes},
+        CasoVendaMudou{"AnItemAddedOnADavWithAPaidNoteOfItsNumberIsRefused", false, kMaisUmItem, kPagaDoNumero, true,
+                       {kRecusa + kTomadoPeloVexa}, "20.0000", kItensAntes},
+        CasoVendaMudou{"AnotherCustomerOnADavWithAPaidNoteOfItsNumberIsRefused", false, kOutroCliente, kPagaDoNumero, true,
+                       {kRecusaCliente + kTomadoPeloVexa}, "20.0000", kItensAntes},
+        CasoVendaMudou{"AnItemAddedOnADavWithAnAuditEntryOfItsNumberIsRefused", false, kMaisUmItem, kAuditoriaDoNumero, true,
+                       {kRecusa + kTomadoPeloVexa}, "20.0000", kItensAntes},
+        CasoVendaMudou{"AnotherCustomerOnADavWithAnAuditEntryOfItsNumberIsRefused", false, kOutroCliente, kAuditoriaDoNumero, true,
+                       {kRecusaCliente + kTomadoPeloVexa}, "20.0000", kItensAntes},
+        // Another customer's invoice 1003, and an audit entry of another
+        // origin, are not the DAV's.
+        CasoVendaMudou{"AnItemAddedWithRowsOfNumber1003NotTheDavsIsBroughtIntoTheDav", false, kMaisUmItem, kNaoSaoDoDav, true,
+                       {"message: Concluído"}, "40.0000",
+                       {"2|1.0000|10.0000|10.0000", "587|3.0000|3.3300|10.0000", "588|10.0000|2.0000|20.0000"}},
+        CasoVendaMudou{"AnotherCustomerWithRowsOfNumber1003NotTheDavsIsBroughtIntoTheDav", false, kOutroCliente, kNaoSaoDoDav, true,
+                       {"message: Concluído"}, "20.0000", kItensAntes, 0},
         CasoVendaMudou{"AnItemAddedOnADavWithAPaymentLineIsRefused", false, kMaisUmItem,
                        "insert into FORPGTO (NREG, DAV, DESCRICAO_CONTROLE, VALOR) values (9001, 1003, 'DINHEIRO', 20)", true,
                        {kRecusa + kTomadoPeloVexa}, "20.0000", kItensAntes},
