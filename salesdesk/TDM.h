@@ -115,9 +115,8 @@ public:
     int SETAR_GENERATOR(const QString& tabela, const QString& inc);
     // The highest MOV.NUMERO, 0 for an empty MOV. Raises firebird::Error.
     int ULTIMAVENDA_MOV();
-    // A DAV number: NUM_DAV counted up; a number not above the highest
-    // MOV.NUMERO becomes that highest plus one and NUM_DAV follows it;
-    // NUM_VERIF is set to the number minus 2. Never 0: raises
+    // A DAV number, drawn as storelink draws it (shared::SorteiaNumeroDav:
+    // never one MOV holds); NUM_VERIF is set to the number minus 2. Never 0: raises
     // firebird::Error when no number could be drawn.
     int alocaNumeroDAV();
     QString ultimoErro() const { return ultimoErro_; }
