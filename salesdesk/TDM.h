@@ -56,6 +56,9 @@ public:
     bool conectado() const { return IBDatabaseVexa_.isOpen(); }
     // Closes the connection (Conectar_Banco opens it again).
     void desconectar() { IBDatabaseVexa_.close(); }
+    // VEXA's database, for the routines salesdesk shares with the other
+    // programs.
+    platform::firebird::Attachment& vexa() { return IBDatabaseVexa_; }
 
     // Runs one statement, with its ":NAME" values, in a transaction of its own
     // that commits as soon as the statement is done, and returns the rows it

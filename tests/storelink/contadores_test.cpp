@@ -100,7 +100,7 @@ void PrintTo(const CasoDAV& c, std::ostream* os) { *os << c.nome; }
 
 class AlocacaoDAV : public VexaBase, public ::testing::WithParamInterface<CasoDAV> {};
 
-TEST_P(AlocacaoDAV, DrawsTheNumberUnderTheGuard)
+TEST_P(AlocacaoDAV, NeverDrawsANumberMovHolds)
 {
     const CasoDAV& c = GetParam();
     sql(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA = :S where TITULO = 'NUM_DAV'"), {{QStringLiteral("S"), c.numDav}});
@@ -126,11 +126,14 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, AlocacaoDAV,
     ::testing::Values(
         CasoDAV{"BelowTheGuardTakesMovsNext", 41, 50, false, 1003, 1003, 50},
-        CasoDAV{"AtTheGuardStays", 41, 42, false, 42, 42, 42},
-        CasoDAV{"MissingGuardIsCreatedAt1", 41, -1, false, 42, 42, 1},
-        CasoDAV{"ZeroGuardIsRaisedTo1", 41, 0, false, 42, 42, 1},
-        CasoDAV{"BelowTheGuardNeverGoesBackBelowTheDrawnNumber", 1499, 2000, false, 1500, 1500, 2000},
-        CasoDAV{"BelowTheGuardWithAnEmptyMov", 41, 50, true, 42, 42, 50}),
+        CasoDAV{"AtTheGuardTakesMovsNext", 41, 42, false, 1003, 1003, 42},
+        CasoDAV{"MissingGuardIsCreatedAt1AndMovsNextTaken", 41, -1, false, 1003, 1003, 1},
+        CasoDAV{"ZeroGuardIsRaisedTo1AndMovsNextTaken", 41, 0, false, 1003, 1003, 1},
+        CasoDAV{"CounterAtMovsHighestLessOneWithAGuardAtIt", 1000, 1000, false, 1003, 1003, 1000},
+        CasoDAV{"CounterAtMovsHighestWithoutAGuard", 1002, -1, false, 1003, 1003, 1},
+        CasoDAV{"AboveMovTheDrawnNumberStays", 1499, 2000, false, 1500, 1500, 2000},
+        CasoDAV{"AboveMovWithoutAGuardTheDrawnNumberStays", 1499, -1, false, 1500, 1500, 1},
+        CasoDAV{"AnEmptyMovTakesTheDrawnNumber", 41, 50, true, 42, 42, 50}),
     [](const ::testing::TestParamInfo<CasoDAV>& info) { return std::string(info.param.nome); });
 
 TEST_F(NumerosDAV, TwoAllocationsInARowGiveTwoNumbers)
