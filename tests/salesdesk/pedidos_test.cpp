@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <set>
 #include <string_view>
 #include <thread>
@@ -562,6 +563,7 @@ TEST_F(DuasEstacoesFV, EachOrderBecomesOneDavWrittenByOneStation)
     constexpr int kRodadas = 10;
     constexpr int kPedidos = 3;
     int escritosPelaPrimeira = 0;
+    int achadosDaOutra = 0;
     for (int rodada = 0; rodada < kRodadas; ++rodada) {
         SCOPED_TRACE(rodada);
         const QString datahora = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
@@ -587,6 +589,7 @@ TEST_F(DuasEstacoesFV, EachOrderBecomesOneDavWrittenByOneStation)
         // already marked
         EXPECT_EQ(importados, kPedidos);
         EXPECT_LE(deOutra, kPedidos);
+        achadosDaOutra += deOutra;
         for (const int id : ids) {
             EXPECT_EQ(valor("select count(*) from MOV where NDAV_FVENDA = :ID", {{"ID", id}}), "1") << id;
             EXPECT_EQ(valor("select count(*) from MOVPROD P join MOV M on M.NUMERO = P.NUMERO where M.NDAV_FVENDA = :ID", {{"ID", id}}), "1")
@@ -601,7 +604,9 @@ TEST_F(DuasEstacoesFV, EachOrderBecomesOneDavWrittenByOneStation)
             EXPECT_EQ(servico.marcas().count(id), 1) << id;
         }
     }
-    RecordProperty("DavsEscritosPelaPrimeiraEstacao", escritosPelaPrimeira);
+    std::printf("%d pedidos x 2 estações x %d rodadas: %d DAVs escritos (%d pela primeira estação), %d pedidos achados "
+                "já gravados pela outra\n",
+                kPedidos, kRodadas, kPedidos * kRodadas, escritosPelaPrimeira, achadosDaOutra);
 }
 
 // The orders of a reply are each read within their own object: the order of
@@ -687,5 +692,42 @@ INSTANTIATE_TEST_SUITE_P(Casos, PedidoRelistadoTest,
                                            PedidoRelistado{"outroTotal", "40.40", "1", false},
                                            PedidoRelistado{"outroCliente", "18.90", "2", false}),
                          [](const ::testing::TestParamInfo<PedidoRelistado>& info) { return std::string(info.param.nome); });
+
+// A count of the waiting orders that did not come is not "no orders": the
+// screen says the service did not answer and the grid keeps what it showed.
+// One that comes later than a plain GET waits, but within the wait of every
+// other request, is read.
+struct Contagem {
+    const char* nome;
+    FakeReply resposta;
+    bool lida;
+};
+
+class ContagemTest : public PedidosTest, public ::testing::WithParamInterface<Contagem> {};
+
+TEST_P(ContagemTest, ThatDidNotComeIsNotNoOrders)
+{
+    servico.adiciona(pedido(801, "2026-06-01 09:00:00"));
+    fake.answerOnce(PedidosFake::caminho, GetParam().resposta);
+    ContextoFV c = contexto();
+    Buscar_Pedidos(c, lista, opcoes);
+    EXPECT_TRUE(tela.filter(" ** Sem Pedido **").isEmpty()) << tela.join('\n').toStdString();
+    EXPECT_EQ(tela.filter("não respondeu à contagem de pedidos").isEmpty(), GetParam().lida) << tela.join('\n').toStdString();
+    EXPECT_EQ(lista.respostaDaBusca, GetParam().lida);
+    EXPECT_EQ(lista.pedidos.size(), GetParam().lida ? 1 : 0);
+}
+
+FakeReply contagemDemorada()
+{
+    FakeReply r = FakeReply::json(R"([{"contped":1}])");
+    r.delayMs = 2000;
+    return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(Respostas, ContagemTest,
+                         ::testing::Values(Contagem{"depoisDeDoisSegundos", contagemDemorada(), true},
+                                           Contagem{"http503", FakeReply::json(R"({"erro":"x"})", 503), false},
+                                           Contagem{"conexaoCaida", FakeReply::dropped(), false}),
+                         [](const ::testing::TestParamInfo<Contagem>& info) { return std::string(info.param.nome); });
 
 }  // namespace
