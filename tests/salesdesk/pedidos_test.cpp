@@ -585,8 +585,8 @@ TEST_F(DuasEstacoesFV, EachOrderBecomesOneDavWrittenByOneStation)
             deOutra += m.captured(2).toInt();
         }
         escritosPelaPrimeira += saidas[0].filter(QRegularExpression("^tela DAV: \\d+ Pedido: ")).size();
-        // every order written once; the other station found it written or
-        // already marked
+        // every order written once; the other station found it claimed,
+        // written or already marked
         EXPECT_EQ(importados, kPedidos);
         EXPECT_LE(deOutra, kPedidos);
         achadosDaOutra += deOutra;
@@ -601,7 +601,10 @@ TEST_F(DuasEstacoesFV, EachOrderBecomesOneDavWrittenByOneStation)
                           > 0,
                       true)
                 << id;
-            EXPECT_EQ(servico.marcas().count(id), 1) << id;
+            // marked by the station that wrote it; the other marks it too when
+            // it met the DAV before that mark (the same mark again)
+            EXPECT_GE(servico.marcas().count(id), 1) << id;
+            EXPECT_TRUE(servico.importado(id)) << id;
         }
     }
     std::printf("%d pedidos x 2 estações x %d rodadas: %d DAVs escritos (%d pela primeira estação), %d pedidos achados "
