@@ -658,13 +658,15 @@ ResultadoImportacao Importar_Pedido(ContextoFV& c, ListaPedidos& lista, const Op
     if (pedidos.isEmpty())
         return semAtualizar();
     for (const PedidoFV& p : pedidos) {
-        if (p.id.isEmpty())
-            return semAtualizar();
-        status(c, QStringLiteral("Montando DAV ") + p.id);
+        // an order of the reply without its id is refused like any other
+        // that cannot be read: the orders after it go on
         if (!p.ilegivel.isEmpty()) {
             falhou(p, p.ilegivel);
             continue;
         }
+        if (p.id.isEmpty())
+            return semAtualizar();
+        status(c, QStringLiteral("Montando DAV ") + p.id);
         if (p.marcadoNoServico)
             continue;
         try {

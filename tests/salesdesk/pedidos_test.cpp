@@ -651,6 +651,39 @@ INSTANTIATE_TEST_SUITE_P(
         LeituraPedidos{"objetoSozinho", R"({"id":801,"codigo_cliente":"1","importado":0})", "801:1:0:ok"}),
     [](const ::testing::TestParamInfo<LeituraPedidos>& info) { return std::string(info.param.nome); });
 
+// An order of the list whose members cannot be read, ahead of a whole one:
+// it is refused by name, the order after it is imported, and the stamp
+// stays at the refused order's time.
+struct PedidoIlegivel {
+    const char* nome;
+    const char* membro;  // left out of order 801
+    const char* linha;   // the refusal on screen
+};
+
+class PedidoIlegivelTest : public PedidosTest, public ::testing::WithParamInterface<PedidoIlegivel> {};
+
+TEST_P(PedidoIlegivelTest, IsRefusedAndTheNextOrderIsImported)
+{
+    PedidoFake ilegivel = pedido(801, "2026-06-01 09:00:00");
+    ilegivel.escritos = {{GetParam().membro, QByteArray()}};
+    servico.adiciona({ilegivel, pedido(802, "2026-06-01 10:00:00")});
+    const ResultadoImportacao r = importa();
+    EXPECT_EQ(r.importados, 1);
+    EXPECT_EQ(r.falhas.size(), 1);
+    EXPECT_EQ(servico.marcas(), QList<int>({802}));
+    EXPECT_EQ(valor("select count(*) from MOV where NDAV_FVENDA = 801"), "0");
+    EXPECT_EQ(valor("select count(*) from MOV where NDAV_FVENDA = 802"), "1");
+    EXPECT_FALSE(tela.filter(GetParam().linha).isEmpty()) << tela.join('\n').toStdString();
+    EXPECT_EQ(valor("select VAL_RETORNO from TAB_AUXILIAR where TITULO = 'FV_DTSIC_PEDIDO'"), "2026-06-01 09:00:00");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Respostas, PedidoIlegivelTest,
+    ::testing::Values(PedidoIlegivel{"semId", "id", "Pedido sem id (1ª posição da lista): a resposta não traz id; não importado."},
+                      PedidoIlegivel{"semImportado", "importado",
+                                     "Pedido 801 (1ª posição da lista): a resposta não traz importado; não importado."}),
+    [](const ::testing::TestParamInfo<PedidoIlegivel>& info) { return std::string(info.param.nome); });
+
 // An order listed again after its DAV was written: with the DAV's total and
 // customer its mark was lost and it is marked again; changed at the service,
 // it stays unmarked with a line naming it and its DAV, and the DAV as it was.
