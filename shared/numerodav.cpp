@@ -10,9 +10,13 @@ NumeroDavSorteado SorteiaNumeroDav(platform::firebird::Transaction& t)
     NumeroDavSorteado dav;
     dav.criado = incrementaOuCria(t, titulo);
     dav.numero = sequencia(t, titulo);
-    const int maior = maximo(t, QStringLiteral("NUMERO"), QStringLiteral("MOV"));
-    if (dav.numero <= maior) {
-        dav.numero = maior + 1;
+    // Whether MOV holds the drawn number or one above it, found through MOV's
+    // key; MOV's highest, which reads the whole table, only then.
+    const bool tomado = !primeiroValor(t, QStringLiteral("select first 1 NUMERO from MOV where NUMERO >= :NUMERO"),
+                                       {{QStringLiteral("NUMERO"), dav.numero}})
+                             .isNull();
+    if (tomado) {
+        dav.numero = maximo(t, QStringLiteral("NUMERO"), QStringLiteral("MOV")) + 1;
         t.exec(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA=:SEQUENCIA WHERE TITULO = :TITULO"),
                {{QStringLiteral("SEQUENCIA"), dav.numero}, {QStringLiteral("TITULO"), titulo}});
     }
