@@ -649,6 +649,12 @@ ResultadoImportacao Importar_Pedido(ContextoFV& c, ListaPedidos& lista, const Op
             falhaMaisAntiga = enviado;
     };
 
+    // An order that had its DAV already, on screen and in the log.
+    const auto registra = [&](const QString& linha) {
+        c.sessao.mostra(linha);
+        TDM::doSaveLog(linha);
+    };
+
     const QList<PedidoFV> pedidos = lista.pedidos;
     // An empty grid, or an empty row, ends the import without a refresh.
     const auto semAtualizar = [&] {
@@ -682,8 +688,12 @@ ResultadoImportacao Importar_Pedido(ContextoFV& c, ListaPedidos& lista, const Op
                                              "cliente: confira o pedido e o DAV. Ele não foi marcado como importado.")
                                   .arg(p.id)
                                   .arg(dav->numero));
-                else if (marcaNoServico(c, p.id))
+                else if (marcaNoServico(c, p.id)) {
                     ++r.remarcados;
+                    registra(QStringLiteral("Pedido %1 já estava no DAV %2: nada gravado, marcado de novo como importado no serviço.")
+                                 .arg(p.id)
+                                 .arg(dav->numero));
+                }
                 else
                     falhou(p, QStringLiteral("Pedido %1 já importado, marca não confirmada.").arg(p.id));
                 continue;
@@ -691,9 +701,7 @@ ResultadoImportacao Importar_Pedido(ContextoFV& c, ListaPedidos& lista, const Op
             const DavDoPedido dav = gravaPedido(c, lista, p, opcoes.agora);
             if (dav.jaExistia) {
                 // another station imported it meanwhile, and marks it
-                const QString linha = QStringLiteral("Pedido %1 já importado por outra estação no DAV %2: nada gravado.").arg(p.id).arg(dav.numero);
-                c.sessao.mostra(linha);
-                TDM::doSaveLog(linha);
+                registra(QStringLiteral("Pedido %1 já importado por outra estação no DAV %2: nada gravado.").arg(p.id).arg(dav.numero));
                 ++r.deOutraEstacao;
                 continue;
             }

@@ -718,6 +718,8 @@ TEST_P(PedidoRelistadoTest, IsMarkedAgainOnlyWhenItIsTheOrderOfItsDav)
     EXPECT_EQ(servico.importado(701), k.remarcado);
     EXPECT_EQ(r.falhas, k.remarcado ? QStringList() : QStringList({"701"}));
     EXPECT_EQ(tela.filter(QStringLiteral("Pedido 701 já importado no DAV %1").arg(dav)).isEmpty(), k.remarcado) << tela.join('\n').toStdString();
+    EXPECT_EQ(tela.filter(QStringLiteral("Pedido 701 já estava no DAV %1: nada gravado, marcado de novo").arg(dav)).isEmpty(), !k.remarcado)
+        << tela.join('\n').toStdString();
     EXPECT_EQ(linhas("select P.CODP, P.VALORTOTAL from MOVPROD P join MOV M on M.NUMERO = P.NUMERO where M.NDAV_FVENDA = 701"),
               QStringList({"1|18.9000"}));
     EXPECT_EQ(valor("select count(*) from MOV where NDAV_FVENDA = 701"), "1");
