@@ -4,6 +4,7 @@
 #include "inifile.h"
 #include "logfile.h"
 #include "progress.h"
+#include "numerodav.h"
 #include "sessao.h"
 #include "tabauxiliar.h"
 #include "winpath.h"
@@ -66,7 +67,6 @@ QList<firebird::Row> linhas(firebird::Statement& statement)
 // whole wait of TransTabAux is reported without another try.
 constexpr int tentativasContador = 5;
 
-const QString NUM_DAV = QStringLiteral("NUM_DAV");
 const QString NUM_VERIF = QStringLiteral("NUM_VERIF");
 const QString NUM_CONTREC = QStringLiteral("NUM_CONTREC");
 
@@ -324,14 +324,10 @@ int TDM::alocaNumeroDAV()
     const int dav = emTransacao(
         Transacao::TransTabAux,
         [&](firebird::Transaction& t) {
-            int numero = incrementa(t, NUM_DAV, criado);
-            const int maior = inteiro(primeiroValor(t, ultimaVenda));
-            if (numero <= maior) {
-                numero = maior + 1;
-                defineSequencia(t, NUM_DAV, numero);
-            }
-            defineSequencia(t, NUM_VERIF, numero - 2);
-            return numero;
+            const NumeroDavSorteado dav = SorteiaNumeroDav(t);
+            criado = dav.criado;
+            defineSequencia(t, NUM_VERIF, dav.numero - 2);
+            return dav.numero;
         },
         tentativasContador);
     if (criado)

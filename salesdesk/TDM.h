@@ -56,6 +56,9 @@ public:
     bool conectado() const { return IBDatabaseVexa_.isOpen(); }
     // Closes the connection (Conectar_Banco opens it again).
     void desconectar() { IBDatabaseVexa_.close(); }
+    // VEXA's database, for the routines salesdesk shares with the other
+    // programs.
+    platform::firebird::Attachment& vexa() { return IBDatabaseVexa_; }
 
     // Runs one statement, with its ":NAME" values, in a transaction of its own
     // that commits as soon as the statement is done, and returns the rows it
@@ -115,9 +118,8 @@ public:
     int SETAR_GENERATOR(const QString& tabela, const QString& inc);
     // The highest MOV.NUMERO, 0 for an empty MOV. Raises firebird::Error.
     int ULTIMAVENDA_MOV();
-    // A DAV number: NUM_DAV counted up; a number not above the highest
-    // MOV.NUMERO becomes that highest plus one and NUM_DAV follows it;
-    // NUM_VERIF is set to the number minus 2. Never 0: raises
+    // A DAV number, drawn as storelink draws it (shared::SorteiaNumeroDav:
+    // never one MOV holds); NUM_VERIF is set to the number minus 2. Never 0: raises
     // firebird::Error when no number could be drawn.
     int alocaNumeroDAV();
     QString ultimoErro() const { return ultimoErro_; }

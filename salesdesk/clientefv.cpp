@@ -84,8 +84,8 @@ void ClienteFV::enviaAPI(const QString& url, const QString& json, const QString&
     http::Request pedido;
     pedido.method = post ? "POST" : "GET";
     pedido.url = url;
-    pedido.connectTimeoutMs = 30000;
-    pedido.readTimeoutMs = 30000;
+    pedido.connectTimeoutMs = kEsperaRequisicao;
+    pedido.readTimeoutMs = kEsperaRequisicao;
     pedido.headers = {{"Accept", aceita},
                       {"Accept-Charset", "UTF-8,*;q=0.8"},
                       {"Accept-Encoding", "UTF-8"},
@@ -116,15 +116,15 @@ void ClienteFV::enviaAPI(const QString& url, const QString& json, const QString&
     sessao_.progresso(agora() + QStringLiteral(" - EnviaAPI"));
 }
 
-QString ClienteFV::GetInfor(const QString& url)
+QString ClienteFV::GetInfor(const QString& url, int esperaMs)
 {
     getAceito_ = false;
     if (!TemInternet())
         return {};
     http::Request pedido;
     pedido.url = url;
-    pedido.connectTimeoutMs = 1600;
-    pedido.readTimeoutMs = 1600;
+    pedido.connectTimeoutMs = esperaMs;
+    pedido.readTimeoutMs = esperaMs;
     pedido.followRedirects = true;
     pedido.maxRedirects = 35;
     pedido.userAgent = "Mozilla/5.0 (Windows NT 6.1; WOW64; rv:12.0) Gecko/20100101 Firefox/12.0";

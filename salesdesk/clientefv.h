@@ -65,8 +65,14 @@ public:
     // window can fill its test memos.
     std::function<void(const TrocaAPI&)> aoTrocar;
 
-    // One HTTPS GET: the body for status 100 or 200, else empty text.
-    QString GetInfor(const QString& url);
+    // How long a request waits to connect and, then, for the reply.
+    static constexpr int kEsperaRequisicao = 30000;
+    // How long a plain GET waits, unless told otherwise.
+    static constexpr int kEsperaGetInfor = 1600;
+
+    // One HTTPS GET, waiting `esperaMs` to connect and for the reply: the
+    // body for status 100 or 200, else empty text.
+    QString GetInfor(const QString& url, int esperaMs = kEsperaGetInfor);
     // Whether the last GetInfor reached the service and got a 2xx answer
     // (its body may be empty).
     bool getAceito() const { return getAceito_; }

@@ -6,6 +6,7 @@
 #include "cps.h"
 #include "exportacao.h"
 #include "firebird.h"
+#include "importacaodav.h"
 #include "jsontexto.h"
 #include "sessao.h"
 #include "TDM.h"
@@ -272,11 +273,45 @@ void ajustaTextos(ContextoFV& c, PedidoFV& p, QList<ItemPedido>& itens)
         ajustaTexto(c, p, QStringLiteral("descrição do item ") + i.codigo, i.descricao);
 }
 
-// One order into a DAV: its items from the service, the DAV number and the
-// item keys each drawn on their own, then header and items in one
-// transaction. Raises PedidoRecusado or firebird::Error; nothing is written
-// then.
-void gravaPedido(ContextoFV& c, ListaPedidos& lista, const PedidoFV& recebido, const QDateTime& momento)
+// The order as STORELINK_IMPORTACAO keys it; the DAVs written before the
+// table carry its id in NDAV_FVENDA.
+OrigemDav origemDoPedido(int id)
+{
+    return {kOrigemForcaVendas, 0, QString::number(id), QString(), MarcaAnterior::NdavFvenda};
+}
+
+// The customer of the order, who must be in CLIENTES.
+void exigeCliente(ContextoFV& c, const PedidoFV& p)
+{
+    const int codigo = codigoCliente(p);
+    if (c.dm.executa(QStringLiteral("select CODIGO from CLIENTES where CODIGO = :CODIGO"), {{QStringLiteral("CODIGO"), codigo}})
+            .isEmpty())
+        throw PedidoRecusado(QStringLiteral("Pedido %1: o cliente %2 não está cadastrado no VEXA; não importado.").arg(p.id).arg(codigo));
+}
+
+// Every item's quantity by the rule of every DAV: above 0 at its four
+// decimals.
+void exigeQuantidades(const PedidoFV& p, const QList<ItemPedido>& itens)
+{
+    for (const ItemPedido& i : itens)
+        if (const QString recusa = RecusaDaQuantidade(i.codigo, i.descricao, QString(i.qtde.trimmed()).replace(u',', u'.'));
+            !recusa.isEmpty())
+            throw PedidoRecusado(QStringLiteral("Pedido %1: %2; não importado.").arg(p.id, recusa));
+}
+
+// How an order's import went: the DAV written, or the one it had already
+// become, here or at another station (nothing written then).
+struct DavDoPedido {
+    int numero = 0;
+    bool jaExistia = false;
+};
+
+// One order into a DAV: its items from the service and every check first;
+// then, in one transaction, the order's claim (STORELINK_IMPORTACAO), the DAV
+// number and the item keys, header and items. An order another station
+// claimed meanwhile writes nothing. Raises PedidoRecusado or
+// firebird::Error; nothing is written then.
+DavDoPedido gravaPedido(ContextoFV& c, ListaPedidos& lista, const PedidoFV& recebido, const QDateTime& momento)
 {
     bool numerico = false;
     const int id = recebido.id.toInt(&numerico);
@@ -291,22 +326,34 @@ void gravaPedido(ContextoFV& c, ListaPedidos& lista, const PedidoFV& recebido, c
     cabecalho(p, 0, id, momento);
     for (const ItemPedido& i : itens)
         item(p, i, 0, 0, momento.date());
+    exigeQuantidades(p, itens);
+    exigeCliente(c, p);
     ajustaTextos(c, p, itens);
 
-    const int dav = c.dm.alocaNumeroDAV();
-    QList<int> chaves;
-    for (qsizetype n = 0; n < itens.size(); ++n) {
-        const int chave = c.dm.GERAR_SEQUENCIA(QStringLiteral("NUM_MOVPROD"));
-        if (chave == 0)
-            throw firebird::Error(firebird::Error::Kind::Other,
-                                  QStringLiteral("Não foi possível gerar o número do item (%1).").arg(c.dm.ultimoErro()));
-        chaves << chave;
-    }
-
-    status(c, QStringLiteral("Aguarde gravando dados MOV"));
-    c.sessao.mostra(QStringLiteral("DAV: %1 Pedido: %2").arg(dav).arg(p.id));
-    TDM::doSaveLog(QStringLiteral("- DAV: %1 Pedido: %2").arg(dav).arg(p.id));
+    const OrigemDav origem = origemDoPedido(id);
+    if (const QString recusa = CriaTabelaImportacao(c.dm.vexa(), QStringLiteral("salesdesk")); !recusa.isEmpty())
+        throw PedidoRecusado(recusa);
+    ReservaDavsAnteriores(c.dm.vexa(), origem);
+    DavDoPedido feito;
     c.dm.emTransacao(TDM::Transacao::IBTransSelecNew, [&](firebird::Transaction& t) {
+        feito = {};
+        if (const int existente = ReservaPedido(t, origem)) {
+            feito = {existente, true};
+            return;
+        }
+        const int dav = c.dm.alocaNumeroDAV();
+        QList<int> chaves;
+        for (qsizetype n = 0; n < itens.size(); ++n) {
+            const int chave = c.dm.GERAR_SEQUENCIA(QStringLiteral("NUM_MOVPROD"));
+            if (chave == 0)
+                throw firebird::Error(firebird::Error::Kind::Other,
+                                      QStringLiteral("Não foi possível gerar o número do item (%1).").arg(c.dm.ultimoErro()));
+            chaves << chave;
+        }
+
+        status(c, QStringLiteral("Aguarde gravando dados MOV"));
+        c.sessao.mostra(QStringLiteral("DAV: %1 Pedido: %2").arg(dav).arg(p.id));
+        TDM::doSaveLog(QStringLiteral("- DAV: %1 Pedido: %2").arg(dav).arg(p.id));
         t.exec(insereMov, cabecalho(p, dav, id, momento));
         for (qsizetype n = 0; n < itens.size(); ++n) {
             c.sessao.mostra(QStringLiteral("Item codigo: ") + itens[n].codigo);
@@ -314,8 +361,49 @@ void gravaPedido(ContextoFV& c, ListaPedidos& lista, const PedidoFV& recebido, c
             status(c, QStringLiteral("Aguarde - gravando dados MOVPROD: ") + itens[n].codigo);
             t.exec(insereMovprod, item(p, itens[n], chaves[n], dav, momento.date()));
         }
+        ConcluiReserva(t, origem, dav);
+        feito = {dav, false};
     });
     status(c, QString());
+    return feito;
+}
+
+// The DAV that carries the order's id, with its total and customer; nothing
+// when there is none.
+struct DavExistente {
+    int numero = 0;
+    Currency total;
+    int cliente = 0;
+};
+
+std::optional<DavExistente> davDoPedido(TDM& dm, const QString& id)
+{
+    bool numerico = false;
+    const int numero = id.trimmed().toInt(&numerico);
+    if (!numerico)
+        return std::nullopt;
+    const QList<firebird::Row> r = dm.executa(
+        // VR_DAV_LIQ is the order's total to pay (total_pedido); a DAV of a
+        // build that left it empty carried that total in VALORVENDA
+        QStringLiteral("select first 1 NUMERO, coalesce(VR_DAV_LIQ, VALORVENDA) as TOTAL, CODC from MOV "
+                       "where NDAV_FVENDA = :PEDIDO order by NUMERO"),
+        {{QStringLiteral("PEDIDO"), numero}});
+    if (r.isEmpty())
+        return std::nullopt;
+    return DavExistente{r.first().value(QStringLiteral("NUMERO")).toInt(), Currency::fromVariant(r.first().value(QStringLiteral("TOTAL"))),
+                        r.first().value(QStringLiteral("CODC")).toInt()};
+}
+
+// Whether the order as the service lists it now is the one its DAV was
+// written from: the same total and customer. One that changed at the
+// service after its import is not marked over its DAV.
+bool mesmoPedido(const PedidoFV& p, const DavExistente& dav)
+{
+    try {
+        return DecimalRecebido(p.totalPedido) == dav.total && codigoCliente(p) == dav.cliente;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 }  // namespace
@@ -358,10 +446,46 @@ Currency PercentualDesconto(Currency desconto, Currency valor, Currency qtde)
     return (desconto * Currency::fromWhole(100) / bruto).rounded(4);
 }
 
+QList<QStringList> MembrosDosObjetos(const QStringList& linhas)
+{
+    QList<QStringList> objetos;
+    // The members of a list's objects are one level deeper than those of a
+    // lone object.
+    const bool lista = !linhas.isEmpty() && linhas.first().trimmed().startsWith(u'[');
+    const int nivelDosMembros = lista ? 2 : 1;
+    int nivel = 0;
+    for (const QString& linha : linhas) {
+        const QString aparada = linha.trimmed();
+        if (aparada.startsWith(u'}') || aparada.startsWith(u']'))
+            --nivel;
+        else if (nivel == nivelDosMembros && !aparada.isEmpty())
+            objetos.last() << linha;  // a nested object's or array's key line is a member too, read by no one
+        if (aparada.endsWith(u'{') || aparada.endsWith(u'[')) {
+            if (nivel == nivelDosMembros - 1 && aparada.endsWith(u'{'))
+                objetos << QStringList();
+            ++nivel;
+        }
+    }
+    return objetos;
+}
+
+namespace {
+
+// The value of a member among an object's own lines; nothing when the
+// object has no such member.
+std::optional<QString> membro(const QStringList& linhas, const QString& chave)
+{
+    for (const QString& linha : linhas)
+        if (LinhaTemChave(linha, chave))
+            return Valor_Linha_Json(linha);
+    return std::nullopt;
+}
+
+}  // namespace
+
 QList<PedidoFV> LerPedidos(const QStringList& linhas)
 {
     QList<PedidoFV> pedidos;
-    PedidoFV atual;
     const std::pair<const char*, QString PedidoFV::*> campos[] = {
         {"id", &PedidoFV::id},
         {"codigo_usuario", &PedidoFV::codFunc},
@@ -373,15 +497,23 @@ QList<PedidoFV> LerPedidos(const QStringList& linhas)
         {"DescParcela", &PedidoFV::parcelas},
         {"datahora", &PedidoFV::dataHora},
     };
-    for (const QString& linha : linhas) {
+    for (const QStringList& objeto : MembrosDosObjetos(linhas)) {
+        PedidoFV atual;
         for (const auto& [chave, campo] : campos)
-            if (LinhaTemChave(linha, QLatin1String(chave)))
-                atual.*campo = Valor_Linha_Json(linha);
-        if (LinhaTemChave(linha, QStringLiteral("importado"))) {
-            atual.marcadoNoServico = Valor_Linha_Json(linha) == QLatin1String("1");
-            pedidos << atual;
-            atual = PedidoFV{};
-        }
+            atual.*campo = membro(objeto, QLatin1String(chave)).value_or(QString());
+        const std::optional<QString> importado = membro(objeto, QStringLiteral("importado"));
+        atual.marcadoNoServico = importado == QLatin1String("1");
+        QStringList faltam;
+        if (!membro(objeto, QStringLiteral("id")) || atual.id.trimmed().isEmpty())
+            faltam << QStringLiteral("id");
+        if (!importado)
+            faltam << QStringLiteral("importado");
+        if (!faltam.isEmpty())
+            atual.ilegivel = QStringLiteral("Pedido %1 (%2ª posição da lista): a resposta não traz %3; não importado.")
+                                 .arg(atual.id.trimmed().isEmpty() ? QStringLiteral("sem id") : atual.id)
+                                 .arg(pedidos.size() + 1)
+                                 .arg(faltam.join(QStringLiteral(" nem ")));
+        pedidos << atual;
     }
     return pedidos;
 }
@@ -389,35 +521,19 @@ QList<PedidoFV> LerPedidos(const QStringList& linhas)
 QList<ItemPedido> LerItens(const QStringList& linhas)
 {
     QList<ItemPedido> itens;
-    ItemPedido atual;
-    Currency qtde;
-    Currency valor;
-    for (const QString& linha : linhas) {
-        const auto tem = [&](const char* chave) { return LinhaTemChave(linha, QLatin1String(chave)); };
-        if (tem("Pedido"))
-            atual.pedido = Valor_Linha_Json(linha);
-        if (tem("Codigo"))
-            atual.codigo = Valor_Linha_Json(linha);
-        if (tem("Descricao"))
-            atual.descricao = Valor_Linha_Json(linha);
-        if (tem("qtde")) {
-            atual.qtde = Valor_Linha_Json(linha);
-            qtde = DecimalRecebido(atual.qtde);
-        }
-        if (tem("valor_nominal")) {
-            atual.valor = Valor_Linha_Json(linha);
-            valor = DecimalRecebido(atual.valor);
-        }
-        if (tem("desc_Valor")) {
-            atual.descValor = Valor_Linha_Json(linha);
-            atual.percentualDesconto = PercentualDesconto(DecimalRecebido(atual.descValor), valor, qtde);
-        }
-        if (tem("Total_liquido")) {
-            atual.totalLiquido = Valor_Linha_Json(linha);
-            itens << atual;
-            atual = ItemPedido{};
-            qtde = valor = Currency();
-        }
+    for (const QStringList& objeto : MembrosDosObjetos(linhas)) {
+        const auto valor = [&](const char* chave) { return membro(objeto, QLatin1String(chave)).value_or(QString()); };
+        ItemPedido atual;
+        atual.pedido = valor("Pedido");
+        atual.codigo = valor("Codigo");
+        atual.descricao = valor("Descricao");
+        atual.qtde = valor("qtde");
+        atual.valor = valor("valor_nominal");
+        atual.descValor = valor("desc_Valor");
+        atual.percentualDesconto =
+            PercentualDesconto(DecimalRecebido(atual.descValor), DecimalRecebido(atual.valor), DecimalRecebido(atual.qtde));
+        atual.totalLiquido = valor("Total_liquido");
+        itens << atual;
     }
     return itens;
 }
@@ -433,18 +549,21 @@ bool PedidoNoVexa(TDM& dm, const QString& id)
                 .isEmpty();
 }
 
-int Contar_Pedidos(ContextoFV& c, const QString& empresa)
+std::optional<int> Contar_Pedidos(ContextoFV& c, const QString& empresa)
 {
     c.sessao.mostra(QStringLiteral("Verifica se tem pedido ID da Empresa =") + empresa);
-    QString v;
-    if (!empresa.isEmpty()) {
-        QString resposta = c.cliente.GetInfor(c.cliente.enderecoPHP(
-            scriptPedidos, {{QStringLiteral("funcao"), QStringLiteral("get_VerifPedido")}, {QStringLiteral("empresa"), empresa}}));
-        resposta = resposta.remove(u'[').remove(u']').trimmed();
-        v = PegaValorJson(resposta, QStringLiteral("contped")).remove(u'"').trimmed();
-    }
-    // A count the service could not give (null, missing, not a number) is
-    // taken as none waiting.
+    if (empresa.isEmpty())
+        return 0;
+    // The count waits as long as the other requests of the service do.
+    QString resposta = c.cliente.GetInfor(c.cliente.enderecoPHP(scriptPedidos, {{QStringLiteral("funcao"), QStringLiteral("get_VerifPedido")},
+                                                                                 {QStringLiteral("empresa"), empresa}}),
+                                          ClienteFV::kEsperaRequisicao);
+    if (!c.cliente.getAceito())
+        return std::nullopt;
+    resposta = resposta.remove(u'[').remove(u']').trimmed();
+    const QString v = PegaValorJson(resposta, QStringLiteral("contped")).remove(u'"').trimmed();
+    // A count the service gave as null, missing or not a number is taken as
+    // none waiting.
     bool numero = false;
     const int n = v.toInt(&numero);
     if (!numero || n <= 0)
@@ -456,7 +575,14 @@ int Contar_Pedidos(ContextoFV& c, const QString& empresa)
 void Buscar_Pedidos(ContextoFV& c, ListaPedidos& lista, const OpcoesBusca& opcoes)
 {
     marca(c, agora() + QStringLiteral(" ** Verificando Pedidos **"), QStringLiteral("Verificando Pedidos"));
-    if (Contar_Pedidos(c, c.sessao.idEmpresa) == 0) {
+    const std::optional<int> esperando = Contar_Pedidos(c, c.sessao.idEmpresa);
+    if (!esperando) {
+        c.sessao.erro(QStringLiteral(" Except: O serviço de força de vendas não respondeu à contagem de pedidos; a lista não foi "
+                                     "atualizada. Tente novamente."));
+        lista.respostaDaBusca = false;
+        return;
+    }
+    if (*esperando == 0) {
         marca(c, agora() + QStringLiteral(" ** Sem Pedido **"), QStringLiteral(" ** Sem Pedido **"));
         lista.respostaDaBusca = false;
         return;
@@ -534,6 +660,12 @@ ResultadoImportacao Importar_Pedido(ContextoFV& c, ListaPedidos& lista, const Op
             falhaMaisAntiga = enviado;
     };
 
+    // An order that had its DAV already, on screen and in the log.
+    const auto registra = [&](const QString& linha) {
+        c.sessao.mostra(linha);
+        TDM::doSaveLog(linha);
+    };
+
     const QList<PedidoFV> pedidos = lista.pedidos;
     // An empty grid, or an empty row, ends the import without a refresh.
     const auto semAtualizar = [&] {
@@ -543,25 +675,47 @@ ResultadoImportacao Importar_Pedido(ContextoFV& c, ListaPedidos& lista, const Op
     if (pedidos.isEmpty())
         return semAtualizar();
     for (const PedidoFV& p : pedidos) {
+        // an order of the reply without its id is refused like any other
+        // that cannot be read: the orders after it go on
+        if (!p.ilegivel.isEmpty()) {
+            falhou(p, p.ilegivel);
+            continue;
+        }
         if (p.id.isEmpty())
             return semAtualizar();
         status(c, QStringLiteral("Montando DAV ") + p.id);
         if (p.marcadoNoServico)
             continue;
         try {
-            if (PedidoNoVexa(c.dm, p.id)) {
+            if (const std::optional<DavExistente> dav = davDoPedido(c.dm, p.id)) {
                 // Written before, and the list the service gave for this
-                // fetch still has it waiting: its mark was lost. A grid kept
+                // fetch still has it waiting: its mark was lost, or it
+                // changed at the service after its import. A grid kept
                 // from an earlier fetch says nothing about the marks.
                 if (!lista.respostaDaBusca)
                     continue;
-                if (marcaNoServico(c, p.id))
+                if (!mesmoPedido(p, *dav))
+                    falhou(p, QStringLiteral("Pedido %1 já importado no DAV %2, mas o serviço o lista de novo com outro total ou "
+                                             "cliente: confira o pedido e o DAV. Ele não foi marcado como importado.")
+                                  .arg(p.id)
+                                  .arg(dav->numero));
+                else if (marcaNoServico(c, p.id)) {
                     ++r.remarcados;
+                    registra(QStringLiteral("Pedido %1 já estava no DAV %2: nada gravado, marcado de novo como importado no serviço.")
+                                 .arg(p.id)
+                                 .arg(dav->numero));
+                }
                 else
                     falhou(p, QStringLiteral("Pedido %1 já importado, marca não confirmada.").arg(p.id));
                 continue;
             }
-            gravaPedido(c, lista, p, opcoes.agora);
+            const DavDoPedido dav = gravaPedido(c, lista, p, opcoes.agora);
+            if (dav.jaExistia) {
+                // another station imported it meanwhile, and marks it
+                registra(QStringLiteral("Pedido %1 já importado por outra estação no DAV %2: nada gravado.").arg(p.id).arg(dav.numero));
+                ++r.deOutraEstacao;
+                continue;
+            }
             ++r.importados;
             if (!marcaNoServico(c, p.id))
                 falhou(p, QStringLiteral("Pedido %1 importado, marca não confirmada.").arg(p.id));

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace salesdesk {
 
 struct ContextoFV;
@@ -24,6 +26,9 @@ struct PedidoFV {
     QString dataHora;       // " Data do Envio"
     bool marcadoNoServico = false;  // the service says it was imported
     bool noVexa = false;            // a DAV of VEXA carries its id
+    // Why the order cannot be read from the reply (its id or its
+    // "importado" missing); empty when it can. Such an order is refused.
+    QString ilegivel;
 
     // " Imp": "1" when imported, else empty.
     bool importado() const { return marcadoNoServico || noVexa; }
@@ -86,8 +91,15 @@ shared::Currency DecimalRecebido(const QString& texto);
 // decimals; 0 when there is no discount or no gross value to divide by.
 shared::Currency PercentualDesconto(shared::Currency desconto, shared::Currency valor, shared::Currency qtde);
 
-// The orders and the items of a formatted reply (one member per line); an
-// order ends with its "importado" member, an item with "Total_liquido".
+// The members of each object of a formatted reply (one member per line), a
+// list of objects or a lone object: each object's own member lines, without
+// those of the objects or arrays nested in it.
+QList<QStringList> MembrosDosObjetos(const QStringList& linhas);
+
+// The orders and the items of a formatted reply, each read within its own
+// object, whatever the order of its members; a member the object lacks is
+// empty (an item without its quantity, unit price or total is then refused
+// by the import).
 QList<PedidoFV> LerPedidos(const QStringList& linhas);
 QList<ItemPedido> LerItens(const QStringList& linhas);
 
@@ -95,8 +107,11 @@ QList<ItemPedido> LerItens(const QStringList& linhas);
 // non-numeric id finds nothing. Raises firebird::Error.
 bool PedidoNoVexa(TDM& dm, const QString& id);
 
-// The number of orders waiting at the service; 0 when unknown.
-int Contar_Pedidos(ContextoFV& c, const QString& empresa);
+// The number of orders waiting at the service (0 for a count given as null
+// or not a number, and without a company id); nothing when the service did
+// not answer (a time-out past the wait of every request, an HTTP error, a
+// dropped connection).
+std::optional<int> Contar_Pedidos(ContextoFV& c, const QString& empresa);
 
 // "Verificar Pedidos": count, list and the first order's items. Raises
 // firebird::Error for the database's import check.
@@ -110,16 +125,24 @@ QString Carregar_Itens_Pedido(ContextoFV& c, ListaPedidos& lista, const QString&
 struct ResultadoImportacao {
     int importados = 0;
     int remarcados = 0;  // already in VEXA, marked at the service again
+    int deOutraEstacao = 0;  // imported by another station meanwhile: nothing written here
     QStringList falhas;  // the ids of the orders that failed
 };
 
 // "Importar Pedidos" and the scheduler: every listed order not yet in VEXA
-// becomes a DAV (header and items in one transaction) and is then marked at
-// the service; an order that fails (a missing amount, a code that is not a
-// whole number, a database error) is reported and the others go on; the
+// becomes a DAV and is then marked at the service. An order becomes one DAV
+// whichever station imports it: it is claimed in STORELINK_IMPORTACAO
+// (origin "FORCA VENDAS") in the transaction that writes its header and
+// items, and a station that finds it claimed writes nothing and says so. An
+// order is whole or refused, naming it and left unmarked: a reply that does
+// not give its id or "importado", an item without its quantity, unit price
+// or total, a quantity that is 0 or below at four decimals, a customer code
+// that is not in CLIENTES, a code that is not a whole number, a database
+// error; the others go on, and the stamp does not pass a refused order. The
 // list is fetched again at the end. An order already in VEXA is marked again
-// only when the list of the last fetch still has it waiting. An empty grid
-// ends the import at once, without a refresh.
+// only when the list of the last fetch still has it waiting with its DAV's
+// total and customer; one that changed is left unmarked, with a line naming
+// it and its DAV. An empty grid ends the import at once, without a refresh.
 ResultadoImportacao Importar_Pedido(ContextoFV& c, ListaPedidos& lista, const OpcoesBusca& opcoes);
 
 }  // namespace salesdesk

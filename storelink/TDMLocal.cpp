@@ -1,5 +1,6 @@
 #include "TDMLocal.h"
 
+#include "numerodav.h"
 #include "tabauxiliar.h"
 
 #include <QRegularExpression>
@@ -185,15 +186,14 @@ int TDMLocal::BuscaUltima_DAVVEXA()
 }
 
 // How a DAV number is drawn. VEXA, salesdesk and catalogfix draw from the same
-// rows, and their own forms of this routine keep to the same rules:
+// rows; storelink and salesdesk by the same routine (SorteiaNumeroDav):
 // - one short transaction for the whole draw, committed once;
 // - the increment of NUM_DAV comes first, so its row lock makes concurrent
 //   draws take turns;
-// - the guard NUM_VERIF is read, and the realignment made, inside that same
-//   transaction: a drawn number below the guard is not trusted, and the DAV
-//   takes the next number after MOV's highest, or the drawn one when that is
-//   higher, and NUM_DAV follows it. A missing guard is created at 1 and a
-//   guard of 0 raised to 1; neither checks anything this time;
+// - a number at or below MOV's highest is never handed out: the DAV takes
+//   the next number after MOV's highest, and NUM_DAV follows it, whatever
+//   NUM_DAV and the guard NUM_VERIF hold. A missing guard is created at 1
+//   and a guard of 0 raised to 1, for VEXA, which reads it;
 // - a conflict is tried again a few times, then reported; a row held through
 //   the whole wait (a few seconds) is reported at once: the window never
 //   waits without limit;
@@ -202,15 +202,9 @@ NumeroDAV TDMLocal::alocaNumeroDAV()
 {
     try {
         const int numero = sorteio(ibDatabase_, [&](Transaction& t) {
-            int dav = incrementa(t, NUM_DAV);
-            const int guarda = sequencia(t, NUM_VERIF);
-            if (guarda == 0) {
+            const int dav = SorteiaNumeroDav(t).numero;
+            if (sequencia(t, NUM_VERIF) == 0)
                 incrementa(t, NUM_VERIF);
-            } else if (dav < guarda) {
-                dav = std::max(dav, maximoMaisUm(t, QStringLiteral("NUMERO"), QStringLiteral("MOV")));
-                t.exec(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA=:SEQUENCIA WHERE TITULO = :TITULO"),
-                       {{QStringLiteral("SEQUENCIA"), dav}, {QStringLiteral("TITULO"), NUM_DAV}});
-            }
             return exigeNumero(dav, NUM_DAV);
         });
         return {numero, {}};

@@ -69,6 +69,9 @@ public:
     // caller opens it again before its work.
     bool conectadoA(const QString& banco);
     QString banco() const { return ibDatabase_.databaseName(); }
+    // VEXA's database, for the routines that storelink shares with the other
+    // programs.
+    platform::firebird::Attachment& vexa() { return ibDatabase_; }
 
     // Runs one statement with its values in a transaction of its own that
     // commits at once: a select in a read-only one, anything else in a short
@@ -91,7 +94,7 @@ public:
     bool ATUALIZAR_SEQUENCIA(const QString& titulo, const QString& valor);
     // Highest MOV.NUMERO plus one (1 when MOV is empty).
     int BuscaUltima_DAVVEXA();
-    // The DAV number of one imported order, guarded by NUM_VERIF.
+    // The DAV number of one imported order, never one MOV holds.
     NumeroDAV alocaNumeroDAV();
 
     // VAL_RETORNO of the stamp row DT_ECOMMERCE_PROD (the time of the last

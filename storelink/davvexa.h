@@ -1,5 +1,6 @@
 #pragma once
 #include "firebird.h"
+#include "importacaodav.h"
 
 #include <QSqlRecord>
 #include <QString>
@@ -71,13 +72,7 @@ struct DavNovo {
     std::vector<QVariantMap> itens;
 };
 
-// Why an item cannot go into a DAV: no quantity ("o item 2 - FEIJAO CARIOCA
-// 1KG não tem quantidade"), one that is no number ("... tem quantidade
-// \"abc\", que não é um número"), or one that is 0 or below once rounded to
-// the `casas` decimals of the column that takes it (a DAV's four, the front
-// store's three: "... tem quantidade 0,0004"), which neither a DAV nor the
-// front store's pre-sale takes; empty when the quantity is above 0.
-QString RecusaDaQuantidade(const QString& codigo, const QString& descricao, const QVariant& quantidade, int casas = 4);
+using shared::RecusaDaQuantidade;
 
 // How the messages of a failed DAV begin: the header, an item (followed by
 // the item's product), the commit; the database's reason follows.
@@ -87,10 +82,7 @@ struct MensagensDav {
     QString commit;
 };
 
-// Whether the database refused a key that another station holds or took a
-// moment earlier (a lock conflict, or a primary key, unique constraint or
-// unique index violation).
-bool ChaveEmUso(const platform::firebird::Error& e);
+using shared::ChaveEmUso;
 // "Registro em uso ..." for a row of that table that another station holds.
 QString RegistroEmUso(const QString& tabela);
 // Whether the key a violation named (a constraint or a unique index, as
@@ -115,18 +107,9 @@ int GravaComChaveLivre(platform::firebird::Transaction& t, const QString& tabela
                        const std::function<void(int)>& grava, const std::function<bool()>& gravada = {});
 
 // An order of a web system that becomes a DAV, as storelink's own table
-// STORELINK_IMPORTACAO keys it (ORIGEM, LOJA, PEDIDO, with the DAV it
-// became): every import of the order, at this station or another, meets
-// there.
-struct OrigemDav {
-    QString origem;     // "PEDIDO WEB" or "RESTAURANTE"
-    int loja = 0;       // the shop's COD_EMPRESA; 0 for a restaurant sale
-    QString pedido;     // the order's or the sale's id
-    // MOV.HISTORICO of its DAV: a text of the origin and store followed by
-    // the order's id. The DAVs that builds before the table wrote are found
-    // by it, once (ImportaDav).
-    QString historico;
-};
+// STORELINK_IMPORTACAO keys it (shared::OrigemDav): every import of the
+// order, at this station or another, meets there.
+using shared::OrigemDav;
 
 // Creates STORELINK_IMPORTACAO when it is missing. Raises Falha, saying
 // first what storelink needs and that nothing was imported, when the
@@ -166,11 +149,7 @@ using MontaDav = std::function<std::optional<DavNovo>()>;
 // database fails ("Registro em uso ..." for a claim held through the wait).
 DavImportado ImportaDav(TDMLocal& dm, const OrigemDav& origem, const MontaDav& monta, const MensagensDav& mensagens);
 
-// Holds the order's claim, with its DAV, in t until t ends, so that what
-// follows the DAV (the send of its pre-sale to the front store) is done by
-// one station at a time. Raises firebird::Error ("Registro em uso ..." when
-// another station holds it through the wait).
-void SeguraPedido(platform::firebird::Transaction& t, const OrigemDav& origem, int dav);
+using shared::SeguraPedido;
 
 // Brings a DAV written before up to date with its order, in t and under the
 // same number: the header's columns that `dav` gives (its total among them)

@@ -116,6 +116,14 @@ void PedidosFake::adiciona(const QList<PedidoFake>& pedidos)
         adiciona(p);
 }
 
+void PedidosFake::substitui(const PedidoFake& pedido)
+{
+    QMutexLocker lock(&mutex_);
+    for (PedidoFake& p : pedidos_)
+        if (p.id == pedido.id)
+            p = pedido;
+}
+
 void PedidosFake::falhaItens(int pedido, const FakeReply& resposta)
 {
     QMutexLocker lock(&mutex_);

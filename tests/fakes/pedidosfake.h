@@ -54,6 +54,9 @@ public:
 
     void adiciona(const PedidoFake& pedido);
     void adiciona(const QList<PedidoFake>& pedidos);
+    // The order of the same id as the service now has it (changed after an
+    // import).
+    void substitui(const PedidoFake& pedido);
     // The next request for this order's items gets the reply instead.
     void falhaItens(int pedido, const FakeReply& resposta);
     // The next mark of this order is answered with the reply and not kept.

@@ -5,8 +5,15 @@
 #include "salesdesktest.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <set>
 #include <string_view>
 #include <thread>
@@ -72,35 +79,35 @@ TEST_F(PedidosTest, TheFixtureOrdersBecomeDavsWithTheirItemsAndAreMarkedAtTheSer
     servico.adiciona(PedidosFake::exemplos());
     const ResultadoImportacao r = importa();
 
-    EXPECT_EQ(r.importados, 4);
-    EXPECT_EQ(r.falhas, QStringList({"505"}));
-    EXPECT_EQ(servico.marcas(), QList<int>({501, 502, 503, 504}));
+    // 504's only item has a quantity of 0, which no DAV takes; 505 has no items.
+    EXPECT_EQ(r.importados, 3);
+    EXPECT_EQ(r.falhas, QStringList({"504", "505"}));
+    EXPECT_EQ(servico.marcas(), QList<int>({501, 502, 503}));
     const auto dav = [&](int n) { return QString::number(maiorDav + n); };
     const auto chave = [&](int n) { return QString::number(maiorItem + n); };
     EXPECT_EQ(linhas("select NUMERO, NDAV_FVENDA, FV_PEDIDO, CODC, CODFUNC, VALORVENDA, VR_DAV_LIQ, DESCONTO, OBS, OBS1, "
                      "STATUS, CONDPGTP from MOV where NDAV_FVENDA is not null order by NUMERO"),
               QStringList({dav(1) + "|501|501|1|2|56.2600|56.2600|0.0000|FormaPGTO: DINHEIRO|Parcelas: 1x|ABERTO|ROMANEIO",
                            dav(2) + "|502|502|2|3|111.6000|106.6000|5.0000|FormaPGTO: BOLETO|Parcelas: 3x|ABERTO|ROMANEIO",
-                           dav(3) + "|503|503|1|2|4.8000|4.8000|0.0000|FormaPGTO: PIX|Parcelas: 1x|ABERTO|ROMANEIO",
-                           dav(4) + "|504|504|2|3|1.0000|0.0000|1.0000|FormaPGTO: DINHEIRO|Parcelas: 1x|ABERTO|ROMANEIO"}));
+                           dav(3) + "|503|503|1|2|4.8000|4.8000|0.0000|FormaPGTO: PIX|Parcelas: 1x|ABERTO|ROMANEIO"}));
     EXPECT_EQ(linhas("select CODLANC, NUMERO, CODP, QTDEMOV, VALORUNIT, VALORTOTAL, DESCMAX, CFOPPRODUTO from MOVPROD "
                      "where NUMERO in (select NUMERO from MOV where NDAV_FVENDA is not null) order by CODLANC"),
               QStringList({chave(1) + '|' + dav(1) + "|1|2.0000|18.9000|37.8000|0.0000|5102",
                            chave(2) + '|' + dav(1) + "|2|3.0000|5.4900|16.4700|0.0000|5102",
                            chave(3) + '|' + dav(1) + "|8|1.0000|1.9900|1.9900|0.0000|5102",
                            chave(4) + '|' + dav(2) + "|3|4.0000|27.9000|111.6000|4.4803|5102",
-                           chave(5) + '|' + dav(3) + "|5|0.5000|9.6000|4.8000|0.0000|5102",
-                           chave(6) + '|' + dav(4) + "|4|0.0000|8.5000|1.0000|0.0000|5102"}));
-    EXPECT_EQ(valor("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_DAV'"), dav(4));
-    EXPECT_EQ(valor("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_VERIF'"), dav(2));
-    EXPECT_EQ(valor("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_MOVPROD'"), chave(6));
-    // The order without items stays inside the next fetch.
-    EXPECT_EQ(valor("select VAL_RETORNO from TAB_AUXILIAR where TITULO = 'FV_DTSIC_PEDIDO'"), "2026-06-01 12:00:00");
+                           chave(5) + '|' + dav(3) + "|5|0.5000|9.6000|4.8000|0.0000|5102"}));
+    EXPECT_EQ(valor("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_DAV'"), dav(3));
+    EXPECT_EQ(valor("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_VERIF'"), dav(1));
+    EXPECT_EQ(valor("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_MOVPROD'"), chave(5));
+    // The refused orders stay inside the next fetch.
+    EXPECT_EQ(valor("select VAL_RETORNO from TAB_AUXILIAR where TITULO = 'FV_DTSIC_PEDIDO'"), "2026-06-01 11:30:00");
+    EXPECT_FALSE(tela.filter("Pedido 504: o item 4 - FEIJÃO CARIOCA 1KG tem quantidade 0").isEmpty()) << tela.join('\n').toStdString();
     EXPECT_FALSE(tela.filter("Pedido 505 sem itens").isEmpty()) << tela.join('\n').toStdString();
-    // The list is fetched again: 505 still waits, the others show as imported.
+    // The list is fetched again: 504 and 505 still wait, the others show as imported.
     ASSERT_EQ(lista.pedidos.size(), 6);
     for (const PedidoFV& p : lista.pedidos)
-        EXPECT_EQ(p.importado(), p.id != "505") << p.id.toStdString();
+        EXPECT_EQ(p.importado(), p.id != "504" && p.id != "505") << p.id.toStdString();
 }
 
 TEST_F(PedidosTest, TheHeaderAndItemsCutTheTextsAndKeepTheAmountsExact)
@@ -223,6 +230,11 @@ INSTANTIATE_TEST_SUITE_P(
         QuantiaFaltando{"valorNulo", true, "valor_nominal", "null", "Pedido 801, item 4: sem valor unitário"},
         QuantiaFaltando{"valorAusente", true, "valor_nominal", "", "Pedido 801, item 4: sem valor unitário"},
         QuantiaFaltando{"totalNulo", true, "Total_liquido", "null", "Pedido 801, item 4: sem total"},
+        QuantiaFaltando{"totalAusente", true, "Total_liquido", "", "Pedido 801, item 4: sem total"},
+        QuantiaFaltando{"quantidadeNegativa", true, "qtde", "\"-2\"", "Pedido 801: o item 4 - FEIJÃO CARIOCA 1KG tem quantidade -2;"},
+        QuantiaFaltando{"quantidadeZero", true, "qtde", "0", "Pedido 801: o item 4 - FEIJÃO CARIOCA 1KG tem quantidade 0;"},
+        QuantiaFaltando{"quantidadeQueArredondaAZero", true, "qtde", "\"0.00004\"",
+                        "Pedido 801: o item 4 - FEIJÃO CARIOCA 1KG tem quantidade 0,00004;"},
         QuantiaFaltando{"totalExponencial", true, "Total_liquido", "\"1e3\"",
                         "Pedido 801, item 4: total com valor inválido (1e3)"},
         QuantiaFaltando{"totalDoPedidoNulo", false, "total_pedido", "null", "Pedido 801: sem total do pedido"},
@@ -267,10 +279,13 @@ TEST_P(CodigosTest, AreWholeNumbersInTheHeaderAndTheItems)
 
 INSTANTIATE_TEST_SUITE_P(
     Codigos, CodigosTest,
-    ::testing::Values(Codigos{"texto", "\"12\"", "\"7\"", "12|7", ""},
-                      Codigos{"numero", "12", "7", "12|7", ""},
-                      Codigos{"decimaisZero", "\"12.0\"", "\"7,00\"", "12|7", ""},
-                      Codigos{"numeroDecimalZero", "12.0", "7.00", "12|7", ""},
+    ::testing::Values(Codigos{"texto", "\"2\"", "\"7\"", "2|7", ""},
+                      Codigos{"numero", "2", "7", "2|7", ""},
+                      Codigos{"decimaisZero", "\"2.0\"", "\"7,00\"", "2|7", ""},
+                      Codigos{"numeroDecimalZero", "2.0", "7.00", "2|7", ""},
+                      Codigos{"clienteForaDoVexa", "\"9999\"", "\"7\"", nullptr,
+                              "Pedido 801: o cliente 9999 não está cadastrado no VEXA; não importado."},
+                      Codigos{"clienteZero", "0", "\"7\"", nullptr, "Pedido 801: o cliente 0 não está cadastrado no VEXA; não importado."},
                       Codigos{"clienteFracionado", "\"12.7\"", "\"7\"", nullptr,
                               "Pedido 801: código do cliente \"12.7\" não é um número inteiro."},
                       Codigos{"vendedorFracionado", "\"12\"", "7.5", nullptr,
@@ -496,5 +511,261 @@ INSTANTIATE_TEST_SUITE_P(Itens, DescontoTest,
                          ::testing::Values(Item{"2", "10.00", "5.00", "25,00"}, Item{"2", "10.00", "0", "0,00"},
                                            Item{"2", "10,00", "5,00", "25,00"}, Item{"0,5", "10.00", "1.00", "20,00"},
                                            Item{"0", "10.00", "1.00", "0,00"}, Item{"2", "0", "1.00", "0,00"}));
+
+
+// Two salesdesk stations (two processes) importing the same orders at the
+// same moment through the test Firebird server: every order becomes one DAV
+// with its one item, written and marked by one station; the other writes
+// nothing and says so. Skipped without the test server.
+class DuasEstacoesFV : public PedidosTest {
+protected:
+    void SetUp() override
+    {
+        servidor = testFirebirdServer();
+        if (servidor.isEmpty())
+            GTEST_SKIP() << "VEXA_TEST_FB_SERVER not set: the test command starts the server";
+        PedidosTest::SetUp();
+        // the server's own user reaches the file; the test's own attachment
+        // goes through the server too
+        dm.reset();
+        QFile::setPermissions(database, QFileDevice::Permissions(0x6666));
+        for (QDir pasta = QFileInfo(database).dir(); pasta.absolutePath().startsWith(installation.dir()); pasta.cdUp())
+            QFile::setPermissions(pasta.absolutePath(), QFileDevice::Permissions(0x7777));
+        dm = std::make_unique<TDM>(sessao, &status);
+        ASSERT_EQ(dm->DataModuleCreate(servidor + ':' + database), "");
+    }
+
+    // Both stations import at once; what each printed, line by line.
+    std::array<QStringList, 2> importamJuntas(int rodada)
+    {
+        const QString inicio = QDir(installation.dir()).filePath(QStringLiteral("inicio-%1").arg(rodada));
+        std::array<QProcess, 2> estacoes;
+        for (QProcess& e : estacoes) {
+            e.setProcessChannelMode(QProcess::MergedChannels);
+            e.start(QStringLiteral(SALESDESK_IMPORTA_PATH), {servidor + ':' + database, inicio, QStringLiteral("12")});
+            EXPECT_TRUE(e.waitForStarted());
+        }
+        writeFile(inicio, QByteArray());
+        std::array<QStringList, 2> saidas;
+        for (size_t i = 0; i < estacoes.size(); ++i) {
+            EXPECT_TRUE(estacoes[i].waitForFinished(180000));
+            saidas[i] = QString::fromUtf8(estacoes[i].readAll()).split('\n', Qt::SkipEmptyParts);
+            EXPECT_EQ(estacoes[i].exitCode(), 0) << saidas[i].join('\n').toStdString();
+        }
+        return saidas;
+    }
+
+    QString servidor;
+};
+
+TEST_F(DuasEstacoesFV, EachOrderBecomesOneDavWrittenByOneStation)
+{
+    constexpr int kRodadas = 10;
+    constexpr int kPedidos = 3;
+    int escritosPelaPrimeira = 0;
+    int achadosDaOutra = 0;
+    for (int rodada = 0; rodada < kRodadas; ++rodada) {
+        SCOPED_TRACE(rodada);
+        const QString datahora = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
+        QList<int> ids;
+        for (int n = 0; n < kPedidos; ++n) {
+            ids << 9000 + rodada * kPedidos + n;
+            servico.adiciona(pedido(ids.last(), datahora));
+        }
+        const std::array<QStringList, 2> saidas = importamJuntas(rodada);
+        int importados = 0;
+        int deOutra = 0;
+        for (const QStringList& saida : saidas) {
+            const QStringList fim = saida.filter(QRegularExpression("^importados "));
+            ASSERT_EQ(fim.size(), 1) << saida.join('\n').toStdString();
+            const QRegularExpressionMatch m = QRegularExpression("^importados (\\d+) outra (\\d+) falhas (.*)$").match(fim.first());
+            ASSERT_TRUE(m.hasMatch()) << fim.first().toStdString();
+            EXPECT_EQ(m.captured(3), "") << saida.join('\n').toStdString();
+            importados += m.captured(1).toInt();
+            deOutra += m.captured(2).toInt();
+        }
+        escritosPelaPrimeira += saidas[0].filter(QRegularExpression("^tela DAV: \\d+ Pedido: ")).size();
+        // every order written once; the other station found it claimed,
+        // written or already marked
+        EXPECT_EQ(importados, kPedidos);
+        EXPECT_LE(deOutra, kPedidos);
+        achadosDaOutra += deOutra;
+        for (const int id : ids) {
+            EXPECT_EQ(valor("select count(*) from MOV where NDAV_FVENDA = :ID", {{"ID", id}}), "1") << id;
+            EXPECT_EQ(valor("select count(*) from MOVPROD P join MOV M on M.NUMERO = P.NUMERO where M.NDAV_FVENDA = :ID", {{"ID", id}}), "1")
+                << id;
+            EXPECT_EQ(valor("select c.DAV from STORELINK_IMPORTACAO c join MOV m on m.NUMERO = c.DAV "
+                            "where c.ORIGEM = 'FORCA VENDAS' and c.PEDIDO = :ID and m.NDAV_FVENDA = :ID",
+                            {{"ID", QString::number(id)}})
+                          .toInt()
+                          > 0,
+                      true)
+                << id;
+            // marked by the station that wrote it; the other marks it too when
+            // it met the DAV before that mark (the same mark again)
+            EXPECT_GE(servico.marcas().count(id), 1) << id;
+            EXPECT_TRUE(servico.importado(id)) << id;
+        }
+    }
+    std::printf("%d pedidos x 2 estações x %d rodadas: %d DAVs escritos (%d pela primeira estação), %d pedidos achados "
+                "já gravados pela outra\n",
+                kPedidos, kRodadas, kPedidos * kRodadas, escritosPelaPrimeira, achadosDaOutra);
+}
+
+// The orders of a reply are each read within their own object: the order of
+// their members, a nested object with members of the same names, a member
+// left out.
+struct LeituraPedidos {
+    const char* nome;
+    const char* json;
+    const char* lidos;  // "id:importado:ilegivel?" of each order, ';' between orders
+};
+
+class LeituraPedidosTest : public ::testing::TestWithParam<LeituraPedidos> {};
+
+TEST_P(LeituraPedidosTest, ReadsEachOrderWithinItsOwnObject)
+{
+    QStringList lidos;
+    for (const PedidoFV& p : LerPedidos(FormataJson(GetParam().json).split("\r\n")))
+        lidos << QStringLiteral("%1:%2:%3:%4").arg(p.id, p.codCliente, p.marcadoNoServico ? "1" : "0", p.ilegivel.isEmpty() ? "ok" : "recusado");
+    EXPECT_EQ(lidos.join(';'), GetParam().lidos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Respostas, LeituraPedidosTest,
+    ::testing::Values(
+        LeituraPedidos{"importadoPorUltimo",
+                       R"([{"id":801,"codigo_cliente":"1","importado":0},{"id":802,"codigo_cliente":"2","importado":1}])",
+                       "801:1:0:ok;802:2:1:ok"},
+        LeituraPedidos{"importadoPrimeiro",
+                       R"([{"importado":0,"id":801,"codigo_cliente":"1"},{"importado":0,"id":802,"codigo_cliente":"2"}])",
+                       "801:1:0:ok;802:2:0:ok"},
+        LeituraPedidos{"semImportado", R"([{"id":801,"codigo_cliente":"1"},{"id":802,"codigo_cliente":"2","importado":0}])",
+                       "801:1:0:recusado;802:2:0:ok"},
+        LeituraPedidos{"semId", R"([{"codigo_cliente":"1","importado":0},{"id":802,"codigo_cliente":"2","importado":0}])",
+                       ":1:0:recusado;802:2:0:ok"},
+        LeituraPedidos{"clienteAninhadoComId",
+                       R"([{"id":801,"cliente":{"id":77,"codigo_cliente":"9"},"codigo_cliente":"1","importado":0},)"
+                       R"({"cliente":{"id":78},"id":802,"codigo_cliente":"2","importado":0}])",
+                       "801:1:0:ok;802:2:0:ok"},
+        LeituraPedidos{"objetoSozinho", R"({"id":801,"codigo_cliente":"1","importado":0})", "801:1:0:ok"}),
+    [](const ::testing::TestParamInfo<LeituraPedidos>& info) { return std::string(info.param.nome); });
+
+// An order of the list whose members cannot be read, ahead of a whole one:
+// it is refused by name, the order after it is imported, and the stamp
+// stays at the refused order's time.
+struct PedidoIlegivel {
+    const char* nome;
+    const char* membro;  // left out of order 801
+    const char* linha;   // the refusal on screen
+};
+
+class PedidoIlegivelTest : public PedidosTest, public ::testing::WithParamInterface<PedidoIlegivel> {};
+
+TEST_P(PedidoIlegivelTest, IsRefusedAndTheNextOrderIsImported)
+{
+    PedidoFake ilegivel = pedido(801, "2026-06-01 09:00:00");
+    ilegivel.escritos = {{GetParam().membro, QByteArray()}};
+    servico.adiciona({ilegivel, pedido(802, "2026-06-01 10:00:00")});
+    const ResultadoImportacao r = importa();
+    EXPECT_EQ(r.importados, 1);
+    EXPECT_EQ(r.falhas.size(), 1);
+    EXPECT_EQ(servico.marcas(), QList<int>({802}));
+    EXPECT_EQ(valor("select count(*) from MOV where NDAV_FVENDA = 801"), "0");
+    EXPECT_EQ(valor("select count(*) from MOV where NDAV_FVENDA = 802"), "1");
+    EXPECT_FALSE(tela.filter(GetParam().linha).isEmpty()) << tela.join('\n').toStdString();
+    EXPECT_EQ(valor("select VAL_RETORNO from TAB_AUXILIAR where TITULO = 'FV_DTSIC_PEDIDO'"), "2026-06-01 09:00:00");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Respostas, PedidoIlegivelTest,
+    ::testing::Values(PedidoIlegivel{"semId", "id", "Pedido sem id (1ª posição da lista): a resposta não traz id; não importado."},
+                      PedidoIlegivel{"semImportado", "importado",
+                                     "Pedido 801 (1ª posição da lista): a resposta não traz importado; não importado."}),
+    [](const ::testing::TestParamInfo<PedidoIlegivel>& info) { return std::string(info.param.nome); });
+
+// An order listed again after its DAV was written: with the DAV's total and
+// customer its mark was lost and it is marked again; changed at the service,
+// it stays unmarked with a line naming it and its DAV, and the DAV as it was.
+struct PedidoRelistado {
+    const char* nome;
+    const char* total;
+    const char* cliente;
+    bool remarcado;
+};
+
+class PedidoRelistadoTest : public PedidosTest, public ::testing::WithParamInterface<PedidoRelistado> {};
+
+TEST_P(PedidoRelistadoTest, IsMarkedAgainOnlyWhenItIsTheOrderOfItsDav)
+{
+    const PedidoRelistado& k = GetParam();
+    servico.adiciona(pedido(701, "2026-06-01 09:00:00"));
+    servico.falhaMarca(701, FakeReply::json(R"({"erro":"x"})", 500));
+    importa();
+    const QString dav = valor("select NUMERO from MOV where NDAV_FVENDA = 701");
+    PedidoFake mudado = pedido(701, "2026-06-01 09:00:00");
+    mudado.totalPedido = k.total;
+    mudado.codigoCliente = k.cliente;
+    mudado.itens << ItemFake{"4", "FEIJÃO CARIOCA 1KG", "1", "21.50", "0", "21.50"};
+    servico.substitui(mudado);
+
+    ContextoFV c = contexto();
+    lista = {};
+    Buscar_Pedidos(c, lista, opcoes);
+    const ResultadoImportacao r = Importar_Pedido(c, lista, opcoes);
+    EXPECT_EQ(r.importados, 0);
+    EXPECT_EQ(r.remarcados, k.remarcado ? 1 : 0);
+    EXPECT_EQ(servico.importado(701), k.remarcado);
+    EXPECT_EQ(r.falhas, k.remarcado ? QStringList() : QStringList({"701"}));
+    EXPECT_EQ(tela.filter(QStringLiteral("Pedido 701 já importado no DAV %1").arg(dav)).isEmpty(), k.remarcado) << tela.join('\n').toStdString();
+    EXPECT_EQ(tela.filter(QStringLiteral("Pedido 701 já estava no DAV %1: nada gravado, marcado de novo").arg(dav)).isEmpty(), !k.remarcado)
+        << tela.join('\n').toStdString();
+    EXPECT_EQ(linhas("select P.CODP, P.VALORTOTAL from MOVPROD P join MOV M on M.NUMERO = P.NUMERO where M.NDAV_FVENDA = 701"),
+              QStringList({"1|18.9000"}));
+    EXPECT_EQ(valor("select count(*) from MOV where NDAV_FVENDA = 701"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, PedidoRelistadoTest,
+                         ::testing::Values(PedidoRelistado{"oMesmoPedido", "18.90", "1", true},
+                                           PedidoRelistado{"outroTotal", "40.40", "1", false},
+                                           PedidoRelistado{"outroCliente", "18.90", "2", false}),
+                         [](const ::testing::TestParamInfo<PedidoRelistado>& info) { return std::string(info.param.nome); });
+
+// A count of the waiting orders that did not come is not "no orders": the
+// screen says the service did not answer and the grid keeps what it showed.
+// One that comes later than a plain GET waits, but within the wait of every
+// other request, is read.
+struct Contagem {
+    const char* nome;
+    FakeReply resposta;
+    bool lida;
+};
+
+class ContagemTest : public PedidosTest, public ::testing::WithParamInterface<Contagem> {};
+
+TEST_P(ContagemTest, ThatDidNotComeIsNotNoOrders)
+{
+    servico.adiciona(pedido(801, "2026-06-01 09:00:00"));
+    fake.answerOnce(PedidosFake::caminho, GetParam().resposta);
+    ContextoFV c = contexto();
+    Buscar_Pedidos(c, lista, opcoes);
+    EXPECT_TRUE(tela.filter(" ** Sem Pedido **").isEmpty()) << tela.join('\n').toStdString();
+    EXPECT_EQ(tela.filter("não respondeu à contagem de pedidos").isEmpty(), GetParam().lida) << tela.join('\n').toStdString();
+    EXPECT_EQ(lista.respostaDaBusca, GetParam().lida);
+    EXPECT_EQ(lista.pedidos.size(), GetParam().lida ? 1 : 0);
+}
+
+FakeReply contagemDemorada()
+{
+    FakeReply r = FakeReply::json(R"([{"contped":1}])");
+    r.delayMs = 2000;
+    return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(Respostas, ContagemTest,
+                         ::testing::Values(Contagem{"depoisDeDoisSegundos", contagemDemorada(), true},
+                                           Contagem{"http503", FakeReply::json(R"({"erro":"x"})", 503), false},
+                                           Contagem{"conexaoCaida", FakeReply::dropped(), false}),
+                         [](const ::testing::TestParamInfo<Contagem>& info) { return std::string(info.param.nome); });
 
 }  // namespace

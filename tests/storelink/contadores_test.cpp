@@ -10,6 +10,7 @@
 #include <iterator>
 #include <numeric>
 #include <thread>
+#include <tuple>
 
 using namespace platform;
 using namespace storelink;
@@ -100,7 +101,7 @@ void PrintTo(const CasoDAV& c, std::ostream* os) { *os << c.nome; }
 
 class AlocacaoDAV : public VexaBase, public ::testing::WithParamInterface<CasoDAV> {};
 
-TEST_P(AlocacaoDAV, DrawsTheNumberUnderTheGuard)
+TEST_P(AlocacaoDAV, NeverDrawsANumberMovHolds)
 {
     const CasoDAV& c = GetParam();
     sql(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA = :S where TITULO = 'NUM_DAV'"), {{QStringLiteral("S"), c.numDav}});
@@ -126,12 +127,45 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, AlocacaoDAV,
     ::testing::Values(
         CasoDAV{"BelowTheGuardTakesMovsNext", 41, 50, false, 1003, 1003, 50},
-        CasoDAV{"AtTheGuardStays", 41, 42, false, 42, 42, 42},
-        CasoDAV{"MissingGuardIsCreatedAt1", 41, -1, false, 42, 42, 1},
-        CasoDAV{"ZeroGuardIsRaisedTo1", 41, 0, false, 42, 42, 1},
-        CasoDAV{"BelowTheGuardNeverGoesBackBelowTheDrawnNumber", 1499, 2000, false, 1500, 1500, 2000},
-        CasoDAV{"BelowTheGuardWithAnEmptyMov", 41, 50, true, 42, 42, 50}),
+        CasoDAV{"AtTheGuardTakesMovsNext", 41, 42, false, 1003, 1003, 42},
+        CasoDAV{"MissingGuardIsCreatedAt1AndMovsNextTaken", 41, -1, false, 1003, 1003, 1},
+        CasoDAV{"ZeroGuardIsRaisedTo1AndMovsNextTaken", 41, 0, false, 1003, 1003, 1},
+        CasoDAV{"CounterAtMovsHighestLessOneWithAGuardAtIt", 1000, 1000, false, 1003, 1003, 1000},
+        CasoDAV{"CounterAtMovsHighestWithoutAGuard", 1002, -1, false, 1003, 1003, 1},
+        CasoDAV{"AboveMovTheDrawnNumberStays", 1499, 2000, false, 1500, 1500, 2000},
+        CasoDAV{"AboveMovWithoutAGuardTheDrawnNumberStays", 1499, -1, false, 1500, 1500, 1},
+        CasoDAV{"AnEmptyMovTakesTheDrawnNumber", 41, 50, true, 42, 42, 50}),
     [](const ::testing::TestParamInfo<CasoDAV>& info) { return std::string(info.param.nome); });
+
+// A draw above MOV's highest does not read MOV through: whether MOV holds
+// the drawn number is asked through its key, and MOV's highest (a read of
+// every row, its key being ascending) only when it does.
+TEST_F(NumerosDAV, ADrawAboveMovDoesNotReadTheWholeOfMov)
+{
+    sql(QStringLiteral("insert into MOV (NUMERO, TIPO, STATUS, CODC, NOMECLI, DATAMOV, VALORVENDA) "
+                       "select 10000 + a.N * 400 + b.N * 20 + c.N, 'DAV', 'FECHADO', 1, 'ANA', current_date, 10 from "
+                       "(with recursive r(N) as (select 0 from RDB$DATABASE union all select N + 1 from r where N < 19) select N from r) a, "
+                       "(with recursive r(N) as (select 0 from RDB$DATABASE union all select N + 1 from r where N < 19) select N from r) b, "
+                       "(with recursive r(N) as (select 0 from RDB$DATABASE union all select N + 1 from r where N < 19) select N from r) c"));
+    ASSERT_EQ(valor(QStringLiteral("select max(NUMERO) from MOV")).toInt(), 17999);
+    TDMLocal dm;
+    dm.conecta(banco);
+    // the rows this attachment has read one after another so far
+    const auto lidas = [&] {
+        return dm.executa(QStringLiteral("select r.MON$RECORD_SEQ_READS from MON$ATTACHMENTS a "
+                                         "join MON$RECORD_STATS r on r.MON$STAT_ID = a.MON$STAT_ID "
+                                         "where a.MON$ATTACHMENT_ID = current_connection"))
+            .primeira()
+            .value(0)
+            .toLongLong();
+    };
+    for (const auto& [numDav, esperado, leTudo] : {std::tuple{20000, 20001, false}, std::tuple{17000, 18000, true}}) {
+        sql(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA = :S where TITULO = 'NUM_DAV'"), {{QStringLiteral("S"), numDav}});
+        const qint64 antes = lidas();
+        EXPECT_EQ(dm.alocaNumeroDAV().numero, esperado);
+        EXPECT_EQ(lidas() - antes >= 8000, leTudo) << numDav << ": " << lidas() - antes;
+    }
+}
 
 TEST_F(NumerosDAV, TwoAllocationsInARowGiveTwoNumbers)
 {

@@ -123,6 +123,33 @@ TEST_F(Restaurante, ASaleWithAnUnknownProductBecomesADavAndAPreSale)
     EXPECT_EQ(mostrado(), QStringLiteral("message: Nenhum Pedido para importar!"));
 }
 
+// Counters behind the DAVs in MOV (1001 and 1002): whatever the guard holds,
+// the sale becomes DAV 1003 at its first try.
+struct ContadoresAtrasados {
+    const char* nome;
+    int numVerif;  // missing when negative
+};
+
+class VendaComContadorAtrasado : public Restaurante, public ::testing::WithParamInterface<ContadoresAtrasados> {};
+
+TEST_P(VendaComContadorAtrasado, IsImportedAtTheFirstTryAboveMov)
+{
+    sql(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA = 1000 where TITULO = 'NUM_DAV'"));
+    if (GetParam().numVerif < 0)
+        sql(QStringLiteral("delete from TAB_AUXILIAR where TITULO = 'NUM_VERIF'"));
+    else
+        sql(QStringLiteral("update TAB_AUXILIAR set SEQUENCIA = :S where TITULO = 'NUM_VERIF'"), {{QStringLiteral("S"), GetParam().numVerif}});
+    const ResultadoRest r = importa(QStringLiteral("14"));
+    EXPECT_EQ(mostrado(), QStringLiteral("message: Concluído"));
+    EXPECT_EQ(r.dav, 1003);
+    EXPECT_EQ(valor(QStringLiteral("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_DAV'")).toInt(), 1003);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, VendaComContadorAtrasado,
+                         ::testing::Values(ContadoresAtrasados{"GuardMissing", -1}, ContadoresAtrasados{"GuardAt0", 0},
+                                           ContadoresAtrasados{"GuardAtTheCounter", 1000}),
+                         [](const ::testing::TestParamInfo<ContadoresAtrasados>& info) { return std::string(info.param.nome); });
+
 // A customer, a product and a category whose names hold characters VEXA's
 // WIN1252 columns lack: the sale becomes its DAV and pre-sale with the plain
 // letter or "?", and the log names where each changed text came from.
