@@ -30,7 +30,7 @@ QString emailDoVexa()
 {
     QString sql = QStringLiteral("EMAIL");
     for (const int c : kBrancos)
-        sql = QStringLiteral("replace(%1, ascii_char(%2), '')").arg(sql).arg(c);
+        sql = QStringLiteral("replace(%1, _win1252 x'%2', '')").arg(sql).arg(c, 2, 16, QLatin1Char('0'));
     return QStringLiteral("upper(%1)").arg(sql);
 }
 
