@@ -123,9 +123,13 @@ void gravaCabecalho(Transaction& frente, int codigo, const Row& cabecalho, int c
 
 void gravaItem(Transaction& frente, int codigo, int ordem, const Row& item)
 {
-    const QVariant quantidade = item.value(QStringLiteral("QTDEMOV"));
-    // The unit value to four places; a quantity of 0 raises ConversionError.
-    const Currency valor = Currency::fromVariant(item.value(QStringLiteral("VALORTOTAL"))) / Currency::fromVariant(quantidade);
+    // The quantity as the front store keeps it (QUANT has three places; the
+    // database would round a DAV's fourth place so), and the unit value to
+    // four places worked out from it, so that the line adds up to the item's
+    // total. A quantity of 0 raises ConversionError.
+    const Currency quantidade =
+        Currency::fromVariant(item.value(QStringLiteral("QTDEMOV"))).rounded(kCasasQuantidadeFrente, Currency::Rounding::HalfAwayFromZero);
+    const Currency valor = Currency::fromVariant(item.value(QStringLiteral("VALORTOTAL"))) / quantidade;
     frente.exec(QStringLiteral("insert into ITENS_ORCAMENTO(CODIGO,ORDEM,COD_PRO,DESCONTO,COD_EMP,QUANT,VALOR ,PRODUTO_PROMOCAO,"
                                "CANCELADO) values (:CODIGO,:ORDEM,:COD_PRO,:DESCONTO,:COD_EMP,:QUANT,:VALOR ,:PRODUTO_PROMOCAO,"
                                ":CANCELADO)"),
@@ -134,7 +138,7 @@ void gravaItem(Transaction& frente, int codigo, int ordem, const Row& item)
                  {QStringLiteral("COD_PRO"), item.value(QStringLiteral("CODP"))},
                  {QStringLiteral("DESCONTO"), 0},
                  {QStringLiteral("COD_EMP"), 1},
-                 {QStringLiteral("QUANT"), quantidade},
+                 {QStringLiteral("QUANT"), quantidade.toString()},
                  {QStringLiteral("VALOR"), valor.toString()},
                  {QStringLiteral("PRODUTO_PROMOCAO"), QStringLiteral("N")},
                  {QStringLiteral("CANCELADO"), 0}});

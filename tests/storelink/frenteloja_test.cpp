@@ -50,6 +50,35 @@ TEST_F(EnvioAoFrente, WritesTheDavAsAPreSaleWithItsItemsByDescription)
     EXPECT_TRUE(dm.frenteConectada());
 }
 
+// A DAV's quantity with a fourth decimal: the front store keeps three, and
+// the line's unit value is worked out from the quantity it keeps, so that
+// the line adds up to the item's total, to the cent.
+TEST_F(EnvioAoFrente, EachPreSaleLineAddsUpToTheItemsTotal)
+{
+    struct Caso {
+        const char* quantidade;  // the DAV's
+        const char* total;       // the item's
+        const char* quant;       // the front store's
+    };
+    const Caso casos[] = {
+        {"1.2345", "73.95", "1.235"}, {"0.0015", "0.15", "0.002"}, {"0.0005", "0.01", "0.001"},
+        {"2.5004", "25.00", "2.500"}, {"3", "8.37", "3.000"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.quantidade);
+        olhoFrente.executa(QStringLiteral("delete from ITENS_ORCAMENTO where CODIGO > 7"));
+        olhoFrente.executa(QStringLiteral("delete from ORCAMENTO where CODIGO > 7"));
+        sql(QStringLiteral("update MOVPROD set QTDEMOV = :Q, VALORTOTAL = :T where CODLANC = 3"),
+            {{QStringLiteral("Q"), QString::fromLatin1(caso.quantidade)}, {QStringLiteral("T"), QString::fromLatin1(caso.total)}});
+        dialogs.shown.clear();
+
+        ASSERT_TRUE(envia(QStringLiteral("1001"))) << dialogs.shown.join(QLatin1Char('\n')).toStdString();
+
+        EXPECT_EQ(frente(QStringLiteral("select QUANT, cast(QUANT * VALOR as numeric(15, 2)) from ITENS_ORCAMENTO where CODIGO = 8 and COD_PRO = 8")),
+                  QStringList{QStringLiteral("%1|%2").arg(QString::fromLatin1(caso.quant), QString::fromLatin1(caso.total))});
+    }
+}
+
 TEST_F(EnvioAoFrente, AnEmptyFrontStoreGivesPreSale1AndADavWithoutCustomerCustomer1)
 {
     olhoFrente.executa(QStringLiteral("delete from ITENS_ORCAMENTO"));
