@@ -16,7 +16,7 @@
 // the DAV's customer; nothing is asserted.
 #include "pedidosweb.h"
 #include "scripteddialogs.h"
-#include "vexabase.h"
+#include "../vexabase.h"
 
 #include <QElapsedTimer>
 
@@ -50,13 +50,22 @@ protected:
                            "substring(lpad(:i, 11, '0') from 7 for 3) || '-' || substring(lpad(:i, 11, '0') from 10 for 2), "
                            "'cliente' || :i || '@exemplo.com.br', 'NORMAL', 'NAO'); i = i + 1; end end")
                 .arg(clientesNoBanco() + 100));
-        std::printf("clientes no VEXA: %d\n", valor(QStringLiteral("select count(*) from CLIENTES")).toInt());
+        // every page of CLIENTES read once, so that no case pays for the first read from disk
+        std::printf("clientes no VEXA: %d\n", valor(QStringLiteral("select count(*) from CLIENTES where EMAIL <> NOME")).toInt());
     }
 
-    // One order of store 1 imported, timed; printed under that name.
+    // One order of store 1 imported as a new one, timed; printed under that
+    // name with the DAV's customer. `naLoja` sets what the order and its
+    // account carry; the order's earlier DAV and the customers earlier runs
+    // made go first.
     void cronometra(const char* nome, int pedido, const QString& naLoja)
     {
+        const QString historico = HistoricoPedidoWeb(1, QString::number(pedido));
+        sql(QStringLiteral("delete from MOVPROD where NUMERO in (select NUMERO from MOV where HISTORICO = :H)"), {{QStringLiteral("H"), historico}});
+        sql(QStringLiteral("delete from MOV where HISTORICO = :H"), {{QStringLiteral("H"), historico}});
+        sql(QStringLiteral("delete from CLIENTES where CODIGO >= :C"), {{QStringLiteral("C"), clientesNoBanco() + 100}});
         ASSERT_TRUE(loja->sql(naLoja + QStringLiteral("update `order` set order_status_id = 1 where order_id = %1;").arg(pedido)));
+        caixas.shown.clear();
         QElapsedTimer relogio;
         relogio.start();
         const ResultadoImportacao r =
@@ -72,11 +81,14 @@ protected:
     void casos(const char* rotulo)
     {
         std::printf("-- %s\n", rotulo);
-        cronometra("pedido achado pelo e-mail", 107, QString());
-        cronometra("pedido com o CPF escrito de outro jeito", 101, QStringLiteral("update `order` set cpf = '12345678909' where order_id = 101;"));
-        cronometra("cliente novo sem CPF nem CNPJ", 107,
-                   QStringLiteral("update `order` set email = 'novo.cliente@exemplo.com.br' where order_id = 107;"
-                                  "update customer set email = 'novo.cliente@exemplo.com.br' where customer_id = 12;"));
+        cronometra("primeira importação (não conta)", 104, QString());
+        const QString semDocumento = QStringLiteral("update `order` set cpf = '', cnpj = '', email = '%1' where order_id = 107;"
+                                                    "update customer set cpf = '', cnpj = '', email = '%1' where customer_id = 12;");
+        cronometra("pedido achado pelo e-mail", 107, semDocumento.arg(QStringLiteral("ana.conceicao@exemplo.com.br")));
+        cronometra("pedido com o CPF escrito de outro jeito", 101,
+                   QStringLiteral("update `order` set cpf = '12345678909' where order_id = 101;"
+                                  "update customer set cpf = '12345678909' where customer_id = 7;"));
+        cronometra("cliente novo sem CPF nem CNPJ", 107, semDocumento.arg(QStringLiteral("novo.cliente@exemplo.com.br")));
     }
 
     TDMLocal dm;
@@ -87,11 +99,6 @@ protected:
 TEST_F(Cliente, OrdersOnAVexaWithManyCustomers)
 {
     casos("CLIENTES sem índice em CPF (o do fixture)");
-    // the same orders again as new ones, on an index of CPF
-    sql(QStringLiteral("delete from STORELINK_IMPORTACAO where ORIGEM = 'PEDIDO WEB'"));
-    sql(QStringLiteral("delete from MOVPROD where NUMERO > 1002"));
-    sql(QStringLiteral("delete from MOV where NUMERO > 1002"));
-    sql(QStringLiteral("delete from CLIENTES where EMAIL = 'novo.cliente@exemplo.com.br' or CPF = '12345678909'"));
     sql(QStringLiteral("create index CLIENTES_CPF_BENCH on CLIENTES (CPF)"));
     casos("CLIENTES com índice em CPF");
 }
