@@ -108,8 +108,12 @@ Identificacao peloEmail(Transaction& t, const PessoaProcurada& pessoa)
     const QString email = EmailComparavel(pessoa.email);
     if (email.isEmpty() || email.size() > kMaiorEmail)
         return {};
+    // Only a longer e-mail can be the same once its whitespace goes: the
+    // others are compared as they are, which spares most rows the replaces.
+    const QString chave = QStringLiteral("upper(cast(:EMAIL as varchar(%1)))").arg(kMaiorEmail);
     const std::vector<Titular> lista = titulares(
-        t, QStringLiteral("%1 = upper(cast(:EMAIL as varchar(%2)))").arg(emailDoVexa()).arg(kMaiorEmail), {{QStringLiteral("EMAIL"), email}});
+        t, QStringLiteral("(upper(EMAIL) = %1 or (char_length(EMAIL) > :TAMANHO and %2 = %1))").arg(chave, emailDoVexa()),
+        {{QStringLiteral("EMAIL"), email}, {QStringLiteral("TAMANHO"), int(email.size())}});
     if (lista.size() <= 1)
         return {lista.empty() ? std::nullopt : std::optional(lista.front().cliente), {}};
     if (std::optional<ClienteAchado> oDeAntes = preferido(lista, pessoa.preferido))
