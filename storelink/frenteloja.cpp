@@ -121,37 +121,18 @@ void gravaCabecalho(Transaction& frente, int codigo, const Row& cabecalho, int c
                  {QStringLiteral("CHAVE"), 0}});
 }
 
-// Whether a line of `quantidade` at `valor` comes to `total` once rounded to
-// the cent (halfway away from zero, as the database rounds), worked out
-// exactly: three places times four are seven.
-bool linhaDaOTotal(Currency quantidade, Currency valor, Currency total)
-{
-    qint64 linha = 0;  // in ten-millionths
-    if (__builtin_mul_overflow(quantidade.raw() / 10, valor.raw(), &linha))
-        return false;
-    const qint64 meioCentavo = linha < 0 ? -50000 : 50000;
-    return (linha + meioCentavo) / 100000 == total.units(2, Currency::Rounding::HalfAwayFromZero);
-}
-
 void gravaItem(Transaction& frente, int codigo, int ordem, const Row& item)
 {
-    // The quantity as the front store keeps it (QUANT has three places; the
-    // database would round a DAV's fourth place so), and the unit value to
-    // four places worked out from it, so that the line adds up to the item's
-    // total. A quantity of 0 raises ConversionError. Above 100 units no unit
-    // value of four places may bring the line to the total: such an item is
-    // refused (Falha), for a person to split it or mend its total.
-    const Currency quantidade =
-        Currency::fromVariant(item.value(QStringLiteral("QTDEMOV"))).rounded(kCasasQuantidadeFrente, Currency::Rounding::HalfAwayFromZero);
+    // The quantity as the front store keeps it, and the unit value to four
+    // places worked out from it, so that the line adds up to the item's
+    // total; a line that cannot is refused. A quantity of 0 raises
+    // ConversionError.
+    const Currency qtdeDav = Currency::fromVariant(item.value(QStringLiteral("QTDEMOV")));
     const Currency total = Currency::fromVariant(item.value(QStringLiteral("VALORTOTAL")));
+    if (const QString recusa = RecusaDaLinhaNaFrente(qtdeDav, total); !recusa.isEmpty())
+        throw Falha(QStringLiteral("Na frente de loja, %1. Divida o item em linhas menores ou acerte o seu total na DAV.").arg(recusa));
+    const Currency quantidade = QuantidadeNaFrente(qtdeDav);
     const Currency valor = total / quantidade;
-    if (!linhaDaOTotal(quantidade, valor, total)) {
-        const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
-        throw Falha(QStringLiteral("A quantidade %1 do item, com um valor unitário de quatro casas, não dá o total %2 na frente de loja. "
-                                   "Divida o item em linhas menores ou acerte o seu total na DAV.")
-                        .arg(quantidade.toString(brasil, kCasasQuantidadeFrente, Currency::Rounding::HalfAwayFromZero),
-                             total.toString(brasil, 2, Currency::Rounding::HalfAwayFromZero)));
-    }
     frente.exec(QStringLiteral("insert into ITENS_ORCAMENTO(CODIGO,ORDEM,COD_PRO,DESCONTO,COD_EMP,QUANT,VALOR ,PRODUTO_PROMOCAO,"
                                "CANCELADO) values (:CODIGO,:ORDEM,:COD_PRO,:DESCONTO,:COD_EMP,:QUANT,:VALOR ,:PRODUTO_PROMOCAO,"
                                ":CANCELADO)"),
@@ -181,6 +162,28 @@ struct FalhaItem {
 };
 
 }  // namespace
+
+Currency QuantidadeNaFrente(Currency quantidade)
+{
+    return quantidade.rounded(kCasasQuantidadeFrente, Currency::Rounding::HalfAwayFromZero);
+}
+
+QString RecusaDaLinhaNaFrente(Currency quantidade, Currency total)
+{
+    const Currency naFrente = QuantidadeNaFrente(quantidade);
+    if (naFrente == Currency())
+        return {};
+    // the line worked out exactly: three places times four are seven
+    qint64 linha = 0;
+    const bool cabe = !__builtin_mul_overflow(naFrente.raw() / 10, (total / naFrente).raw(), &linha);
+    const qint64 meioCentavo = linha < 0 ? -50000 : 50000;
+    if (cabe && (linha + meioCentavo) / 100000 == total.units(2, Currency::Rounding::HalfAwayFromZero))
+        return {};
+    const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    return QStringLiteral("a quantidade %1 vezes um valor unitário de quatro casas não dá o total %2")
+        .arg(naFrente.toString(brasil, kCasasQuantidadeFrente, Currency::Rounding::HalfAwayFromZero),
+             total.toString(brasil, 2, Currency::Rounding::HalfAwayFromZero));
+}
 
 int buscaINI(const QString& arquivo, const QString& secao, const QString& chave)
 {

@@ -99,6 +99,9 @@ QString recusaDosItens(const QString& venda, const std::vector<ItemVenda>& itens
         if (const QString recusa = RecusaDaQuantidade(item.codigo, item.descricao, item.qtde, kCasasQuantidadeFrente);
             !recusa.isEmpty())
             return QStringLiteral("A venda %1 não foi importada: %2, que a frente de loja não aceita.").arg(venda, recusa);
+        if (const QString recusa = RecusaDaLinhaNaFrente(Currency::fromVariant(item.qtde), Currency::fromVariant(decimalWeb(item.total)));
+            !recusa.isEmpty())
+            return QStringLiteral("A venda %1 não foi importada: no item %2 - %3, %4 na frente de loja.").arg(venda, item.codigo, item.descricao, recusa);
     }
     return {};
 }

@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 150 x 1.6667 is 250.01, 150 x 1.6666 is 249.99: no unit value of
         // four places brings the line to 250.00
         CasoRecusa{"NoUnitValueAddsUp", "update MOVPROD set QTDEMOV = 150, VALORTOTAL = 250 where CODLANC = 3", false, "1001",
-                   "error: Erro Código: 8\nA quantidade 150,000 do item, com um valor unitário de quatro casas, não dá o total 250,00"},
+                   "error: Erro Código: 8\nNa frente de loja, a quantidade 150,000 vezes um valor unitário de quatro casas não dá o total 250,00."},
         CasoRecusa{"FrontStoreUnreachable",
                    "update TERMINAL set ENDERECO = 'C:\\VEXAFRENTE\\DADOS\\OUTRO.FDB' where NREG = 1", false, "1001",
                    "message: Erro conexão, VERIFIQUE A REDE!\nC:\\VEXAFRENTE\\DADOS\\OUTRO.FDB"}),

@@ -537,6 +537,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "update tec_sale_items set quantity = 0.0004 where sale_id = 14 and product_id = 2",
                      "error: A venda 14 não foi importada: o item 2 - FEIJAO CARIOCA 1KG tem quantidade 0,0004, que a frente de loja não "
                      "aceita."},
+        // 150 x 1.6667 is 250.01, 150 x 1.6666 is 249.99: no pre-sale line
+        // comes to the item's 250.00
+        CasoRecusado{"AnItemNoUnitValueBringsToItsTotal", 14,
+                     "update tec_sale_items set quantity = 150, subtotal = 250 where sale_id = 14 and product_id = 2",
+                     "error: A venda 14 não foi importada: no item 2 - FEIJAO CARIOCA 1KG, a quantidade 150,000 vezes um valor unitário "
+                     "de quatro casas não dá o total 250,00 na frente de loja."},
         CasoRecusado{"ASaleWithoutItems", 14, "delete from tec_sale_items where sale_id = 14",
                      "error: A venda 14 não tem produtos e não foi importada para DAV."}),
     [](const auto& info) { return std::string(info.param.nome); });
