@@ -49,6 +49,17 @@ bool conexaoPerdida(const QSqlError& e)
     return codigo == QLatin1String("2013") || codigo == QLatin1String("2006");
 }
 
+// The server's own codes for a statement it gave up waiting for: a row
+// another session held past the server's lock wait (1205,
+// ER_LOCK_WAIT_TIMEOUT), or the statement past the server's time limit
+// (MariaDB's max_statement_time, 1969; MySQL's max_execution_time, 3024).
+// The connection stays, but the store did not answer.
+bool servidorDesistiu(const QSqlError& e)
+{
+    const QString codigo = e.nativeErrorCode();
+    return codigo == QLatin1String("1205") || codigo == QLatin1String("1969") || codigo == QLatin1String("3024");
+}
+
 // The longest wait for a server to take a connection and greet it.
 int esperaConexaoS(const BancoWeb& banco)
 {
@@ -124,6 +135,10 @@ void TDMWeb::encerraSessao()
 
 ErroWeb TDMWeb::erro(const QSqlError& e, qint64 esperouMs, int esperaS)
 {
+    if (servidorDesistiu(e))
+        return ErroWeb(QStringLiteral("O servidor da loja %1 (%2) desistiu de esperar e a operação foi interrompida: %3")
+                           .arg(banco_.loja, banco_.host, textoErro(e)),
+                       true);
     if (!conexaoPerdida(e))
         return ErroWeb(textoErro(e));
     perdida_ = true;

@@ -41,7 +41,8 @@ public:
     explicit ErroWeb(const QString& texto, bool semResposta = false) : std::runtime_error(texto.toStdString()), semResposta_(semResposta) {}
     QString texto() const { return QString::fromStdString(what()); }
     // The server gave no answer for the whole wait (EsperaMySql): a table
-    // another session holds, or a server gone silent.
+    // another session holds, or a server gone silent; or the server itself
+    // gave up waiting (its lock wait or its statement time limit ran out).
     bool semResposta() const { return semResposta_; }
 
 private:

@@ -1,5 +1,6 @@
 #include "davvexa.h"
 
+#include "clientevexa.h"
 #include "conversionerror.h"
 #include "cps.h"
 #include "currency.h"
@@ -143,15 +144,21 @@ int GravaComChaveLivre(Transaction& t, const QString& tabela, const QString& col
     }
 }
 
-std::optional<ClienteDav> ClienteOnde(TDMLocal& dm, const QString& coluna, const QString& valor)
+std::optional<ClienteDav> ClienteDaPessoa(TDMLocal& dm, const PessoaProcurada& pessoa, const RecusaPorEmail& recusa)
 {
-    if (!firebird::isPlainName(coluna))
-        throw firebird::Error(firebird::Error::Kind::Other, QStringLiteral("Coluna inválida: %1").arg(coluna));
-    const Resultado r = dm.executa(QStringLiteral("select CODIGO, NOME from CLIENTES where %1 = :VALOR").arg(coluna),
-                                   {{QStringLiteral("VALOR"), valor}});
-    if (r.vazio())
+    Transaction t = dm.transacao();
+    const Identificacao quem = IdentificaCliente(t, pessoa);
+    if (!quem.empatados.isEmpty()) {
+        QStringList codigos;
+        for (const int codigo : quem.empatados)
+            codigos << QString::number(codigo);
+        throw Falha(QStringLiteral("%1: o e-mail %2 é de mais de um cliente do VEXA (códigos %3), e não há como saber de qual deles é "
+                                   "%4. Deixe o e-mail em um só desses clientes, ou informe o CPF ou o CNPJ do cliente %5.")
+                        .arg(recusa.recusado, EmailComparavel(pessoa.email), codigos.join(QStringLiteral(", ")), recusa.deQuem, recusa.onde));
+    }
+    if (!quem.cliente)
         return std::nullopt;
-    return ClienteDav{r.primeira().value(QStringLiteral("CODIGO")).toInt(), r.primeira().text(QStringLiteral("NOME")).left(45)};
+    return ClienteDav{quem.cliente->codigo, quem.cliente->nome.left(45)};
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #pragma once
+#include "clientevexa.h"
 #include "firebird.h"
 #include "importacaodav.h"
 
@@ -40,9 +41,18 @@ struct ClienteDav {
     QString nome;
 };
 
-// The customer whose column (a plain name) holds that value; nothing when
-// there is none. Raises firebird::Error.
-std::optional<ClienteDav> ClienteOnde(TDMLocal& dm, const QString& coluna, const QString& valor);
+// How an import names what it refuses when several customers hold the
+// person's e-mail: "O pedido 107 não foi importado", "o pedido", "no site".
+struct RecusaPorEmail {
+    QString recusado;
+    QString deQuem;
+    QString onde;
+};
+
+// VEXA's customer of a person (shared::IdentificaCliente), as committed now;
+// nothing when there is none. Raises Falha when several customers hold the
+// e-mail and nothing tells which, naming them; firebird::Error.
+std::optional<ClienteDav> ClienteDaPessoa(TDMLocal& dm, const shared::PessoaProcurada& pessoa, const RecusaPorEmail& recusa);
 
 // Looks a customer up by what an import knows of it (its document, its
 // e-mail, ...): the customer, or nothing. Raises firebird::Error.

@@ -123,9 +123,16 @@ void gravaCabecalho(Transaction& frente, int codigo, const Row& cabecalho, int c
 
 void gravaItem(Transaction& frente, int codigo, int ordem, const Row& item)
 {
-    const QVariant quantidade = item.value(QStringLiteral("QTDEMOV"));
-    // The unit value to four places; a quantity of 0 raises ConversionError.
-    const Currency valor = Currency::fromVariant(item.value(QStringLiteral("VALORTOTAL"))) / Currency::fromVariant(quantidade);
+    // The quantity as the front store keeps it, and the unit value to four
+    // places worked out from it, so that the line adds up to the item's
+    // total; a line that cannot is refused. A quantity of 0 raises
+    // ConversionError.
+    const Currency qtdeDav = Currency::fromVariant(item.value(QStringLiteral("QTDEMOV")));
+    const Currency total = Currency::fromVariant(item.value(QStringLiteral("VALORTOTAL")));
+    if (const QString recusa = RecusaDaLinhaNaFrente(qtdeDav, total); !recusa.isEmpty())
+        throw Falha(QStringLiteral("Na frente de loja, %1. Divida o item em linhas menores ou acerte o seu total na DAV.").arg(recusa));
+    const Currency quantidade = QuantidadeNaFrente(qtdeDav);
+    const Currency valor = total / quantidade;
     frente.exec(QStringLiteral("insert into ITENS_ORCAMENTO(CODIGO,ORDEM,COD_PRO,DESCONTO,COD_EMP,QUANT,VALOR ,PRODUTO_PROMOCAO,"
                                "CANCELADO) values (:CODIGO,:ORDEM,:COD_PRO,:DESCONTO,:COD_EMP,:QUANT,:VALOR ,:PRODUTO_PROMOCAO,"
                                ":CANCELADO)"),
@@ -134,7 +141,7 @@ void gravaItem(Transaction& frente, int codigo, int ordem, const Row& item)
                  {QStringLiteral("COD_PRO"), item.value(QStringLiteral("CODP"))},
                  {QStringLiteral("DESCONTO"), 0},
                  {QStringLiteral("COD_EMP"), 1},
-                 {QStringLiteral("QUANT"), quantidade},
+                 {QStringLiteral("QUANT"), quantidade.toString()},
                  {QStringLiteral("VALOR"), valor.toString()},
                  {QStringLiteral("PRODUTO_PROMOCAO"), QStringLiteral("N")},
                  {QStringLiteral("CANCELADO"), 0}});
@@ -155,6 +162,28 @@ struct FalhaItem {
 };
 
 }  // namespace
+
+Currency QuantidadeNaFrente(Currency quantidade)
+{
+    return quantidade.rounded(kCasasQuantidadeFrente, Currency::Rounding::HalfAwayFromZero);
+}
+
+QString RecusaDaLinhaNaFrente(Currency quantidade, Currency total)
+{
+    const Currency naFrente = QuantidadeNaFrente(quantidade);
+    if (naFrente == Currency())
+        return {};
+    // the line worked out exactly: three places times four are seven
+    qint64 linha = 0;
+    const bool cabe = !__builtin_mul_overflow(naFrente.raw() / 10, (total / naFrente).raw(), &linha);
+    const qint64 meioCentavo = linha < 0 ? -50000 : 50000;
+    if (cabe && (linha + meioCentavo) / 100000 == total.units(2, Currency::Rounding::HalfAwayFromZero))
+        return {};
+    const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    return QStringLiteral("a quantidade %1 vezes um valor unitário de quatro casas não dá o total %2")
+        .arg(naFrente.toString(brasil, kCasasQuantidadeFrente, Currency::Rounding::HalfAwayFromZero),
+             total.toString(brasil, 2, Currency::Rounding::HalfAwayFromZero));
+}
 
 int buscaINI(const QString& arquivo, const QString& secao, const QString& chave)
 {

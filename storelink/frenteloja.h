@@ -1,4 +1,6 @@
 #pragma once
+#include "currency.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -15,6 +17,17 @@ inline constexpr char kConfFrente[] = "C:\\VEXAFRENTE\\CONF.INI";
 
 // The decimals of a quantity in the front store's pre-sale items (QUANT).
 inline constexpr int kCasasQuantidadeFrente = 3;
+
+// A DAV's quantity as the front store's QUANT keeps it: rounded to its
+// three places as the database rounds (halfway away from zero).
+shared::Currency QuantidadeNaFrente(shared::Currency quantidade);
+
+// Why a pre-sale line of a DAV's quantity cannot come to the item's total
+// to the cent: its unit value has four places, and above 100 units none may
+// bring the line there (150 for 250.00 is 250.01 or 249.99). Empty when the
+// total divided by the quantity (QuantidadeNaFrente) does, or when that
+// quantity is 0.
+QString RecusaDaLinhaNaFrente(shared::Currency quantidade, shared::Currency total);
 
 // The whole number of a key of an INI file (a Windows path is mapped): 1
 // when the file does not exist or the value is 0. An empty, absent or

@@ -442,8 +442,9 @@ void Integrador::reconectaLoja()
 
 // Runs the work of one row of a job on the store, the connection opened
 // again first when it was lost; the row's own failure is raised. A row of a
-// job that gave the store up is not tried, only counted (see Espera).
-void Integrador::naLoja(Espera& espera, const QString& rotulo, const std::function<void()>& trabalho)
+// job that gave the store up is not tried, only counted (see Espera): false
+// for it, true for a row tried.
+bool Integrador::naLoja(Espera& espera, const QString& rotulo, const std::function<void()>& trabalho)
 {
     if (!espera.desistiu) {
         try {
@@ -455,7 +456,7 @@ void Integrador::naLoja(Espera& espera, const QString& rotulo, const std::functi
     }
     if (espera.desistiu) {
         espera.naoTentadas << rotulo;
-        return;
+        return false;
     }
     try {
         trabalho();
@@ -463,6 +464,7 @@ void Integrador::naLoja(Espera& espera, const QString& rotulo, const std::functi
         espera.desistiu = e.semResposta();
         throw;
     }
+    return true;
 }
 
 // The line of the list that counts and names the rows a job did not try.
@@ -478,14 +480,15 @@ void Integrador::listaNaoTentadas(const Espera& espera)
 
 // One row of an export job (see naLoja); a row the online system refuses,
 // or that met a lost connection, is listed under its label and the job goes
-// on.
-void Integrador::exportaLinha(Espera& espera, const QString& rotulo, const std::function<void()>& escreve)
+// on. Whether the row was tried (naLoja).
+bool Integrador::exportaLinha(Espera& espera, const QString& rotulo, const std::function<void()>& escreve)
 {
     try {
-        naLoja(espera, rotulo, escreve);
+        return naLoja(espera, rotulo, escreve);
     } catch (const ErroWeb& e) {
         falha(rotulo + QLatin1Char('\n') + e.texto());
     }
+    return true;
 }
 
 QString Integrador::VerificarReg_VEXAONLINE(const QString& tabela, const QString& campo, const QVariant& valor)
@@ -561,7 +564,7 @@ void Integrador::Integrador_Grupo()
             const QVariant id = g.value(QStringLiteral("CODIGO"));
             const QString nome = RemoveAcentos(g.text(QStringLiteral("DESCRICAO")));
             mostra(tela_.descricao, nome);
-            exportaLinha(espera, QStringLiteral("Grupo %1-%2").arg(id.toString(), g.text(QStringLiteral("DESCRICAO"))), [&] {
+            const bool tentado = exportaLinha(espera, QStringLiteral("Grupo %1-%2").arg(id.toString(), g.text(QStringLiteral("DESCRICAO"))), [&] {
                 if (VerificarReg_VEXAONLINE(QStringLiteral("categorias"), QStringLiteral("id"), id) == A)
                     web_.executa(QStringLiteral("UPDATE categorias SET nome= :nome, created_at= :created_at,updated_at= :updated_at where id = :ID"),
                                  {{QStringLiteral("nome"), nome}, {QStringLiteral("created_at"), hoje}, {QStringLiteral("updated_at"), hoje},
@@ -571,7 +574,8 @@ void Integrador::Integrador_Grupo()
                                  {{QStringLiteral("id"), id}, {QStringLiteral("nome"), nome}, {QStringLiteral("created_at"), hoje},
                                   {QStringLiteral("updated_at"), hoje}});
             });
-            progresso(BarraIntegrador::Grupos, total, ++feitos);
+            if (tentado)
+                progresso(BarraIntegrador::Grupos, total, ++feitos);
             QCoreApplication::processEvents();
         }
         listaNaoTentadas(espera);
@@ -597,7 +601,7 @@ void Integrador::Integrador_Produto()
             const QString codigo = p.text(QStringLiteral("CODIGO"));
             const QString rotulo = codigo + QLatin1Char('-') + p.text(QStringLiteral("DESCRICAO"));
             mostra(tela_.produto, QStringLiteral("Produto: ") + rotulo);
-            exportaLinha(espera, rotulo, [&] {
+            const bool tentado = exportaLinha(espera, rotulo, [&] {
                 QVariantMap valores = produtoOnline(p, hoje);
                 if (VerificarReg_VEXAONLINE(QStringLiteral("produtos"), QStringLiteral("id"), codigo.toInt()) == A) {
                     const QString sql = updateSql(QStringLiteral("produtos"), valores);
@@ -608,7 +612,8 @@ void Integrador::Integrador_Produto()
                     web_.executa(insertSql(QStringLiteral("produtos"), valores), valores);
                 }
             });
-            progresso(BarraIntegrador::Produtos, total, ++feitos);
+            if (tentado)
+                progresso(BarraIntegrador::Produtos, total, ++feitos);
         }
         listaNaoTentadas(espera);
     } catch (const std::exception& e) {
@@ -628,7 +633,7 @@ void Integrador::Integrador_Estoque()
         int feitos = 0;
         for (const firebird::Row& p : produtos.linhas) {
             const QVariant codigo = p.value(QStringLiteral("CODIGO"));
-            exportaLinha(espera, QStringLiteral("Estoque %1-%2").arg(codigo.toString(), p.text(QStringLiteral("DESCRICAO"))), [&] {
+            const bool tentado = exportaLinha(espera, QStringLiteral("Estoque %1-%2").arg(codigo.toString(), p.text(QStringLiteral("DESCRICAO"))), [&] {
                 const QVariant id = web_.valor(QStringLiteral("select id from `estoques` where produto_id = :produto_id"),
                                                {{QStringLiteral("produto_id"), codigo}});
                 QVariantMap valores{{QStringLiteral("quantidade"), p.value(QStringLiteral("ESTMEDIO"))},
@@ -647,7 +652,8 @@ void Integrador::Integrador_Estoque()
                                  valores);
                 }
             });
-            progresso(BarraIntegrador::Estoque, total, ++feitos);
+            if (tentado)
+                progresso(BarraIntegrador::Estoque, total, ++feitos);
         }
         listaNaoTentadas(espera);
     } catch (const std::exception& e) {
@@ -776,13 +782,15 @@ void Integrador::Integrador_NFCe()
         const QString id = textoDe(venda, "id");
         const QString rotulo = QStringLiteral("Venda ") + id;
         mostra(tela_.descricao, rotulo);
+        bool tentada = true;
         try {
-            naLoja(espera, rotulo, [&] { importaVenda(venda); });
+            tentada = naLoja(espera, rotulo, [&] { importaVenda(venda); });
         } catch (const std::exception& e) {
             status_.status(QString());
             falha(QStringLiteral("Venda %1: %2").arg(id, errorMessage(e)));
         }
-        progresso(BarraIntegrador::Vendas, total, ++feitas);
+        if (tentada)
+            progresso(BarraIntegrador::Vendas, total, ++feitas);
     }
     listaNaoTentadas(espera);
     local_.desconectaFrente();

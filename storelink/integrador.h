@@ -103,9 +103,9 @@ private:
 
     void reconecta();
     void reconectaLoja();
-    void naLoja(Espera& espera, const QString& rotulo, const std::function<void()>& trabalho);
+    bool naLoja(Espera& espera, const QString& rotulo, const std::function<void()>& trabalho);
     void listaNaoTentadas(const Espera& espera);
-    void exportaLinha(Espera& espera, const QString& rotulo, const std::function<void()>& escreve);
+    bool exportaLinha(Espera& espera, const QString& rotulo, const std::function<void()>& escreve);
     bool jaNoVexa(const QSqlRecord& produto);
     bool gravaProduto(const QSqlRecord& produto);
     void falha(const QString& texto);

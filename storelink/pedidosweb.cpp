@@ -160,63 +160,49 @@ private:
         }
     }
 
-    // The order's customer in VEXA: by CNPJ before CPF; with neither, by the
-    // e-mail.
-    std::optional<ClienteDav> procuraCliente()
+    // How the order is refused when several customers hold its e-mail.
+    RecusaPorEmail recusa() const
     {
-        const QString cnpj = campo("cnpj").toString().trimmed();
-        const QString cpf = campo("cpf").toString().trimmed();
-        return !cnpj.isEmpty()  ? ClienteOnde(dm_, QStringLiteral("CPF"), cnpj)
-               : !cpf.isEmpty() ? ClienteOnde(dm_, QStringLiteral("CPF"), cpf)
-                                : clienteDoEmail(campo("email").toString());
+        return {QStringLiteral("O pedido %1 não foi importado").arg(id_), QStringLiteral("o pedido"), QStringLiteral("no site")};
     }
 
-    // The customer of an e-mail, whatever its case and the blanks around it.
-    // An empty e-mail matches nobody: VEXA keeps '' for the customers that
-    // have none. An e-mail that several customers hold does not tell which of
-    // them placed the order: it is refused naming them, for a person to
-    // decide.
-    std::optional<ClienteDav> clienteDoEmail(const QString& email)
+    // The CPF and CNPJ of the shop account that placed the order, read once.
+    QStringList documentosDaConta()
     {
-        constexpr int kMaiorEmail = 254;
-        const QString chave = email.trimmed();
-        if (chave.isEmpty() || chave.size() > kMaiorEmail)
-            return std::nullopt;
-        const Resultado r = dm_.executa(QStringLiteral("select CODIGO, NOME from CLIENTES "
-                                                       "where upper(trim(EMAIL)) = upper(cast(:EMAIL as varchar(%1))) order by CODIGO")
-                                            .arg(kMaiorEmail),
-                                        {{QStringLiteral("EMAIL"), chave}});
-        if (r.vazio())
-            return std::nullopt;
-        if (r.linhas.size() > 1) {
-            QStringList codigos;
-            for (const firebird::Row& c : r.linhas)
-                codigos << c.value(QStringLiteral("CODIGO")).toString();
-            throw Falha(QStringLiteral("O pedido %1 não foi importado: o e-mail %2 é de mais de um cliente do VEXA (códigos %3), e não "
-                                       "há como saber de qual deles é o pedido. Deixe o e-mail em um só desses clientes, ou informe o "
-                                       "CPF ou o CNPJ do cliente no site.")
-                            .arg(id_, chave, codigos.join(QStringLiteral(", "))));
+        if (!documentosDaConta_) {
+            QSqlQuery q = web_.executa(QStringLiteral("select cpf, cnpj from customer where customer_id = :ID"),
+                                       {{QStringLiteral("ID"), campo("customer_id")}});
+            documentosDaConta_ = q.next() ? QStringList{q.value(0).toString(), q.value(1).toString()} : QStringList();
         }
-        return ClienteDav{r.primeira().value(QStringLiteral("CODIGO")).toInt(), r.primeira().text(QStringLiteral("NOME")).left(45)};
+        return *documentosDaConta_;
     }
+
+    // The person as the order names it: by its CNPJ before its CPF; with
+    // neither, by its e-mail.
+    PessoaProcurada pessoaDoPedido()
+    {
+        const QString cnpj = campo("cnpj").toString().trimmed();
+        return {!cnpj.isEmpty() ? cnpj : campo("cpf").toString(), campo("email").toString(), [this] { return documentosDaConta(); }};
+    }
+
+    // The person under the values a new customer would be stored with (the
+    // shop's record may differ from its order: a CPF beside the order's CNPJ,
+    // an rg that keeps a company's record off its CNPJ, the account's e-mail
+    // other than the order's): by its document as stored, else by its e-mail.
+    PessoaProcurada pessoaComoGravada(const QVariantMap& valores)
+    {
+        return {valores.value(QStringLiteral("CPF")).toString(), valores.value(QStringLiteral("EMAIL")).toString(),
+                [this] { return documentosDaConta(); }};
+    }
+
+    // The order's customer in VEXA.
+    std::optional<ClienteDav> procuraCliente() { return ClienteDaPessoa(dm_, pessoaDoPedido(), recusa()); }
 
     // A customer found nowhere is created from the shop's record.
     ClienteDav clienteDoPedido()
     {
         const std::optional<ClienteDav> achado = procuraCliente();
         return achado ? *achado : criaCliente();
-    }
-
-    // The customer under the values a new one would be stored with (the
-    // shop's record may differ from its order: a CPF beside the order's CNPJ,
-    // an rg that keeps a company's record off its CNPJ, the account's e-mail
-    // other than the order's): by its document as stored, else by its e-mail.
-    // Neither matches nobody.
-    std::optional<ClienteDav> procuraComoGravado(const QVariantMap& valores)
-    {
-        const QString documento = valores.value(QStringLiteral("CPF")).toString();
-        return !documento.trimmed().isEmpty() ? ClienteOnde(dm_, QStringLiteral("CPF"), documento)
-                                              : clienteDoEmail(valores.value(QStringLiteral("EMAIL")).toString());
     }
 
     ClienteDav criaCliente()
@@ -260,16 +246,21 @@ private:
         valores[QStringLiteral("NUM_END")] = v("numero");
         valores[QStringLiteral("CLONE")] = QStringLiteral("1");
         textosWeb(valores, origem().historico);  // upper case may give a letter WIN1252 lacks (µ)
+        // one person, one customer: the one stored so before is used, with no
+        // turn taken; a look-up the order's own already made is not repeated
+        const PessoaProcurada gravada = pessoaComoGravada(valores);
+        const bool outraProcura = !MesmaProcura(pessoaDoPedido(), gravada);
+        const auto procuraGravada = [&]() -> std::optional<ClienteDav> {
+            return outraProcura ? ClienteDaPessoa(dm_, gravada, recusa()) : std::nullopt;
+        };
         try {
-            // one person, one customer: the one stored so before is used, with
-            // no turn taken
-            if (const std::optional<ClienteDav> gravado = procuraComoGravado(valores))
+            if (const std::optional<ClienteDav> gravado = procuraGravada())
                 return *gravado;
             Transaction t = dm_.transacao();
             valores[QStringLiteral("CODCIDADE")] = codigoCidade(t, valores.value(QStringLiteral("CIDADE")).toString());
-            const ClienteDav novo = CadastraCliente(t, valores, [this, &valores] {
+            const ClienteDav novo = CadastraCliente(t, valores, [&] {
                 const std::optional<ClienteDav> achado = procuraCliente();
-                return achado ? achado : procuraComoGravado(valores);
+                return achado ? achado : procuraGravada();
             });
             t.commit();
             return novo;
@@ -344,6 +335,7 @@ private:
     QSqlRecord pedido_;
     QString id_;
     int statusImportado_;
+    std::optional<QStringList> documentosDaConta_;
 };
 
 // The shop's status "Importado para o Vexa", created when missing.

@@ -1,6 +1,7 @@
 #include "restaurante.h"
 
 #include "caixasadiadas.h"
+#include "clientevexa.h"
 #include "conversionerror.h"
 #include "currency.h"
 #include "cps.h"
@@ -99,6 +100,9 @@ QString recusaDosItens(const QString& venda, const std::vector<ItemVenda>& itens
         if (const QString recusa = RecusaDaQuantidade(item.codigo, item.descricao, item.qtde, kCasasQuantidadeFrente);
             !recusa.isEmpty())
             return QStringLiteral("A venda %1 não foi importada: %2, que a frente de loja não aceita.").arg(venda, recusa);
+        if (const QString recusa = RecusaDaLinhaNaFrente(Currency::fromVariant(item.qtde), Currency::fromVariant(decimalWeb(item.total)));
+            !recusa.isEmpty())
+            return QStringLiteral("A venda %1 não foi importada: no item %2 - %3, %4 na frente de loja.").arg(venda, item.codigo, item.descricao, recusa);
     }
     return {};
 }
@@ -109,6 +113,7 @@ QString recusaDosItens(const QString& venda, const std::vector<ItemVenda>& itens
 struct ClienteRest {
     QSqlRecord registro;  // its texts as VEXA's columns hold them
     QString nome;         // its name trimmed and upper-cased, as VEXA's NOME takes it before fitting it to WIN1252
+    QString venda;        // the sale it is read for
 };
 
 // Where a customer's texts came from, for the log.
@@ -117,66 +122,73 @@ QString origemDoCliente(const QSqlRecord& c)
     return QStringLiteral("Cliente %1 do restaurante").arg(c.value(QStringLiteral("id")).toString());
 }
 
-std::optional<ClienteDav> clienteDe(TDMLocal& dm, const QString& sql, const QString& valor)
+std::optional<ClienteDav> clienteDe(TDMLocal& dm, const QString& sql, const firebird::Params& valores)
 {
-    const Resultado r = dm.executa(sql, {{QStringLiteral("VALOR"), valor}});
+    const Resultado r = dm.executa(sql, valores);
     if (r.vazio())
         return std::nullopt;
     return ClienteDav{r.primeira().value(QStringLiteral("CODIGO")).toInt(), r.primeira().text(QStringLiteral("NOME")).left(45)};
 }
 
-// How VEXA's customers are told to be a restaurant customer: by CPF/CNPJ,
-// else by e-mail (in any letters), else, for one with neither such as the
-// walk-in customer, by its name among VEXA's customers with neither.
-struct ChaveCliente {
-    QString onde;   // the condition on CLIENTES, its value bound as VALOR
-    QString valor;
-    bool peloNome = false;
-    bool nomeMudou = false;  // WIN1252 could not hold the name as it was: "ANA ?" may be several people
-};
-
-ChaveCliente chaveDo(const ClienteRest& c)
+// The restaurant customer as VEXA's customers are told to be a person: by
+// its CPF/CNPJ, else by its e-mail (shared::IdentificaCliente); `preferido`
+// the customer an earlier import of the sale gave it.
+PessoaProcurada pessoaDo(const ClienteRest& c, int preferido = 0)
 {
-    const QString cpf = c.registro.value(QStringLiteral("cf1")).toString().trimmed();
-    const QString email = c.registro.value(QStringLiteral("email")).toString().trimmed();
-    if (!cpf.isEmpty())
-        return {QStringLiteral("CPF = :VALOR"), cpf};
-    if (!email.isEmpty())
-        return {QStringLiteral("upper(EMAIL) = upper(:VALOR)"), email};
-    ChaveCliente nome{QStringLiteral("NOME = :VALOR and trim(coalesce(CPF, '')) = '' and trim(coalesce(EMAIL, '')) = ''"), {}, true};
-    nome.valor = TextoWin1252(c.nome, &nome.nomeMudou);
-    return nome;
+    return {c.registro.value(QStringLiteral("cf1")).toString(), c.registro.value(QStringLiteral("email")).toString(), {}, preferido};
 }
 
-// VEXA's customer of a restaurant customer (chaveDo): the first by its code.
-// By name only one in use (not blocked, not deactivated, in any letters), so
-// that each of the walk-in customer's sales does not make another customer;
-// a name WIN1252 changed is nobody's, and such a customer is created.
-std::optional<ClienteDav> clienteExistente(TDMLocal& dm, const ClienteRest& c)
+// Whether the customer has neither a CPF/CNPJ nor an e-mail, such as the
+// walk-in customer: it is told by its name among VEXA's customers with
+// neither.
+bool semDocumentoNemEmail(const ClienteRest& c)
 {
-    const ChaveCliente chave = chaveDo(c);
-    if (chave.nomeMudou)
+    const PessoaProcurada p = pessoaDo(c);
+    return GrafiasDoDocumento(p.documento).isEmpty() && EmailComparavel(p.email).isEmpty();
+}
+
+const QString kPeloNome = QStringLiteral("NOME = :NOME and trim(coalesce(CPF, '')) = '' and trim(coalesce(EMAIL, '')) = ''");
+
+// The customer's name as VEXA's NOME holds it; `incerto` when WIN1252 had a
+// character of it replaced by "?": "ANA ?" may be several people. Control
+// characters and line breaks that became blanks leave it certain.
+struct NomeCliente {
+    QString valor;
+    bool incerto = false;
+};
+
+NomeCliente nomeDo(const ClienteRest& c)
+{
+    const QString valor = TextoWin1252(c.nome);
+    return {valor, valor.count(QLatin1Char('?')) > c.nome.count(QLatin1Char('?'))};
+}
+
+// VEXA's customer of a restaurant customer: the person's (ClienteDaPessoa,
+// which refuses the sale when several customers hold its e-mail), or, with
+// neither document nor e-mail, the first by code of its name among those
+// in use (not blocked, not deactivated, in any letters), so that each of
+// the walk-in customer's sales does not make another customer; an uncertain
+// name is nobody's, and such a customer is created.
+std::optional<ClienteDav> clienteExistente(TDMLocal& dm, const ClienteRest& c, int preferido = 0)
+{
+    if (!semDocumentoNemEmail(c))
+        return ClienteDaPessoa(dm, pessoaDo(c, preferido),
+                               {QStringLiteral("A venda %1 não foi importada").arg(c.venda), QStringLiteral("a venda"), QStringLiteral("no restaurante")});
+    const NomeCliente nome = nomeDo(c);
+    if (nome.incerto)
         return std::nullopt;
-    const QString emUso = QStringLiteral(
-        " and upper(trim(coalesce(BLOQUEAR, ''))) in ('', 'NORMAL') and upper(trim(coalesce(DESATIVAR, ''))) <> 'SIM' "
-        "and upper(trim(coalesce(MARCARDESATIVADO, ''))) <> 'SIM' and upper(trim(coalesce(ATIVO_INATICO, ''))) <> 'INATIVO'");
-    return clienteDe(dm,
-                     QStringLiteral("select CODIGO, NOME from CLIENTES where ") + chave.onde + (chave.peloNome ? emUso : QString())
-                         + QStringLiteral(" order by CODIGO"),
-                     chave.valor);
+    return clienteDe(dm, QStringLiteral("select CODIGO, NOME from CLIENTES where %1 and %2 order by CODIGO").arg(kPeloNome, kClienteEmUso),
+                     {{QStringLiteral("NOME"), nome.valor}});
 }
 
 // VEXA's customer `codigo` (a DAV's) while it still is the restaurant
-// customer's by chaveDo: the one of its name WIN1252 changed, or one blocked
-// since, among them. Nothing when it is someone else.
-std::optional<ClienteDav> clienteAindaE(TDMLocal& dm, const ClienteRest& c, int codigo)
+// customer's: one of the name (an uncertain one, or one blocked since,
+// among them) of a customer with neither document nor e-mail. Nothing when
+// it is someone else.
+std::optional<ClienteDav> oMesmoPeloNome(TDMLocal& dm, const ClienteRest& c, int codigo)
 {
-    const ChaveCliente chave = chaveDo(c);
-    const Resultado r = dm.executa(QStringLiteral("select CODIGO, NOME from CLIENTES where CODIGO = :CODIGO and ") + chave.onde,
-                                   {{QStringLiteral("CODIGO"), codigo}, {QStringLiteral("VALOR"), chave.valor}});
-    if (r.vazio())
-        return std::nullopt;
-    return ClienteDav{codigo, r.primeira().text(QStringLiteral("NOME")).left(45)};
+    return clienteDe(dm, QStringLiteral("select CODIGO, NOME from CLIENTES where CODIGO = :CODIGO and ") + kPeloNome,
+                     {{QStringLiteral("CODIGO"), codigo}, {QStringLiteral("NOME"), nomeDo(c).valor}});
 }
 
 ClienteDav criaCliente(TDMLocal& dm, const ClienteRest& c)
@@ -209,21 +221,21 @@ ClienteDav criaCliente(TDMLocal& dm, const ClienteRest& c)
 // before) while it still is the restaurant customer's, else the one found or
 // created; nothing (after a message) when the restaurant does not know it or
 // it could not be created.
-std::optional<ClienteDav> clienteDaVenda(TDMLocal& dm, TDMWeb& web, const QVariant& codcli, Dialogs& dialogs,
+std::optional<ClienteDav> clienteDaVenda(TDMLocal& dm, TDMWeb& web, const Venda& venda, Dialogs& dialogs,
                                          std::optional<int> doDav = std::nullopt)
 {
-    QSqlQuery q = web.executa(QStringLiteral("SELECT * FROM tec_customers WHERE id = :id "), {{QStringLiteral("id"), codcli}});
+    QSqlQuery q = web.executa(QStringLiteral("SELECT * FROM tec_customers WHERE id = :id "), {{QStringLiteral("id"), venda.codcli}});
     if (!q.next()) {
         dialogs.message(QStringLiteral("ERRO. Cliente do Pedido não cadastrado no Site!"));
         return std::nullopt;
     }
-    ClienteRest c{q.record(), q.value(QStringLiteral("name")).toString().trimmed().toUpper()};
+    ClienteRest c{q.record(), q.value(QStringLiteral("name")).toString().trimmed().toUpper(), venda.nvenda};
     textosWeb(c.registro, origemDoCliente(c.registro));
-    if (doDav) {
-        if (std::optional<ClienteDav> oMesmo = clienteAindaE(dm, c, *doDav))
+    if (doDav && semDocumentoNemEmail(c)) {
+        if (std::optional<ClienteDav> oMesmo = oMesmoPeloNome(dm, c, *doDav))
             return oMesmo;
     }
-    if (std::optional<ClienteDav> achado = clienteExistente(dm, c))
+    if (std::optional<ClienteDav> achado = clienteExistente(dm, c, doDav.value_or(0)))
         return achado;
     try {
         return criaCliente(dm, c);
@@ -395,7 +407,7 @@ DavImportado davDaVendaUmaVez(TDMLocal& dm, TDMWeb& web, const Venda& venda, con
 {
     return DepoisDaTransacao(dialogs, [&](Dialogs& caixas) {
         return ImportaDav(dm, origemDaVenda(venda.nvenda), [&]() -> std::optional<DavNovo> {
-            const std::optional<ClienteDav> cliente = clienteDaVenda(dm, web, venda.codcli, caixas);
+            const std::optional<ClienteDav> cliente = clienteDaVenda(dm, web, venda, caixas);
             if (!cliente)
                 return std::nullopt;
             cadastraProdutos(dm, web, itens, caixas);
@@ -527,7 +539,7 @@ bool davConfere(TDMLocal& dm, TDMWeb& web, const Venda& venda, const std::vector
         Transaction leitura = dm.transacao();
         doDav = conteudoDoDav(leitura, dav);
     }
-    const std::optional<ClienteDav> cliente = clienteDaVenda(dm, web, venda.codcli, dialogs, doDav.cliente.codigo);
+    const std::optional<ClienteDav> cliente = clienteDaVenda(dm, web, venda, dialogs, doDav.cliente.codigo);
     if (!cliente)
         return false;
     DavNovo daVenda = davDaVenda(*cliente, venda, itens);

@@ -233,6 +233,63 @@ TEST_F(DuasEstacoes, OneCustomerForOnePersonsOrdersUnderDifferentKeysImportedAtO
         EXPECT_EQ(valor(QStringLiteral("select CODC from MOV where NUMERO = :N"), {{QStringLiteral("N"), dav}}), cliente) << dav;
 }
 
+// One person's orders in two stores imported at once, one store at each
+// station, under keys that meet only by the rules of the look-up: order 102
+// of store 1 carries Bruno's CNPJ as digits alone, that of store 10 no
+// document, only his e-mail in other letters and blanks. The station that
+// creates him stores the account's CNPJ with its punctuation; the other,
+// looking again with the customers' turn, finds him by the digits or by the
+// e-mail. One customer, with both DAVs on it.
+TEST_F(DuasEstacoes, OneCustomerForADocumentWrittenAnotherWayAndAnEmailImportedAtOnce)
+{
+    TestMySqlDatabase loja1(QStringLiteral("loja"));
+    TestMySqlDatabase loja10(QStringLiteral("loja"));
+    apontaLojaParaMySql(1, loja1);
+    apontaLojaParaMySql(10, loja10);
+    const QString soO102 = QStringLiteral("update `order` set order_status_id = 18 where order_id <> 102;");
+    ASSERT_TRUE(loja1.sql(soO102 + QStringLiteral("update `order` set cnpj = '12345678000195' where order_id = 102;")));
+    ASSERT_TRUE(loja10.sql(soO102 + QStringLiteral("update `order` set cnpj = '', cpf = '', email = concat(' Bruno@Exemplo.com.br', char(9)) "
+                                                   "where order_id = 102;")));
+    const int antes = valor(QStringLiteral("select count(*) from CLIENTES")).toInt();
+
+    const std::optional<std::array<int, 2>> davs = importamO102DasLojas1e10();
+    ASSERT_TRUE(davs);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from CLIENTES")).toInt(), antes + 1);
+    const QVariant cliente = valor(QStringLiteral("select CODIGO from CLIENTES where CPF = '12.345.678/0001-95'"));
+    ASSERT_TRUE(cliente.isValid());
+    for (int dav : *davs)
+        EXPECT_EQ(valor(QStringLiteral("select CODC from MOV where NUMERO = :N"), {{QStringLiteral("N"), dav}}), cliente) << dav;
+}
+
+// Bruno is in VEXA by his e-mail alone (customer 60). Order 102 of store 1
+// carries his CNPJ and makes him a customer under it, with the same e-mail;
+// that of store 10 carries no document, only the e-mail in other letters
+// and blanks, and his shop account keeps the CNPJ. Imported at once, one
+// store at each station: whether store 10's station meets one holder of the
+// e-mail or both, neither order is refused and no third customer is made;
+// between two holders the account's CNPJ names the new one.
+TEST_F(DuasEstacoes, AnEmailTwoCustomersComeToHoldWhileBothStationsImport)
+{
+    TestMySqlDatabase loja1(QStringLiteral("loja"));
+    TestMySqlDatabase loja10(QStringLiteral("loja"));
+    apontaLojaParaMySql(1, loja1);
+    apontaLojaParaMySql(10, loja10);
+    const QString soO102 = QStringLiteral("update `order` set order_status_id = 18 where order_id <> 102;");
+    ASSERT_TRUE(loja1.sql(soO102));
+    ASSERT_TRUE(loja10.sql(soO102 + QStringLiteral("update `order` set cnpj = '', cpf = '', email = concat('BRUNO@Exemplo.com.br', char(9), ' ') "
+                                                   "where order_id = 102;")));
+    sql(QStringLiteral("insert into CLIENTES (CODIGO, NOME, CPF, EMAIL) values (60, 'BRUNO', '', 'bruno@exemplo.com.br')"));
+    const int antes = valor(QStringLiteral("select count(*) from CLIENTES")).toInt();
+
+    const std::optional<std::array<int, 2>> davs = importamO102DasLojas1e10();
+    ASSERT_TRUE(davs);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from CLIENTES")).toInt(), antes + 1);
+    const int novo = valor(QStringLiteral("select CODIGO from CLIENTES where CPF = '12.345.678/0001-95'")).toInt();
+    EXPECT_EQ(valor(QStringLiteral("select CODC from MOV where NUMERO = :N"), {{QStringLiteral("N"), (*davs)[0]}}).toInt(), novo);
+    const int doSegundo = valor(QStringLiteral("select CODC from MOV where NUMERO = :N"), {{QStringLiteral("N"), (*davs)[1]}}).toInt();
+    EXPECT_TRUE(doSegundo == 60 || doSegundo == novo) << doSegundo;
+}
+
 // DAVs of a build before storelink's claims (orders 101 and 104, known by
 // their HISTORICO only), met by both stations at once: they are claimed once
 // and the orders only marked; the other orders become one DAV each.

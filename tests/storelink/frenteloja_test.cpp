@@ -50,6 +50,36 @@ TEST_F(EnvioAoFrente, WritesTheDavAsAPreSaleWithItsItemsByDescription)
     EXPECT_TRUE(dm.frenteConectada());
 }
 
+// A DAV's quantity with a fourth decimal: the front store keeps three, and
+// the line's unit value is worked out from the quantity it keeps, so that
+// the line adds up to the item's total, to the cent.
+TEST_F(EnvioAoFrente, EachPreSaleLineAddsUpToTheItemsTotal)
+{
+    struct Caso {
+        const char* quantidade;  // the DAV's
+        const char* total;       // the item's
+        const char* quant;       // the front store's
+    };
+    const Caso casos[] = {
+        {"1.2345", "73.95", "1.235"}, {"0.0015", "0.15", "0.002"}, {"0.0005", "0.01", "0.001"},
+        {"2.5004", "25.00", "2.500"}, {"3", "8.37", "3.000"}, {"100", "166.67", "100.000"}, {"99.9995", "0.07", "100.000"},
+        {"1500", "2500.50", "1500.000"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.quantidade);
+        olhoFrente.executa(QStringLiteral("delete from ITENS_ORCAMENTO where CODIGO > 7"));
+        olhoFrente.executa(QStringLiteral("delete from ORCAMENTO where CODIGO > 7"));
+        sql(QStringLiteral("update MOVPROD set QTDEMOV = :Q, VALORTOTAL = :T where CODLANC = 3"),
+            {{QStringLiteral("Q"), QString::fromLatin1(caso.quantidade)}, {QStringLiteral("T"), QString::fromLatin1(caso.total)}});
+        dialogs.shown.clear();
+
+        ASSERT_TRUE(envia(QStringLiteral("1001"))) << dialogs.shown.join(QLatin1Char('\n')).toStdString();
+
+        EXPECT_EQ(frente(QStringLiteral("select QUANT, cast(QUANT * VALOR as numeric(15, 2)) from ITENS_ORCAMENTO where CODIGO = 8 and COD_PRO = 8")),
+                  QStringList{QStringLiteral("%1|%2").arg(QString::fromLatin1(caso.quant), QString::fromLatin1(caso.total))});
+    }
+}
+
 TEST_F(EnvioAoFrente, AnEmptyFrontStoreGivesPreSale1AndADavWithoutCustomerCustomer1)
 {
     olhoFrente.executa(QStringLiteral("delete from ITENS_ORCAMENTO"));
@@ -157,6 +187,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRecusa{"NotANumber", nullptr, false, "1o01", "warning: DAV 1o01 não encontrada, VERIFIQUE!"},
         // The last item by description fails after two were written.
         CasoRecusa{"ZeroQuantity", "update MOVPROD set QTDEMOV = 0 where CODLANC = 3", false, "1001", "error: Erro Código: 8\n"},
+        // 150 x 1.6667 is 250.01, 150 x 1.6666 is 249.99: no unit value of
+        // four places brings the line to 250.00
+        CasoRecusa{"NoUnitValueAddsUp", "update MOVPROD set QTDEMOV = 150, VALORTOTAL = 250 where CODLANC = 3", false, "1001",
+                   "error: Erro Código: 8\nNa frente de loja, a quantidade 150,000 vezes um valor unitário de quatro casas não dá o total 250,00."},
         CasoRecusa{"FrontStoreUnreachable",
                    "update TERMINAL set ENDERECO = 'C:\\VEXAFRENTE\\DADOS\\OUTRO.FDB' where NREG = 1", false, "1001",
                    "message: Erro conexão, VERIFIQUE A REDE!\nC:\\VEXAFRENTE\\DADOS\\OUTRO.FDB"}),

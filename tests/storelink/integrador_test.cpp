@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -230,6 +231,60 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EstoqueRetido{"EveryRow", "select * from estoques for update", 1},
                       EstoqueRetido{"TheRowOfProduct5", "select produto_id from estoques where id = 2 for update", 5}),
     [](const ::testing::TestParamInfo<EstoqueRetido>& info) { return std::string(info.param.nome); });
+
+// The store's own server gives up waiting before EsperaMySql (30 s here):
+// its lock wait (error 1205) or its statement time limit (1969), 1 s for the
+// store's sessions, while another session holds every stock row. The stock
+// job counts that as the store not answering: one wait for the run, the
+// rows not tried listed and left off the bar, no "Concluido!".
+struct ServidorDesiste {
+    const char* nome;
+    const char* variavel;  // the store server's setting made 1 s
+};
+
+class ServidorDesisteTest : public IntegradorTest, public ::testing::WithParamInterface<ServidorDesiste> {};
+
+TEST_P(ServidorDesisteTest, TheStoresOwnTimeLimitIsTheStoreNotAnswering)
+{
+    const ServidorDesiste& c = GetParam();
+    inst.setSetting(QStringLiteral("storelink"), QStringLiteral("EsperaMySql"), QStringLiteral("30"));
+    const QString variavel = QString::fromLatin1(c.variavel);
+    const QString antes = online->valor(QStringLiteral("select @@global.%1").arg(variavel)).toString();
+    ASSERT_TRUE(online->sql(QStringLiteral("set global %1 = 1").arg(variavel)));
+    const int produtos = valor(QStringLiteral("select count(*) from PRODUTO")).toInt();
+    ResultadoIntegrador r;
+    QElapsedTimer relogio;
+    {
+        TDMWeb dono;
+        dono.conecta(BancoDaLoja(olho.lojas(1).at(0)));
+        dono.executa(QStringLiteral("set session %1 = default").arg(variavel));
+        TDMWeb::Transacao trava(dono);
+        dono.executa(QStringLiteral("select * from estoques for update"));
+        OpcoesIntegrador estoque = exportacao();
+        relogio.start();
+        r = roda(estoque);
+    }
+    const qint64 ms = relogio.elapsed();
+    ASSERT_TRUE(online->sql(QStringLiteral("set global %1 = %2").arg(variavel, antes)));
+
+    ASSERT_EQ(r.falhas.size(), 2) << r.falhas.join('\n').toStdString();
+    EXPECT_TRUE(r.falhas[0].contains(QStringLiteral("O servidor da loja 1-Loja 1 (%1) desistiu de esperar e a operação foi interrompida: ")
+                                         .arg(TestMySqlDatabase::host())))
+        << r.falhas[0].toStdString();
+    EXPECT_TRUE(r.falhas[1].startsWith(QStringLiteral("%1 estoque(s) não enviado(s): a loja 1-Loja 1 não respondeu e não foi esperada de novo.\n")
+                                           .arg(produtos - 1)))
+        << r.falhas[1].toStdString();
+    EXPECT_FALSE(dialogs.shown.contains(QStringLiteral("message: Concluido!")));
+    EXPECT_LT(ms, 10000) << "one wait of 1 s, not one per row";
+    // the bar counts the one row tried, not the rows left
+    EXPECT_EQ(barras[BarraIntegrador::Estoque], std::make_pair(1, produtos));
+    EXPECT_EQ(barras[BarraIntegrador::Produtos], std::make_pair(produtos, produtos));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, ServidorDesisteTest,
+                         ::testing::Values(ServidorDesiste{"ItsLockWait", "innodb_lock_wait_timeout"},
+                                           ServidorDesiste{"ItsStatementTimeLimit", "max_statement_time"}),
+                         [](const ::testing::TestParamInfo<ServidorDesiste>& info) { return std::string(info.param.nome); });
 
 // The groups' table held by another session past EsperaMySql: the group job
 // waits once and lists the groups; the product and stock jobs, on tables of

@@ -5,6 +5,7 @@
 #include "vexabase.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 
 // VEXA's test base with store row 1 pointing at an online point-of-sale
@@ -36,6 +37,10 @@ protected:
         storelink::TelaIntegrador tela;
         tela.memo = [this](const QString& texto) { memo << texto; };
         tela.descricao = aoMostrarLinha;
+        tela.progresso = [this](storelink::BarraIntegrador barra, int maximo, int posicao) {
+            if (maximo > 0)  // not the reset at the end of the run
+                barras[barra] = {posicao, maximo};
+        };
         storelink::Integrador integrador(local, web, progress, caixas, tela);
         return integrador.SBVEXAOnLine(opcoes);
     }
@@ -71,4 +76,5 @@ protected:
     platform::ScriptedDialogs dialogs;
     QStringList memo;
     std::function<void(const QString&)> aoMostrarLinha;  // the row a job is at, as the tab shows it
+    std::map<storelink::BarraIntegrador, std::pair<int, int>> barras;  // each bar's last position and maximum in the run
 };

@@ -945,6 +945,70 @@ INSTANTIATE_TEST_SUITE_P(
         UmaPessoa{"ACompanyStoredUnderTheOrdersCnpj", "", 102, "12.345.678/0001-95"}),
     [](const ::testing::TestParamInfo<UmaPessoa>& info) { return std::string(info.param.nome); });
 
+// A CPF or CNPJ is compared by its digits: the order's and VEXA's written
+// with or without the usual punctuation are the same customer, and no new
+// one is made.
+TEST_F(PedidosWebTest, ADocumentWrittenAnotherWayIsTheSameCustomer)
+{
+    struct Caso {
+        const char* nome;
+        int pedido;
+        const char* naLoja;  // the order's document
+        const char* noVexa;  // VEXA's customer's, the fixture's when empty
+        int cliente;
+    };
+    const Caso casos[] = {
+        {"a CPF without punctuation", 101, "update `order` set cpf = '12345678909' where order_id = 101", "", 1},
+        {"VEXA's CPF without punctuation", 101, "", "update CLIENTES set CPF = '12345678909' where CODIGO = 1", 1},
+        {"a CNPJ without punctuation", 102, "update `order` set cnpj = '23456789000195' where order_id = 102", "", 2},
+        {"VEXA's CNPJ without punctuation", 102, "update `order` set cnpj = '23.456.789/0001-95' where order_id = 102",
+         "update CLIENTES set CPF = '23456789000195' where CODIGO = 2", 2},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        caixas.shown.clear();
+        if (valor(QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'STORELINK_IMPORTACAO'")).toInt() > 0)
+            sql(QStringLiteral("delete from STORELINK_IMPORTACAO where PEDIDO = :P"), {{QStringLiteral("P"), QString::number(caso.pedido)}});
+        ASSERT_TRUE(loja->sql(QStringLiteral("update `order` set order_status_id = 1 where order_id = %1;").arg(caso.pedido)
+                              + QString::fromUtf8(caso.naLoja)));
+        if (*caso.noVexa)
+            sql(QString::fromUtf8(caso.noVexa));
+        const int antes = clientes();
+
+        const ResultadoImportacao r = importa(QString::number(caso.pedido));
+
+        ASSERT_EQ(r.importados, 1) << caixas.shown.join('\n').toStdString();
+        EXPECT_EQ(mov(r.davs.at(0), QStringLiteral("CODC")), QString::number(caso.cliente));
+        EXPECT_EQ(clientes(), antes);
+    }
+}
+
+// Paulo is in VEXA by his e-mail only (customer 3 is given it); his order
+// with a CPF (108) makes a customer under the CPF, with the same e-mail. His
+// next order, without a CPF, is his shop account's: of the two customers
+// that hold the e-mail, the one its CPF names.
+TEST_F(PedidosWebTest, AnEmailTwoCustomersHoldGoesToTheOneTheShopAccountsCpfNames)
+{
+    sql(QStringLiteral("update CLIENTES set EMAIL = 'paulo@exemplo.com.br' where CODIGO = 3"));
+    const ResultadoImportacao comCpf = importa(QStringLiteral("108"), StatusPedido::PagamentoConfirmado);
+    ASSERT_EQ(comCpf.importados, 1) << caixas.shown.join('\n').toStdString();
+    const QString novo = mov(comCpf.davs.at(0), QStringLiteral("CODC"));
+    ASSERT_NE(novo, QStringLiteral("3"));
+    ASSERT_EQ(valor(QStringLiteral("select EMAIL from CLIENTES where CODIGO = :C"), {{QStringLiteral("C"), novo}}).toString(),
+              QStringLiteral("paulo@exemplo.com.br"));
+    ASSERT_TRUE(loja->sql(QStringLiteral("create temporary table modelo as select * from `order` where order_id = 108;"
+                                         "update modelo set order_id = 121, cpf = '', order_status_id = 18; insert into `order` select * from modelo;"
+                                         "insert into order_product (order_id, product_id, name, model, quantity, price, total) "
+                                         "select 121, product_id, name, model, quantity, price, total from order_product where order_id = 108;")));
+    const int antes = clientes();
+
+    const ResultadoImportacao semCpf = importa(QStringLiteral("121"), StatusPedido::PagamentoConfirmado);
+
+    ASSERT_EQ(semCpf.importados, 1) << caixas.shown.join('\n').toStdString();
+    EXPECT_EQ(mov(semCpf.davs.at(0), QStringLiteral("CODC")), novo);
+    EXPECT_EQ(clientes(), antes);
+}
+
 // An order without CPF and CNPJ (107) is put on the customer of its e-mail
 // whatever the case of the e-mail and the blanks around it, in the order
 // and in the shop's record alike. An e-mail that two of VEXA's customers
@@ -955,6 +1019,7 @@ struct UmEmail {
     const char* naLoja;  // what the shop holds different from the fixture
     const char* noVexa;  // what VEXA holds different from the fixture
     int cliente;         // the DAV's customer; 0 when the order is refused
+    const char* recusados = "1, 3";  // the customers a refusal names
 };
 
 class UmEmailTest : public PedidosWebTest, public ::testing::WithParamInterface<UmEmail> {};
@@ -965,8 +1030,8 @@ TEST_P(UmEmailTest, AnOrderWithoutDocumentIsPutOnTheOneCustomerOfItsEmail)
     if (*caso.naLoja) {
         ASSERT_TRUE(loja->sql(QString::fromUtf8(caso.naLoja)));
     }
-    if (*caso.noVexa)
-        sql(QString::fromUtf8(caso.noVexa));
+    for (const QString& comando : QString::fromUtf8(caso.noVexa).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        sql(comando);
     const int antes = clientes();
     const int contador = numDav();
 
@@ -982,8 +1047,9 @@ TEST_P(UmEmailTest, AnOrderWithoutDocumentIsPutOnTheOneCustomerOfItsEmail)
         EXPECT_EQ(r.importados, 0);
         EXPECT_EQ(caixas.shown,
                   QStringList{QStringLiteral("error: O pedido 107 não foi importado: o e-mail ana.conceicao@exemplo.com.br é de mais de um "
-                                             "cliente do VEXA (códigos 1, 3), e não há como saber de qual deles é o pedido. Deixe o e-mail "
-                                             "em um só desses clientes, ou informe o CPF ou o CNPJ do cliente no site.")});
+                                             "cliente do VEXA (códigos %1), e não há como saber de qual deles é o pedido. Deixe o e-mail "
+                                             "em um só desses clientes, ou informe o CPF ou o CNPJ do cliente no site.")
+                                  .arg(QString::fromUtf8(caso.recusados))});
         EXPECT_EQ(numDav(), contador);
         EXPECT_EQ(davDoPedido(1, 107), 0);
         EXPECT_EQ(statusNaLoja(*loja, 107), QVariant(QStringLiteral("Aguardando Pagamento")));
@@ -1001,7 +1067,23 @@ INSTANTIATE_TEST_SUITE_P(
                 "update customer set email = '  Ana.Conceicao@Exemplo.COM.BR' where customer_id = 12;"
                 "update `order` set email = 'compras@exemplo.com.br' where order_id = 107;",
                 "", 1},
-        UmEmail{"AnEmailOfTwoCustomers", "", "update CLIENTES set EMAIL = 'Ana.Conceicao@exemplo.com.br ' where CODIGO = 3", 0}),
+        UmEmail{"AnEmailOfTwoCustomers", "", "update CLIENTES set EMAIL = 'Ana.Conceicao@exemplo.com.br ' where CODIGO = 3", 0},
+        // whitespace of any kind, around and inside, on either side
+        UmEmail{"TheOrdersEmailWithATabAndANoBreakSpace",
+                "update `order` set email = concat(char(9), 'ana.conceicao@exemplo.com.br', _utf8mb4 x'C2A0') where order_id = 107;", "", 1},
+        UmEmail{"VexasEmailWithABlankInsideATabAndANoBreakSpace", "",
+                "update CLIENTES set EMAIL = 'ana.conceicao @exemplo.com.br' || ascii_char(9) || _win1252 x'A0' where CODIGO = 1", 1},
+        // of two holders, the only one in use
+        UmEmail{"TheOtherHolderIsDeactivatedAndBlocked", "", "update CLIENTES set EMAIL = 'ana.conceicao@exemplo.com.br' where CODIGO = 4", 1},
+        UmEmail{"BothHoldersDeactivatedOrBlocked", "",
+                "update CLIENTES set EMAIL = 'ana.conceicao@exemplo.com.br' where CODIGO = 4;"
+                "update CLIENTES set BLOQUEAR = 'BLOQUEADO' where CODIGO = 1",
+                0, "1, 4"},
+        // of two holders, the one the shop account's CPF names (written another way), before the one in use
+        UmEmail{"TheShopAccountsCpfNamesOneOfTheHolders", "update customer set cpf = '12345678909' where customer_id = 12;",
+                "update CLIENTES set EMAIL = 'ana.conceicao@exemplo.com.br' where CODIGO = 3", 1},
+        UmEmail{"TheShopAccountsCpfNamesTheBlockedHolder", "update customer set cpf = '111.444.777-35' where customer_id = 12;",
+                "update CLIENTES set EMAIL = 'ana.conceicao@exemplo.com.br' where CODIGO = 4", 4}),
     [](const ::testing::TestParamInfo<UmEmail>& info) { return std::string(info.param.nome); });
 
 // Another station importing order 101 (or another) of store 1 at the same

@@ -227,6 +227,7 @@ struct CasoCliente {
     int codc;                  // 0: a new customer, the next code; -1: no DAV
     const char* mensagem;      // the first box shown
     const char* preparo = nullptr;  // on the restaurant's database first
+    const char* noVexa = nullptr;   // on VEXA's database first
 };
 
 void PrintTo(const CasoCliente& c, std::ostream* os) { *os << c.nome; }
@@ -238,6 +239,8 @@ TEST_P(ClienteDaVenda, IsFoundByWhatIdentifiesThePersonOrCreated)
     const CasoCliente& c = GetParam();
     if (c.preparo)
         rest->sql(QString::fromUtf8(c.preparo));
+    if (c.noVexa)
+        sql(QString::fromUtf8(c.noVexa));
     rest->sql(QStringLiteral("update tec_sales set customer_id = %1 where id = %2").arg(c.clienteNoRestaurante).arg(c.venda));
     const int proximo = valor(QStringLiteral("select max(CODIGO) from CLIENTES")).toInt() + 1;
     const int clientes = contagem(QStringLiteral("CLIENTES"));
@@ -268,7 +271,22 @@ INSTANTIATE_TEST_SUITE_P(
                       // customer 2 (a bakery), and VEXA's code 3 is no customer of the restaurant.
                       CasoCliente{"AnIdThatIsAnotherVexaCodeIsNotThatCustomer", 15, 2, 0, "message: Concluído",
                                   "insert into tec_customers (id, name, email, cf1) values (2, 'Mesa Dois', '', '')"},
-                      CasoCliente{"AVexaCodeTheRestaurantDoesNotKnow", 15, 3, -1, "message: ERRO. Cliente do Pedido não cadastrado no Site!"}),
+                      CasoCliente{"AVexaCodeTheRestaurantDoesNotKnow", 15, 3, -1, "message: ERRO. Cliente do Pedido não cadastrado no Site!"},
+                      // a CPF is compared by its digits
+                      CasoCliente{"ACpfWithoutPunctuation", 14, 7, 1, "message: Concluído",
+                                  "update tec_customers set cf1 = '12345678909' where id = 7"},
+                      // VEXA's e-mail with whitespace around and inside
+                      CasoCliente{"VexasEmailWithABlankInsideATabAndANoBreakSpace", 15, 8, 2, "message: Concluído", nullptr,
+                                  "update CLIENTES set EMAIL = 'compras @paodourado.com.br' || ascii_char(9) || _win1252 x'A0' where CODIGO = 2"},
+                      // Ana (customer 1) also holds the bakery's e-mail: neither is told apart, the sale is refused
+                      CasoCliente{"AnEmailOfTwoCustomersInUseIsRefusedNamingThem", 15, 8, -1,
+                                  "error: A venda 15 não foi importada: o e-mail Compras@PaoDourado.com.br é de mais de um cliente do VEXA "
+                                  "(códigos 1, 2), e não há como saber de qual deles é a venda. Deixe o e-mail em um só desses clientes, ou "
+                                  "informe o CPF ou o CNPJ do cliente no restaurante.",
+                                  nullptr, "update CLIENTES set EMAIL = 'compras@paodourado.com.br' where CODIGO = 1"},
+                      // the other holder is blocked and deactivated: the one in use
+                      CasoCliente{"AnEmailOfTwoCustomersOneInUse", 15, 8, 2, "message: Concluído", nullptr,
+                                  "update CLIENTES set EMAIL = 'compras@paodourado.com.br' where CODIGO = 4"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(Restaurante, ANewCustomerTakesTheNextCodeAndTheRestaurantsRecord)
@@ -404,7 +422,14 @@ INSTANTIATE_TEST_SUITE_P(
                       // µ is WIN1252's, but its capital (Greek Μ) is not: the name is fitted after upper-casing
                       CasoBalcao{"ANameWin1252CannotHoldOnceUpperCased", "", "", "NORMAL", "NAO", false, nullptr, "Walk-in \u00B5",
                                  "WALK-IN ?", "WALK-IN ?", false},
-                      CasoBalcao{"ANameWin1252HoldsWithItsAccents", "", "", "NORMAL", "NAO", true, nullptr, "Balcão José", "BALCÃO JOSÉ"}),
+                      CasoBalcao{"ANameWin1252HoldsWithItsAccents", "", "", "NORMAL", "NAO", true, nullptr, "Balcão José", "BALCÃO JOSÉ"},
+                      // control characters and line breaks become blanks: the name is still certain
+                      CasoBalcao{"ANameWithATab", "", "", "NORMAL", "NAO", true, nullptr, "Walk-in\tCustomer"},
+                      CasoBalcao{"ANameWithALineBreak", "", "", "NORMAL", "NAO", true, nullptr, "Mesa 5\r\nVaranda", "MESA 5 VARANDA"},
+                      CasoBalcao{"ANameWithALineBreakMadeOnce", "", "", "NORMAL", "NAO", false, nullptr, "Mesa 5\r\nVaranda",
+                                 "WALK-IN CUSTOMER", "MESA 5 VARANDA"},
+                      // a "?" the restaurant wrote itself is no character WIN1252 lacked
+                      CasoBalcao{"ANameWithItsOwnQuestionMark", "", "", "NORMAL", "NAO", true, nullptr, "Mesa?", "MESA?"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // Two restaurant customers, neither with CPF or e-mail, whose names become
@@ -539,6 +564,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "update tec_sale_items set quantity = 0.0004 where sale_id = 14 and product_id = 2",
                      "error: A venda 14 não foi importada: o item 2 - FEIJAO CARIOCA 1KG tem quantidade 0,0004, que a frente de loja não "
                      "aceita."},
+        // 150 x 1.6667 is 250.01, 150 x 1.6666 is 249.99: no pre-sale line
+        // comes to the item's 250.00
+        CasoRecusado{"AnItemNoUnitValueBringsToItsTotal", 14,
+                     "update tec_sale_items set quantity = 150, subtotal = 250 where sale_id = 14 and product_id = 2",
+                     "error: A venda 14 não foi importada: no item 2 - FEIJAO CARIOCA 1KG, a quantidade 150,000 vezes um valor unitário "
+                     "de quatro casas não dá o total 250,00 na frente de loja."},
         CasoRecusado{"ASaleWithoutItems", 14, "delete from tec_sale_items where sale_id = 14",
                      "error: A venda 14 não tem produtos e não foi importada para DAV."}),
     [](const auto& info) { return std::string(info.param.nome); });
