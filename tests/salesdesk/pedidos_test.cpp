@@ -731,6 +731,32 @@ INSTANTIATE_TEST_SUITE_P(Casos, PedidoRelistadoTest,
                                            PedidoRelistado{"outroCliente", "18.90", "2", false}),
                          [](const ::testing::TestParamInfo<PedidoRelistado>& info) { return std::string(info.param.nome); });
 
+// A discounted order's DAV keeps the products' total in VALORVENDA and the
+// total to pay in VR_DAV_LIQ: listed again unchanged (its mark was lost), it
+// is the order of its DAV and is marked again, not taken as changed.
+TEST_F(PedidosTest, ADiscountedOrderListedAgainUnchangedIsMarkedAgain)
+{
+    PedidoFake descontado = pedido(702, "2026-06-01 09:00:00");
+    descontado.totalDesconto = "1.00";
+    descontado.totalPedido = "17.90";
+    descontado.itens = {{"1", "CAFÉ TORRADO E MOÍDO 500G", "1", "18.90", "1.00", "17.90"}};
+    servico.adiciona(descontado);
+    servico.falhaMarca(702, FakeReply::json(R"({"erro":"x"})", 500));
+    importa();
+    EXPECT_EQ(linhas("select VALORVENDA, DESCONTO, VR_DAV_LIQ from MOV where NDAV_FVENDA = 702"),
+              QStringList({"18.9000|1.0000|17.9000"}));
+    servico.substitui(descontado);
+
+    ContextoFV c = contexto();
+    lista = {};
+    Buscar_Pedidos(c, lista, opcoes);
+    const ResultadoImportacao r = Importar_Pedido(c, lista, opcoes);
+    EXPECT_EQ(r.remarcados, 1);
+    EXPECT_TRUE(r.falhas.isEmpty()) << r.falhas.join(',').toStdString();
+    EXPECT_TRUE(servico.importado(702));
+    EXPECT_EQ(valor("select count(*) from MOV where NDAV_FVENDA = 702"), "1");
+}
+
 // A count of the waiting orders that did not come is not "no orders": the
 // screen says the service did not answer and the grid keeps what it showed.
 // One that comes later than a plain GET waits, but within the wait of every
