@@ -236,13 +236,19 @@ INSTANTIATE_TEST_SUITE_P(
 // its lock wait (error 1205) or its statement time limit (1969), 1 s for the
 // store's sessions, while another session holds every stock row. The stock
 // job counts that as the store not answering: one wait for the run, the
-// rows not tried listed and left off the bar, no "Concluido!".
+// rows not tried listed and left off the bar, no "Concluido!". The setting
+// is the server's global one, so the store's database is on a server of the
+// suite's own: on the shared server every other test's new session would
+// have it too.
 struct ServidorDesiste {
     const char* nome;
     const char* variavel;  // the store server's setting made 1 s
 };
 
-class ServidorDesisteTest : public IntegradorTest, public ::testing::WithParamInterface<ServidorDesiste> {};
+class ServidorDesisteTest : public ComMariaDbPropria<IntegradorTest>, public ::testing::WithParamInterface<ServidorDesiste> {
+protected:
+    TestMySqlDatabase::Servidor servidorOnline() const override { return servidor->servidor(); }
+};
 
 TEST_P(ServidorDesisteTest, TheStoresOwnTimeLimitIsTheStoreNotAnswering)
 {
@@ -269,7 +275,7 @@ TEST_P(ServidorDesisteTest, TheStoresOwnTimeLimitIsTheStoreNotAnswering)
 
     ASSERT_EQ(r.falhas.size(), 2) << r.falhas.join('\n').toStdString();
     EXPECT_TRUE(r.falhas[0].contains(QStringLiteral("O servidor da loja 1-Loja 1 (%1) desistiu de esperar e a operação foi interrompida: ")
-                                         .arg(TestMySqlDatabase::host())))
+                                         .arg(online->servidor().host)))
         << r.falhas[0].toStdString();
     EXPECT_TRUE(r.falhas[1].startsWith(QStringLiteral("%1 estoque(s) não enviado(s): a loja 1-Loja 1 não respondeu e não foi esperada de novo.\n")
                                            .arg(produtos - 1)))

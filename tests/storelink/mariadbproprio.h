@@ -1,5 +1,6 @@
 #pragma once
 #include "TDMWeb.h"
+#include "mysqlfixtures.h"
 #include "testenv.h"
 
 #include <QHostAddress>
@@ -18,15 +19,19 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <atomic>
+#include <iostream>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-// A MariaDB server of the test's own, for a test that restarts it while the
-// other tests go on with the server of services.sh: started as
-// scripts/mariadbroot.sh starts the private servers, in a temporary folder,
-// on a free loopback port, root with a password of its own.
+// A MariaDB server of the test's own, for a test that restarts it or changes
+// its global settings while the other tests go on with the server of
+// services.sh: started as scripts/mariadbroot.sh starts the private servers,
+// in a temporary folder, on a free loopback port, root with a password of
+// its own.
 class MariaDbProprio {
 public:
     MariaDbProprio() : senha_(QUuid::createUuid().toString(QUuid::Id128))
@@ -82,15 +87,20 @@ public:
         return inicia();
     }
 
+    // Where the server is reached, as root, for the databases of
+    // TestMySqlDatabase made on it.
+    TestMySqlDatabase::Servidor servidor() const { return {QStringLiteral("127.0.0.1"), porta_, QStringLiteral("root"), senha_}; }
+
     // The store's database on this server, reached on that port (the
     // server's own, or a relay's).
     storelink::BancoWeb banco(int porta) const
     {
+        const TestMySqlDatabase::Servidor s = servidor();
         storelink::BancoWeb b;
-        b.host = QStringLiteral("127.0.0.1");
+        b.host = s.host;
         b.porta = porta;
-        b.usuario = QStringLiteral("root");
-        b.senha = senha_;
+        b.usuario = s.usuario;
+        b.senha = s.senha;
         b.loja = QStringLiteral("1-Loja 1");
         return b;
     }
@@ -99,11 +109,12 @@ public:
     // server id in *id.
     QSqlDatabase conexao(const QString& nome, qint64* id) const
     {
+        const TestMySqlDatabase::Servidor s = servidor();
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nome);
-        db.setHostName(QStringLiteral("127.0.0.1"));
-        db.setPort(porta_);
-        db.setUserName(QStringLiteral("root"));
-        db.setPassword(senha_);
+        db.setHostName(s.host);
+        db.setPort(s.porta);
+        db.setUserName(s.usuario);
+        db.setPassword(s.senha);
         *id = 0;
         if (db.open()) {
             QSqlQuery q(db);
@@ -168,6 +179,39 @@ private:
     int porta_ = 0;
     QProcess servidor_;
     bool pronto_ = false;
+};
+
+// One server of its own for all the cases of a test suite: the suite's class
+// derives from ComMariaDbPropria<Base>, its cases find the server in
+// `servidor`; without the test MariaDB server of services.sh they skip.
+template <class Base>
+class ComMariaDbPropria : public Base {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (TestMySqlDatabase::disponivel())
+            servidor = new MariaDbProprio;
+    }
+    static void TearDownTestSuite()
+    {
+        delete servidor;
+        servidor = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!TestMySqlDatabase::disponivel())
+            GTEST_SKIP() << TestMySqlDatabase::semServidor();
+        ASSERT_TRUE(servidor->pronto()) << "the test's own MariaDB server did not start; " << qPrintable(servidor->porque());
+        Base::SetUp();
+    }
+    void TearDown() override
+    {
+        if (this->HasFailure() && servidor)
+            std::cerr << "the test's own MariaDB server's folder, kept: " << qPrintable(servidor->guarda()) << '\n';
+        Base::TearDown();
+    }
+
+    static inline MariaDbProprio* servidor = nullptr;
 };
 
 // A TCP relay on loopback to a server's port, in a thread of its own: each

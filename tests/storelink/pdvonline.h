@@ -19,11 +19,15 @@ protected:
         if (!TestMySqlDatabase::disponivel())
             GTEST_SKIP() << TestMySqlDatabase::semServidor();
         VexaBase::SetUp();
-        online.emplace(QStringLiteral("pdvonline"));
+        online.emplace(QStringLiteral("pdvonline"), servidorOnline());
         apontaLojaParaMySql(1, *online);
         frente = inst.makeDatabase(QStringLiteral("terminal-vexa"), inst.root() + QStringLiteral("/c/VEXAFRENTE/DADOS/FRENTE.FDB"));
         olhoFrente.conecta(frente);
     }
+
+    // The MariaDB server that holds the online database: the shared one,
+    // unless a test needs a server of its own.
+    virtual TestMySqlDatabase::Servidor servidorOnline() const { return TestMySqlDatabase::compartilhado(); }
 
     // One run of the button with the jobs chosen, on store 1, as the form
     // runs it, its boxes shown on `caixas` (the fixture's own by default);

@@ -175,32 +175,15 @@ struct Reinicio {
     const char* mensagem;  // the start of storelink's error; %1 the host
 };
 
-class RestartedStoreServer : public ::testing::TestWithParam<Reinicio> {
+class RestartedStoreServer : public ComMariaDbPropria<::testing::TestWithParam<Reinicio>> {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (TestMySqlDatabase::disponivel())
-            servidor = new MariaDbProprio;
-    }
-    static void TearDownTestSuite()
-    {
-        delete servidor;
-        servidor = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!TestMySqlDatabase::disponivel())
-            GTEST_SKIP() << TestMySqlDatabase::semServidor();
-        ASSERT_TRUE(servidor->pronto()) << "the test's own MariaDB server did not start; " << qPrintable(servidor->porque());
-    }
     void TearDown() override
     {
-        if (HasFailure() && servidor)
-            std::cerr << "the test's own MariaDB server's folder, kept: " << qPrintable(servidor->guarda()) << '\n';
         for (const QString& nome : conexoes) {
             QSqlDatabase::database(nome, false).close();
             QSqlDatabase::removeDatabase(nome);
         }
+        ComMariaDbPropria::TearDown();
     }
 
     // A connection of the test's own to the server; its id in *id.
@@ -224,11 +207,8 @@ protected:
         return {};
     }
 
-    static MariaDbProprio* servidor;
     QStringList conexoes;
 };
-
-MariaDbProprio* RestartedStoreServer::servidor = nullptr;
 
 TEST_P(RestartedStoreServer, TheClientGivenTheOldIdIsNotKilled)
 {

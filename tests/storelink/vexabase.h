@@ -91,19 +91,20 @@ protected:
         return true;
     }
 
-    // Points store row `loja` (made when missing) at the test MariaDB
-    // server's database `banco`, with the server's port in the settings.
+    // Points store row `loja` (made when missing) at the database `banco`
+    // on its MariaDB server, with that server's port in the settings.
     void apontaLojaParaMySql(int loja, const TestMySqlDatabase& banco)
     {
-        inst.setSetting(QStringLiteral("storelink"), QStringLiteral("PortaMySql"), QString::number(TestMySqlDatabase::porta()));
+        const TestMySqlDatabase::Servidor& servidor = banco.servidor();
+        inst.setSetting(QStringLiteral("storelink"), QStringLiteral("PortaMySql"), QString::number(servidor.porta));
         sql(QStringLiteral("update or insert into LOJAS (COD_EMPRESA, NOME, HOST, DBASE, USUARIO, SENHA) "
                            "values (:C, :N, :H, :D, :U, :S) matching (COD_EMPRESA)"),
             {{QStringLiteral("C"), loja},
              {QStringLiteral("N"), QStringLiteral("Loja %1").arg(loja)},
-             {QStringLiteral("H"), TestMySqlDatabase::host()},
+             {QStringLiteral("H"), servidor.host},
              {QStringLiteral("D"), banco.nome()},
-             {QStringLiteral("U"), TestMySqlDatabase::usuario()},
-             {QStringLiteral("S"), TestMySqlDatabase::senha()}});
+             {QStringLiteral("U"), servidor.usuario},
+             {QStringLiteral("S"), servidor.senha}});
     }
 
     // A file the server holds in the pictures' folder.

@@ -13,23 +13,24 @@
 
 #include <atomic>
 #include <optional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The MariaDB client on the test server; the password goes in its
+// The MariaDB client on that server; the password goes in its
 // environment, never on its command line.
-bool runClient(const QStringList& args, const QByteArray& input, QString* erro)
+bool runClient(const TestMySqlDatabase::Servidor& servidor, const QStringList& args, const QByteArray& input, QString* erro)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("MYSQL_PWD"), TestMySqlDatabase::senha());
+    env.insert(QStringLiteral("MYSQL_PWD"), servidor.senha);
     p.setProcessEnvironment(env);
     QStringList todos{QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"),
-                      QStringLiteral("--host=") + TestMySqlDatabase::host(),
-                      QStringLiteral("--port=%1").arg(TestMySqlDatabase::porta()),
-                      QStringLiteral("--user=") + TestMySqlDatabase::usuario(),
+                      QStringLiteral("--host=") + servidor.host,
+                      QStringLiteral("--port=%1").arg(servidor.porta),
+                      QStringLiteral("--user=") + servidor.usuario,
                       QStringLiteral("--default-character-set=utf8mb4")};
     todos << args;
     p.start(QStringLiteral("mariadb"), todos);
@@ -70,10 +71,13 @@ int TestMySqlDatabase::porta() { return qEnvironmentVariableIntValue("VEXA_TEST_
 QString TestMySqlDatabase::usuario() { return qEnvironmentVariable("VEXA_TEST_MYSQL_USER"); }
 QString TestMySqlDatabase::senha() { return qEnvironmentVariable("VEXA_TEST_MYSQL_PASSWORD"); }
 
-TestMySqlDatabase::TestMySqlDatabase(const QString& kind) : nome_(nomeNovo(kind)), conexao_(QStringLiteral("test-") + nome_)
+TestMySqlDatabase::Servidor TestMySqlDatabase::compartilhado() { return {host(), porta(), usuario(), senha()}; }
+
+TestMySqlDatabase::TestMySqlDatabase(const QString& kind, Servidor servidor)
+    : servidor_(std::move(servidor)), nome_(nomeNovo(kind)), conexao_(QStringLiteral("test-") + nome_)
 {
     QString erro;
-    if (!runClient({}, QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci;").arg(nome_).toUtf8(), &erro)) {
+    if (!runClient(servidor_, {}, QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci;").arg(nome_).toUtf8(), &erro)) {
         ADD_FAILURE() << "could not create the MySQL database " << qPrintable(nome_) << ": " << qPrintable(erro);
         return;
     }
@@ -83,17 +87,17 @@ TestMySqlDatabase::TestMySqlDatabase(const QString& kind) : nome_(nomeNovo(kind)
         ADD_FAILURE() << "no scripts in " << qPrintable(dir.path());
     for (const QString& script : scripts) {
         QFile f(dir.filePath(script));
-        if (!f.open(QIODevice::ReadOnly) || !runClient({QStringLiteral("--database=") + nome_}, f.readAll(), &erro)) {
+        if (!f.open(QIODevice::ReadOnly) || !runClient(servidor_, {QStringLiteral("--database=") + nome_}, f.readAll(), &erro)) {
             ADD_FAILURE() << "the script " << qPrintable(f.fileName()) << " failed: " << qPrintable(erro);
             return;
         }
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), conexao_);
-    db.setHostName(host());
-    db.setPort(porta());
+    db.setHostName(servidor_.host);
+    db.setPort(servidor_.porta);
     db.setDatabaseName(nome_);
-    db.setUserName(usuario());
-    db.setPassword(senha());
+    db.setUserName(servidor_.usuario);
+    db.setPassword(servidor_.senha);
     if (!db.open())
         ADD_FAILURE() << "could not open the MySQL database " << qPrintable(nome_) << ": " << qPrintable(db.lastError().text());
     else
@@ -107,14 +111,14 @@ TestMySqlDatabase::~TestMySqlDatabase()
         QSqlDatabase::removeDatabase(conexao_);
     }
     QString erro;
-    if (!runClient({}, QStringLiteral("DROP DATABASE IF EXISTS `%1`;").arg(nome_).toUtf8(), &erro))
+    if (!runClient(servidor_, {}, QStringLiteral("DROP DATABASE IF EXISTS `%1`;").arg(nome_).toUtf8(), &erro))
         ADD_FAILURE() << "could not drop the MySQL database " << qPrintable(nome_) << ": " << qPrintable(erro);
 }
 
 bool TestMySqlDatabase::sql(const QString& texto) const
 {
     QString erro;
-    if (runClient({QStringLiteral("--database=") + nome_}, texto.toUtf8(), &erro))
+    if (runClient(servidor_, {QStringLiteral("--database=") + nome_}, texto.toUtf8(), &erro))
         return true;
     ADD_FAILURE() << "SQL on " << qPrintable(nome_) << " failed: " << qPrintable(erro) << "\n" << qPrintable(texto);
     return false;

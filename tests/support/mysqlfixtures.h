@@ -15,20 +15,34 @@
 //   if (!TestMySqlDatabase::disponivel())
 //       GTEST_SKIP() << TestMySqlDatabase::semServidor();
 //   TestMySqlDatabase loja(QStringLiteral("loja"));
+//
+// A test that changes a server's global settings makes its databases on a
+// server of its own (tests/storelink/mariadbproprio.h), given as Servidor.
 class TestMySqlDatabase {
 public:
+    // Where a server is reached, and as whom.
+    struct Servidor {
+        QString host;
+        int porta = 0;
+        QString usuario;
+        QString senha;
+    };
+
     static bool disponivel();
     static const char* semServidor();
+    // The server the test command started, shared by every test.
+    static Servidor compartilhado();
 
     // Creates a database of its own (a name no other test process uses)
-    // from the kind's scripts; a failure fails the test.
-    explicit TestMySqlDatabase(const QString& kind);
+    // from the kind's scripts on that server; a failure fails the test.
+    explicit TestMySqlDatabase(const QString& kind, Servidor servidor = compartilhado());
     // Drops the database.
     ~TestMySqlDatabase();
     TestMySqlDatabase(const TestMySqlDatabase&) = delete;
     TestMySqlDatabase& operator=(const TestMySqlDatabase&) = delete;
 
     QString nome() const { return nome_; }
+    const Servidor& servidor() const { return servidor_; }
     static QString host();
     static int porta();
     static QString usuario();
@@ -45,6 +59,7 @@ public:
 
 private:
     std::optional<QSqlQuery> consulta(const QString& select, const QVariantMap& valores) const;
+    Servidor servidor_;
     QString nome_;
     QString conexao_;
 };
