@@ -31,6 +31,14 @@ void EndSignals::blockEndSignals()
 {
     const sigset_t set = endSignals();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    // An ignored signal is dropped, not left pending: a program started in
+    // the background by a shell has SIGINT ignored. Blocked, the default
+    // action never runs; it only lets the signal wait for the event loop.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    for (const int signal : {SIGTERM, SIGINT})
+        sigaction(signal, &byDefault, nullptr);
 }
 
 EndSignals::EndSignals(QObject* parent) : EndSignals(nullptr, parent)

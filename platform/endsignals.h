@@ -27,7 +27,8 @@ class EndSignals : public QObject {
     Q_OBJECT
 public:
     // Blocks SIGTERM and SIGINT in the calling thread and so in every thread
-    // it starts later. To be the first statement of main.
+    // it starts later, and takes them even when the starting shell had them
+    // ignored (SIGINT of a background job). To be the first statement of main.
     static void blockEndSignals();
 
     // A signal runs endApplication.

@@ -72,10 +72,14 @@ extern "C" void libraryHandler(int)
 
 TEST(EndSignalsTest, NoHandlerRunsInAnyThreadAndTheEventLoopEndsOnce)
 {
-    struct sigaction library {}, savedTerm {}, savedInt {};
+    struct sigaction library {}, ignore {}, savedTerm {}, savedInt {};
     library.sa_handler = libraryHandler;
     sigemptyset(&library.sa_mask);
+    ignore.sa_handler = SIG_IGN;
     for (const int signal : {SIGTERM, SIGINT}) {
+        // Ignored when the program starts, as a shell leaves SIGINT to a
+        // program it starts in the background.
+        sigaction(signal, &ignore, nullptr);
         int ends = 0;
         platform::EndSignals endSignals([&ends] { ++ends; });
         sigaction(SIGTERM, &library, &savedTerm);

@@ -29,6 +29,11 @@ fail() {
 cleanup() {
   [ -z "$busy" ] || kill "$busy" 2>/dev/null || true
   demo stop >/dev/null 2>&1 || true
+  # A set-up still under way stops its servers as it ends.
+  if [ -n "${holder:-}" ]; then
+    kill "$holder" 2>/dev/null || true
+    wait "$holder" 2>/dev/null || true
+  fi
   [ -z "$display" ] || kill "$display" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -41,22 +46,24 @@ for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(cat "$work/display")"
 
-# The program a demo.sh of process id PID runs, once it started it.
+# The program a demo.sh of process id PID runs, once it started it, waiting
+# up to TENTHS tenths of a second.
 program_of() {
   local file="$VEXA_DEMO_DIR/run/$1"
-  for _ in $(seq 1 600); do
+  for _ in $(seq 1 "$2"); do
     [ -s "$file" ] && { cat "$file"; return 0; }
     kill -0 "$1" 2>/dev/null || return 1
-    sleep 0.05
+    sleep 0.1
   done
   return 1
 }
 
 # The installation and its servers, kept up by a program open through the
 # whole test (the servers stop with the last demo program).
-demo quoteprint >"$work/holder.log" 2>&1 &
+bash "$repo/scripts/demo.sh" quoteprint >"$work/holder.log" 2>&1 &
 holder=$!
-program_of "$holder" >/dev/null || fail "the demo did not start"
+# Setting the installation up takes a few minutes on a busy machine.
+program_of "$holder" 3000 >/dev/null || fail "the demo did not start"
 
 cpu=${VEXA_END_TEST_CPU:-$(($(nproc) - 1))}
 taskset -c "$cpu" bash -c 'while :; do :; done' &
@@ -72,7 +79,7 @@ for i in $(seq 0 $((ends - 1))); do
   fi
   taskset -c "$cpu" bash "$repo/scripts/demo.sh" fiscalbay >"$work/fiscalbay.log" 2>&1 &
   starter=$!
-  pid=$(program_of "$starter") || fail "end $i: fiscalbay did not start"
+  pid=$(program_of "$starter" 300) || fail "end $i: fiscalbay did not start"
   sleep "$delay"
   kill -TERM "$pid" 2>/dev/null || true
   for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
