@@ -5,7 +5,8 @@
 # attaches to the database, half 1.5 to 3 seconds after it started. Every end
 # has status 0 (the program's own end) or 143 (a signal that met it before its
 # main function ran); a crash as it ends (139, 134) or a program that does not
-# end fails.
+# end fails, and so does a run where fewer than a quarter of the signals met
+# the program running (it would have tested nothing).
 #
 #   tests/scripts/end_signals_test.sh BUILD_DIR
 set -euo pipefail
@@ -28,8 +29,14 @@ fail() {
 }
 cleanup() {
   [ -z "$busy" ] || kill "$busy" 2>/dev/null || true
-  demo stop >/dev/null 2>&1 || true
-  # A set-up still under way stops its servers as it ends.
+  # The holder's demo.sh stops the servers as its program ends. A set-up
+  # still under way when the test ends starts that program only afterwards,
+  # so it is stopped again until the holder is gone.
+  for _ in $(seq 1 60); do
+    demo stop >/dev/null 2>&1 || true
+    [ -n "${holder:-}" ] && kill -0 "$holder" 2>/dev/null || break
+    sleep 1
+  done
   if [ -n "${holder:-}" ]; then
     kill "$holder" 2>/dev/null || true
     wait "$holder" 2>/dev/null || true
@@ -38,6 +45,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# Ended by a signal (Ctrl+C on ctest), it cleans up all the same.
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # One display for every start (demo.sh would start one for each).
 Xvfb -displayfd 3 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
@@ -65,8 +75,12 @@ holder=$!
 # Setting the installation up takes a few minutes on a busy machine.
 program_of "$holder" 3000 >/dev/null || fail "the demo did not start"
 
-cpu=${VEXA_END_TEST_CPU:-$(($(nproc) - 1))}
-taskset -c "$cpu" bash -c 'while :; do :; done' &
+# The last processor this test may run on.
+cpu=${VEXA_END_TEST_CPU:-$(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status | sed 's/.*[,-]//')}
+# The busy loop ends with this test, whatever ends it, and after ten minutes
+# at most.
+taskset -c "$cpu" bash -c 'end=$((SECONDS + 600))
+while [ "$SECONDS" -lt "$end" ] && kill -0 "$0" 2>/dev/null; do :; done' "$$" &
 busy=$!
 
 declare -A seen=()
@@ -92,3 +106,4 @@ for i in $(seq 0 $((ends - 1))); do
   esac
 done
 echo "$ends ends of fiscalbay: ${seen[0]:-0} with status 0, ${seen[143]:-0} with status 143"
+[ "${seen[0]:-0}" -ge $((ends / 4)) ] || fail "only ${seen[0]:-0} of $ends signals met fiscalbay running"
