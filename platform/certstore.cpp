@@ -488,6 +488,15 @@ void readTokens(const Settings& settings, Listing& listing)
     }
 }
 
+// A locked PIN, seen in the token's flags or met at the login (`code` then
+// says the login's return value): only the token's issuer unlocks it.
+QString pinLocked(const QString& code = {})
+{
+    return QStringLiteral("PIN bloqueado%1; os certificados do token não foram lidos: leve o token a quem o emitiu "
+                          "para desbloqueá-lo e inicie de novo")
+        .arg(code.isEmpty() ? QString() : QLatin1Char(' ') + code);
+}
+
 }  // namespace
 
 Settings Settings::fromInstallation()
@@ -530,8 +539,7 @@ LoginDecision loginDecision(unsigned long tokenFlags, bool certificatesShown, Pi
     // login with the token's own tool.
     const QString loginOnce = QStringLiteral(": entre uma vez com o PIN pela ferramenta do próprio token e inicie de novo");
     if (tokenFlags & CKF_USER_PIN_LOCKED)
-        return {false, QStringLiteral("PIN bloqueado; os certificados do token não foram lidos: leve o token a quem o "
-                                      "emitiu para desbloqueá-lo e inicie de novo")};
+        return {false, pinLocked()};
     if (tokenFlags & CKF_USER_PIN_FINAL_TRY)
         return {false, QStringLiteral("o token está na última tentativa do PIN; o PIN configurado não foi usado") + loginOnce};
     if (tokenFlags & CKF_USER_PIN_COUNT_LOW)
@@ -548,6 +556,8 @@ QString loginFailure(unsigned long rv)
         return QStringLiteral("o token foi retirado durante a entrada do PIN %1; os certificados que só aparecem com o "
                               "PIN não foram lidos: recoloque o token e inicie de novo")
             .arg(code);
+    if (rv == CKR_PIN_LOCKED)
+        return pinLocked(code);
     if (rv == CKR_PIN_INCORRECT || rv == CKR_PIN_LEN_RANGE)
         return QStringLiteral("PIN recusado %1 (confira [Certificados] PinToken)").arg(code);
     return QStringLiteral("PIN recusado %1").arg(code);

@@ -88,7 +88,8 @@ struct LoginDecision {
 enum class PinOwner { ThisToken, AnotherToken, NoneNamed, SharedLabel };
 LoginDecision loginDecision(unsigned long tokenFlags, bool certificatesShown, PinOwner owner, bool pinSet);
 // Why a login the token did not take failed, by its return value: a token
-// pulled out during the login is told as such; a PIN the token refused names
+// pulled out during the login is told as such; a PIN found locked at the
+// login sends the user to the token's issuer; a PIN the token refused names
 // the PIN setting as the likely cause (on this start only: later starts do
 // not try the PIN, see loginDecision).
 QString loginFailure(unsigned long rv);

@@ -271,7 +271,9 @@ TEST(CertStoreToken, ALoginFailureTellsARemovedTokenFromARefusedPin)
                                 "aparecem com o PIN não foram lidos: recoloque o token e inicie de novo"},
         {CKR_PIN_INCORRECT, "PIN recusado (CKR 0xa0) (confira [Certificados] PinToken)"},
         {CKR_PIN_LEN_RANGE, "PIN recusado (CKR 0xa2) (confira [Certificados] PinToken)"},
-        {CKR_PIN_LOCKED, "PIN recusado (CKR 0xa4)"},
+        {CKR_PIN_LOCKED, "PIN bloqueado (CKR 0xa4); os certificados do token não foram lidos: leve o token a quem o "
+                         "emitiu para desbloqueá-lo e inicie de novo"},
+        {CKR_PIN_EXPIRED, "PIN recusado (CKR 0xa3)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(certstore::loginFailure(c.rv), QString::fromUtf8(c.message)) << c.rv;
