@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv)
 {
+    platform::EndSignals::blockEndSignals();  // before any thread starts: no thread takes SIGTERM, SIGINT
     platform::WidgetDialogs dialogs;
     platform::BrazilianPortuguese portugues;  // before the application object
     platform::GuardedApplication app(argc, argv, [&dialogs](const QString& message) { dialogs.error(message); });

@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv)
 {
+    platform::EndSignals::blockEndSignals();  // before any thread starts: no thread takes SIGTERM, SIGINT
     platform::BrazilianPortuguese portugues;  // before the application object
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("certificado"));

@@ -12,6 +12,7 @@
 
 int main(int argc, char** argv)
 {
+    platform::EndSignals::blockEndSignals();  // before any thread starts: no thread takes SIGTERM, SIGINT
     platform::BrazilianPortuguese portugues;  // before the application object
     // Until the main window takes them, errors are reported without an owner window.
     platform::GuardedApplication app(argc, argv, [](const QString& message) {

@@ -377,7 +377,7 @@ void readToken(const PresentToken& present, PinOwner owner, const Settings& sett
             if (rv == CKR_OK)
                 module->C_Logout(session);
         } else {
-            listing.problems << token + QStringLiteral(": PIN recusado (CKR 0x%1)").arg(rv, 0, 16);
+            listing.problems << token + QStringLiteral(": ") + loginFailure(rv);
         }
     }
     module->C_CloseSession(session);
@@ -488,6 +488,15 @@ void readTokens(const Settings& settings, Listing& listing)
     }
 }
 
+// A locked PIN, seen in the token's flags or met at the login (`code` then
+// says the login's return value): only the token's issuer unlocks it.
+QString pinLocked(const QString& code = {})
+{
+    return QStringLiteral("PIN bloqueado%1; os certificados do token não foram lidos: leve o token a quem o emitiu "
+                          "para desbloqueá-lo e inicie de novo")
+        .arg(code.isEmpty() ? QString() : QLatin1Char(' ') + code);
+}
+
 }  // namespace
 
 Settings Settings::fromInstallation()
@@ -525,15 +534,33 @@ LoginDecision loginDecision(unsigned long tokenFlags, bool certificatesShown, Pi
     if (owner == PinOwner::SharedLabel)
         return {false, QStringLiteral("o rótulo indicado em [Certificados] TokenDoPin é de mais de um token presente; "
                                       "o PIN não foi dado a nenhum deles: indique ali o número de série do token da empresa")};
+    // The token counts the wrong PIN until a right one is given; a PIN
+    // corrected in the settings is not tried either, so the way out is one
+    // login with the token's own tool.
+    const QString loginOnce = QStringLiteral(": entre uma vez com o PIN pela ferramenta do próprio token e inicie de novo");
     if (tokenFlags & CKF_USER_PIN_LOCKED)
-        return {false, QStringLiteral("PIN bloqueado; os certificados do token não foram lidos")};
+        return {false, pinLocked()};
     if (tokenFlags & CKF_USER_PIN_FINAL_TRY)
-        return {false, QStringLiteral("o token está na última tentativa do PIN; o PIN configurado não foi usado "
-                                      "(confira [Certificados] PinToken)")};
+        return {false, QStringLiteral("o token está na última tentativa do PIN; o PIN configurado não foi usado") + loginOnce};
     if (tokenFlags & CKF_USER_PIN_COUNT_LOW)
         return {false, QStringLiteral("o token recusou um PIN desde o último aceito; o PIN configurado não foi usado "
-                                      "para não gastar outra tentativa (confira [Certificados] PinToken)")};
+                                      "para não gastar outra tentativa")
+                           + loginOnce};
     return {true, {}};
+}
+
+QString loginFailure(unsigned long rv)
+{
+    const QString code = QStringLiteral("(CKR 0x%1)").arg(rv, 0, 16);
+    if (rv == CKR_DEVICE_REMOVED || rv == CKR_TOKEN_NOT_PRESENT)
+        return QStringLiteral("o token foi retirado durante a entrada do PIN %1; os certificados que só aparecem com o "
+                              "PIN não foram lidos: recoloque o token e inicie de novo")
+            .arg(code);
+    if (rv == CKR_PIN_LOCKED)
+        return pinLocked(code);
+    if (rv == CKR_PIN_INCORRECT || rv == CKR_PIN_LEN_RANGE)
+        return QStringLiteral("PIN recusado %1 (confira [Certificados] PinToken)").arg(code);
+    return QStringLiteral("PIN recusado %1").arg(code);
 }
 
 Certificate fromDer(const QByteArray& der, const QString& source)

@@ -76,7 +76,8 @@ struct Listing {
 // the PIN is locked, the next try is the last, or a wrong PIN was given
 // since the last right one (count low: the PIN set is likely stale, and each
 // start would spend a try). `problem` tells the user why a token that hides
-// its certificates was not opened; empty when nothing is worth a word.
+// its certificates was not opened, and what to do; empty when nothing is
+// worth a word.
 struct LoginDecision {
     bool logIn = false;
     QString problem;
@@ -86,6 +87,12 @@ struct LoginDecision {
 // tells them apart.
 enum class PinOwner { ThisToken, AnotherToken, NoneNamed, SharedLabel };
 LoginDecision loginDecision(unsigned long tokenFlags, bool certificatesShown, PinOwner owner, bool pinSet);
+// Why a login the token did not take failed, by its return value: a token
+// pulled out during the login is told as such; a PIN found locked at the
+// login sends the user to the token's issuer; a PIN the token refused names
+// the PIN setting as the likely cause (on this start only: later starts do
+// not try the PIN, see loginDecision).
+QString loginFailure(unsigned long rv);
 
 // Every certificate of the folder and of the tokens. A file or a token that
 // cannot be read is a problem of the listing; the others are still read.

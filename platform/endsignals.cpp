@@ -4,37 +4,42 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <cerrno>
-#include <fcntl.h>
+#include <csignal>
+#include <pthread.h>
 #include <stdexcept>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 namespace platform {
 
 namespace {
 
-// The write end of the pipe of the one EndSignals in place, for the handler.
-volatile std::sig_atomic_t writeEnd = -1;
-
-extern "C" void onEndSignal(int signal)
+sigset_t endSignals()
 {
-    const int saved = errno;
-    const unsigned char byte = static_cast<unsigned char>(signal);
-    if (writeEnd >= 0)
-        [[maybe_unused]] const ssize_t written = ::write(writeEnd, &byte, 1);
-    errno = saved;
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    return set;
 }
 
-void install(int signal, struct sigaction* previous)
-{
-    struct sigaction action {};
-    action.sa_handler = onEndSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(signal, &action, previous);
-}
+bool oneInPlace = false;
 
 }  // namespace
+
+void EndSignals::blockEndSignals()
+{
+    const sigset_t set = endSignals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    // An ignored signal is dropped, not left pending: a program started in
+    // the background by a shell has SIGINT ignored. Blocked, the default
+    // action never runs; it only lets the signal wait for the event loop.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    for (const int signal : {SIGTERM, SIGINT})
+        sigaction(signal, &byDefault, nullptr);
+}
 
 EndSignals::EndSignals(QObject* parent) : EndSignals(nullptr, parent)
 {
@@ -42,31 +47,32 @@ EndSignals::EndSignals(QObject* parent) : EndSignals(nullptr, parent)
 
 EndSignals::EndSignals(std::function<void()> end, QObject* parent) : QObject(parent), end_(std::move(end))
 {
-    if (writeEnd >= 0)
+    if (oneInPlace)
         throw std::logic_error("EndSignals: one at a time");
-    if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0)
-        throw std::runtime_error("EndSignals: no pipe for the signals");
-    notifier_ = new QSocketNotifier(pipe_[0], QSocketNotifier::Read, this);
+    // Blocked here too, for a caller that did not block them first in main;
+    // a thread it started before then may still take them.
+    blockEndSignals();
+    const sigset_t set = endSignals();
+    signalFd_ = ::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (signalFd_ < 0)
+        throw std::runtime_error("EndSignals: no signalfd for the signals");
+    oneInPlace = true;
+    notifier_ = new QSocketNotifier(signalFd_, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &EndSignals::readSignal);
-    writeEnd = pipe_[1];
-    install(SIGTERM, &previousTerm_);
-    install(SIGINT, &previousInt_);
 }
 
 EndSignals::~EndSignals()
 {
-    sigaction(SIGTERM, &previousTerm_, nullptr);
-    sigaction(SIGINT, &previousInt_, nullptr);
-    writeEnd = -1;
-    ::close(pipe_[0]);
-    ::close(pipe_[1]);
+    delete notifier_;
+    ::close(signalFd_);
+    oneInPlace = false;
 }
 
 void EndSignals::readSignal()
 {
-    unsigned char bytes[16];
+    signalfd_siginfo info[4];
     bool received = false;
-    while (::read(pipe_[0], bytes, sizeof bytes) > 0)
+    while (::read(signalFd_, info, sizeof info) > 0)
         received = true;
     if (!received)
         return;

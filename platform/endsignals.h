@@ -1,7 +1,6 @@
 #pragma once
 #include <QObject>
 
-#include <csignal>
 #include <functional>
 
 class QSocketNotifier;
@@ -10,16 +9,28 @@ class QTimer;
 namespace platform {
 
 // Ends the program on SIGTERM and SIGINT (a logout, a shutdown, kill, Ctrl+C
-// in a terminal) the way the close box of its windows would, instead of
-// leaving it to the handlers the Firebird client library installs, which
-// ignore them for the program.
+// in a terminal) the way the close box of its windows would.
 //
-// The signal only writes a byte into a pipe; the program's event loop reads
-// it and runs the end action there, outside the signal handler. One object
-// of this class at a time; its destruction puts the previous handlers back.
+// The Firebird client library installs handlers of its own for both signals
+// at the first attachment; on a signal they wake a thread of the library
+// that runs fb_shutdown while the main thread goes on to exit() and unloads
+// the library under it, and the program crashes as it ends. So no thread of
+// the program takes these signals at all: blockEndSignals(), first thing in
+// main, blocks them before any thread starts (threads inherit the mask), and
+// the signals wait, pending, until the event loop reads them from a
+// signalfd and runs the end action there. No handler, the library's or
+// ours, ever runs. A signal that arrives after the EndSignals is gone stays
+// pending until the program has ended as it was going to.
+//
+// One object of this class at a time.
 class EndSignals : public QObject {
     Q_OBJECT
 public:
+    // Blocks SIGTERM and SIGINT in the calling thread and so in every thread
+    // it starts later, and takes them even when the starting shell had them
+    // ignored (SIGINT of a background job). To be the first statement of main.
+    static void blockEndSignals();
+
     // A signal runs endApplication.
     explicit EndSignals(QObject* parent = nullptr);
     // A signal runs end instead.
@@ -38,10 +49,8 @@ private:
 
     std::function<void()> end_;
     QTimer* repeat_ = nullptr;
-    int pipe_[2] = {-1, -1};
+    int signalFd_ = -1;
     QSocketNotifier* notifier_ = nullptr;
-    struct sigaction previousTerm_ {};
-    struct sigaction previousInt_ {};
 };
 
 }  // namespace platform

@@ -51,7 +51,9 @@ if [ -f "$demo/.terminais" ]; then
   sql "$VEXA_ROOT/c/VEXA/DADOS/VEXA.FDB" <<<"DELETE FROM TERMINAL WHERE NREG IN (11, 12, 13); COMMIT;"
 fi
 
-cmake --build "$build" --target fiscalbay_terminais_pdv >/dev/null
+# The tests' demos (VEXA_DEMO_NO_BUILD=1) use a build folder that is ready,
+# where two of them setting up at once would otherwise build into it together.
+[ "${VEXA_DEMO_NO_BUILD:-}" = 1 ] || cmake --build "$build" --target fiscalbay_terminais_pdv >/dev/null
 "$build/tests/fiscalbay/fiscalbay_terminais_pdv" >/dev/null
 
 mkdir -p "$shop"

@@ -67,7 +67,14 @@ vexa_free_port() {
   "$VEXA_PYTHON" -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
 
-# True when PORT of 127.0.0.1 is free now.
+# True when PORT of 127.0.0.1 is free now: when a server could listen there.
+# Firebird and MariaDB bind with SO_REUSEADDR, so a port whose connections
+# closed a moment ago (TIME_WAIT, up to a minute) is free for them, and so it
+# is here; one where a server listens is not.
 vexa_port_free() {
-  "$VEXA_PYTHON" -c 'import socket, sys; s = socket.socket(); s.bind(("127.0.0.1", int(sys.argv[1])))' "$1" 2>/dev/null
+  "$VEXA_PYTHON" -c 'import socket, sys
+s = socket.socket()
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(("127.0.0.1", int(sys.argv[1])))
+s.listen()' "$1" 2>/dev/null
 }

@@ -11,6 +11,7 @@
 
 int main(int argc, char** argv)
 {
+    platform::EndSignals::blockEndSignals();  // before any thread starts: no thread takes SIGTERM, SIGINT
     // Errors that no operation handled go into the log beside the program;
     platform::BrazilianPortuguese portugues;  // before the application object
     // no box is shown.

@@ -97,6 +97,7 @@ QByteArray conteudo(const QString& caminho)
 
 int main(int argc, char** argv)
 {
+    platform::EndSignals::blockEndSignals();  // before any thread starts: no thread takes SIGTERM, SIGINT
     QCoreApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "uso: forcavendas_demo PASTA\n");

@@ -234,6 +234,51 @@ TEST(CertStoreToken, LogsInOnlyToTheNamedTokenThatHidesItsCertificatesAndIsNotNe
     }
 }
 
+// A start that does not try the PIN says what to do instead, and does not
+// send the user to the PIN setting (a corrected PIN would not be tried either).
+TEST(CertStoreToken, APinNotTriedSaysWhatToDo)
+{
+    const unsigned long login = CKF_TOKEN_INITIALIZED | CKF_LOGIN_REQUIRED;
+    const struct {
+        unsigned long flags;
+        const char* remedy;
+    } cases[] = {
+        {login | CKF_USER_PIN_COUNT_LOW, "entre uma vez com o PIN pela ferramenta do próprio token e inicie de novo"},
+        {login | CKF_USER_PIN_COUNT_LOW | CKF_USER_PIN_FINAL_TRY,
+         "entre uma vez com o PIN pela ferramenta do próprio token e inicie de novo"},
+        {login | CKF_USER_PIN_LOCKED, "leve o token a quem o emitiu para desbloqueá-lo e inicie de novo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        const certstore::LoginDecision d = certstore::loginDecision(c.flags, false, certstore::PinOwner::ThisToken, true);
+        EXPECT_FALSE(d.logIn);
+        EXPECT_TRUE(d.problem.endsWith(QString::fromUtf8(c.remedy))) << d.problem.toStdString();
+        EXPECT_FALSE(d.problem.contains(QStringLiteral("PinToken"))) << d.problem.toStdString();
+    }
+}
+
+// A login that failed: a token pulled out is told as such, not as a refused
+// PIN; only a PIN the token refused names the PIN setting.
+TEST(CertStoreToken, ALoginFailureTellsARemovedTokenFromARefusedPin)
+{
+    const struct {
+        unsigned long rv;
+        const char* message;
+    } cases[] = {
+        {CKR_DEVICE_REMOVED, "o token foi retirado durante a entrada do PIN (CKR 0x32); os certificados que só aparecem "
+                             "com o PIN não foram lidos: recoloque o token e inicie de novo"},
+        {CKR_TOKEN_NOT_PRESENT, "o token foi retirado durante a entrada do PIN (CKR 0xe0); os certificados que só "
+                                "aparecem com o PIN não foram lidos: recoloque o token e inicie de novo"},
+        {CKR_PIN_INCORRECT, "PIN recusado (CKR 0xa0) (confira [Certificados] PinToken)"},
+        {CKR_PIN_LEN_RANGE, "PIN recusado (CKR 0xa2) (confira [Certificados] PinToken)"},
+        {CKR_PIN_LOCKED, "PIN bloqueado (CKR 0xa4); os certificados do token não foram lidos: leve o token a quem o "
+                         "emitiu para desbloqueá-lo e inicie de novo"},
+        {CKR_PIN_EXPIRED, "PIN recusado (CKR 0xa3)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(certstore::loginFailure(c.rv), QString::fromUtf8(c.message)) << c.rv;
+}
+
 // Two tokens that show their certificates only after a login, the PIN of
 // both set: only the token the settings name is logged in to. A wrong PIN
 // is never tried on a token whose certificates show without it, and the
@@ -265,7 +310,7 @@ TEST(CertStoreToken, PinGoesOnlyToTheNamedTokenAndOnlyWhenNeeded)
         {"the named token opened", QStringLiteral("1234"), QStringLiteral("EmpresaA3"), {"0A01", "0A03"}, {}},
         {"named by another spelling", QStringLiteral("1234"), QStringLiteral("empresaa3"), {"0A01", "0A03"}, {}},
         {"a wrong PIN on the named token", QStringLiteral("4321"), QStringLiteral("EmpresaA3"), {"0A03"},
-         {"token EmpresaA3: PIN recusado (CKR 0xa0)"}},
+         {"token EmpresaA3: PIN recusado (CKR 0xa0) (confira [Certificados] PinToken)"}},
         {"a wrong PIN never given to a token that shows its certificates", QStringLiteral("4321"), QStringLiteral("Publico"),
          {"0A03"}, {}},
     };
@@ -343,9 +388,10 @@ TEST(CertStoreToken, ADriverNamedTwiceShowsOneTokenWhosePinIsTriedOnce)
     ASSERT_TRUE(QFile::copy(testcertificates::SoftHsmToken::module(), copia));
     ASSERT_TRUE(QFile::link(testcertificates::SoftHsmToken::module(), atalho));
 
-    const char* recusado = "token EmpresaA3: PIN recusado (CKR 0xa0)";
+    const char* recusado = "token EmpresaA3: PIN recusado (CKR 0xa0) (confira [Certificados] PinToken)";
     const char* recusouAntes = "token EmpresaA3: o token recusou um PIN desde o último aceito; o PIN configurado não foi "
-                               "usado para não gastar outra tentativa (confira [Certificados] PinToken)";
+                               "usado para não gastar outra tentativa: entre uma vez com o PIN pela ferramenta do "
+                               "próprio token e inicie de novo";
     for (const QString& outroNome : {copia, atalho}) {
         SCOPED_TRACE(outroNome.toStdString());
         const QString modulos = testcertificates::SoftHsmToken::module() + QLatin1Char(';') + outroNome;
@@ -365,6 +411,16 @@ TEST(CertStoreToken, ADriverNamedTwiceShowsOneTokenWhosePinIsTriedOnce)
             EXPECT_TRUE(errado.certificates.isEmpty());
             EXPECT_EQ(errado.problems, QStringList({QString::fromUtf8(inicio == 1 ? recusado : recusouAntes)}));
         }
+        // The PIN corrected in the settings is not tried either, and the
+        // message says what to do; after one login with the token's own
+        // tool the next start opens the token.
+        const certstore::Listing corrigido = readToken(modulos, QStringLiteral("1234"), token.serial());
+        EXPECT_TRUE(corrigido.certificates.isEmpty());
+        EXPECT_EQ(corrigido.problems, QStringList({QString::fromUtf8(recusouAntes)}));
+        ASSERT_EQ(token.logInWithTool(), QString());
+        const certstore::Listing depois = readToken(modulos, QStringLiteral("1234"), token.serial());
+        EXPECT_EQ(serials(depois.certificates), QStringList({"0C01"}));
+        EXPECT_TRUE(depois.problems.isEmpty()) << depois.problems.join('\n').toStdString();
     }
 }
 

@@ -4,6 +4,9 @@
 #include <QCloseEvent>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -13,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -57,23 +62,88 @@ TEST(EndSignalsTest, EachEndSignalRunsTheEndActionOnceInTheEventLoop)
     }
 }
 
-TEST(EndSignalsTest, ThePreviousHandlersComeBackAfterwards)
+// What the Firebird client library does at its first attachment: a handler
+// of its own for both signals, installed over the program's.
+int libraryHandlerRuns = 0;
+extern "C" void libraryHandler(int)
 {
-    struct sigaction ignore {}, savedTerm {}, savedInt {}, now {};
+    ++libraryHandlerRuns;
+}
+
+TEST(EndSignalsTest, NoHandlerRunsInAnyThreadAndTheEventLoopEndsOnce)
+{
+    struct sigaction library {}, ignore {}, savedTerm {}, savedInt {};
+    library.sa_handler = libraryHandler;
+    sigemptyset(&library.sa_mask);
     ignore.sa_handler = SIG_IGN;
-    sigaction(SIGTERM, &ignore, &savedTerm);
-    sigaction(SIGINT, &ignore, &savedInt);
-    {
-        platform::EndSignals endSignals([] {});
-        sigaction(SIGTERM, nullptr, &now);
-        EXPECT_NE(now.sa_handler, SIG_IGN);
-    }
     for (const int signal : {SIGTERM, SIGINT}) {
-        sigaction(signal, nullptr, &now);
-        EXPECT_EQ(now.sa_handler, SIG_IGN) << "signal " << signal;
+        // Ignored when the program starts, as a shell leaves SIGINT to a
+        // program it starts in the background.
+        sigaction(signal, &ignore, nullptr);
+        int ends = 0;
+        platform::EndSignals endSignals([&ends] { ++ends; });
+        sigaction(SIGTERM, &library, &savedTerm);
+        sigaction(SIGINT, &library, &savedInt);
+        libraryHandlerRuns = 0;
+        // A thread started afterwards, as the library starts its own, and a
+        // signal sent to the process, as kill and a logout send it.
+        std::thread other([] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); });
+        ::kill(::getpid(), signal);
+        EXPECT_TRUE(processEventsUntil([&ends] { return ends > 0; })) << "signal " << signal;
+        other.join();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ends, 1) << "signal " << signal;
+        EXPECT_EQ(libraryHandlerRuns, 0) << "signal " << signal;
+        sigaction(SIGTERM, &savedTerm, nullptr);
+        sigaction(SIGINT, &savedInt, nullptr);
     }
-    sigaction(SIGTERM, &savedTerm, nullptr);
-    sigaction(SIGINT, &savedInt, nullptr);
+}
+
+// The signals blocked of a program started from one of ours ("SigBlk" of
+// its /proc status), started as QProcess starts one and detached.
+qulonglong blockedOfChild(bool detached)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("status"));
+    const QStringList arguments{QStringLiteral("-c"), QStringLiteral("grep SigBlk /proc/self/status > \"$0\""), out};
+    if (detached) {
+        EXPECT_TRUE(QProcess::startDetached(QStringLiteral("/bin/sh"), arguments));
+    } else {
+        QProcess process;
+        process.start(QStringLiteral("/bin/sh"), arguments);
+        EXPECT_TRUE(process.waitForFinished(10000));
+    }
+    QFile file(out);
+    processEventsUntil([&file] { return file.size() > 0; });
+    if (!file.open(QIODevice::ReadOnly))
+        return ~0ULL;
+    const QString line = QString::fromLatin1(file.readAll()).trimmed();
+    bool ok = false;
+    const qulonglong blocked = line.section(QLatin1Char('\t'), 1).toULongLong(&ok, 16);
+    return ok ? blocked : ~0ULL;
+}
+
+TEST(EndSignalsTest, ProgramsStartedFromItTakeTheSignalsAsUsual)
+{
+    platform::EndSignals endSignals([] {});
+    const qulonglong endMask = (1ULL << (SIGTERM - 1)) | (1ULL << (SIGINT - 1));
+    for (const bool detached : {false, true})
+        EXPECT_EQ(blockedOfChild(detached) & endMask, 0ULL) << (detached ? "detached" : "QProcess");
+}
+
+// A signal after the EndSignals is gone waits until the program has ended as
+// it was going to, with its own status.
+TEST(EndSignalsDeathTest, ASignalAfterwardsLeavesTheProgramsOwnEnd)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            { platform::EndSignals endSignals([] {}); }
+            ::kill(::getpid(), SIGTERM);
+            std::fprintf(stderr, "still running\n");
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "still running");
 }
 
 // Ending stops the application's loops for good, so it runs in a child process.

@@ -175,6 +175,13 @@ SoftHsmToken::~SoftHsmToken()
         qunsetenv("SOFTHSM2_CONF");
 }
 
+QString SoftHsmToken::logInWithTool(const QString& token)
+{
+    const QString serial = token.isEmpty() ? serial_ : pins_.contains(token) ? token : labels_.value(token);
+    return run(QStringLiteral("p11tool"), {QStringLiteral("--provider"), module(), QStringLiteral("--login"), QStringLiteral("--set-pin"),
+                                           pins_.value(serial), QStringLiteral("--list-all"), QStringLiteral("pkcs11:serial=") + serial});
+}
+
 QString SoftHsmToken::addCertificate(const Spec& spec, const QString& objectLabel, bool privateObject, const QString& token)
 {
     const QString serial = token.isEmpty() ? serial_ : pins_.contains(token) ? token : labels_.value(token);

@@ -50,6 +50,11 @@ public:
     QString addCertificate(const Spec& spec, const QString& objectLabel, bool privateObject = false,
                            const QString& token = {});
 
+    // A login with the token's right PIN by a tool of its own, as its user
+    // would make one; it clears the token's count of wrong PINs. Empty text,
+    // or what the tool said.
+    QString logInWithTool(const QString& token = {});
+
 private:
     QTemporaryDir dir_;
     QString serial_;
