@@ -709,10 +709,8 @@ TEST_P(PedidoRelistadoTest, IsMarkedAgainOnlyWhenItIsTheOrderOfItsDav)
     mudado.itens << ItemFake{"4", "FEIJÃO CARIOCA 1KG", "1", "21.50", "0", "21.50"};
     servico.substitui(mudado);
 
-    ContextoFV c = contexto();
     lista = {};
-    Buscar_Pedidos(c, lista, opcoes);
-    const ResultadoImportacao r = Importar_Pedido(c, lista, opcoes);
+    const ResultadoImportacao r = importa();
     EXPECT_EQ(r.importados, 0);
     EXPECT_EQ(r.remarcados, k.remarcado ? 1 : 0);
     EXPECT_EQ(servico.importado(701), k.remarcado);
@@ -747,10 +745,8 @@ TEST_F(PedidosTest, ADiscountedOrderListedAgainUnchangedIsMarkedAgain)
               QStringList({"18.9000|1.0000|17.9000"}));
     servico.substitui(descontado);
 
-    ContextoFV c = contexto();
     lista = {};
-    Buscar_Pedidos(c, lista, opcoes);
-    const ResultadoImportacao r = Importar_Pedido(c, lista, opcoes);
+    const ResultadoImportacao r = importa();
     EXPECT_EQ(r.remarcados, 1);
     EXPECT_TRUE(r.falhas.isEmpty()) << r.falhas.join(',').toStdString();
     EXPECT_TRUE(servico.importado(702));
