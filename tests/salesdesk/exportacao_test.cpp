@@ -4,6 +4,7 @@
 #include "salesdesktest.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QRegularExpression>
 
 using namespace platform;
@@ -269,16 +270,23 @@ TEST_P(LotesDeProdutos, OneHundredPerBatchAndTheTotalOnEveryLine)
 {
     produtosEmMassa(GetParam().quantos);
     ASSERT_TRUE(exporta(OpcoesExportacao{false, true}));
+    QList<int> esperados;
+    for (int i = 0; i < GetParam().quantos; ++i)
+        esperados << 1000 + i;
     for (const QByteArray& path : {produtos, precos}) {
         const QStringList lotes = corpos(path);
         ASSERT_EQ(lotes.size(), GetParam().porLote.size()) << path.constData();
-        int proximo = 1000;
+        QList<int> enviados;
         for (qsizetype i = 0; i < lotes.size(); ++i) {
             const QList<int> codigosDoLote = codigos(lotes[i], "codigo_produto");
             ASSERT_EQ(codigosDoLote.size(), GetParam().porLote[i]);
-            for (int codigo : codigosDoLote)
-                EXPECT_EQ(codigo, proximo++);
+            enviados << codigosDoLote;
         }
+        // The products go in code order; the prices' query has no order, so
+        // they come as the table keeps its rows: each product once.
+        if (path == precos)
+            std::sort(enviados.begin(), enviados.end());
+        EXPECT_EQ(enviados, esperados) << path.constData();
     }
     const QString total = QString::number(GetParam().quantos);
     QStringList esperadas;
