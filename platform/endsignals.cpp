@@ -1,6 +1,7 @@
 #include "endsignals.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -25,6 +26,38 @@ sigset_t endSignals()
 
 bool oneInPlace = false;
 
+// Both signals at their default action (async-signal-safe).
+void byDefault()
+{
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+// Runs in a started program between fork and exec: async-signal-safe calls
+// only.
+void asUsual()
+{
+    byDefault();
+    const sigset_t set = endSignals();
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+// As asUsual, and the program forked once more in a session of its own: the
+// child QProcess waits for ends at once, and the program, orphaned, is
+// reaped by the system. The grandchild returns to run exec; a failing exec
+// still reaches QProcess through its start-up pipe, which both hold.
+void detachedAsUsual()
+{
+    asUsual();
+    const pid_t pid = fork();
+    if (pid != 0)
+        _exit(pid > 0 ? 0 : 127);
+    setsid();
+}
+
 }  // namespace
 
 void EndSignals::blockEndSignals()
@@ -34,11 +67,12 @@ void EndSignals::blockEndSignals()
     // An ignored signal is dropped, not left pending: a program started in
     // the background by a shell has SIGINT ignored. Blocked, the default
     // action never runs; it only lets the signal wait for the event loop.
-    struct sigaction byDefault {};
-    byDefault.sa_handler = SIG_DFL;
-    sigemptyset(&byDefault.sa_mask);
-    for (const int signal : {SIGTERM, SIGINT})
-        sigaction(signal, &byDefault, nullptr);
+    byDefault();
+}
+
+void EndSignals::passEndSignals(QProcess& process, Start start)
+{
+    process.setChildProcessModifier(start == Start::Detached ? detachedAsUsual : asUsual);
 }
 
 EndSignals::EndSignals(QObject* parent) : EndSignals(nullptr, parent)

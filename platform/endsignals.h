@@ -3,6 +3,7 @@
 
 #include <functional>
 
+class QProcess;
 class QSocketNotifier;
 class QTimer;
 
@@ -30,6 +31,22 @@ public:
     // it starts later, and takes them even when the starting shell had them
     // ignored (SIGINT of a background job). To be the first statement of main.
     static void blockEndSignals();
+
+    // Gives the program that process starts SIGTERM and SIGINT unblocked and
+    // at their default action, as a program started from a terminal has
+    // them. The block above passes through fork and exec, and so would an
+    // ignored SIGINT: without this a backup, the validator or a shell
+    // command started from here could not be ended by a logout, kill or
+    // Ctrl+C. Every program the family starts goes through a QProcess given
+    // this and start(); QProcess::startDetached is never used, as it does
+    // not apply it.
+    //  - Attached: the program is process's child, as usual.
+    //  - Detached: the program goes on by itself in a session of its own,
+    //    as QProcess::startDetached would leave it; process's child only
+    //    starts it and ends at once (status 0, or FailedToStart when the
+    //    program could not be run).
+    enum class Start { Attached, Detached };
+    static void passEndSignals(QProcess& process, Start start = Start::Attached);
 
     // A signal runs endApplication.
     explicit EndSignals(QObject* parent = nullptr);

@@ -1,6 +1,7 @@
 #include "shell.h"
 
 #include "dialogs.h"
+#include "endsignals.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -24,7 +25,15 @@ DesktopShell::DesktopShell(Dialogs* dialogs, QString opener) : dialogs_(dialogs)
 
 bool DesktopShell::startProgram(const QString& program, const QStringList& arguments)
 {
-    return QProcess::startDetached(program, arguments);
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setInputChannelMode(QProcess::ForwardedInputChannel);
+    EndSignals::passEndSignals(process, EndSignals::Start::Detached);
+    process.start();
+    // The child QProcess sees only starts the program and ends.
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 bool DesktopShell::openFolder(const QString& folder)
@@ -35,17 +44,18 @@ bool DesktopShell::openFolder(const QString& folder)
     return opened;
 }
 
-bool DesktopShell::openWithDesktop(const QString& folder)
+bool DesktopShell::openWithDesktop(const QString& path)
 {
     const QString program = QStandardPaths::findExecutable(opener_);
     if (program.isEmpty())
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-    // The opener hands the folder over and ends, with a status that tells
-    // whether a file manager took it; one still running after a moment is
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // The opener hands the folder or file over and ends, with a status that
+    // tells whether a program took it; one still running after a moment is
     // taken to have opened it, and goes on by itself.
     auto* process = new QProcess(QCoreApplication::instance());
     process->setProgram(program);
-    process->setArguments({folder});
+    process->setArguments({path});
+    EndSignals::passEndSignals(*process);
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
@@ -61,7 +71,7 @@ bool DesktopShell::openWithDesktop(const QString& folder)
 
 bool DesktopShell::openFile(const QString& file)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    return openWithDesktop(file);
 }
 
 }  // namespace platform

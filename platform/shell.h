@@ -18,8 +18,10 @@ public:
     virtual bool openFile(const QString& file) = 0;
 };
 
-// The desktop's own: a folder opens with the desktop's opener (xdg-open),
-// which hands it to the file manager.
+// The desktop's own: a folder or file opens with the desktop's opener
+// (xdg-open), which hands it to the file manager or the file's program; only
+// where no opener is installed does Qt's own look-up open it. Every program
+// started here takes SIGTERM and SIGINT as usual (EndSignals::passEndSignals).
 class DesktopShell : public Shell {
 public:
     // dialogs: where a folder that the desktop could not open is told, with
@@ -31,7 +33,7 @@ public:
     bool openFile(const QString& file) override;
 
 private:
-    bool openWithDesktop(const QString& folder);
+    bool openWithDesktop(const QString& path);
 
     Dialogs* dialogs_;
     QString opener_;

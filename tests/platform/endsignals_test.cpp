@@ -1,4 +1,6 @@
 #include "endsignals.h"
+#include "shell.h"
+#include "signalprobe.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -99,36 +101,56 @@ TEST(EndSignalsTest, NoHandlerRunsInAnyThreadAndTheEventLoopEndsOnce)
     }
 }
 
-// The signals blocked of a program started from one of ours ("SigBlk" of
-// its /proc status), started as QProcess starts one and detached.
-qulonglong blockedOfChild(bool detached)
-{
-    QTemporaryDir dir;
-    const QString out = dir.filePath(QStringLiteral("status"));
-    const QStringList arguments{QStringLiteral("-c"), QStringLiteral("grep SigBlk /proc/self/status > \"$0\""), out};
-    if (detached) {
-        EXPECT_TRUE(QProcess::startDetached(QStringLiteral("/bin/sh"), arguments));
-    } else {
-        QProcess process;
-        process.start(QStringLiteral("/bin/sh"), arguments);
-        EXPECT_TRUE(process.waitForFinished(10000));
-    }
-    QFile file(out);
-    processEventsUntil([&file] { return file.size() > 0; });
-    if (!file.open(QIODevice::ReadOnly))
-        return ~0ULL;
-    const QString line = QString::fromLatin1(file.readAll()).trimmed();
-    bool ok = false;
-    const qulonglong blocked = line.section(QLatin1Char('\t'), 1).toULongLong(&ok, 16);
-    return ok ? blocked : ~0ULL;
-}
-
+// Every way the programs start another one: SIGTERM and SIGINT reach it
+// unblocked and at their default action, though the starting program has
+// them blocked (as every program of the family does) and SIGINT ignored (as
+// a program started in the background by a shell has it). A QProcess not
+// given passEndSignals shows that the probe sees what it inherits.
 TEST(EndSignalsTest, ProgramsStartedFromItTakeTheSignalsAsUsual)
 {
     platform::EndSignals endSignals([] {});
-    const qulonglong endMask = (1ULL << (SIGTERM - 1)) | (1ULL << (SIGINT - 1));
-    for (const bool detached : {false, true})
-        EXPECT_EQ(blockedOfChild(detached) & endMask, 0ULL) << (detached ? "detached" : "QProcess");
+    struct sigaction ignore {}, saved {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGINT, &ignore, &saved);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString probe = signalprobe::write(dir.path());
+    const auto started = [&probe](const QString& out, bool passed) {
+        QProcess process;
+        if (passed)
+            platform::EndSignals::passEndSignals(process);
+        process.start(probe, {out});
+        return process.waitForFinished(10000);
+    };
+    platform::DesktopShell shell(nullptr, probe);
+    const struct {
+        const char* way;
+        std::function<bool(const QString&)> start;
+        bool asUsual;
+    } cases[] = {
+        {"QProcess given passEndSignals", [&](const QString& out) { return started(out, true); }, true},
+        {"Shell::startProgram, detached", [&](const QString& out) { return shell.startProgram(probe, {out}); }, true},
+        {"Shell::openFolder, the opener", [&](const QString& out) { return shell.openFolder(out); }, true},
+        {"Shell::openFile, the opener", [&](const QString& out) { return shell.openFile(out); }, true},
+        {"QProcess not given it", [&](const QString& out) { return started(out, false); }, false},
+    };
+    const qulonglong endMask = signalprobe::endSignals();
+    const qulonglong intMask = 1ULL << (SIGINT - 1);
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        const QString out = dir.filePath(QStringLiteral("mask%1").arg(++n));
+        EXPECT_TRUE(c.start(out));
+        const signalprobe::Mask mask = signalprobe::read(out);
+        if (c.asUsual) {
+            EXPECT_EQ(mask.blocked & endMask, 0ULL) << std::hex << mask.blocked;
+            EXPECT_EQ(mask.ignored & endMask, 0ULL) << std::hex << mask.ignored;
+        } else {
+            EXPECT_EQ(mask.blocked & endMask, endMask) << std::hex << mask.blocked;
+            EXPECT_EQ(mask.ignored & intMask, intMask) << std::hex << mask.ignored;
+        }
+    }
+    sigaction(SIGINT, &saved, nullptr);
 }
 
 // A signal after the EndSignals is gone waits until the program has ended as

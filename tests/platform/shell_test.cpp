@@ -1,9 +1,12 @@
 #include "scripteddialogs.h"
 #include "shell.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +52,26 @@ TEST(DesktopShellTest, WithoutDialogsAFailureIsOnlyReturned)
     ASSERT_TRUE(dir.isValid());
     platform::DesktopShell shell(nullptr, writeOpener(dir, 3));
     EXPECT_FALSE(shell.openFolder(dir.path()));
+}
+
+// A program is started, not waited for: it goes on by itself after
+// startProgram returned; one that cannot be run is told as not started.
+TEST(DesktopShellTest, AProgramStartsDetachedAndAMissingOneIsNotStarted)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString done = dir.filePath(QStringLiteral("done"));
+    platform::DesktopShell shell;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(shell.startProgram(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 2; : > \"$0\""), done}));
+    EXPECT_LT(clock.elapsed(), 1500);
+    EXPECT_FALSE(QFile::exists(done));
+    QDeadlineTimer limit(10000);
+    while (!QFile::exists(done) && !limit.hasExpired())
+        QThread::msleep(50);
+    EXPECT_TRUE(QFile::exists(done));
+    EXPECT_FALSE(shell.startProgram(dir.filePath(QStringLiteral("nonexistent"))));
 }
 
 }  // namespace
