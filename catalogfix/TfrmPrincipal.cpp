@@ -148,7 +148,13 @@ TfrmPrincipal::TfrmPrincipal(TDM& dm, Dialogs& dialogs, const QString& executave
     FormShow();
 }
 
-TfrmPrincipal::~TfrmPrincipal() = default;
+// A backup still running as the program ends is waited for, with a word in
+// the status window; its end no longer reaches this window, which is going.
+TfrmPrincipal::~TfrmPrincipal()
+{
+    disconnect(&backup_, nullptr, this, nullptr);
+    backup_.aguardaFim(*status_);
+}
 
 QWidget* TfrmPrincipal::criaAbaBarras()
 {
@@ -421,6 +427,10 @@ void TfrmPrincipal::btnOkClick()
     tb_corrigir->setCurrentIndex(0);
     tb_corrigir->show();
     dialogs_.error(QStringLiteral("ATENÇÃO: FAÇA BACKUP DO BANCO DE DADOS ANTES DE CONTINUAR!"));
+    // An end asked while the box was open (a logout, kill) closed this
+    // window and the box with it: that is no "OK", and no backup starts.
+    if (!isVisible())
+        return;
     iniciaBackup();
 }
 

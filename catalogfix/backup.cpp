@@ -1,8 +1,11 @@
 #include "backup.h"
 
+#include "endsignals.h"
+#include "progress.h"
 #include "settings.h"
 #include "winpath.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace catalogfix {
@@ -24,6 +27,7 @@ QString programaBackup()
 Backup::Backup(QObject* parent) : QObject(parent)
 {
     processo_.setProcessChannelMode(QProcess::ForwardedChannels);
+    EndSignals::passEndSignals(processo_);
     connect(&processo_, &QProcess::finished, this, &Backup::fim);
 }
 
@@ -31,6 +35,18 @@ Backup::~Backup()
 {
     if (rodando())
         processo_.waitForFinished(-1);
+}
+
+void Backup::aguardaFim(Progress& status)
+{
+    if (!rodando())
+        return;
+    status.status(QStringLiteral("Aguardando o fim do backup do banco de dados; o catalogfix fecha quando ele terminar."));
+    while (rodando()) {
+        if (!processo_.waitForFinished(100))
+            QCoreApplication::processEvents();
+    }
+    status.status({});
 }
 
 bool Backup::inicia(const QString& programa, const QString& banco)

@@ -3,6 +3,10 @@
 #include <QProcess>
 #include <QString>
 
+namespace platform {
+class Progress;
+}
+
 namespace catalogfix {
 
 // The backup program started after the access gate: the setting
@@ -12,7 +16,8 @@ QString programaBackup();
 // Runs the backup program with the database as its one argument, started
 // directly (never through a shell) and not waited for: `terminou` tells how
 // it ended. A backup still running when catalogfix closes is waited for,
-// never cut short.
+// never cut short. It takes SIGTERM and SIGINT as any program does: a logout
+// or Ctrl+C ends it like the program that started it.
 class Backup : public QObject {
     Q_OBJECT
 public:
@@ -24,6 +29,9 @@ public:
     bool inicia(const QString& programa, const QString& banco);
     QString erro() const { return erro_; }
     bool rodando() const { return processo_.state() != QProcess::NotRunning; }
+    // Waits for a backup still running to end, saying so in status
+    // meanwhile (the window kept painted); nothing when none runs.
+    void aguardaFim(platform::Progress& status);
 
 signals:
     void terminou(bool sucesso, const QString& texto);

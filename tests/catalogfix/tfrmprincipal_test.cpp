@@ -1,7 +1,9 @@
 #include "catalogfixtest.h"
 
 #include "TfrmPrincipal.h"
+#include "TfrmStatus.h"
 #include "grademodel.h"
+#include "signalprobe.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -21,6 +23,10 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+
+#include <csignal>
+#include <pthread.h>
 
 using namespace catalogfix;
 using namespace platform;
@@ -229,6 +235,87 @@ TEST_F(TfrmPrincipalTest, MissingBackupProgramIsToldAtOnce)
     // The database closed for the backup is open again for the repairs.
     EXPECT_TRUE(dm.conectado());
     EXPECT_TRUE(f->tb_corrigir->isEnabled());
+}
+
+// What an end asked while the backup box is open does (a logout, kill,
+// Ctrl+C): every window closes, the box with them.
+class DialogsEncerrados : public ScriptedDialogs {
+public:
+    void error(const QString& text) override
+    {
+        ScriptedDialogs::error(text);
+        QApplication::closeAllWindows();
+    }
+};
+
+TEST_F(TfrmPrincipalTest, AnEndWhileTheBackupBoxIsOpenStartsNoBackup)
+{
+    const QString exe = programa(installation.appDir() + "/BackupVEXA", 0);
+    DialogsEncerrados encerrados;
+    TfrmPrincipal f(dm, encerrados, "/nonexistent/catalogfix");
+    f.show();
+    entra(f, kCodigo);
+    EXPECT_EQ(encerrados.shown, QStringList({kAvisoBackup}));
+    EXPECT_FALSE(f.backup().rodando());
+    QTest::qWait(200);
+    EXPECT_FALSE(QFile::exists(exe + ".args"));
+    EXPECT_NE(f.lblBackup->text(), "Backup em andamento...");
+    // The database was never closed for a backup.
+    EXPECT_TRUE(dm.conectado());
+}
+
+// The text of the status window while it is shown; empty when it is not.
+QString statusMostrado()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* status = qobject_cast<shared::TfrmStatus*>(w); status && status->isVisible())
+            return status->lblStatus->text();
+    }
+    return {};
+}
+
+TEST_F(TfrmPrincipalTest, AnEndWhileTheBackupRunsWaitsForItAndSaysSo)
+{
+    const QString exe = installation.appDir() + "/BackupVEXA";
+    writeFile(exe, "#!/bin/sh\nsleep 1\nprintf '%s\\n' \"$1\" > \"$0.args\"\n");
+    QFile::setPermissions(exe, QFile::permissions(exe) | QFileDevice::ExeOwner);
+    auto f = form();
+    entra(*f, kCodigo);
+    ASSERT_TRUE(f->backup().rodando());
+    QString visto;
+    QTimer::singleShot(300, [&visto] { visto = statusMostrado(); });
+    f.reset();
+    EXPECT_EQ(visto, QStringLiteral(" Aguardando o fim do backup do banco de dados; o catalogfix fecha quando ele terminar."));
+    EXPECT_EQ(QString::fromUtf8(readFile(exe + ".args")), database + "\n") << "the backup ran to its end";
+}
+
+// The backup program starts with SIGTERM and SIGINT as any program has them,
+// though catalogfix keeps them blocked (and a shell may have left SIGINT
+// ignored): a logout or Ctrl+C ends it.
+TEST_F(TfrmPrincipalTest, TheBackupProgramTakesTheEndSignalsAsUsual)
+{
+    sigset_t fim, antes;
+    sigemptyset(&fim);
+    sigaddset(&fim, SIGTERM);
+    sigaddset(&fim, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &fim, &antes);
+    struct sigaction ignora {}, salvo {};
+    ignora.sa_handler = SIG_IGN;
+    sigaction(SIGINT, &ignora, &salvo);
+
+    const QString sonda = signalprobe::write(installation.dir());
+    const QString exe = installation.appDir() + "/BackupVEXA";
+    writeFile(exe, QStringLiteral("#!/bin/bash\nexec '%1' \"$0.mascara\"\n").arg(sonda).toUtf8());
+    QFile::setPermissions(exe, QFile::permissions(exe) | QFileDevice::ExeOwner);
+    auto f = form();
+    entra(*f, kCodigo);
+    esperaBackup(*f);
+    const signalprobe::Mask mascara = signalprobe::read(exe + ".mascara");
+
+    sigaction(SIGINT, &salvo, nullptr);
+    pthread_sigmask(SIG_SETMASK, &antes, nullptr);
+    EXPECT_EQ(mascara.blocked & signalprobe::endSignals(), 0ULL) << std::hex << mascara.blocked;
+    EXPECT_EQ(mascara.ignored & signalprobe::endSignals(), 0ULL) << std::hex << mascara.ignored;
 }
 
 TEST_F(TfrmPrincipalTest, CancelClosesTheWindow)
