@@ -377,7 +377,7 @@ void readToken(const PresentToken& present, PinOwner owner, const Settings& sett
             if (rv == CKR_OK)
                 module->C_Logout(session);
         } else {
-            listing.problems << token + QStringLiteral(": ") + loginFailure(rv);
+            listing.problems << token + QStringLiteral(": ") + loginFailure(rv, settings.file);
         }
     }
     module->C_CloseSession(session);
@@ -516,6 +516,7 @@ Settings Settings::fromInstallation()
     }
     result.tokenPin = settings::value(section, QStringLiteral("PinToken"));
     result.pinToken = settings::value(section, QStringLiteral("TokenDoPin")).trimmed();
+    result.file = settings::path();
     return result;
 }
 
@@ -549,18 +550,62 @@ LoginDecision loginDecision(unsigned long tokenFlags, bool certificatesShown, Pi
     return {true, {}};
 }
 
-QString loginFailure(unsigned long rv)
+QString loginFailure(unsigned long rv, const QString& settingsFile)
 {
     const QString code = QStringLiteral("(CKR 0x%1)").arg(rv, 0, 16);
-    if (rv == CKR_DEVICE_REMOVED || rv == CKR_TOKEN_NOT_PRESENT)
-        return QStringLiteral("o token foi retirado durante a entrada do PIN %1; os certificados que só aparecem com o "
-                              "PIN não foram lidos: recoloque o token e inicie de novo")
-            .arg(code);
-    if (rv == CKR_PIN_LOCKED)
+    const QString pinSetting = QStringLiteral("[Certificados] PinToken ")
+                               + (settingsFile.isEmpty() ? QStringLiteral("no arquivo de configurações")
+                                                         : QStringLiteral("em ") + settingsFile);
+    // What a failed login leaves out, and what to do.
+    const auto notRead = [&code](const QString& what, const QString& remedy) {
+        return what + QLatin1Char(' ') + code + QStringLiteral("; os certificados que só aparecem com o PIN não foram lidos: ")
+               + remedy;
+    };
+    switch (rv) {
+    case CKR_PIN_INCORRECT:
+        return QStringLiteral("PIN recusado %1: confira %2; depois de corrigi-lo, entre uma vez com o PIN pela ferramenta "
+                              "do próprio token antes de iniciar de novo (até lá o PIN configurado não é usado, para não "
+                              "gastar outra tentativa)")
+            .arg(code, pinSetting);
+    case CKR_PIN_INVALID:
+    case CKR_PIN_LEN_RANGE:
+        return QStringLiteral("PIN recusado %1: o PIN configurado tem caracteres ou tamanho que o token não aceita; "
+                              "confira %2 e inicie de novo")
+            .arg(code, pinSetting);
+    case CKR_PIN_EXPIRED:
+        return notRead(QStringLiteral("o PIN do token expirou"),
+                       QStringLiteral("troque o PIN pela ferramenta do próprio token, ponha o novo em %1 e inicie de novo").arg(pinSetting));
+    case CKR_PIN_LOCKED:
         return pinLocked(code);
-    if (rv == CKR_PIN_INCORRECT || rv == CKR_PIN_LEN_RANGE)
-        return QStringLiteral("PIN recusado %1 (confira [Certificados] PinToken)").arg(code);
-    return QStringLiteral("PIN recusado %1").arg(code);
+    case CKR_USER_PIN_NOT_INITIALIZED:
+        return notRead(QStringLiteral("o token não tem PIN de usuário definido"),
+                       QStringLiteral("defina o PIN pela ferramenta do próprio token, ponha-o em %1 e inicie de novo").arg(pinSetting));
+    case CKR_DEVICE_REMOVED:
+    case CKR_TOKEN_NOT_PRESENT:
+        return notRead(QStringLiteral("o token foi retirado durante a entrada do PIN"),
+                       QStringLiteral("recoloque o token e inicie de novo"));
+    case CKR_FUNCTION_CANCELED:
+        return notRead(QStringLiteral("a entrada do PIN foi cancelada no leitor"),
+                       QStringLiteral("inicie de novo e confirme o PIN no leitor"));
+    case CKR_DEVICE_ERROR:
+    case CKR_DEVICE_MEMORY:
+    case CKR_TOKEN_NOT_RECOGNIZED:
+        return notRead(QStringLiteral("o token falhou durante a entrada do PIN (erro do dispositivo; o PIN não foi recusado)"),
+                       QStringLiteral("retire e recoloque o token e inicie de novo; se a falha se repetir, leve o token a "
+                                      "quem o emitiu"));
+    case CKR_USER_ANOTHER_ALREADY_LOGGED_IN:
+    case CKR_USER_TOO_MANY_TYPES:
+    case CKR_SESSION_READ_ONLY_EXISTS:
+        return notRead(QStringLiteral("outro programa está conectado ao token com outro usuário"),
+                       QStringLiteral("feche o programa que usa o token e inicie de novo"));
+    case CKR_SESSION_CLOSED:
+    case CKR_SESSION_HANDLE_INVALID:
+        return notRead(QStringLiteral("a conexão com o token foi fechada durante a entrada do PIN"),
+                       QStringLiteral("inicie de novo"));
+    default:
+        return notRead(QStringLiteral("o login no token falhou sem que o token recusasse o PIN"),
+                       QStringLiteral("inicie de novo; se a falha se repetir, informe o código ao suporte"));
+    }
 }
 
 Certificate fromDer(const QByteArray& der, const QString& source)

@@ -59,6 +59,7 @@ struct Settings {
     bool readTokens = true;
     QString tokenPin;
     QString pinToken;  // label or serial number of the token the PIN belongs to
+    QString file;      // the settings file they were read from, where the user corrects them
 
     // From the installation's settings file.
     static Settings fromInstallation();
@@ -87,12 +88,16 @@ struct LoginDecision {
 // tells them apart.
 enum class PinOwner { ThisToken, AnotherToken, NoneNamed, SharedLabel };
 LoginDecision loginDecision(unsigned long tokenFlags, bool certificatesShown, PinOwner owner, bool pinSet);
-// Why a login the token did not take failed, by its return value: a token
-// pulled out during the login is told as such; a PIN found locked at the
-// login sends the user to the token's issuer; a PIN the token refused names
-// the PIN setting as the likely cause (on this start only: later starts do
-// not try the PIN, see loginDecision).
-QString loginFailure(unsigned long rv);
+// Why a login the token did not take failed, by its return value, each
+// said as what it is with what to do; "PIN recusado" only for a PIN the token
+// refused. A refused PIN names the PIN setting and settingsFile, where it is
+// kept, and says that after correcting it one login with the token's own
+// tool comes before the next start (later starts do not try the PIN, see
+// loginDecision); an expired PIN is changed with that tool; a token pulled
+// out, a device error, an entry cancelled on the reader, another user
+// logged in are not the PIN's fault; a PIN found locked sends the user to
+// the token's issuer.
+QString loginFailure(unsigned long rv, const QString& settingsFile);
 
 // Every certificate of the folder and of the tokens. A file or a token that
 // cannot be read is a problem of the listing; the others are still read.

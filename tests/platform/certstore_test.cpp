@@ -42,15 +42,23 @@ QStringList serials(const QList<certstore::Certificate>& certificates)
 }
 
 // The listing of a SoftHSM2 token through the modules and with the PIN and
-// TokenDoPin given.
+// TokenDoPin given; the settings file's path, which the problems may name,
+// reads SETTINGS there.
 certstore::Listing readToken(const QString& modules, const QString& pin, const QString& tokenDoPin)
 {
     TestInstallation inst;
     inst.setSetting(QStringLiteral("Certificados"), QStringLiteral("ModulosPKCS11"), modules);
     inst.setSetting(QStringLiteral("Certificados"), QStringLiteral("PinToken"), pin);
     inst.setSetting(QStringLiteral("Certificados"), QStringLiteral("TokenDoPin"), tokenDoPin);
-    return certstore::read(certstore::Settings::fromInstallation());
+    certstore::Listing listing = certstore::read(certstore::Settings::fromInstallation());
+    listing.problems.replaceInStrings(inst.settingsPath(), QStringLiteral("SETTINGS"));
+    return listing;
 }
+
+// What the first refusal of the PIN says.
+const char* kRefused = "PIN recusado (CKR 0xa0): confira [Certificados] PinToken em SETTINGS; depois de corrigi-lo, "
+                       "entre uma vez com o PIN pela ferramenta do próprio token antes de iniciar de novo (até lá o PIN "
+                       "configurado não é usado, para não gastar outra tentativa)";
 
 TEST(CertStoreFolder, ReadsPkcs12PemAndDerWithTheirFields)
 {
@@ -257,26 +265,58 @@ TEST(CertStoreToken, APinNotTriedSaysWhatToDo)
     }
 }
 
-// A login that failed: a token pulled out is told as such, not as a refused
-// PIN; only a PIN the token refused names the PIN setting.
-TEST(CertStoreToken, ALoginFailureTellsARemovedTokenFromARefusedPin)
+// A login that failed, by what the token answered: only a PIN the token
+// refused is told as refused, with where the PIN is kept; every other answer
+// as what it is, with what to do.
+TEST(CertStoreToken, EachLoginFailureIsToldAsWhatItIs)
 {
+    const QString notRead = QStringLiteral("; os certificados que só aparecem com o PIN não foram lidos: ");
     const struct {
         unsigned long rv;
-        const char* message;
+        QString message;
     } cases[] = {
-        {CKR_DEVICE_REMOVED, "o token foi retirado durante a entrada do PIN (CKR 0x32); os certificados que só aparecem "
-                             "com o PIN não foram lidos: recoloque o token e inicie de novo"},
-        {CKR_TOKEN_NOT_PRESENT, "o token foi retirado durante a entrada do PIN (CKR 0xe0); os certificados que só "
-                                "aparecem com o PIN não foram lidos: recoloque o token e inicie de novo"},
-        {CKR_PIN_INCORRECT, "PIN recusado (CKR 0xa0) (confira [Certificados] PinToken)"},
-        {CKR_PIN_LEN_RANGE, "PIN recusado (CKR 0xa2) (confira [Certificados] PinToken)"},
+        {CKR_PIN_INCORRECT, QString::fromUtf8(kRefused)},
+        {CKR_PIN_INVALID, "PIN recusado (CKR 0xa1): o PIN configurado tem caracteres ou tamanho que o token não aceita; "
+                          "confira [Certificados] PinToken em SETTINGS e inicie de novo"},
+        {CKR_PIN_LEN_RANGE, "PIN recusado (CKR 0xa2): o PIN configurado tem caracteres ou tamanho que o token não aceita; "
+                            "confira [Certificados] PinToken em SETTINGS e inicie de novo"},
+        {CKR_PIN_EXPIRED, "o PIN do token expirou (CKR 0xa3)" + notRead
+                              + "troque o PIN pela ferramenta do próprio token, ponha o novo em [Certificados] PinToken em "
+                                "SETTINGS e inicie de novo"},
         {CKR_PIN_LOCKED, "PIN bloqueado (CKR 0xa4); os certificados do token não foram lidos: leve o token a quem o "
                          "emitiu para desbloqueá-lo e inicie de novo"},
-        {CKR_PIN_EXPIRED, "PIN recusado (CKR 0xa3)"},
+        {CKR_USER_PIN_NOT_INITIALIZED, "o token não tem PIN de usuário definido (CKR 0x102)" + notRead
+                                           + "defina o PIN pela ferramenta do próprio token, ponha-o em [Certificados] "
+                                             "PinToken em SETTINGS e inicie de novo"},
+        {CKR_DEVICE_REMOVED, "o token foi retirado durante a entrada do PIN (CKR 0x32)" + notRead
+                                 + "recoloque o token e inicie de novo"},
+        {CKR_TOKEN_NOT_PRESENT, "o token foi retirado durante a entrada do PIN (CKR 0xe0)" + notRead
+                                    + "recoloque o token e inicie de novo"},
+        {CKR_FUNCTION_CANCELED, "a entrada do PIN foi cancelada no leitor (CKR 0x50)" + notRead
+                                    + "inicie de novo e confirme o PIN no leitor"},
+        {CKR_DEVICE_ERROR, "o token falhou durante a entrada do PIN (erro do dispositivo; o PIN não foi recusado) (CKR 0x30)"
+                               + notRead
+                               + "retire e recoloque o token e inicie de novo; se a falha se repetir, leve o token a quem o emitiu"},
+        {CKR_DEVICE_MEMORY, "o token falhou durante a entrada do PIN (erro do dispositivo; o PIN não foi recusado) (CKR 0x31)"
+                                + notRead
+                                + "retire e recoloque o token e inicie de novo; se a falha se repetir, leve o token a quem o emitiu"},
+        {CKR_USER_ANOTHER_ALREADY_LOGGED_IN, "outro programa está conectado ao token com outro usuário (CKR 0x104)" + notRead
+                                                 + "feche o programa que usa o token e inicie de novo"},
+        {CKR_SESSION_CLOSED, "a conexão com o token foi fechada durante a entrada do PIN (CKR 0xb0)" + notRead + "inicie de novo"},
+        {CKR_GENERAL_ERROR, "o login no token falhou sem que o token recusasse o PIN (CKR 0x5)" + notRead
+                                + "inicie de novo; se a falha se repetir, informe o código ao suporte"},
+        {0x80000123UL, "o login no token falhou sem que o token recusasse o PIN (CKR 0x80000123)" + notRead
+                           + "inicie de novo; se a falha se repetir, informe o código ao suporte"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(certstore::loginFailure(c.rv), QString::fromUtf8(c.message)) << c.rv;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rv);
+        EXPECT_EQ(certstore::loginFailure(c.rv, QStringLiteral("SETTINGS")), c.message);
+        EXPECT_EQ(c.message.startsWith(QStringLiteral("PIN recusado")),
+                  c.rv == CKR_PIN_INCORRECT || c.rv == CKR_PIN_INVALID || c.rv == CKR_PIN_LEN_RANGE);
+    }
+    // Settings not read from a file: the key, and the file in words.
+    EXPECT_TRUE(certstore::loginFailure(CKR_PIN_INCORRECT, {}).contains(
+        QStringLiteral("confira [Certificados] PinToken no arquivo de configurações;")));
 }
 
 // Two tokens that show their certificates only after a login, the PIN of
@@ -310,7 +350,7 @@ TEST(CertStoreToken, PinGoesOnlyToTheNamedTokenAndOnlyWhenNeeded)
         {"the named token opened", QStringLiteral("1234"), QStringLiteral("EmpresaA3"), {"0A01", "0A03"}, {}},
         {"named by another spelling", QStringLiteral("1234"), QStringLiteral("empresaa3"), {"0A01", "0A03"}, {}},
         {"a wrong PIN on the named token", QStringLiteral("4321"), QStringLiteral("EmpresaA3"), {"0A03"},
-         {"token EmpresaA3: PIN recusado (CKR 0xa0) (confira [Certificados] PinToken)"}},
+         {QStringLiteral("token EmpresaA3: ") + kRefused}},
         {"a wrong PIN never given to a token that shows its certificates", QStringLiteral("4321"), QStringLiteral("Publico"),
          {"0A03"}, {}},
     };
@@ -388,7 +428,7 @@ TEST(CertStoreToken, ADriverNamedTwiceShowsOneTokenWhosePinIsTriedOnce)
     ASSERT_TRUE(QFile::copy(testcertificates::SoftHsmToken::module(), copia));
     ASSERT_TRUE(QFile::link(testcertificates::SoftHsmToken::module(), atalho));
 
-    const char* recusado = "token EmpresaA3: PIN recusado (CKR 0xa0) (confira [Certificados] PinToken)";
+    const QString recusado = QStringLiteral("token EmpresaA3: ") + kRefused;
     const char* recusouAntes = "token EmpresaA3: o token recusou um PIN desde o último aceito; o PIN configurado não foi "
                                "usado para não gastar outra tentativa: entre uma vez com o PIN pela ferramenta do "
                                "próprio token e inicie de novo";
@@ -409,7 +449,7 @@ TEST(CertStoreToken, ADriverNamedTwiceShowsOneTokenWhosePinIsTriedOnce)
             SCOPED_TRACE(inicio);
             const certstore::Listing errado = readToken(modulos, QStringLiteral("4321"), token.serial());
             EXPECT_TRUE(errado.certificates.isEmpty());
-            EXPECT_EQ(errado.problems, QStringList({QString::fromUtf8(inicio == 1 ? recusado : recusouAntes)}));
+            EXPECT_EQ(errado.problems, QStringList({inicio == 1 ? recusado : QString::fromUtf8(recusouAntes)}));
         }
         // The PIN corrected in the settings is not tried either, and the
         // message says what to do; after one login with the token's own
