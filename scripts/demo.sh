@@ -9,7 +9,9 @@
 #                                       chooses storelink's mode (CONFTELA's switches)
 #   scripts/demo.sh davs                the DAVs made from web orders, restaurant sales and
 #                                       sales-force orders, with their origin
-#   scripts/demo.sh stop                ends every demo program and the demo's database server
+#   scripts/demo.sh stop                ends every demo program and then the demo's servers; a
+#                                       program still running after the wait is named, the
+#                                       servers stay up for it, and the status is 1
 #
 # The installation: demo/root is the mapped C: drive (CONF.INI, VEXA's and the
 # SINTEGRA database, the cash terminals' databases), demo/vexa the programs'
@@ -25,7 +27,7 @@
 #
 # The Debian packages are checked once (again when scripts/install-deps.sh
 # changes); only the programs are built, and only what changed. Without a
-# display the program runs under xvfb-run. Once the installation is set up
+# display the program gets a virtual one (Xvfb) of its own. Once the installation is set up
 # and its servers run, a later start checks nothing else again (demo/.pronta).
 #
 # salesdesk's sales-force service is a local stand-in, started and stopped
@@ -446,23 +448,85 @@ ORDER BY NUMERO;
 SQL
 }
 
-# Ends the demo programs as their close box would (SIGTERM), then the server.
+# Ends the demo programs as their close box would (SIGTERM), waiting up to
+# VEXA_DEMO_STOP_WAIT seconds (10) for all of them, then the servers. A
+# program still running then (catalogfix waiting for its backup, one that
+# asks something before it closes) is named, the servers stay up for it, and
+# the status is 1.
 stop_demo() {
-  local f pid
+  local f pid left wait=${VEXA_DEMO_STOP_WAIT:-10}
   local -a pids=()
   for f in $(live_users); do
     pid=$(cat "$f")
     [ -n "$pid" ] && kill "$pid" 2>/dev/null && pids+=("$pid")
   done
-  for pid in "${pids[@]}"; do
-    for _ in $(seq 1 100); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
+  local deadline=$((SECONDS + wait))
+  while left=$(still_running "${pids[@]}") && [ -n "$left" ] && [ "$SECONDS" -lt "$deadline" ]; do
+    sleep 0.1
   done
+  if [ -n "$left" ]; then
+    echo "ainda em execução após $wait s: $left" >&2
+    echo "os servidores da demonstração continuam enquanto ele(s) rodar(em); feche-o(s) e rode scripts/demo.sh stop de novo" >&2
+    return 1
+  fi
   lock
   [ -n "$(live_users)" ] || stop_server
   unlock
+}
+
+# Of the process ids given, those still running, as "NAME (processo PID)",
+# separated by commas (builtins only: it runs in a loop).
+still_running() {
+  local pid key value state name
+  local -a left=()
+  for pid in "$@"; do
+    state=
+    while read -r key value; do
+      [ "$key" = State: ] && { state=$value; break; }
+    done 2>/dev/null <"/proc/$pid/status" || true
+    # An ended program not yet reaped by its parent stays as a zombie.
+    case $state in
+      "" | Z*) continue ;;
+    esac
+    read -r name 2>/dev/null <"/proc/$pid/comm" || name=programa
+    left+=("$name (processo $pid)")
+  done
+  local IFS=,
+  left=("${left[@]/#/ }")
+  value="${left[*]}"
+  echo "${value# }"
+}
+
+# --- The virtual display of a machine without one ---
+# An Xvfb of the demo program's own, in a session of its own: Ctrl+C in the
+# terminal reaches the program, which ends as from its close box, and not
+# the display, which stops once the program has ended.
+
+display_pid=
+start_display() {
+  local file="$demo/display.$$"
+  rm -f "$file"
+  setsid Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$file" </dev/null >>"$demo/xvfb.log" 2>&1 9>&- &
+  display_pid=$!
+  for _ in $(seq 1 100); do
+    [ -s "$file" ] && break
+    kill -0 "$display_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ ! -s "$file" ]; then
+    echo "o display virtual (Xvfb) não iniciou (veja $demo/xvfb.log)" >&2
+    stop_display
+    return 1
+  fi
+  export DISPLAY=":$(cat "$file")"
+  rm -f "$file"
+}
+
+stop_display() {
+  [ -n "$display_pid" ] || return 0
+  kill "$display_pid" 2>/dev/null || true
+  wait "$display_pid" 2>/dev/null || true
+  display_pid=
 }
 
 # The arguments VEXA would pass when none are given.
@@ -524,10 +588,16 @@ command=${1:-fiscalbay}
 
 if [ "$command" = stop ]; then
   stop_demo
-  exit 0
+  exit
 fi
 
-install_and_build
+# The commands that print something build quietly, so that they print only
+# their own lines.
+case $command in
+  davs | storelink-modo)
+    install_and_build >"$demo/build.log" 2>&1 || { cat "$demo/build.log" >&2; exit 1; } ;;
+  *) install_and_build ;;
+esac
 
 # One demo program at a time sets the installation up.
 lock
@@ -556,12 +626,12 @@ fi
 exe="$build/$command/$command"
 [ -x "$exe" ] || { echo "programa não encontrado: $exe" >&2; exit 1; }
 
-runner=()
-[ -n "${DISPLAY:-}" ] || runner=(xvfb-run -a)
+trap 'leave; stop_display' EXIT
+[ -n "${DISPLAY:-}" ] || start_display
 echo "Instalação de demonstração em $demo (servidor Firebird em 127.0.0.1:$(server_port), MariaDB da loja em 127.0.0.1:$(mariadb_port))"
 # The program's process id goes into run/PID, for "scripts/demo.sh stop".
 set +e
-"${runner[@]}" sh -c 'echo $$ >"$0"; exec "$@"' "$run/$$" "$exe" "${args[@]}"
+sh -c 'echo $$ >"$0"; exec "$@"' "$run/$$" "$exe" "${args[@]}"
 status=$?
 set -e
 exit $status

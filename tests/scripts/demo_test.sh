@@ -9,7 +9,7 @@
 # become DAVs that quoteprint prints; the web shop's catalogue and orders are
 # VEXA's products. "scripts/demo.sh stop" then ends both programs (SIGTERM,
 # taken as the close box) with status 0, and the servers stop with the last
-# of them. Meanwhile the second shop's older terminals are consolidated,
+# of them; Ctrl+C on a program without a display ends it the same way. Meanwhile the second shop's older terminals are consolidated,
 # the company's certificate stored and catalogfix's repairs find the demo
 # catalogue's cases, each window fitting a 1280 x 800 screen.
 #
@@ -21,7 +21,7 @@ build=$(cd "${1:-$repo/build}" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/vexa-demo-test.XXXXXX")
 export VEXA_DEMO_DIR="$work/demo" VEXA_BUILD_DIR="$build" VEXA_DEMO_NO_BUILD=1
 export QT_QPA_PLATFORM=offscreen
-unset DISPLAY  # the programs run under xvfb-run, as on a machine without a display
+unset DISPLAY  # the programs get a virtual display of their own, as on a machine without one
 
 demo() { bash "$repo/scripts/demo.sh" "$@"; }
 fail() {
@@ -223,6 +223,34 @@ check_catalogfix() {
   echo "catalogfix: backup in demo/backup; $(grep -c '^busca: ' "$work/catalogfix.log") searches with rows"
 }
 
+# Ctrl+C in the terminal of a demo program without a display: SIGINT to the
+# terminal's foreground group, demo.sh and the program. The program ends as
+# from its close box (status 0, not cut off by a display gone first: its
+# virtual display is in a session of its own), and the display stops after
+# it.
+check_ctrl_c() {
+  local starter program display status
+  set -m  # the job in a process group of its own, as a terminal's foreground job
+  bash "$repo/scripts/demo.sh" quoteprint 1002 >"$work/ctrlc.log" 2>&1 &
+  starter=$!
+  set +m
+  for _ in $(seq 1 600); do
+    program=$(cat "$VEXA_DEMO_DIR/run/$starter" 2>/dev/null) && [ -n "$program" ] && break
+    kill -0 "$starter" 2>/dev/null || fail "the demo did not start quoteprint: $(cat "$work/ctrlc.log")"
+    sleep 0.1
+  done
+  display=$(pgrep -P "$starter" -x Xvfb) || fail "quoteprint has no virtual display of its own"
+  sleep 2  # its window is up
+  kill -INT -- "-$starter"
+  for _ in $(seq 1 300); do kill -0 "$starter" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$starter" 2>/dev/null && fail "Ctrl+C did not end the demo's quoteprint"
+  status=0
+  wait "$starter" || status=$?
+  [ "$status" -eq 0 ] || fail "Ctrl+C: quoteprint's demo ended with status $status: $(cat "$work/ctrlc.log")"
+  kill -0 "$display" 2>/dev/null && fail "quoteprint's virtual display still runs after it ended"
+  echo "Ctrl+C: quoteprint ended with status 0, its display after it"
+}
+
 demo fiscalbay >"$work/fiscalbay.log" 2>&1 &
 fiscalbay=$!
 demo quoteprint 1002 >"$work/quoteprint.log" 2>&1 &
@@ -284,6 +312,8 @@ check_catalogfix
 # The programs have their runtime folder, the user's own.
 [ "$(stat -c %a "$VEXA_DEMO_DIR/runtime")" = 700 ] || fail "demo/runtime is not a private folder"
 ! grep -q XDG_RUNTIME_DIR "$work/fiscalbay.log" "$work/quoteprint.log" || fail "a program found no runtime folder"
+
+check_ctrl_c
 
 demo stop
 for _ in $(seq 1 300); do
