@@ -23,8 +23,14 @@ bool executaComandos(TDM& dm, Dialogs& dialogs, const QList<Comando>& comandos, 
 {
     try {
         firebird::Transaction t = dm.start(TDM::Trans::IBTransVEXA);
-        for (const Comando& c : comandos)
-            t.exec(c.sql, c.params);
+        for (const Comando& c : comandos) {
+            const firebird::Statement s = t.exec(c.sql, c.params);
+            if (!c.semLinha.isEmpty() && s.rowsAffected() == 0) {
+                t.rollback();
+                dialogs.warning(c.semLinha);
+                return false;
+            }
+        }
         t.commit();
         return true;
     } catch (const firebird::Error& e) {

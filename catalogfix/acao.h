@@ -28,12 +28,17 @@ QString mensagemAcaoNegada(const QString& motivo);
 struct Comando {
     QString sql;
     platform::firebird::Params params;
+    // For a statement guarded by what a grid showed: when it changes no row
+    // (the row no longer holds what was shown), the list is rolled back and
+    // this text shown as a warning. Empty: any count of rows will do.
+    QString semLinha;
 };
 
 // Runs the statements in order in one transaction and commits them together.
-// A statement that fails rolls back the whole list, so the database stays as
-// it was; the reason is shown (with `aviso`, as a refused action, else the
-// database's message alone) and false returned.
+// A statement that fails, or a guarded one that changes no row, rolls back
+// the whole list, so the database stays as it was; the reason is shown (with
+// `aviso`, as a refused action, else the database's message alone) and false
+// returned.
 bool executaComandos(TDM& dm, platform::Dialogs& dialogs, const QList<Comando>& comandos, bool aviso = true);
 
 // Runs the work of a button that goes through the catalogue with its status
