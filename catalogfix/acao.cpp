@@ -4,6 +4,8 @@
 #include "dialogs.h"
 #include "progress.h"
 
+#include <QCoreApplication>
+
 namespace catalogfix {
 
 using namespace platform;
@@ -51,6 +53,20 @@ bool executaComStatus(Dialogs& dialogs, Progress& status, const std::function<vo
     }
     status.status(QString());
     return concluido;
+}
+
+void Andamento::mostra(const QString& texto)
+{
+    status_.status(texto);
+    mostrado_.start();
+}
+
+void Andamento::passo(const QString& texto)
+{
+    if (!mostrado_.isValid() || mostrado_.elapsed() >= intervaloMs_)
+        mostra(texto);
+    else
+        QCoreApplication::processEvents();
 }
 
 bool acaoPermanente(TDM& dm, Dialogs& dialogs, const QList<Comando>& comandos)

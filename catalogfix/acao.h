@@ -1,6 +1,7 @@
 #pragma once
 #include "firebird.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 
@@ -45,6 +46,25 @@ bool executaComandos(TDM& dm, platform::Dialogs& dialogs, const QList<Comando>& 
 // line: a database error stops it and is shown as a refused action; the
 // status line is cleared either way. True when the work ran to its end.
 bool executaComStatus(platform::Dialogs& dialogs, platform::Progress& status, const std::function<void()>& trabalho);
+
+// The progress of a loop over many rows. The window is let paint at every
+// row, and the status line changes at most a few times a second: a run over
+// a whole catalogue neither freezes the window nor spends its time painting.
+class Andamento {
+public:
+    // `intervaloMs`: how long a text stays up at least.
+    explicit Andamento(platform::Progress& status, qint64 intervaloMs = 250) : status_(status), intervaloMs_(intervaloMs) {}
+    // Shows a text now (the first line of a run).
+    void mostra(const QString& texto);
+    // One row is done: shows its text when nothing was shown yet or the last
+    // text has been up long enough.
+    void passo(const QString& texto);
+
+private:
+    platform::Progress& status_;
+    qint64 intervaloMs_;
+    QElapsedTimer mostrado_;
+};
 
 // A button of fixed statements: the question, then executaComandos (the
 // database's message alone on failure). False when nothing was changed.

@@ -52,9 +52,9 @@ QString corrigeLancamento(Transaction& t, const firebird::Row& es)
     if (quantidades.size() > 1)
         return QStringLiteral("Produto %1: a entrada %2 tem o produto mais de uma vez; lançamento não corrigido.")
             .arg(codes.toString(), ncompra.toString());
-    // The movement found, by its own key; the quantity as the entry has it,
-    // decimals included.
-    t.exec(QStringLiteral("update es set qtdees = :vquant where contreg = :contreg"),
+    // The movement found, by its own key, while it still has no quantity;
+    // the quantity as the entry has it, decimals included.
+    t.exec(QStringLiteral("update es set qtdees = :vquant where contreg = :contreg and qtdees = 0"),
            {{QStringLiteral("vquant"), quantidades.first()}, {QStringLiteral("contreg"), es.value(QStringLiteral("CONTREG"))}});
     return {};
 }
@@ -172,9 +172,9 @@ bool atualizarContaCorrente(TDM& dm, Dialogs& dialogs, Progress& status, QString
         Transaction t = dm.start(TDM::Trans::IBTransVEXA);
         const Resultado zerados = dm.busca(QStringLiteral(
             "select contreg, codes, dataes, qtdees, nnota, ncompra from es where qtdees = 0 and estatual_medio = 'A' order by contreg"));
+        Andamento andamento(status);
         for (const firebird::Row& es : zerados.linhas) {
-            status.status(QStringLiteral("Atualizando lançamentos do produto: %1, aguarde...").arg(es.text(QStringLiteral("CODES"))));
-            repinta();
+            andamento.passo(QStringLiteral("Atualizando lançamentos do produto: %1, aguarde...").arg(es.text(QStringLiteral("CODES"))));
             // Each movement stands on its own: a refused one is named and
             // the loop goes on.
             try {

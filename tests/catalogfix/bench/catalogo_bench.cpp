@@ -184,9 +184,6 @@ TEST_F(Catalogo, FormerStatementsOnASmallerCatalogue)
 TEST_F(Catalogo, TaxationAndMovementUpdateOverEveryProduct)
 {
     povoa(20000, 0);
-    std::vector<int> codigos;
-    for (int i = 0; i < 20000; ++i)
-        codigos.push_back(100000 + i);
     Tributacao t;
     t.tributacao = QStringLiteral("SUBTRIBUTARIA");
     t.cfopDentro = QStringLiteral("5405");
@@ -198,7 +195,7 @@ TEST_F(Catalogo, TaxationAndMovementUpdateOverEveryProduct)
     Janela janela;
     dialogs.confirmAnswers = {true};
     linha("\"Executar\" (Tributação)", 0, [&] {
-        executarTributacao(dm, dialogs, janela, t, codigos);
+        executarTributacao(dm, dialogs, janela, t, buscaTributacao(dm, BuscaTributacao::SemTributacao, "ICMS").linhas);
         return QStringLiteral("%1 produtos gravados, %2 textos de andamento")
             .arg(valor("SELECT COUNT(*) FROM PRODUTO WHERE CST = '060'"))
             .arg(janela.textos);
