@@ -8,9 +8,12 @@
 // with, added to it, 20,000 products that each have two NF-e entry items
 // (2,000 entries, three a day) and a zero-quantity stock movement, and 5,000
 // extra barcodes of which one in ten names no product. No index is added on
-// LANCNF2.CODP, as in VEXA's schema. The former statements are timed on
+// LANCNF2.CODP, as in VEXA's schema; the fixture's PRODUTO has lost its
+// key's index, as a worn restored copy has. The former statements are timed on
 // 2,000 products and 300 extra barcodes: at full size they run for minutes.
-// Each time is printed with the rows it gave; nothing is asserted.
+// Taxation and the stock movement correction run over the 20,000 products
+// with catalogfix's status window painted off screen. Each time is printed
+// with the rows it gave; nothing is asserted.
 #include "../catalogfixtest.h"
 
 #include "codigobarras.h"
