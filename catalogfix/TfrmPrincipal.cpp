@@ -623,10 +623,7 @@ void TfrmPrincipal::AplicaPadroes()
 
 void TfrmPrincipal::ExecutarTributacaoClick()
 {
-    std::vector<int> codigos;
-    for (const firebird::Row& linha : QBusca2->resultado().linhas)
-        codigos.push_back(linha.value(QStringLiteral("CODIGO")).toInt());
-    if (executarTributacao(dm_, dialogs_, *status_, tributacao(), codigos))
+    if (executarTributacao(dm_, dialogs_, *status_, tributacao(), QBusca2->resultado().linhas))
         BuscarTributacaoClick();
 }
 

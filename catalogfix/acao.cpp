@@ -4,6 +4,8 @@
 #include "dialogs.h"
 #include "progress.h"
 
+#include <QCoreApplication>
+
 namespace catalogfix {
 
 using namespace platform;
@@ -23,8 +25,14 @@ bool executaComandos(TDM& dm, Dialogs& dialogs, const QList<Comando>& comandos, 
 {
     try {
         firebird::Transaction t = dm.start(TDM::Trans::IBTransVEXA);
-        for (const Comando& c : comandos)
-            t.exec(c.sql, c.params);
+        for (const Comando& c : comandos) {
+            const firebird::Statement s = t.exec(c.sql, c.params);
+            if (!c.semLinha.isEmpty() && s.rowsAffected() == 0) {
+                t.rollback();
+                dialogs.warning(c.semLinha);
+                return false;
+            }
+        }
         t.commit();
         return true;
     } catch (const firebird::Error& e) {
@@ -45,6 +53,20 @@ bool executaComStatus(Dialogs& dialogs, Progress& status, const std::function<vo
     }
     status.status(QString());
     return concluido;
+}
+
+void Andamento::mostra(const QString& texto)
+{
+    status_.status(texto);
+    mostrado_.start();
+}
+
+void Andamento::passo(const QString& texto)
+{
+    if (!mostrado_.isValid() || mostrado_.elapsed() >= intervaloMs_)
+        mostra(texto);
+    else
+        QCoreApplication::processEvents();
 }
 
 bool acaoPermanente(TDM& dm, Dialogs& dialogs, const QList<Comando>& comandos)

@@ -55,8 +55,15 @@ QString padBarraSql(bool marcaAtualizacao)
            + QStringLiteral(" WHERE ") + curtoNumerico(QStringLiteral("CODBARRA"));
 }
 
+// The extra barcodes of a product code that names no product. A row without
+// a product code is not one of them. The codes found only in BARRA come of
+// one grouping of both tables' codes, and their rows of one join: the time
+// grows with the tables, also where PRODUTO lost its key's index (a look-up
+// per row would read the whole of PRODUTO for each row).
 const QString kOrfaosSql = QStringLiteral(
-    "delete from barra b where b.codpro in (select b.codpro from barra b left join produto p on p.codigo = b.codpro where p.codigo is null) ");
+    "merge into barra b using (select o.codpro from (select codpro, 1 as so_barra from barra where codpro is not null "
+    "union all select codigo, 0 from produto) o group by o.codpro having min(o.so_barra) = 1) s "
+    "on b.codpro = s.codpro when matched then delete");
 const QString kRemoveBarraDoProdutoSql = QStringLiteral("DELETE FROM BARRA WHERE CODPRO=:CODPRO AND CODBARRA=:CODBARRA ");
 
 bool existe(Transaction& t, const QString& sql, const firebird::Params& params = {})
@@ -132,7 +139,10 @@ void corrigeProdutos(Transaction& t, Progress& status, const QStringList& duplic
 }
 
 // Removes one extra-barcode row of each duplicated code: one row of the
-// highest product that holds it, also when that product holds it twice.
+// highest product that holds it, also when that product holds it twice. The
+// row goes only while its code still has another row: a code that another
+// station has brought down to one row meanwhile keeps it (a delete that
+// waited for that station's runs again on what it committed).
 void corrigeBarra(Transaction& t, Progress& status, const QStringList& duplicados)
 {
     for (const QString& codigoBarra : duplicados) {
@@ -141,7 +151,8 @@ void corrigeBarra(Transaction& t, Progress& status, const QStringList& duplicado
         firebird::Statement s = t.exec(QStringLiteral("SELECT MAX(CODPRO)CODPRO FROM BARRA WHERE CODBARRA=:CODBARRA"), porBarra);
         const QVariant codpro = s.next() ? s.value(0) : QVariant();
         s.close();
-        t.exec(QStringLiteral("DELETE FROM BARRA WHERE CODPRO=:CODPRO AND CODBARRA=:CODBARRA ROWS 1"),
+        t.exec(QStringLiteral("DELETE FROM BARRA WHERE CODPRO=:CODPRO AND CODBARRA=:CODBARRA "
+                              "AND (SELECT COUNT(*) FROM BARRA o WHERE o.CODBARRA=:CODBARRA) > 1 ROWS 1"),
                {{QStringLiteral("CODPRO"), codpro}, {QStringLiteral("CODBARRA"), codigoBarra}});
         t.commitRetaining();
     }
@@ -178,13 +189,28 @@ bool limparSelecionado(TDM& dm, Dialogs& dialogs, BuscaBarras busca, const fireb
         return false;
     if (!confirmaAcao(dialogs))
         return false;
-    if (busca == BuscaBarras::BarraTabela)
-        return executaComandos(dm, dialogs, {{QStringLiteral("DELETE FROM BARRA WHERE NREG=:NREG"), {{QStringLiteral("NREG"), selecionado.value(QStringLiteral("NREG"))}}}});
+    // Each write holds only while the row still holds what the grid showed:
+    // a barcode that VEXA changed meanwhile is not the one the user chose.
+    const auto mudou = QStringLiteral("%1 não tem mais o código de barras %2 que a lista mostrava: nada foi alterado. "
+                                      "Busque novamente para ver os dados atuais.");
+    if (busca == BuscaBarras::BarraTabela) {
+        const QVariant nreg = selecionado.value(QStringLiteral("NREG"));
+        const QVariant codbarra = selecionado.value(QStringLiteral("CODBARRA"));
+        return executaComandos(dm, dialogs,
+                               {{QStringLiteral("DELETE FROM BARRA WHERE NREG=:NREG AND CODPRO IS NOT DISTINCT FROM :CODPRO AND CODBARRA=:CODBARRA"),
+                                 {{QStringLiteral("NREG"), nreg},
+                                  {QStringLiteral("CODPRO"), selecionado.value(QStringLiteral("CODPRO"))},
+                                  {QStringLiteral("CODBARRA"), codbarra}},
+                                 mudou.arg(QStringLiteral("O registro %1 (tbarras)").arg(nreg.toString()), codbarra.toString())}});
+    }
     const QVariant codigo = selecionado.value(QStringLiteral("CODIGO"));
+    const QVariant codigoBarra = selecionado.value(QStringLiteral("CODIGOBARRA"));
     return executaComandos(
         dm, dialogs,
-        {{QStringLiteral("UPDATE PRODUTO SET CODIGOBARRA = NULL, dataatualizacao=current_date WHERE CODIGO=:CODIGO"), {{QStringLiteral("CODIGO"), codigo}}},
-         {kRemoveBarraDoProdutoSql, {{QStringLiteral("CODPRO"), codigo}, {QStringLiteral("CODBARRA"), selecionado.value(QStringLiteral("CODIGOBARRA"))}}}});
+        {{QStringLiteral("UPDATE PRODUTO SET CODIGOBARRA = NULL, dataatualizacao=current_date WHERE CODIGO=:CODIGO AND CODIGOBARRA=:CODIGOBARRA"),
+          {{QStringLiteral("CODIGO"), codigo}, {QStringLiteral("CODIGOBARRA"), codigoBarra}},
+          mudou.arg(QStringLiteral("O produto %1").arg(codigo.toString()), codigoBarra.toString())},
+         {kRemoveBarraDoProdutoSql, {{QStringLiteral("CODPRO"), codigo}, {QStringLiteral("CODBARRA"), codigoBarra}}}});
 }
 
 bool excluirSemProduto(TDM& dm, Dialogs& dialogs)

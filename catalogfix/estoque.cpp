@@ -52,9 +52,9 @@ QString corrigeLancamento(Transaction& t, const firebird::Row& es)
     if (quantidades.size() > 1)
         return QStringLiteral("Produto %1: a entrada %2 tem o produto mais de uma vez; lançamento não corrigido.")
             .arg(codes.toString(), ncompra.toString());
-    // The movement found, by its own key; the quantity as the entry has it,
-    // decimals included.
-    t.exec(QStringLiteral("update es set qtdees = :vquant where contreg = :contreg"),
+    // The movement found, by its own key, while it still has no quantity;
+    // the quantity as the entry has it, decimals included.
+    t.exec(QStringLiteral("update es set qtdees = :vquant where contreg = :contreg and qtdees = 0"),
            {{QStringLiteral("vquant"), quantidades.first()}, {QStringLiteral("contreg"), es.value(QStringLiteral("CONTREG"))}});
     return {};
 }
@@ -67,18 +67,23 @@ const char* const kCustoMaiorVendaCondicao =
     "pcusto > pvenda AND pcusto > pvenda + (pvenda * 0.20) AND pvenda > 0 AND pvenda <> pcusto AND estmedio > 0 AND desativa <> 'SIM' ";
 
 // The latest entry of a product: the highest closing date, and of two
-// entries closed the same day the one entered later. Missing charges count
-// as 0 in the accounting cost.
+// entries closed the same day the one entered later. Found once for all
+// products (a derived table grouped by product, then its highest entry of
+// that day), so the search reads the entries a fixed number of times instead
+// of once per product. Missing charges count as 0 in the accounting cost.
 const char* const kCustoMaiorNF =
     "SELECT p.codigo, p.descricao, p.pcusto AS Produto_Custo, p.CUSTOCONTAB, i.valor AS NF_custo, "
     "CASE WHEN i.qtde = 0 THEN 0 ELSE CAST((i.ValorTotal - COALESCE(i.DESCONTO_VALOR, 0) + COALESCE(i.frete_it, 0) "
     "+ COALESCE(i.ipi_it, 0) + COALESCE(i.VALOR_ICMSUB, 0) + COALESCE(i.RATEIO_OUTDESP, 0) + COALESCE(i.RATEIO_SEGURO, 0)) "
     "/ i.qtde AS NUMERIC(15,3)) END AS NF_CContabil, "
     "p.estmedio, n.datafechamento, n.nlanc, i.qtde AS NF_qtde "
-    "FROM PRODUTO p JOIN LANCNF2 i ON i.CODP = p.CODIGO JOIN LANCNF1 n ON n.NLANC = i.NLANC "
+    "FROM (SELECT d.CODP, MAX(n2.NLANC) AS NLANC "
+    "      FROM (SELECT i1.CODP, MAX(n1.DATAFECHAMENTO) AS DATAFECHAMENTO FROM LANCNF2 i1 JOIN LANCNF1 n1 ON n1.NLANC = i1.NLANC "
+    "            GROUP BY i1.CODP) d "
+    "      JOIN LANCNF2 i2 ON i2.CODP = d.CODP JOIN LANCNF1 n2 ON n2.NLANC = i2.NLANC AND n2.DATAFECHAMENTO = d.DATAFECHAMENTO "
+    "      GROUP BY d.CODP) u "
+    "JOIN PRODUTO p ON p.CODIGO = u.CODP JOIN LANCNF1 n ON n.NLANC = u.NLANC JOIN LANCNF2 i ON i.NLANC = u.NLANC AND i.CODP = u.CODP "
     "WHERE p.estmedio > 0 AND p.pcusto > i.valor "
-    "AND n.NLANC = (SELECT FIRST 1 n2.NLANC FROM LANCNF2 i2 JOIN LANCNF1 n2 ON n2.NLANC = i2.NLANC "
-    "WHERE i2.CODP = p.CODIGO AND n2.DATAFECHAMENTO IS NOT NULL ORDER BY n2.DATAFECHAMENTO DESC, n2.NLANC DESC) "
     "ORDER BY p.codigo";
 
 // Why a listed product keeps its costs; empty when it can take them. An item
@@ -105,6 +110,50 @@ QString motivoSemCusto(const firebird::Row& linha, const std::map<QString, int>&
 const char* const kSemMovimento =
     "p.datacadastro is null and p.dataultimacompra is null and p.dataultimavenda is null and p.est1 = 0 and p.estmedio = 0";
 
+// The rows that name a product by its code: a product one of them names is
+// not deleted, or they would name a product that no longer exists.
+struct Citacao {
+    const char* tabela;
+    const char* coluna;
+    const char* nome;  // for the user
+};
+const Citacao kCitacoes[] = {
+    {"MOVPROD", "CODP", "itens de DAV"},
+    {"ES", "CODES", "movimentos de estoque"},
+    {"LANCNF2", "CODP", "itens de NF-e de entrada"},
+    {"BARRA", "CODPRO", "códigos de barras adicionais"},
+};
+
+QString citado(const Citacao& c)
+{
+    return QStringLiteral("exists (select 1 from %1 r where r.%2 = p.codigo)").arg(QString::fromUtf8(c.tabela), QString::fromUtf8(c.coluna));
+}
+
+// How many products without movement the delete keeps, and where they are
+// named; empty when none.
+QString mantidos(Transaction& t)
+{
+    const QString semMovimento = QStringLiteral("select count(*) from produto p where ") + QString::fromUtf8(kSemMovimento);
+    QStringList qualquer;
+    QStringList onde;
+    for (const Citacao& c : kCitacoes) {
+        qualquer << citado(c);
+        firebird::Statement s = t.exec(semMovimento + QStringLiteral(" and ") + citado(c));
+        const int n = s.next() ? s.value(0).toInt() : 0;
+        s.close();
+        if (n > 0)
+            onde << QStringLiteral("%1: %2").arg(QString::fromUtf8(c.nome)).arg(n);
+    }
+    firebird::Statement s = t.exec(semMovimento + QStringLiteral(" and (") + qualquer.join(QStringLiteral(" or ")) + QLatin1Char(')'));
+    const int total = s.next() ? s.value(0).toInt() : 0;
+    s.close();
+    if (total == 0)
+        return {};
+    return QStringLiteral("%1 produto(s) sem movimentação mantido(s): ainda citado(s) em outros registros (%2).")
+        .arg(total)
+        .arg(onde.join(QStringLiteral("; ")));
+}
+
 }  // namespace
 
 Resultado buscaLancamentosZerados(TDM& dm)
@@ -123,9 +172,9 @@ bool atualizarContaCorrente(TDM& dm, Dialogs& dialogs, Progress& status, QString
         Transaction t = dm.start(TDM::Trans::IBTransVEXA);
         const Resultado zerados = dm.busca(QStringLiteral(
             "select contreg, codes, dataes, qtdees, nnota, ncompra from es where qtdees = 0 and estatual_medio = 'A' order by contreg"));
+        Andamento andamento(status);
         for (const firebird::Row& es : zerados.linhas) {
-            status.status(QStringLiteral("Atualizando lançamentos do produto: %1, aguarde...").arg(es.text(QStringLiteral("CODES"))));
-            repinta();
+            andamento.passo(QStringLiteral("Atualizando lançamentos do produto: %1, aguarde...").arg(es.text(QStringLiteral("CODES"))));
             // Each movement stands on its own: a refused one is named and
             // the loop goes on.
             try {
@@ -281,9 +330,28 @@ bool desativarSemMovimento(TDM& dm, Dialogs& dialogs)
                             {}}});
 }
 
-bool excluirSemMovimento(TDM& dm, Dialogs& dialogs)
+bool excluirSemMovimento(TDM& dm, Dialogs& dialogs, QString* aviso)
 {
-    return acaoPermanente(dm, dialogs, {{QStringLiteral("delete from produto p where ") + QString::fromUtf8(kSemMovimento), {}}});
+    if (!confirmaAcao(dialogs))
+        return false;
+    QString texto;
+    try {
+        Transaction t = dm.start(TDM::Trans::IBTransVEXA);
+        texto = mantidos(t);
+        QString sql = QStringLiteral("delete from produto p where ") + QString::fromUtf8(kSemMovimento);
+        for (const Citacao& c : kCitacoes)
+            sql += QStringLiteral(" and not ") + citado(c);
+        t.exec(sql);
+        t.commit();
+    } catch (const firebird::Error& e) {
+        dialogs.error(e.message());
+        return false;
+    }
+    if (!texto.isEmpty())
+        dialogs.warning(texto);
+    if (aviso)
+        *aviso = texto;
+    return true;
 }
 
 // Only stock below zero: a product with stock 0 may simply be sold out.

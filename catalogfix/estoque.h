@@ -71,9 +71,13 @@ enum class BuscaEstoque {
 
 Resultado buscaEstoque(TDM& dm, BuscaEstoque busca);
 
-// "Desativar produtos sem movimentação de estoque" / "Excluir ...".
+// "Desativar produtos sem movimentação de estoque".
 bool desativarSemMovimento(TDM& dm, platform::Dialogs& dialogs);
-bool excluirSemMovimento(TDM& dm, platform::Dialogs& dialogs);
+// "Excluir produtos sem movimentação de estoque": a product that a DAV item,
+// a stock movement, an NF-e entry item or an extra barcode still names is
+// kept (deactivating it is the way out); how many were kept, and where they
+// are named, is shown as a warning and put in `aviso` (empty when none).
+bool excluirSemMovimento(TDM& dm, platform::Dialogs& dialogs, QString* aviso = nullptr);
 // "Desativar produto com estoque fiscal negativo" / "... médio negativo":
 // run without the question; products with stock 0 stay active.
 bool desativarFiscalNegativo(TDM& dm, platform::Dialogs& dialogs);

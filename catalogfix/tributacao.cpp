@@ -66,7 +66,26 @@ QString validaTributacao(const Tributacao& t)
     return {};
 }
 
-bool executarTributacao(TDM& dm, Dialogs& dialogs, Progress& status, const Tributacao& t, const std::vector<int>& codigos)
+namespace {
+
+// The tax columns that the grid shows: a product is written only while it
+// still holds them.
+const char* const kColunasMostradas[] = {"CFOP_DENTROUF", "CFOP_FORAUF", "CST", "CSOSN", "SEQUENCIA"};
+
+QString updateTributacaoSql()
+{
+    QString sql = QStringLiteral(
+        "update produto p set p.sittributaria=:sittributaria, p.cst=:cst, p.csosn=:csosn, p.sequencia=:seq, "
+        "p.aliq=:aliq, p.aliq_ecf=:aliq, P.cfop_dentrouf=:cfopd, P.cfop_forauf=:cfopf, "
+        "p.dataatualizacao=current_date WHERE p.codigo=:codigo ");
+    for (const char* coluna : kColunasMostradas)
+        sql += QStringLiteral("AND p.%1 IS NOT DISTINCT FROM :MOSTRADO_%1 ").arg(QString::fromUtf8(coluna));
+    return sql;
+}
+
+}  // namespace
+
+bool executarTributacao(TDM& dm, Dialogs& dialogs, Progress& status, const Tributacao& t, const std::vector<firebird::Row>& listados)
 {
     const QString falta = validaTributacao(t);
     if (!falta.isEmpty()) {
@@ -76,31 +95,40 @@ bool executarTributacao(TDM& dm, Dialogs& dialogs, Progress& status, const Tribu
     if (!confirmaAcao(dialogs))
         return false;
     QString erros;
+    const firebird::Params valores{{QStringLiteral("sittributaria"), t.tributacao.trimmed()},
+                                   {QStringLiteral("cst"), t.cst.trimmed()},
+                                   {QStringLiteral("csosn"), t.csosn.trimmed()},
+                                   {QStringLiteral("seq"), t.seqAliq.trimmed()},
+                                   {QStringLiteral("aliq"), t.aliquota.trimmed()},
+                                   {QStringLiteral("cfopd"), t.cfopDentro.trimmed()},
+                                   {QStringLiteral("cfopf"), t.cfopFora.trimmed()}};
     try {
         firebird::Transaction transacao = dm.start(TDM::Trans::IBTransVEXA);
-        if (!codigos.empty()) {
-            status.status(QStringLiteral("Atualizando tributação dos produtos, aguarde..."));
-            firebird::Statement update(
-                transacao,
-                QStringLiteral("update produto p set p.sittributaria=:sittributaria, p.cst=:cst, p.csosn=:csosn, p.sequencia=:seq, "
-                               "p.aliq=:aliq, p.aliq_ecf=:aliq, P.cfop_dentrouf=:cfopd, P.cfop_forauf=:cfopf, "
-                               "p.dataatualizacao=current_date WHERE p.codigo=:codigo "));
-            // Each product stands on its own: a refused one is noted and the
-            // loop goes on; every product's change is committed as it is made.
-            for (const int codigo : codigos) {
+        if (!listados.empty()) {
+            const QString texto = QStringLiteral("Atualizando tributação dos produtos, aguarde...");
+            Andamento andamento(status);
+            andamento.mostra(texto);
+            firebird::Statement update(transacao, updateTributacaoSql());
+            // Each product stands on its own: a refused one, or one whose tax
+            // data changed since the search, is noted and the loop goes on;
+            // every product's change is committed as it is made.
+            for (size_t n = 0; n < listados.size(); ++n) {
+                const firebird::Row& linha = listados[n];
+                const QVariant codigo = linha.value(QStringLiteral("CODIGO"));
+                firebird::Params params = valores;
+                params.push_back({QStringLiteral("codigo"), codigo});
+                for (const char* coluna : kColunasMostradas)
+                    params.push_back({QStringLiteral("MOSTRADO_") + QString::fromUtf8(coluna), linha.value(QString::fromUtf8(coluna))});
                 try {
-                    update.execute({{QStringLiteral("sittributaria"), t.tributacao.trimmed()},
-                                    {QStringLiteral("cst"), t.cst.trimmed()},
-                                    {QStringLiteral("csosn"), t.csosn.trimmed()},
-                                    {QStringLiteral("seq"), t.seqAliq.trimmed()},
-                                    {QStringLiteral("aliq"), t.aliquota.trimmed()},
-                                    {QStringLiteral("cfopd"), t.cfopDentro.trimmed()},
-                                    {QStringLiteral("cfopf"), t.cfopFora.trimmed()},
-                                    {QStringLiteral("codigo"), codigo}});
+                    if (update.execute(params).rowsAffected() == 0)
+                        erros += QStringLiteral("\n\nCod.Prod.: %1\nErro: a tributação do produto mudou depois da busca (ou o produto foi "
+                                                "excluído); produto não alterado.")
+                                     .arg(codigo.toString());
                 } catch (const firebird::Error& e) {
-                    erros += QStringLiteral("\n\nCod.Prod.: %1\nErro: %2").arg(codigo).arg(e.message());
+                    erros += QStringLiteral("\n\nCod.Prod.: %1\nErro: %2").arg(codigo.toString(), e.message());
                 }
                 transacao.commitRetaining();
+                andamento.passo(QStringLiteral("%1 (%2 de %3)").arg(texto).arg(n + 1).arg(listados.size()));
             }
         }
         transacao.commit();

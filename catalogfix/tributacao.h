@@ -44,10 +44,13 @@ std::optional<Tributacao> padroesTributacao(const QString& tributacao, const Tri
 // The warning for the first required field left blank; empty when all are filled.
 QString validaTributacao(const Tributacao& t);
 
-// "Executar": writes the tax data into each listed product. Each product's
-// change is committed on its own; the products that failed are named in one
-// error box at the end. False when nothing was run (a blank field, or No).
+// "Executar": writes the tax data into each listed product (`listados`, the
+// rows of the grid). A product is written only while its tax columns that
+// the grid shows (CFOP inside and outside the state, CST, CSOSN, sequence)
+// are still as shown. Each product's change is committed on its own; the
+// products that failed or had changed are named in one error box at the end.
+// False when nothing was run (a blank field, or No).
 bool executarTributacao(TDM& dm, platform::Dialogs& dialogs, platform::Progress& status, const Tributacao& t,
-                        const std::vector<int>& codigos);
+                        const std::vector<platform::firebird::Row>& listados);
 
 }  // namespace catalogfix

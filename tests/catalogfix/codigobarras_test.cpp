@@ -2,6 +2,9 @@
 
 #include "codigobarras.h"
 
+#include <functional>
+#include <utility>
+
 using namespace catalogfix;
 using namespace platform;
 
@@ -214,4 +217,115 @@ TEST_F(CodigoBarrasTest, ExtraBarcodeFixerRemovesOneRowPerCodeAndRun)
     rodaCorretor();
     EXPECT_EQ(donos(), QStringList({"120"}));
     EXPECT_EQ(dialogs.shown.last(), "information: Ação executada com sucesso!");
+}
+
+namespace {
+
+// A status line that lets a test act at one step of a run.
+class ProgressoComPasso : public Progress {
+public:
+    QString texto;
+    std::function<void()> aoChegar;
+    void status(const QString& text) override
+    {
+        if (text == texto && aoChegar)
+            std::exchange(aoChegar, nullptr)();
+    }
+};
+
+}  // namespace
+
+// Station 1 has read its list of duplicated extra barcodes when station 2
+// runs the same fixer to its end: each code keeps exactly one row.
+TEST_F(CodigoBarrasTest, ExtraBarcodeFixerOnTwoStationsLeavesOneRowOfEachCode)
+{
+    script("INSERT INTO PRODUTO (CODIGO, DESCRICAO) VALUES (9001, 'CANETA AZUL');"
+           "INSERT INTO PRODUTO (CODIGO, DESCRICAO) VALUES (9002, 'CANETA AZUL CX');"
+           "INSERT INTO BARRA (NREG, CODPRO, CODBARRA) VALUES (9001, 9001, '7899990000035');"
+           "INSERT INTO BARRA (NREG, CODPRO, CODBARRA) VALUES (9002, 9002, '7899990000035');");
+    TDM estacao2;
+    ASSERT_TRUE(estacao2.conecta(database)) << estacao2.ultimoErro().toStdString();
+    ScriptedDialogs dialogs2;
+    ProgressoComPasso estacao1;
+    estacao1.texto = "Limpando código duplicado...";
+    estacao1.aoChegar = [&] {
+        dialogs2.confirmAnswers = {true};
+        NoProgress nada;
+        EXPECT_TRUE(corrigirDuplicados(estacao2, dialogs2, nada, BuscaBarras::BarraTabela));
+    };
+    dialogs.confirmAnswers = {true};
+    EXPECT_TRUE(corrigirDuplicados(dm, dialogs, estacao1, BuscaBarras::BarraTabela));
+    EXPECT_FALSE(estacao1.aoChegar) << "station 2 did not run";
+
+    EXPECT_EQ(coluna("SELECT CODPRO FROM BARRA WHERE CODBARRA = '7899990000035'"), QStringList({"9001"}));
+    // Three rows and two runs: one row left.
+    EXPECT_EQ(coluna("SELECT CODPRO FROM BARRA WHERE CODBARRA = '7894000000012'"), QStringList({"120"}));
+    EXPECT_TRUE(buscaDuplicados(dm, BuscaBarras::BarraTabela).linhas.empty());
+    EXPECT_EQ(dialogs.shown, QStringList({kPergunta}));
+    EXPECT_EQ(dialogs2.shown, QStringList({kPergunta}));
+}
+
+// "Limpar ou Remover selecionado" on a row that changed after the grid
+// showed it: nothing is written and the user is told.
+TEST_F(CodigoBarrasTest, ClearingASelectedRowThatChangedSinceItWasShownChangesNothing)
+{
+    script("INSERT INTO PRODUTO (CODIGO, CODIGOBARRA, DESCRICAO) VALUES (9021, '7899990000059', 'BORRACHA');"
+           "INSERT INTO PRODUTO (CODIGO, CODIGOBARRA, DESCRICAO) VALUES (9022, '7899990000059', 'BORRACHA G');"
+           "INSERT INTO BARRA (NREG, CODPRO, CODBARRA) VALUES (9021, 9021, '7899990000059');"
+           "INSERT INTO BARRA (NREG, CODPRO, CODBARRA) VALUES (9022, 9022, '7899990000059');");
+    const QString todas = "SELECT NREG || ':' || COALESCE(CODPRO, '-') || ':' || CODBARRA FROM BARRA ORDER BY NREG";
+    struct Caso {
+        const char* nome;
+        BuscaBarras busca;
+        const char* coluna;
+        const char* chave;
+        const char* mudanca;  // what VEXA changed after the grid showed the row
+        QString aviso;
+    } casos[] = {
+        {"product given its own barcode", BuscaBarras::BarraProduto, "CODIGO", "9021",
+         "UPDATE PRODUTO SET CODIGOBARRA = '7891234567895' WHERE CODIGO = 9021",
+         "warning: O produto 9021 não tem mais o código de barras 7899990000059 que a lista mostrava: nada foi alterado. "
+         "Busque novamente para ver os dados atuais."},
+        {"extra barcode row given another code", BuscaBarras::BarraTabela, "NREG", "9022",
+         "UPDATE BARRA SET CODBARRA = '7891234567895' WHERE NREG = 9022",
+         "warning: O registro 9022 (tbarras) não tem mais o código de barras 7899990000059 que a lista mostrava: nada foi alterado. "
+         "Busque novamente para ver os dados atuais."},
+        {"extra barcode row moved to another product", BuscaBarras::BarraTabela, "NREG", "9022",
+         "UPDATE BARRA SET CODPRO = 9021 WHERE NREG = 9022",
+         "warning: O registro 9022 (tbarras) não tem mais o código de barras 7899990000059 que a lista mostrava: nada foi alterado. "
+         "Busque novamente para ver os dados atuais."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const firebird::Row mostrada = detalhe(c.busca, "7899990000059", c.coluna, c.chave);
+        script(QString::fromUtf8(c.mudanca) + ";");
+        const QStringList barras = coluna(todas);
+        const QStringList produtos = coluna("SELECT CODIGO || ':' || COALESCE(CODIGOBARRA, '-') FROM PRODUTO WHERE CODIGO > 9000 ORDER BY CODIGO");
+        dialogs.shown.clear();
+        dialogs.confirmAnswers = {true};
+        EXPECT_FALSE(limparSelecionado(dm, dialogs, c.busca, mostrada));
+        EXPECT_EQ(coluna(todas), barras);
+        EXPECT_EQ(coluna("SELECT CODIGO || ':' || COALESCE(CODIGOBARRA, '-') FROM PRODUTO WHERE CODIGO > 9000 ORDER BY CODIGO"), produtos);
+        EXPECT_EQ(dialogs.shown, QStringList({kPergunta, c.aviso}));
+        script("UPDATE PRODUTO SET CODIGOBARRA = '7899990000059' WHERE CODIGO > 9000;"
+               "UPDATE BARRA SET CODPRO = NREG, CODBARRA = '7899990000059' WHERE NREG > 9000;");
+    }
+    EXPECT_TRUE(atualizadosHoje("PRODUTO", "CODIGO").isEmpty());
+}
+
+// The orphan delete gives the rows the former statement gave: a row whose
+// product code names no product; a row without a product code stays.
+TEST_F(CodigoBarrasTest, OrphanDeleteRemovesTheRowsTheFormerStatementRemoved)
+{
+    script("INSERT INTO BARRA (NREG, CODPRO, CODBARRA) VALUES (9031, NULL, '7899990000318');"
+           "INSERT INTO BARRA (NREG, CODPRO, CODBARRA) VALUES (9032, 9999, '7899990000325');"
+           "INSERT INTO BARRA (NREG, CODPRO, CODBARRA) VALUES (9033, 120, '7899990000332');");
+    const QStringList orfasAntes = coluna(
+        "SELECT NREG FROM BARRA b WHERE b.codpro in (select b.codpro from barra b left join produto p on p.codigo = b.codpro "
+        "where p.codigo is null) ORDER BY NREG");
+    EXPECT_EQ(orfasAntes, QStringList({"5", "9032"}));
+    const QStringList restantes = coluna("SELECT NREG FROM BARRA WHERE NREG NOT IN (5, 9032) ORDER BY NREG");
+    dialogs.confirmAnswers = {true};
+    EXPECT_TRUE(excluirSemProduto(dm, dialogs));
+    EXPECT_EQ(nregs(), restantes);
 }

@@ -226,8 +226,51 @@ TEST_F(EstoqueTest, StockActions)
     EXPECT_TRUE(desativarSemMovimento(dm, dialogs));
     EXPECT_EQ(coluna(desativados), QStringList({"103", "107", "109", "110", "313", "316", "317"}));
     EXPECT_TRUE(excluirSemMovimento(dm, dialogs));
-    EXPECT_TRUE(buscaEstoque(dm, BuscaEstoque::SemMovimento).linhas.empty());
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM PRODUTO"), "41");
+    // 103 keeps an extra barcode row.
+    EXPECT_EQ(valores(buscaEstoque(dm, BuscaEstoque::SemMovimento), "CODIGO"), QStringList({"103"}));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM PRODUTO"), "42");
+}
+
+// A product without movement that another row still names is kept, or that
+// row would name a product that no longer exists; the run says how many it
+// kept and where they are named.
+TEST_F(EstoqueTest, DeletingProductsWithoutMovementKeepsThoseOtherRowsName)
+{
+    struct Caso {
+        int codigo;
+        const char* linha;  // the row that names the product
+    } casos[] = {
+        {9041, "INSERT INTO MOVPROD (CODLANC, NUMERO, CODP) VALUES (9041, 9041, 9041)"},
+        {9042, "INSERT INTO ES (CONTREG, CODES, QTDEES, ESTATUAL_MEDIO) VALUES (9042, 9042, 1, 'A')"},
+        {9043, "INSERT INTO LANCNF2 (NLANC, CODP, QTDE) VALUES (500, 9043, 1)"},
+        {9044, "INSERT INTO BARRA (NREG, CODPRO, CODBARRA) VALUES (9044, 9044, '7899990000448')"},
+    };
+    QString linhas = "INSERT INTO PRODUTO (CODIGO, DESCRICAO, ESTMEDIO, EST1) VALUES (9045, 'SEM CITACAO', 0, 0);";
+    for (const Caso& c : casos)
+        linhas += QStringLiteral("INSERT INTO PRODUTO (CODIGO, DESCRICAO, ESTMEDIO, EST1) VALUES (%1, 'CITADO', 0, 0);").arg(c.codigo)
+                  + QString::fromUtf8(c.linha) + ";";
+    script(linhas);
+    const QString orfas = "SELECT COUNT(*) FROM %1 r WHERE r.%2 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM PRODUTO p WHERE p.CODIGO = r.%2)";
+    const std::pair<const char*, const char*> citacoes[] = {{"MOVPROD", "CODP"}, {"ES", "CODES"}, {"LANCNF2", "CODP"}, {"BARRA", "CODPRO"}};
+    QStringList orfasAntes;
+    for (const auto& [tabela, coluna] : citacoes)
+        orfasAntes << valor(orfas.arg(tabela, coluna));
+
+    dialogs.confirmAnswers = {true};
+    QString aviso;
+    EXPECT_TRUE(excluirSemMovimento(dm, dialogs, &aviso));
+    for (const Caso& c : casos)
+        EXPECT_EQ(produto("CODIGO", c.codigo), QString::number(c.codigo)) << c.linha;
+    EXPECT_EQ(produto("CODIGO", 9045), "<sem linha>");
+    QStringList orfasDepois;
+    for (const auto& [tabela, coluna] : citacoes)
+        orfasDepois << valor(orfas.arg(tabela, coluna));
+    EXPECT_EQ(orfasDepois, orfasAntes);
+    // The fixture's 103 keeps an extra barcode too.
+    const QString esperado = "5 produto(s) sem movimentação mantido(s): ainda citado(s) em outros registros (itens de DAV: 1; "
+                             "movimentos de estoque: 1; itens de NF-e de entrada: 1; códigos de barras adicionais: 2).";
+    EXPECT_EQ(aviso, esperado);
+    EXPECT_EQ(dialogs.shown, QStringList({kPergunta, "warning: " + esperado}));
 }
 
 TEST_F(EstoqueTest, MovementActions)
@@ -255,4 +298,59 @@ TEST_F(EstoqueTest, FailingBulkStatementLeavesTheDatabaseAsItWas)
     EXPECT_TRUE(atualizadosHoje("PRODUTO", "CODIGO").isEmpty());
     ASSERT_EQ(dialogs.shown.size(), 2);
     EXPECT_TRUE(dialogs.shown[1].contains("Produto bloqueado")) << dialogs.shown[1].toStdString();
+}
+
+// The cost search gives the rows, in the order of their products, that its
+// former statement (one subquery per product and item row) gave: on the
+// fixture and with an entry not closed, one closed the same day as another,
+// and a product held twice by its latest entry.
+TEST_F(EstoqueTest, CostSearchGivesTheRowsOfTheFormerStatement)
+{
+    const QString anterior =
+        "SELECT p.codigo, p.descricao, p.pcusto AS Produto_Custo, p.CUSTOCONTAB, i.valor AS NF_custo, "
+        "CASE WHEN i.qtde = 0 THEN 0 ELSE CAST((i.ValorTotal - COALESCE(i.DESCONTO_VALOR, 0) + COALESCE(i.frete_it, 0) "
+        "+ COALESCE(i.ipi_it, 0) + COALESCE(i.VALOR_ICMSUB, 0) + COALESCE(i.RATEIO_OUTDESP, 0) + COALESCE(i.RATEIO_SEGURO, 0)) "
+        "/ i.qtde AS NUMERIC(15,3)) END AS NF_CContabil, "
+        "p.estmedio, n.datafechamento, n.nlanc, i.qtde AS NF_qtde "
+        "FROM PRODUTO p JOIN LANCNF2 i ON i.CODP = p.CODIGO JOIN LANCNF1 n ON n.NLANC = i.NLANC "
+        "WHERE p.estmedio > 0 AND p.pcusto > i.valor "
+        "AND n.NLANC = (SELECT FIRST 1 n2.NLANC FROM LANCNF2 i2 JOIN LANCNF1 n2 ON n2.NLANC = i2.NLANC "
+        "WHERE i2.CODP = p.CODIGO AND n2.DATAFECHAMENTO IS NOT NULL ORDER BY n2.DATAFECHAMENTO DESC, n2.NLANC DESC) "
+        "ORDER BY p.codigo";
+    const auto linhas = [](const Resultado& r) {
+        QStringList v;
+        for (const firebird::Row& linha : r.linhas) {
+            QStringList campos;
+            for (int i = 0; i < linha.count(); ++i)
+                campos << (linha.value(i).isNull() ? QStringLiteral("<null>") : linha.value(i).toString());
+            v << campos.join('|');
+        }
+        v.sort();  // the items of one product come in no given order
+        return v;
+    };
+    const QString casos[] = {
+        "",
+        // not closed, later than the latest closed one
+        "INSERT INTO LANCNF1 (NLANC, NDOC, DATAFECHAMENTO) VALUES (590, '1090', NULL);"
+        "INSERT INTO LANCNF2 (NLANC, CODP, QTDE, VALOR, VALORTOTAL) VALUES (590, 301, 1, 0.5, 0.5);",
+        // two entries closed the same day, the later one entered first
+        "INSERT INTO LANCNF1 (NLANC, NDOC, DATAFECHAMENTO) VALUES (591, '1091', '2025-12-01');"
+        "INSERT INTO LANCNF1 (NLANC, NDOC, DATAFECHAMENTO) VALUES (589, '1089', '2025-12-01');"
+        "INSERT INTO LANCNF2 (NLANC, CODP, QTDE, VALOR, VALORTOTAL) VALUES (589, 302, 1, 0.7, 0.7);"
+        "INSERT INTO LANCNF2 (NLANC, CODP, QTDE, VALOR, VALORTOTAL) VALUES (591, 302, 2, 0.9, 1.8);"
+        // held twice by its latest entry, only one item below the cost
+        "INSERT INTO LANCNF2 (NLANC, CODP, QTDE, VALOR, VALORTOTAL) VALUES (591, 303, 1, 0.1, 0.1);"
+        "INSERT INTO LANCNF2 (NLANC, CODP, QTDE, VALOR, VALORTOTAL) VALUES (591, 303, 1, 99, 99);",
+    };
+    for (const QString& caso : casos) {
+        SCOPED_TRACE(caso.toStdString());
+        if (!caso.isEmpty())
+            script(caso);
+        const Resultado novo = buscaPreco(dm, BuscaPreco::CustoMaiorNF);
+        const Resultado antigo = dm.busca(anterior);
+        EXPECT_EQ(novo.colunas, antigo.colunas);
+        EXPECT_EQ(linhas(novo), linhas(antigo));
+        EXPECT_EQ(valores(novo, "CODIGO"), valores(antigo, "CODIGO"));
+        EXPECT_FALSE(novo.linhas.empty());
+    }
 }

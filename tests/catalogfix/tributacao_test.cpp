@@ -18,13 +18,6 @@ QStringList codigos(const Resultado& r)
     return v;
 }
 
-std::vector<int> inteiros(const QStringList& v)
-{
-    std::vector<int> r;
-    for (const QString& s : v)
-        r.push_back(s.toInt());
-    return r;
-}
 
 const Tributacao kIcms{"ICMS", "5102", "6102", "000", "102", "01", "18"};
 
@@ -32,6 +25,15 @@ const Tributacao kIcms{"ICMS", "5102", "6102", "000", "102", "01", "18"};
 
 class TributacaoTest : public CatalogfixTest {
 protected:
+    // The grid rows of the products, as the search shows them.
+    std::vector<firebird::Row> linhas(const QList<int>& produtos)
+    {
+        std::vector<firebird::Row> r;
+        for (const firebird::Row& linha : buscaTributacao(dm, BuscaTributacao::Descricao, "").linhas)
+            if (produtos.contains(linha.value("CODIGO").toInt()))
+                r.push_back(linha);
+        return r;
+    }
     // The tax columns of a product, joined by "|".
     QString tributos(int codigo)
     {
@@ -115,10 +117,11 @@ TEST(TributacaoValidacao, NamesTheFirstBlankField)
 
 TEST_F(TributacaoTest, ExecutarWritesTheTaxDataIntoEveryListedProduct)
 {
-    const QStringList listados = codigos(buscaTributacao(dm, BuscaTributacao::SemCst, ""));
+    const Resultado busca = buscaTributacao(dm, BuscaTributacao::SemCst, "");
+    const QStringList listados = codigos(busca);
     dialogs.confirmAnswers = {true};
     const Tributacao t{" ICMS ", "5102", "6102", "000", "102", "01", ""};
-    EXPECT_TRUE(executarTributacao(dm, dialogs, status, t, inteiros(listados)));
+    EXPECT_TRUE(executarTributacao(dm, dialogs, status, t, busca.linhas));
     for (const QString& c : listados)
         EXPECT_EQ(tributos(c.toInt()), "ICMS|5102|6102|000|102|01||") << c.toStdString();
     EXPECT_EQ(atualizadosHoje("PRODUTO", "CODIGO"), listados);
@@ -136,7 +139,7 @@ TEST_F(TributacaoTest, FailingProductsAreNamedAndTheOthersKeepTheirChange)
            "END^\n"
            "SET TERM ; ^\n");
     dialogs.confirmAnswers = {true};
-    EXPECT_TRUE(executarTributacao(dm, dialogs, status, kIcms, {201, 202, 205}));
+    EXPECT_TRUE(executarTributacao(dm, dialogs, status, kIcms, linhas({201, 202, 205})));
     EXPECT_EQ(atualizadosHoje("PRODUTO", "CODIGO"), QStringList({"201"}));
     EXPECT_EQ(tributos(201), "ICMS|5102|6102|000|102|01|18|18");
     ASSERT_EQ(dialogs.shown.size(), 2);
@@ -151,11 +154,34 @@ TEST_F(TributacaoTest, NothingChangesWithoutListOrWithoutYesOrWithABlankField)
 {
     dialogs.confirmAnswers = {true, false};
     EXPECT_TRUE(executarTributacao(dm, dialogs, status, kIcms, {}));
-    EXPECT_FALSE(executarTributacao(dm, dialogs, status, kIcms, {201}));
+    EXPECT_FALSE(executarTributacao(dm, dialogs, status, kIcms, linhas({201})));
     Tributacao semCst = kIcms;
     semCst.cst.clear();
-    EXPECT_FALSE(executarTributacao(dm, dialogs, status, semCst, {201}));
+    EXPECT_FALSE(executarTributacao(dm, dialogs, status, semCst, linhas({201})));
     EXPECT_TRUE(atualizadosHoje("PRODUTO", "CODIGO").isEmpty());
     EXPECT_EQ(dialogs.shown, QStringList({kPergunta, kPergunta, "warning: Atenção: Campo CST deve conter um valor, VERIFIQUE!"}));
     EXPECT_TRUE(status.texts.filter("Atualizando").isEmpty());
+}
+
+// A product whose tax data VEXA changed after the search keeps it and is
+// named; the others are written.
+TEST_F(TributacaoTest, ProductChangedSinceTheSearchIsLeftAndNamed)
+{
+    const Resultado busca = buscaTributacao(dm, BuscaTributacao::SemCst, "");
+    ASSERT_GE(busca.linhas.size(), 2u);
+    const int mudado = busca.linhas.front().value("CODIGO").toInt();
+    const QString antes = tributos(mudado);
+    script(QStringLiteral("UPDATE PRODUTO SET CST = '040' WHERE CODIGO = %1;").arg(mudado));
+    const QString mudou = tributos(mudado);
+    dialogs.confirmAnswers = {true};
+    EXPECT_TRUE(executarTributacao(dm, dialogs, status, kIcms, busca.linhas));
+    EXPECT_EQ(tributos(mudado), mudou);
+    EXPECT_NE(mudou, antes);
+    QStringList escritos = codigos(busca);
+    escritos.removeAll(QString::number(mudado));
+    EXPECT_EQ(atualizadosHoje("PRODUTO", "CODIGO"), escritos);
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_EQ(dialogs.shown[1], QStringLiteral("error: \n\nCod.Prod.: %1\nErro: a tributação do produto mudou depois da busca (ou o "
+                                               "produto foi excluído); produto não alterado.")
+                                    .arg(mudado));
 }
