@@ -177,10 +177,12 @@ QString statusNFCe(const QSqlRecord& venda)
 }
 
 // The mark of the online sale in the front store's OBS: it finds a copied
-// sale again when its mark in the online system did not go through.
-QString origemDaVenda(const QSqlRecord& venda)
+// sale again when its mark in the online system did not go through. Each
+// store's online system numbers its sales on its own, so the mark names the
+// store (LOJAS.COD_EMPRESA) with the sale's id.
+QString origemDaVenda(int loja, const QSqlRecord& venda)
 {
-    return QStringLiteral("VEXA ONLINE ") + textoDe(venda, "id");
+    return QStringLiteral("VEXA ONLINE LOJA %1 VENDA %2").arg(loja).arg(textoDe(venda, "id"));
 }
 
 // The NFC-e key of the sale; null when it has none (a null never matches).
@@ -219,7 +221,7 @@ DatasDaVenda datasDaVenda(const QSqlRecord& venda)
     return {registro.isValid() ? registro : atualizada, atualizada.isValid() ? atualizada : registro};
 }
 
-Params vendaFrente(const QSqlRecord& venda, int numero)
+Params vendaFrente(const QSqlRecord& venda, int numero, const QString& origem)
 {
     const bool ok = aprovada(venda);
     const DatasDaVenda datas = datasDaVenda(venda);
@@ -250,7 +252,7 @@ Params vendaFrente(const QSqlRecord& venda, int numero)
             {QStringLiteral("CER"), QStringLiteral("0")},
             {QStringLiteral("CONSIGNADA"), QStringLiteral("N")},
             {QStringLiteral("IMPORTADO_NFE"), QStringLiteral("N")},
-            {QStringLiteral("OBS"), origemDaVenda(venda)},
+            {QStringLiteral("OBS"), origem},
             {QStringLiteral("STATUS_EXPORTA"), QStringLiteral("0")},
             {QStringLiteral("EXPORTA_CANCELADA"), QStringLiteral("0")},
             {QStringLiteral("AUXILIAR"), QVariant()},
@@ -408,6 +410,7 @@ void Integrador::comecaBarra(BarraIntegrador barra, int total)
 void Integrador::conectaLoja(const Loja& loja)
 {
     banco_ = BancoDaLoja(loja);
+    codLoja_ = loja.codEmpresa;
     inalcancavel_.reset();
     web_.conecta(banco_);
 }
@@ -817,10 +820,16 @@ void Integrador::importaVenda(QSqlRecord venda)
     web_.executa(QStringLiteral("update venda_caixas set observacao = 'S' where id = :id"), {{QStringLiteral("id"), id}});
 }
 
+// A sale is in the front store when a row there carries its NFC-e key
+// (unique), or carries its store's and id's mark and no key: a sale copied
+// before it had a key. A row of the same mark with another key is another
+// sale (an online system whose ids started again).
 bool Integrador::jaNaFrente(Transaction& t, const QSqlRecord& venda)
 {
-    return !primeiroValor(t, QStringLiteral("select first 1 COD_VEN from VENDAS where OBS = :OBS or CHAVE_NFCE = :CHAVE"),
-                          {{QStringLiteral("OBS"), origemDaVenda(venda)}, {QStringLiteral("CHAVE"), chaveDaVenda(venda)}})
+    return !primeiroValor(t,
+                          QStringLiteral("select first 1 COD_VEN from VENDAS where CHAVE_NFCE = :CHAVE or "
+                                         "(OBS = :OBS and CHAVE_NFCE is null)"),
+                          {{QStringLiteral("OBS"), origemDaVenda(codLoja_, venda)}, {QStringLiteral("CHAVE"), chaveDaVenda(venda)}})
                 .isNull();
 }
 
@@ -829,7 +838,7 @@ bool Integrador::jaNaFrente(Transaction& t, const QSqlRecord& venda)
 void Integrador::copiaVenda(Transaction& t, const QSqlRecord& venda, const ItensDaVenda& itens, Dialogs& caixas)
 {
     const int numero = maximo(t, QStringLiteral("COD_VEN"), QStringLiteral("VENDAS")) + 1;
-    t.exec(kInsertVenda, vendaFrente(venda, numero));
+    t.exec(kInsertVenda, vendaFrente(venda, numero, origemDaVenda(codLoja_, venda)));
     Importar_Itens(t, venda, numero, itens, caixas);
 }
 
