@@ -60,7 +60,7 @@ TEST_F(Alteracoes, ADateOnlyChangeGoesOnTheSendsOfItsDayAndTheFirstOfTheNext)
     } casos[] = {
         {"2026-12-17 08:00:00", {1, 2}},        // a later send of the 17th: the repair of the day goes again
         {"2026-12-17 16:00:00", {2}},           // the last send of the 17th
-        {"2026-12-16 23:50:00", {1, 2, 4, 5}},  // the last send of the 16th, stamped before midnight
+        {"2026-12-16 23:50:00", {1, 2, 3, 4, 5}},  // the last send of the 16th: its repairs go once more
         {"2026-12-16 00:00:00", {1, 2, 3, 4, 5}},  // a send stamped at midnight: that day's repairs too
         {"2026-12-18 00:05:00", {}},            // a send of the 18th: the 17th is over
     };
