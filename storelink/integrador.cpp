@@ -185,6 +185,13 @@ QString origemDaVenda(int loja, const QSqlRecord& venda)
     return QStringLiteral("VEXA ONLINE LOJA %1 VENDA %2").arg(loja).arg(textoDe(venda, "id"));
 }
 
+// The mark the copies carried before the marks named the store: it does not
+// tell one store's sale from another's of the same id.
+QString origemSemLoja(const QSqlRecord& venda)
+{
+    return QStringLiteral("VEXA ONLINE ") + textoDe(venda, "id");
+}
+
 // The NFC-e key of the sale; null when it has none (a null never matches).
 QVariant chaveDaVenda(const QSqlRecord& venda)
 {
@@ -823,14 +830,37 @@ void Integrador::importaVenda(QSqlRecord venda)
 // A sale is in the front store when a row there carries its NFC-e key
 // (unique), or carries its store's and id's mark and no key: a sale copied
 // before it had a key. A row of the same mark with another key is another
-// sale (an online system whose ids started again).
+// sale (an online system whose ids started again). A row that may be this
+// sale but cannot be told from another one (the mark without the store of
+// the copies made before the marks named it, or the mark of this store
+// with a key while the sale has none) stops the sale for a person to check:
+// it is neither copied a second time nor marked.
 bool Integrador::jaNaFrente(Transaction& t, const QSqlRecord& venda)
 {
-    return !primeiroValor(t,
-                          QStringLiteral("select first 1 COD_VEN from VENDAS where CHAVE_NFCE = :CHAVE or "
-                                         "(OBS = :OBS and CHAVE_NFCE is null)"),
-                          {{QStringLiteral("OBS"), origemDaVenda(codLoja_, venda)}, {QStringLiteral("CHAVE"), chaveDaVenda(venda)}})
-                .isNull();
+    const QVariant chave = chaveDaVenda(venda);
+    const QString origem = origemDaVenda(codLoja_, venda);
+    firebird::Statement s = t.exec(QStringLiteral("select COD_VEN, OBS, CHAVE_NFCE from VENDAS where CHAVE_NFCE = :CHAVE or OBS = :OBS or "
+                                        "OBS = :OBS_SEM_LOJA order by COD_VEN"),
+                         {{QStringLiteral("CHAVE"), chave},
+                          {QStringLiteral("OBS"), origem},
+                          {QStringLiteral("OBS_SEM_LOJA"), origemSemLoja(venda)}});
+    std::optional<QString> duvida;
+    while (s.next()) {
+        const QString chaveFrente = s.value(2).toString().trimmed();
+        if (!chave.isNull() && chaveFrente == chave.toString())
+            return true;
+        if (!chave.isNull() && !chaveFrente.isEmpty())
+            continue;  // another NFC-e: another sale
+        if (s.value(1).toString() == origem && chaveFrente.isEmpty())
+            return true;
+        if (!duvida)
+            duvida = QStringLiteral("%1 (%2)").arg(s.value(0).toString(), s.value(1).toString());
+    }
+    if (duvida)
+        throw Falha(QStringLiteral("a frente de loja já tem a venda %1, que pode ser esta mesma: a venda não foi copiada nem "
+                                   "marcada, confira.")
+                        .arg(*duvida));
+    return false;
 }
 
 // The sale with its items and their products, in the caller's transaction:

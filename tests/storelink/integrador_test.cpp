@@ -780,6 +780,68 @@ TEST_F(IntegradorTest, ASaleWhoseNFCeKeyIsInTheFrontStoreIsOnlyMarked)
     EXPECT_TRUE(naFrente(QStringLiteral("select COD_VEN from VENDAS where OBS = 'VEXA ONLINE LOJA 1 VENDA 101'")).isEmpty());
 }
 
+// Sale 101 copied already (COD_VEN 7), its online mark failed: the front
+// store's row as it may be found then, with the mark of the copies made
+// before the marks named the store or the mark of this store, and its key.
+// A row that is this sale only marks it; one that is surely another sale
+// (another key) lets it be copied; one that may be either stops it for a
+// person to check, neither copied a second time nor marked.
+struct CopiaAnterior {
+    const char* nome;
+    const char* obs;         // OBS of the row in the front store
+    const char* chaveFrente; // its CHAVE_NFCE (nullptr: NULL)
+    const char* chaveVenda;  // the online sale's key (nullptr: none)
+    int copiadas;            // sale 101 copied by the next run
+    int marcadas;
+    const char* marca;       // sale 101's online mark after it
+};
+
+class CopiaAnteriorTest : public IntegradorTest, public ::testing::WithParamInterface<CopiaAnterior> {};
+
+TEST_P(CopiaAnteriorTest, TakesTheSaleOnlyWhenSure)
+{
+    const CopiaAnterior& c = GetParam();
+    const QString chave = QStringLiteral("35260312345678000195650010000020011000020011");
+    ASSERT_EQ(roda(soVendas()).vendasCopiadas, 3);
+    ASSERT_EQ(naFrente(QStringLiteral("select CHAVE_NFCE from VENDAS where COD_VEN = 7")), QStringList{chave});
+    olhoFrente.executa(QStringLiteral("update VENDAS set OBS = :OBS, CHAVE_NFCE = :CHAVE where COD_VEN = 7"),
+                       {{QStringLiteral("OBS"), QString::fromLatin1(c.obs)},
+                        {QStringLiteral("CHAVE"), c.chaveFrente ? QVariant(QString::fromLatin1(c.chaveFrente)) : QVariant()}});
+    online->sql(QStringLiteral("update venda_caixas set observacao = 'N', chave = %1 where id = 101;")
+                    .arg(c.chaveVenda ? QStringLiteral("'%1'").arg(QString::fromLatin1(c.chaveVenda)) : QStringLiteral("NULL")));
+    memo.clear();
+
+    const ResultadoIntegrador r = roda(soVendas());
+    EXPECT_EQ(r.vendasCopiadas, c.copiadas);
+    EXPECT_EQ(r.vendasMarcadas, c.marcadas);
+    EXPECT_EQ(marcas(), (QStringList{QStringLiteral("101|") + QString::fromLatin1(c.marca), "102|S", "103|S", "104|S"}));
+    EXPECT_EQ(naFrente(QStringLiteral("select count(*) from VENDAS where COD_VEN > 9")), QStringList{QString::number(c.copiadas)});
+    if (c.copiadas + c.marcadas == 0) {
+        ASSERT_EQ(r.falhas.size(), 1);
+        EXPECT_EQ(r.falhas.front(), QStringLiteral("Venda 101: a frente de loja já tem a venda 7 (%1), que pode ser esta mesma: "
+                                                   "a venda não foi copiada nem marcada, confira.")
+                                        .arg(QString::fromLatin1(c.obs)));
+    } else {
+        EXPECT_TRUE(r.falhas.isEmpty()) << r.falhas.join('\n').toStdString();
+    }
+}
+
+constexpr char kChave101[] = "35260312345678000195650010000020011000020011";
+constexpr char kOutraChave[] = "35260312345678000195650010000090011000090011";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CopiaAnteriorTest,
+    ::testing::Values(CopiaAnterior{"OldMarkNoKeyInTheFront", "VEXA ONLINE 101", nullptr, kChave101, 0, 0, "N"},
+                      CopiaAnterior{"OldMarkNoKeys", "VEXA ONLINE 101", nullptr, nullptr, 0, 0, "N"},
+                      CopiaAnterior{"OldMarkSameKey", "VEXA ONLINE 101", kChave101, kChave101, 0, 1, "S"},
+                      CopiaAnterior{"OldMarkOtherKey", "VEXA ONLINE 101", kOutraChave, kChave101, 1, 0, "S"},
+                      CopiaAnterior{"StoreMarkNoKeys", "VEXA ONLINE LOJA 1 VENDA 101", nullptr, nullptr, 0, 1, "S"},
+                      CopiaAnterior{"StoreMarkKeyCameLater", "VEXA ONLINE LOJA 1 VENDA 101", nullptr, kChave101, 0, 1, "S"},
+                      CopiaAnterior{"StoreMarkKeyOnlyInTheFront", "VEXA ONLINE LOJA 1 VENDA 101", kChave101, nullptr, 0, 0, "N"},
+                      CopiaAnterior{"StoreMarkOtherKey", "VEXA ONLINE LOJA 1 VENDA 101", kOutraChave, kChave101, 1, 0, "S"},
+                      CopiaAnterior{"OtherStoresMark", "VEXA ONLINE LOJA 2 VENDA 101", nullptr, kChave101, 1, 0, "S"}),
+    [](const ::testing::TestParamInfo<CopiaAnterior>& info) { return std::string(info.param.nome); });
+
 // Two stores, each with its online system numbering its sales from 101 and
 // its own NFC-e keys: one run over every store copies each store's pending
 // sales once, each under its own store's mark; a second run copies nothing.
