@@ -60,6 +60,18 @@ QString agoraCarimbo(ContextoFV& c)
         .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+// The stamp an export of changes keeps: VEXA's stamp of its latest change,
+// but never later than the server's clock less the margin. VEXA stamps with
+// its stations' clocks, and another station may commit a change stamped
+// before that latest one after the export selected its rows: a stamp ahead
+// of the server would leave those rows, and every repair of the day, out.
+QString carimboNovo(ContextoFV& c, const QString& alterado)
+{
+    const QString servidor = agoraCarimbo(c);
+    const QDateTime vexa = LeCarimbo(alterado);
+    return vexa.isValid() && vexa > LeCarimbo(servidor) ? servidor : alterado;
+}
+
 // A stamp as stored, as a date and time; a text that is none (a stamp VEXA
 // wrote in another form) counts from the first export's date, so nothing
 // changed since is left out.
@@ -442,7 +454,7 @@ void At_CLIENTES(ContextoFV& c, const OpcoesExportacao& opcoes, PainelExportacao
 
     QString novo;
     if (ultimo != QLatin1String("0") && !ultimo.isEmpty()) {
-        novo = alterado;
+        novo = carimboNovo(c, alterado);
     } else {
         novo = agoraCarimbo(c);
         ultimo = inicioPrimeiraExportacao;
@@ -505,7 +517,7 @@ void At_PRODUTOS(ContextoFV& c, const OpcoesExportacao& opcoes, PainelExportacao
     ultimo = c.dm.Verif_TabAuxiliar(carimboProdutos, descricaoCarimboProdutos, QString(), buscar);
     QString novo;
     if (ultimo != QLatin1String("0") && !ultimo.isEmpty()) {
-        novo = alterado;
+        novo = carimboNovo(c, alterado);
     } else {
         novo = agoraCarimbo(c);
         ultimo = inicioPrimeiraExportacao;

@@ -516,6 +516,33 @@ TEST_F(ExportacaoTest, ARepairStampedWithTheDateAloneIsExportedAfterAnExportOfTh
     EXPECT_TRUE(corpos(produtos).isEmpty());
 }
 
+// VEXA's stamp of its latest change comes from a station whose clock runs a
+// day ahead: the export keeps the server's clock less the margin instead,
+// so the customers and products changed after it (a repair stamped with
+// today's date) go on the next export.
+TEST_F(ExportacaoTest, AVexaStampAheadOfTheServerIsNotKept)
+{
+    const QDate hoje = QDate::currentDate();
+    const QString amanha = hoje.addDays(1).toString("yyyy-MM-dd") + " 15:00:00";
+    carimbos(hoje.addDays(-1).toString("yyyy-MM-dd") + " 08:00:00", amanha);
+    insere(QList<Produto>{{601, "CAFE", "NAO", "10", amanha}, {602, "CHA", "NAO", "10", "2026-01-01 10:00:00"}});
+    insere(QList<Cliente>{{501, 1, "ANA", amanha}, {502, 1, "BIA", "2026-01-01 10:00:00"}});
+
+    ASSERT_TRUE(exporta());
+    const QString limite = QDateTime::currentDateTime().addSecs(-kMargemCarimboSegundos).toString("yyyy-MM-dd HH:mm:ss");
+    EXPECT_EQ(codigos(corpos(produtos).value(0), "codigo_produto"), QList<int>({601}));
+    EXPECT_EQ(codigos(corpos(clientes45).value(0), "codigo_cliente"), QList<int>({501}));
+    for (const char* titulo : {"FV_DTSIC_PRODUTO", "FV_DTSIC_CLIENTE"})
+        EXPECT_LE(carimbo(titulo), limite) << titulo;
+
+    fake.clearRequests();
+    dm->executa("update PRODUTO set EST1 = 77, DATAATUALIZACAO = current_date where CODIGO = 602");
+    dm->executa("update CLIENTES set NOME = 'BIA LIMA', DATAALT = current_date where CODIGO = 502");
+    ASSERT_TRUE(exporta());
+    EXPECT_TRUE(codigos(corpos(produtos).value(0), "codigo_produto").contains(602)) << corpos(produtos).value(0).toStdString();
+    EXPECT_TRUE(codigos(corpos(clientes45).value(0), "codigo_cliente").contains(502)) << corpos(clientes45).value(0).toStdString();
+}
+
 // A product without a sale price goes with its stock, but no price is sent
 // for it (the service keeps the one it has): it is named on the screen and
 // the stamp moves.
