@@ -1,5 +1,6 @@
 #include "exportacao.h"
 
+#include "alteracoes.h"
 #include "buscaids.h"
 #include "clientefv.h"
 #include "contextofv.h"
@@ -51,9 +52,44 @@ const QString colunasProduto = QStringLiteral("select codigo,descricao,ref,est1,
 const QString colunasPreco = QStringLiteral(
     "select codigo,pvenda,DESC_FORCA_VENDA from produto where  (DESATIVA = '' OR DESATIVA IS NULL OR  DESATIVA = 'NAO')  ");
 
-QString agoraCarimbo()
+// The stamp of a first export: the server's clock less the margin for
+// changes still uncommitted (shared/alteracoes.h).
+QString agoraCarimbo(ContextoFV& c)
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return c.dm.emTransacao(TDM::Transacao::IBTransaction, [](firebird::Transaction& t) { return CarimboDoEnvio(t); })
+        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// The stamp an export of changes keeps: VEXA's stamp of its latest change,
+// but never later than the server's clock less the margin. VEXA stamps with
+// its stations' clocks, and another station may commit a change stamped
+// before that latest one after the export selected its rows: a stamp ahead
+// of the server would leave those rows, and every repair of the day, out.
+QString carimboNovo(ContextoFV& c, const QString& alterado)
+{
+    const QString servidor = agoraCarimbo(c);
+    const QDateTime vexa = LeCarimbo(alterado);
+    return vexa.isValid() && vexa > LeCarimbo(servidor) ? servidor : alterado;
+}
+
+// A stamp as stored, as a date and time; a text that is none (a stamp VEXA
+// wrote in another form) counts from the first export's date, so nothing
+// changed since is left out.
+QDateTime desdeCarimbo(const QString& carimbo)
+{
+    const QDateTime desde = LeCarimbo(carimbo);
+    return desde.isValid() ? desde : LeCarimbo(inicioPrimeiraExportacao);
+}
+
+// Whether a row of the table changed after the stamp: VEXA moves its own
+// stamp of the latest change (DT_ULTVEXA_*), but a repair of catalogfix
+// changes rows without it, so equal stamps alone do not say that nothing
+// changed.
+bool algoAlterado(ContextoFV& c, const QString& tabela, const QString& coluna, const QString& carimbo)
+{
+    const AlteradosDesde alterados = alteradosDesde(coluna, desdeCarimbo(carimbo));
+    return !c.dm.executa(QStringLiteral("select first 1 1 from %1 where %2").arg(tabela, alterados.condicao), alterados.valores)
+                .isEmpty();
 }
 
 QString texto(const firebird::Row& r, const char* coluna)
@@ -179,7 +215,8 @@ void carimboMantido(ContextoFV& c, const QString& oque)
 }
 
 // The customers of one salesperson to send: all of them, or those changed
-// at or after `desde`.
+// at or after the stamp `desde` (the stamp reset of the support mode marks
+// every customer with the stamp itself).
 QList<firebird::Row> clientesDoVendedor(ContextoFV& c, int codfunc, bool todos, const QString& desde)
 {
     const QString base = QStringLiteral(
@@ -188,8 +225,21 @@ QList<firebird::Row> clientesDoVendedor(ContextoFV& c, int codfunc, bool todos, 
     const QString ordem = QStringLiteral("s.codfunc = :CODFUNC order by s.codfunc,C.CODIGO");
     if (todos)
         return c.dm.executa(base + ordem, {{QStringLiteral("CODFUNC"), codfunc}});
-    return c.dm.executa(base + QStringLiteral("DATAALT >= :DESDE and ") + ordem,
-                        {{QStringLiteral("DESDE"), desde}, {QStringLiteral("CODFUNC"), codfunc}});
+    AlteradosDesde alterados = alteradosDesde(QStringLiteral("c.DATAALT"), desdeCarimbo(desde).addSecs(-1));
+    alterados.valores.append({QStringLiteral("CODFUNC"), codfunc});
+    return c.dm.executa(base + alterados.condicao + QStringLiteral(" and ") + ordem, alterados.valores);
+}
+
+// A product without a sale price (PVENDA NULL) has no price to send: it is
+// left out of the prices, so the service keeps the one it has, and named.
+void semPreco(ContextoFV& c, QList<firebird::Row>& precos)
+{
+    precos.removeIf([&](const firebird::Row& r) {
+        if (!r.value(QStringLiteral("PVENDA")).isNull())
+            return false;
+        c.sessao.erro(QStringLiteral("Produto %1 sem preço de venda: o preço não foi enviado.").arg(texto(r, "CODIGO")));
+        return true;
+    });
 }
 
 // The prices of the changed (or, with "Todos", of all) active products.
@@ -200,10 +250,11 @@ bool At_PRECO(ContextoFV& c, const OpcoesExportacao& opcoes, PainelExportacao& p
     try {
         marca(c, QStringLiteral(" At Preco Posição codigo 2410 **"), QStringLiteral("At Preco Posição codigo 2410 **"));
         status(c, QStringLiteral("Analisando dados de Produto"));
-        const QList<firebird::Row> precos =
-            opcoes.todos ? c.dm.executa(colunasPreco)
-                         : c.dm.executa(colunasPreco + QStringLiteral("and DATAATUALIZACAO > :DESDE "),
-                                        {{QStringLiteral("DESDE"), desde}});
+        const AlteradosDesde alterados = alteradosDesde(QStringLiteral("DATAATUALIZACAO"), desdeCarimbo(desde));
+        QList<firebird::Row> precos = opcoes.todos ? c.dm.executa(colunasPreco)
+                                                   : c.dm.executa(colunasPreco + QStringLiteral("and ") + alterados.condicao,
+                                                                  alterados.valores);
+        semPreco(c, precos);
         if (precos.isEmpty()) {
             status(c, QString());
             return true;
@@ -239,9 +290,9 @@ bool At_DESATIVADOS(ContextoFV& c, PainelExportacao& painel, const QString& desd
 {
     bool todosAceitos = true;
     try {
+        const AlteradosDesde alterados = alteradosDesde(QStringLiteral("DATAATUALIZACAO"), desdeCarimbo(desde));
         const QList<firebird::Row> desativados = c.dm.executa(
-            QStringLiteral("select codigo from produto where  (DESATIVA = 'SIM') and DATAATUALIZACAO > :DESDE "),
-            {{QStringLiteral("DESDE"), desde}});
+            QStringLiteral("select codigo from produto where  (DESATIVA = 'SIM') and ") + alterados.condicao, alterados.valores);
         if (!desativados.isEmpty())
             painel.maximo(Barra::Produtos, static_cast<int>(desativados.size()));
         QCoreApplication::processEvents();
@@ -397,14 +448,15 @@ void At_CLIENTES(ContextoFV& c, const OpcoesExportacao& opcoes, PainelExportacao
     const QString buscar = QStringLiteral("BUSCAR");
     QString ultimo = c.dm.Verif_TabAuxiliar(carimboClientes, descricaoCarimboClientes, QString(), buscar);
     const QString alterado = c.dm.Verif_TabAuxiliar(ultimaVexaClientes, descricaoUltimaVexaClientes, QString(), buscar);
-    if (ultimo == alterado && ultimo != semente && !opcoes.todos)
+    if (ultimo == alterado && ultimo != semente && !opcoes.todos &&
+        !algoAlterado(c, QStringLiteral("clientes"), QStringLiteral("DATAALT"), ultimo))
         return;
 
     QString novo;
     if (ultimo != QLatin1String("0") && !ultimo.isEmpty()) {
-        novo = alterado;
+        novo = carimboNovo(c, alterado);
     } else {
-        novo = agoraCarimbo();
+        novo = agoraCarimbo(c);
         ultimo = inicioPrimeiraExportacao;
         guardaCarimbo(c, ultimaVexaClientes, descricaoUltimaVexaClientes, semente);
     }
@@ -458,15 +510,16 @@ void At_PRODUTOS(ContextoFV& c, const OpcoesExportacao& opcoes, PainelExportacao
     const QString alterado = c.dm.Verif_TabAuxiliar(ultimaVexaProdutos, descricaoUltimaVexaProdutos, QString(), buscar);
     if (ultimo == QLatin1String("0") && alterado == QLatin1String("0"))
         ultimo = QStringLiteral("1");
-    if (ultimo == alterado && !opcoes.todos)
+    if (ultimo == alterado && !opcoes.todos &&
+        !algoAlterado(c, QStringLiteral("produto"), QStringLiteral("DATAATUALIZACAO"), ultimo))
         return;
 
     ultimo = c.dm.Verif_TabAuxiliar(carimboProdutos, descricaoCarimboProdutos, QString(), buscar);
     QString novo;
     if (ultimo != QLatin1String("0") && !ultimo.isEmpty()) {
-        novo = alterado;
+        novo = carimboNovo(c, alterado);
     } else {
-        novo = agoraCarimbo();
+        novo = agoraCarimbo(c);
         ultimo = inicioPrimeiraExportacao;
     }
     status(c, QStringLiteral("Analisando dados de Produto"));
@@ -476,9 +529,11 @@ void At_PRODUTOS(ContextoFV& c, const OpcoesExportacao& opcoes, PainelExportacao
         produtos = c.dm.executa(colunasProduto + QStringLiteral("ORDER BY CODIGO"));
     else if (opcoes.todos)
         produtos = c.dm.executa(colunasProduto + QStringLiteral("where DESATIVA <> 'SIM' ORDER BY CODIGO"));
-    else
-        produtos = c.dm.executa(colunasProduto + QStringLiteral("where DATAATUALIZACAO > :DESDE ORDER BY CODIGO"),
-                                {{QStringLiteral("DESDE"), ultimo}});
+    else {
+        const AlteradosDesde alterados = alteradosDesde(QStringLiteral("DATAATUALIZACAO"), desdeCarimbo(ultimo));
+        produtos = c.dm.executa(colunasProduto + QStringLiteral("where ") + alterados.condicao + QStringLiteral(" ORDER BY CODIGO"),
+                                alterados.valores);
+    }
     const int total = static_cast<int>(produtos.size());
     if (total > 0)
         painel.maximo(Barra::Produtos, total);

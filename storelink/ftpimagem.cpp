@@ -30,7 +30,7 @@ QString FTP_FormaNomeIMG(const QString& caminho, const QString& codigoProduto)
 
 QString NomeRemotoIMG(const QString& caminho, const QString& codigoProduto, bool ecommerce4)
 {
-    return ecommerce4 ? nomeArquivo(caminho) : FTP_FormaNomeIMG(caminho, codigoProduto);
+    return ecommerce4 ? codigoProduto.trimmed() + QLatin1Char('_') + nomeArquivo(caminho) : FTP_FormaNomeIMG(caminho, codigoProduto);
 }
 
 bool FTP_EnviaIMG(const Loja& loja, const QString& caminhoIMG, const QString& nomeRemoto,
@@ -50,7 +50,9 @@ void GravaImagemProduto(TDMLocal& dm, const QString& codigo, const QString& cami
     const int cod = codigo.trimmed().toInt(&numero);
     if (!numero)
         throw Falha(QStringLiteral("Código de produto inválido: '%1'.").arg(codigo));
-    dm.executa(QStringLiteral("UPDATE PRODUTO set IMG_ECOMMERCE = :IMAGEM where CODIGO = :COD"),
+    // A new picture is a change of the product: the store's next run of the
+    // changed products sends it.
+    dm.executa(QStringLiteral("UPDATE PRODUTO set IMG_ECOMMERCE = :IMAGEM, DATAATUALIZACAO = current_timestamp where CODIGO = :COD"),
                {{QStringLiteral("IMAGEM"), caminho}, {QStringLiteral("COD"), cod}});
 }
 

@@ -177,8 +177,17 @@ QString statusNFCe(const QSqlRecord& venda)
 }
 
 // The mark of the online sale in the front store's OBS: it finds a copied
-// sale again when its mark in the online system did not go through.
-QString origemDaVenda(const QSqlRecord& venda)
+// sale again when its mark in the online system did not go through. Each
+// store's online system numbers its sales on its own, so the mark names the
+// store (LOJAS.COD_EMPRESA) with the sale's id.
+QString origemDaVenda(int loja, const QSqlRecord& venda)
+{
+    return QStringLiteral("VEXA ONLINE LOJA %1 VENDA %2").arg(loja).arg(textoDe(venda, "id"));
+}
+
+// The mark the copies carried before the marks named the store: it does not
+// tell one store's sale from another's of the same id.
+QString origemSemLoja(const QSqlRecord& venda)
 {
     return QStringLiteral("VEXA ONLINE ") + textoDe(venda, "id");
 }
@@ -219,7 +228,7 @@ DatasDaVenda datasDaVenda(const QSqlRecord& venda)
     return {registro.isValid() ? registro : atualizada, atualizada.isValid() ? atualizada : registro};
 }
 
-Params vendaFrente(const QSqlRecord& venda, int numero)
+Params vendaFrente(const QSqlRecord& venda, int numero, const QString& origem)
 {
     const bool ok = aprovada(venda);
     const DatasDaVenda datas = datasDaVenda(venda);
@@ -250,7 +259,7 @@ Params vendaFrente(const QSqlRecord& venda, int numero)
             {QStringLiteral("CER"), QStringLiteral("0")},
             {QStringLiteral("CONSIGNADA"), QStringLiteral("N")},
             {QStringLiteral("IMPORTADO_NFE"), QStringLiteral("N")},
-            {QStringLiteral("OBS"), origemDaVenda(venda)},
+            {QStringLiteral("OBS"), origem},
             {QStringLiteral("STATUS_EXPORTA"), QStringLiteral("0")},
             {QStringLiteral("EXPORTA_CANCELADA"), QStringLiteral("0")},
             {QStringLiteral("AUXILIAR"), QVariant()},
@@ -408,6 +417,7 @@ void Integrador::comecaBarra(BarraIntegrador barra, int total)
 void Integrador::conectaLoja(const Loja& loja)
 {
     banco_ = BancoDaLoja(loja);
+    codLoja_ = loja.codEmpresa;
     inalcancavel_.reset();
     web_.conecta(banco_);
 }
@@ -817,11 +827,40 @@ void Integrador::importaVenda(QSqlRecord venda)
     web_.executa(QStringLiteral("update venda_caixas set observacao = 'S' where id = :id"), {{QStringLiteral("id"), id}});
 }
 
+// A sale is in the front store when a row there carries its NFC-e key
+// (unique), or carries its store's and id's mark and no key: a sale copied
+// before it had a key. A row of the same mark with another key is another
+// sale (an online system whose ids started again). A row that may be this
+// sale but cannot be told from another one (the mark without the store of
+// the copies made before the marks named it, or the mark of this store
+// with a key while the sale has none) stops the sale for a person to check:
+// it is neither copied a second time nor marked.
 bool Integrador::jaNaFrente(Transaction& t, const QSqlRecord& venda)
 {
-    return !primeiroValor(t, QStringLiteral("select first 1 COD_VEN from VENDAS where OBS = :OBS or CHAVE_NFCE = :CHAVE"),
-                          {{QStringLiteral("OBS"), origemDaVenda(venda)}, {QStringLiteral("CHAVE"), chaveDaVenda(venda)}})
-                .isNull();
+    const QVariant chave = chaveDaVenda(venda);
+    const QString origem = origemDaVenda(codLoja_, venda);
+    firebird::Statement s = t.exec(QStringLiteral("select COD_VEN, OBS, CHAVE_NFCE from VENDAS where CHAVE_NFCE = :CHAVE or OBS = :OBS or "
+                                        "OBS = :OBS_SEM_LOJA order by COD_VEN"),
+                         {{QStringLiteral("CHAVE"), chave},
+                          {QStringLiteral("OBS"), origem},
+                          {QStringLiteral("OBS_SEM_LOJA"), origemSemLoja(venda)}});
+    std::optional<QString> duvida;
+    while (s.next()) {
+        const QString chaveFrente = s.value(2).toString().trimmed();
+        if (!chave.isNull() && chaveFrente == chave.toString())
+            return true;
+        if (!chave.isNull() && !chaveFrente.isEmpty())
+            continue;  // another NFC-e: another sale
+        if (s.value(1).toString() == origem && chaveFrente.isEmpty())
+            return true;
+        if (!duvida)
+            duvida = QStringLiteral("%1 (%2)").arg(s.value(0).toString(), s.value(1).toString());
+    }
+    if (duvida)
+        throw Falha(QStringLiteral("a frente de loja já tem a venda %1, que pode ser esta mesma: a venda não foi copiada nem "
+                                   "marcada, confira.")
+                        .arg(*duvida));
+    return false;
 }
 
 // The sale with its items and their products, in the caller's transaction:
@@ -829,7 +868,7 @@ bool Integrador::jaNaFrente(Transaction& t, const QSqlRecord& venda)
 void Integrador::copiaVenda(Transaction& t, const QSqlRecord& venda, const ItensDaVenda& itens, Dialogs& caixas)
 {
     const int numero = maximo(t, QStringLiteral("COD_VEN"), QStringLiteral("VENDAS")) + 1;
-    t.exec(kInsertVenda, vendaFrente(venda, numero));
+    t.exec(kInsertVenda, vendaFrente(venda, numero, origemDaVenda(codLoja_, venda)));
     Importar_Itens(t, venda, numero, itens, caixas);
 }
 

@@ -73,7 +73,8 @@ QString CpfConsumidor();
 // the front store (header, items and the products created for it), whose
 // boxes are shown after it ended, and marked imported in the online system
 // only after that committed; a sale found in the front store already (by its
-// online id or its NFC-e key) is only marked, never copied twice. A job with
+// NFC-e key, or by its store and online id) is only marked, never copied
+// twice. A job with
 // nothing to do shows its bar full.
 class Integrador {
 public:
@@ -130,6 +131,7 @@ private:
     platform::Dialogs& dialogs_;
     TelaIntegrador tela_;
     BancoWeb banco_;
+    int codLoja_ = 0;  // COD_EMPRESA of the store connected
     std::optional<QString> inalcancavel_;  // why the store could not be reached again in this run
     ResultadoIntegrador resultado_;
 };

@@ -6,6 +6,8 @@
 #include "guardedapplication.h"
 #include "produtoenvio.h"
 
+#include <cmath>
+
 namespace storelink {
 
 using namespace platform;
@@ -13,6 +15,14 @@ using namespace platform;
 namespace {
 
 const QString SIM = QStringLiteral("SIM");
+
+// The shop's whole-number QUANTITY of a stock in VEXA's exact decimal text:
+// the whole units VEXA holds, never more (2.5 gives 2, -2.5 gives -3), so
+// the shop does not sell a unit that is not there.
+qint64 quantidadeInteira(const QString& estoque)
+{
+    return static_cast<qint64>(std::floor(estoque.toDouble()));
+}
 
 const QString kInsereProduto = QStringLiteral(
     "insert into product (PRODUCT_ID, MODEL, SKU, UPC, EAN, JAN, ISBN, MPN, LOCATION, QUANTITY, STOCK_STATUS_ID, IMAGE, "
@@ -407,10 +417,10 @@ void PublicacaoLoja::enviaProduto(const Loja& loja, const Produto& p, const Opco
     {
         TDMWeb::Transacao transacao(web_);
         if (VerificarReg(QStringLiteral("product"), p.codigo) == QLatin1String("A")) {
-            v.insert(QStringLiteral("ESTOQUE"), digitado.isEmpty() ? estoqueLoja : digitado);
+            v.insert(QStringLiteral("ESTOQUE"), quantidadeInteira(digitado.isEmpty() ? estoqueLoja : digitado));
             web_.executa(kAtualizaProduto, v);
         } else {
-            v.insert(QStringLiteral("ESTOQUE"), estoqueLoja);
+            v.insert(QStringLiteral("ESTOQUE"), quantidadeInteira(estoqueLoja));
             web_.executa(kInsereProduto, v);
         }
         if (VerificarReg(QStringLiteral("product_description"), p.codigo) == QLatin1String("A"))

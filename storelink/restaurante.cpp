@@ -268,7 +268,7 @@ void insereProduto(TDMLocal& dm, int codigo, const QSqlRecord& p)
                "CFOP_DENTROUF,CFOP_FORAUF,DESATIVA, SITTRIBUTARIA,CST,ALIQ,ALIQ_ECF,CSOSN,SEQUENCIA,CODFOR,SUBGRUPO,DATACADASTRO,"
                "DATAATUALIZACAO,CLONE)  values (:NUMERO,:CODIGO,:CODIGOBARRA,:DESCRICAO,:GRUPO,:PVENDA,:PCUSTO,:EST1,:DESC_COMPLEM,"
                ":REF,:NBM,:CEST,:CFOP_DENTROUF,:CFOP_FORAUF,:DESATIVA, :SITTRIBUTARIA,:CST,:ALIQ,:ALIQ_ECF,:CSOSN,:SEQUENCIA,"
-               ":CODFOR,:SUBGRUPO,:DATACADASTRO,:DATAATUALIZACAO,:CLONE)"),
+               ":CODFOR,:SUBGRUPO,:DATACADASTRO,current_timestamp,:CLONE)"),
            {{QStringLiteral("NUMERO"), maximo(t, QStringLiteral("NUMERO"), QStringLiteral("PRODUTO")) + 1},
             {QStringLiteral("CODIGO"), codigo},
             {QStringLiteral("CODIGOBARRA"), codigoDeBarras(codigo)},
@@ -293,7 +293,6 @@ void insereProduto(TDMLocal& dm, int codigo, const QSqlRecord& p)
             {QStringLiteral("CODFOR"), 1},
             {QStringLiteral("SUBGRUPO"), 1},
             {QStringLiteral("DATACADASTRO"), QDate::currentDate()},
-            {QStringLiteral("DATAATUALIZACAO"), QDateTime(QDate::currentDate(), QTime(0, 0))},
             {QStringLiteral("CLONE"), QStringLiteral("1")}});
     t.commit();
 }

@@ -1,5 +1,6 @@
 #include "sincronismoapi.h"
 
+#include "alteracoes.h"
 #include "cps.h"
 #include "dialogs.h"
 #include "ftpimagem.h"
@@ -48,13 +49,6 @@ const QString kFormatoCarimbo = QStringLiteral("dd.MM.yyyy hh:mm:ss");
 QString horaJson(const QDateTime& t)
 {
     return t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-}
-
-// The file name of a Windows or local path.
-QString nomeArquivo(const QString& caminho)
-{
-    const QString c = caminho.trimmed();
-    return c.mid(std::max(c.lastIndexOf(QLatin1Char('\\')), c.lastIndexOf(QLatin1Char('/'))) + 1);
 }
 
 // A number column as text for the store: as the field shows it, with a
@@ -272,20 +266,26 @@ ContagemEnvio SincronismoAPI::EnviaProdutos(bool alterados, bool imagens, bool s
 {
     ContagemEnvio contagem;
     try {
-        // The stamp of this run is taken before the selection: a product
-        // changed while the run goes is selected again by the next one.
-        const QDateTime inicio = agora_();
+        // The stamp of this run comes from the server's clock, less a margin,
+        // and is taken before the selection: a product changed while the run
+        // goes, or committed late by another station, is selected again by
+        // the next one.
+        const QDateTime inicio = carimboDoServidor();
         QString select = QStringLiteral(
             "select codigo, descricao, descr_ecommerce, img_ecommerce, arq_img, ref, est1, grupo, subgrupo, pvenda, "
-            "precopromocao_dav, datacadastro, desativa from produto "
-            "where ENVIA_ECOMMERCE = 'SIM' and (desativa is null or desativa <> 'SIM')");
+            "precopromocao_dav, datacadastro, desativa, envia_ecommerce from produto where ");
         firebird::Params valores;
         if (alterados) {
-            QDateTime desde = QDateTime::fromString(dm_.LeDataEcommerce(DataInicialEcommerce), kFormatoCarimbo);
+            // Every product changed since the last run, those deactivated or
+            // taken off the store too: they go once more, with status 0.
+            QDateTime desde = LeCarimbo(dm_.LeDataEcommerce(DataInicialEcommerce));
             if (!desde.isValid())
-                desde = QDateTime::fromString(DataInicialEcommerce, kFormatoCarimbo);
-            select += QStringLiteral(" and DATAATUALIZACAO > :DATA");
-            valores = {{QStringLiteral("DATA"), desde}};
+                desde = LeCarimbo(DataInicialEcommerce);
+            const AlteradosDesde desdeUltimo = alteradosDesde(QStringLiteral("DATAATUALIZACAO"), desde);
+            select += desdeUltimo.condicao;
+            valores = desdeUltimo.valores;
+        } else {
+            select += QStringLiteral("ENVIA_ECOMMERCE = 'SIM' and (desativa is null or desativa <> 'SIM')");
         }
         select += QStringLiteral(" order by codigo");
         const std::vector<firebird::Row> linhas = dm_.executa(select, valores).linhas;
@@ -329,6 +329,14 @@ ContagemEnvio SincronismoAPI::EnviaProdutos(bool alterados, bool imagens, bool s
     return contagem;
 }
 
+QDateTime SincronismoAPI::carimboDoServidor()
+{
+    firebird::Transaction t = dm_.transacao();
+    const QDateTime carimbo = CarimboDoEnvio(t);
+    t.commit();
+    return carimbo;
+}
+
 void SincronismoAPI::enviaProduto(const firebird::Row& linha, int tomadas, bool imagens, bool subgrupos,
                                   ContagemEnvio& contagem)
 {
@@ -337,42 +345,49 @@ void SincronismoAPI::enviaProduto(const firebird::Row& linha, int tomadas, bool 
                    QStringLiteral("..."));
     const QString descricao = LimpaDescricao(linha.text(QStringLiteral("descricao")));
     const QVariant est1 = linha.value(QStringLiteral("est1"));
+    const QVariant pvenda = linha.value(QStringLiteral("pvenda"));
     const QString imagem = linha.text(QStringLiteral("img_ecommerce"));
     const QString agora = horaJson(agora_());
     const QString um = UM;
     QString fabricante = linha.value(subgrupos ? QStringLiteral("subgrupo") : QStringLiteral("grupo")).toString();
     fabricante.remove(QLatin1Char('"'));
+    // A product deactivated, taken off the store or without a price is not
+    // for sale there: it goes with status 0 (and without a price member, so
+    // the store keeps the one it has), and its picture is not sent.
+    const bool aVenda = linha.text(QStringLiteral("desativa")) != SIM && linha.text(QStringLiteral("envia_ecommerce")) == SIM &&
+                        !pvenda.isNull();
+    const bool comImagem = imagens && aVenda && !imagem.isEmpty();
 
-    const QString json = ListaJson({ObjetoJson()
-                                        .texto(QStringLiteral("model"), codigo)
-                                        .texto(QStringLiteral("name"), descricao)
-                                        .texto(QStringLiteral("description"), descricao)
-                                        .texto(QStringLiteral("quantity"), TextoCampo(est1))
-                                        .texto(QStringLiteral("stock_status_id"), estoqueInteiro(est1) < 1 ? QStringLiteral("5") : QStringLiteral("7"))
-                                        .texto(QStringLiteral("image"), imagens && !imagem.isEmpty()
-                                                                            ? QStringLiteral("catalog/produtos/") + nomeArquivo(imagem)
-                                                                            : QStringLiteral("no_image.png"))
-                                        .texto(QStringLiteral("manufacturer_id"), fabricante.trimmed())
-                                        .texto(QStringLiteral("shipping"), um)
-                                        .texto(QStringLiteral("price"), numeroComPonto(linha.value(QStringLiteral("pvenda"))))
-                                        .texto(QStringLiteral("price_promo"), numeroComPonto(linha.value(QStringLiteral("precopromocao_dav"))))
-                                        .texto(QStringLiteral("date_available"), agora_().toString(QStringLiteral("yyyy-MM-dd")))
-                                        .texto(QStringLiteral("weight_class_id"), um)
-                                        .texto(QStringLiteral("length_class_id"), um)
-                                        .texto(QStringLiteral("subtract"), um)
-                                        .texto(QStringLiteral("minimum"), um)
-                                        .texto(QStringLiteral("sort_order"), um)
-                                        .texto(QStringLiteral("date_modified"), agora)
-                                        .texto(QStringLiteral("date_added"), agora)
-                                        .texto(QStringLiteral("status"), linha.text(QStringLiteral("desativa")) != SIM ? um : QStringLiteral("0"))
-                                        .json()});
+    ObjetoJson produto;
+    produto.texto(QStringLiteral("model"), codigo)
+        .texto(QStringLiteral("name"), descricao)
+        .texto(QStringLiteral("description"), descricao)
+        .texto(QStringLiteral("quantity"), TextoCampo(est1))
+        .texto(QStringLiteral("stock_status_id"), estoqueInteiro(est1) < 1 ? QStringLiteral("5") : QStringLiteral("7"))
+        .texto(QStringLiteral("image"), comImagem ? QStringLiteral("catalog/produtos/") + NomeRemotoIMG(imagem, codigo, true)
+                                                  : QStringLiteral("no_image.png"))
+        .texto(QStringLiteral("manufacturer_id"), fabricante.trimmed())
+        .texto(QStringLiteral("shipping"), um);
+    if (!pvenda.isNull())
+        produto.texto(QStringLiteral("price"), numeroComPonto(pvenda));
+    produto.texto(QStringLiteral("price_promo"), numeroComPonto(linha.value(QStringLiteral("precopromocao_dav"))))
+        .texto(QStringLiteral("date_available"), agora_().toString(QStringLiteral("yyyy-MM-dd")))
+        .texto(QStringLiteral("weight_class_id"), um)
+        .texto(QStringLiteral("length_class_id"), um)
+        .texto(QStringLiteral("subtract"), um)
+        .texto(QStringLiteral("minimum"), um)
+        .texto(QStringLiteral("sort_order"), um)
+        .texto(QStringLiteral("date_modified"), agora)
+        .texto(QStringLiteral("date_added"), agora)
+        .texto(QStringLiteral("status"), aVenda ? um : QStringLiteral("0"));
+    const QString json = ListaJson({produto.json()});
 
     registraHora(QStringLiteral(" - Aguarde, enviando %1 produto(s)...").arg(tomadas));
     if (!EnviaAPI(api_.url(QStringLiteral("insert_product")), json, QStringLiteral("POST"))) {
         ++contagem.falhas;
         return;
     }
-    if (!imagens || imagem.isEmpty()) {
+    if (!comImagem) {
         registraHora(QStringLiteral(" - 404 - Imagem não encontrada!"));
         ++contagem.enviados;
         return;

@@ -57,7 +57,9 @@ struct ContagemEnvio {
 // network failure or a status 500 is logged as an " - Except: " line; the
 // run goes on with the next batch or product. The stamp of the changed
 // products moves only when every selected product reached the store with its
-// picture, so a product that failed is sent again by the next run. The key
+// picture, so a product that failed is sent again by the next run; the
+// stamp is the database server's clock less a margin, taken before the
+// selection (shared/alteracoes.h says which products count as changed). The key
 // is never written to the log, a box or an error text.
 class SincronismoAPI {
 public:
@@ -86,6 +88,7 @@ private:
     void enviaProduto(const platform::firebird::Row& linha, int tomadas, bool imagens, bool subgrupos,
                       ContagemEnvio& contagem);
     bool enviaImagem(const platform::firebird::Row& linha);
+    QDateTime carimboDoServidor();  // the stamp of a product run
     void registra(const QString& texto);         // a line of the log, key removed
     void registraHora(const QString& texto);     // the same, after the date and time
     QString semChave(const QString& texto) const;

@@ -1,5 +1,6 @@
 #include "exportacao.h"
 
+#include "alteracoes.h"
 #include "jsontexto.h"
 #include "salesdesktest.h"
 
@@ -461,31 +462,110 @@ struct LimiteCase {
     const char* name;
     OpcoesExportacao opcoes;
     QByteArray path;
-    int codigo;
+    QList<int> codigos;
 };
 
 class CarimboNoLimite : public ExportacaoTest, public ::testing::WithParamInterface<LimiteCase> {};
 
-// A customer changed exactly at the stamp is sent again; a product is not.
+// A customer changed exactly at the stamp is sent again; a product only when
+// the stamp is at 00:00, where a change stamped with its date alone falls.
 TEST_P(CarimboNoLimite, CustomersFromTheStampOnProductsAfterIt)
 {
     insere(QList<Cliente>{{501, 1, "ANA", "2026-06-01 00:00:00"}, {502, 1, "BIA", "2026-05-31 23:59:59"}});
     insere(QList<Produto>{{601, "CAFE", "NAO", "10", "2026-06-01 00:00:00"}, {602, "CHA", "NAO", "10", "2026-06-01 00:00:01"}});
     ASSERT_TRUE(exporta(GetParam().opcoes));
     const QString chave = GetParam().path == clientes45 ? "codigo_cliente" : "codigo_produto";
-    EXPECT_EQ(codigos(corpos(GetParam().path).value(0), chave), QList<int>({GetParam().codigo}));
+    EXPECT_EQ(codigos(corpos(GetParam().path).value(0), chave), GetParam().codigos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Carimbos, CarimboNoLimite,
-                         ::testing::Values(LimiteCase{"Customers", {true, false}, clientes45, 501},
-                                           LimiteCase{"Products", {false, true}, produtos, 602}),
+                         ::testing::Values(LimiteCase{"Customers", {true, false}, clientes45, {501}},
+                                           LimiteCase{"Products", {false, true}, produtos, {601, 602}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A repair of catalogfix stamps its rows with the date alone and leaves
+// VEXA's stamp of its latest change as it was: after an export at 08:00 the
+// repaired product, its stock and its price still go, on the next export
+// (stamps equal) and on the one after VEXA's own change of 15:00.
+TEST_F(ExportacaoTest, ARepairStampedWithTheDateAloneIsExportedAfterAnExportOfTheSameDay)
+{
+    carimbos("2026-06-02 08:00:00", "2026-06-02 08:00:00");
+    insere(QList<Produto>{{601, "CAFE", "NAO", "10", "2026-06-02 07:00:00"}, {602, "CHA", "NAO", "10", "2026-06-01 10:00:00"}});
+    insere(QList<Cliente>{{501, 1, "ANA", "2026-06-01 10:00:00"}});
+    dm->executa("update PRODUTO set EST1 = 77, DATAATUALIZACAO = '2026-06-02' where CODIGO = 602");
+    dm->executa("update CLIENTES set NOME = 'ANA MARIA', DATAALT = '2026-06-02' where CODIGO = 501");
+
+    ASSERT_TRUE(exporta());
+    EXPECT_EQ(codigos(corpos(produtos).value(0), "codigo_produto"), QList<int>({602}));
+    EXPECT_TRUE(corpos(produtos).value(0).contains("\"estoque\":\"77\"")) << corpos(produtos).value(0).toStdString();
+    EXPECT_EQ(codigos(corpos(precos).value(0), "codigo_produto"), QList<int>({602}));
+    EXPECT_EQ(codigos(corpos(clientes45).value(0), "codigo_cliente"), QList<int>({501}));
+    EXPECT_TRUE(corpos(clientes45).value(0).contains("ANA MARIA"));
+
+    fake.clearRequests();
+    dm->executa("update PRODUTO set DATAATUALIZACAO = '2026-06-02 15:00:00' where CODIGO = 601");
+    dm->Verif_TabAuxiliar("DT_ULTVEXA_PROD", "", "2026-06-02 15:00:00", "ADICIONAR");
+    ASSERT_TRUE(exporta());
+    EXPECT_EQ(codigos(corpos(produtos).value(0), "codigo_produto"), QList<int>({601, 602}));
+    EXPECT_EQ(carimbo("FV_DTSIC_PRODUTO"), "2026-06-02 15:00:00");
+
+    // a product neither VEXA nor a repair changed since: nothing goes
+    fake.clearRequests();
+    dm->executa("update PRODUTO set DATAATUALIZACAO = '2026-06-01 10:00:00' where CODIGO = 602");
+    ASSERT_TRUE(exporta());
+    EXPECT_TRUE(corpos(produtos).isEmpty());
+}
+
+// VEXA's stamp of its latest change comes from a station whose clock runs a
+// day ahead: the export keeps the server's clock less the margin instead,
+// so the customers and products changed after it (a repair stamped with
+// today's date) go on the next export.
+TEST_F(ExportacaoTest, AVexaStampAheadOfTheServerIsNotKept)
+{
+    const QDate hoje = QDate::currentDate();
+    const QString amanha = hoje.addDays(1).toString("yyyy-MM-dd") + " 15:00:00";
+    carimbos(hoje.addDays(-1).toString("yyyy-MM-dd") + " 08:00:00", amanha);
+    insere(QList<Produto>{{601, "CAFE", "NAO", "10", amanha}, {602, "CHA", "NAO", "10", "2026-01-01 10:00:00"}});
+    insere(QList<Cliente>{{501, 1, "ANA", amanha}, {502, 1, "BIA", "2026-01-01 10:00:00"}});
+
+    ASSERT_TRUE(exporta());
+    const QString limite = QDateTime::currentDateTime().addSecs(-kMargemCarimboSegundos).toString("yyyy-MM-dd HH:mm:ss");
+    EXPECT_EQ(codigos(corpos(produtos).value(0), "codigo_produto"), QList<int>({601}));
+    EXPECT_EQ(codigos(corpos(clientes45).value(0), "codigo_cliente"), QList<int>({501}));
+    for (const char* titulo : {"FV_DTSIC_PRODUTO", "FV_DTSIC_CLIENTE"})
+        EXPECT_LE(carimbo(titulo), limite) << titulo;
+
+    fake.clearRequests();
+    dm->executa("update PRODUTO set EST1 = 77, DATAATUALIZACAO = current_date where CODIGO = 602");
+    dm->executa("update CLIENTES set NOME = 'BIA LIMA', DATAALT = current_date where CODIGO = 502");
+    ASSERT_TRUE(exporta());
+    EXPECT_TRUE(codigos(corpos(produtos).value(0), "codigo_produto").contains(602)) << corpos(produtos).value(0).toStdString();
+    EXPECT_TRUE(codigos(corpos(clientes45).value(0), "codigo_cliente").contains(502)) << corpos(clientes45).value(0).toStdString();
+}
+
+// A product without a sale price goes with its stock, but no price is sent
+// for it (the service keeps the one it has): it is named on the screen and
+// the stamp moves.
+TEST_F(ExportacaoTest, AProductWithoutAPriceSendsNoPrice)
+{
+    insere(QList<Produto>{{601, "CAFE"}, {602, "CHA"}});
+    dm->executa("update PRODUTO set PVENDA = NULL where CODIGO = 602");
+
+    ASSERT_TRUE(exporta(OpcoesExportacao{false, true}));
+    EXPECT_EQ(codigos(corpos(produtos).value(0), "codigo_produto"), QList<int>({601, 602}));
+    EXPECT_EQ(codigos(corpos(precos).value(0), "codigo_produto"), QList<int>({601}));
+    EXPECT_EQ(tela.filter(QString::fromUtf8("Produto 602 sem preço de venda: o preço não foi enviado.")).size(), 1)
+        << tela.join('\n').toStdString();
+    EXPECT_EQ(carimbo("FV_DTSIC_PRODUTO"), "2026-06-02 00:00:00");
+}
 
 TEST_F(ExportacaoTest, FirstExportStartsFromTheDefaultDateAndSeedsVexasStamp)
 {
     dm->executa("delete from TAB_AUXILIAR where TITULO = 'FV_DTSIC_CLIENTE'");
     insere(QList<Cliente>{{501, 1, "ANA", "2023-12-01 18:09:54"}, {502, 1, "BIA", "2023-12-01 18:09:53"}});
-    const QString antes = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
+    // the server's clock less the margin for changes still uncommitted
+    const QString antes =
+        QDateTime::currentDateTime().addSecs(-kMargemCarimboSegundos - 1).toString("yyyy-MM-dd HH:mm:ss");
     ASSERT_TRUE(exporta(OpcoesExportacao{true, false}));
     EXPECT_EQ(codigos(corpos(clientes45).value(0), "codigo_cliente"), QList<int>({501}));
     EXPECT_GE(carimbo("FV_DTSIC_CLIENTE"), antes);
@@ -598,7 +678,9 @@ TEST_F(ExportacaoDemoTest, TheDemoInstallationsFirstExportSendsEverythingChanged
     for (const QByteArray& path : {clientes45, clientes46, produtos, precos})
         fake.answer(path, FakeReply::json(R"({"status":"ok"})"));
     fake.answer(desativacao, FakeReply::json("[]"));
-    const QString antes = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
+    // the server's clock less the margin for changes still uncommitted
+    const QString antes =
+        QDateTime::currentDateTime().addSecs(-kMargemCarimboSegundos - 1).toString("yyyy-MM-dd HH:mm:ss");
 
     ContextoFV c = contexto();
     SemPainel painel;

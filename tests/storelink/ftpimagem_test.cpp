@@ -19,10 +19,10 @@ TEST(NomeDaImagem, FollowsThePublishingPath)
     };
     const Caso casos[] = {
         {"C:\\Fotos\\Cafe.PNG", "55", false, "img55.PNG"},
-        {"C:\\Fotos\\Cafe.PNG", "55", true, "Cafe.PNG"},
+        {"C:\\Fotos\\Cafe.PNG", "55", true, "55_Cafe.PNG"},
         {"C:\\Fotos.2026\\leite.tar.jpg", "7", false, "img7.jpg"},
         {"C:\\Fotos.2026\\sem_extensao", "7", false, "img7"},
-        {"/home/loja/fotos/pao.gif", "12", true, "pao.gif"},
+        {"/home/loja/fotos/pao.gif", "12", true, "12_pao.gif"},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(NomeRemotoIMG(QLatin1String(c.caminho), QLatin1String(c.codigo), c.ecommerce4), QLatin1String(c.nome)) << c.caminho;

@@ -460,11 +460,11 @@ TEST_F(IntegradorTest, PendingCashSalesAreCopiedWithTheirItemsAndMarked)
     EXPECT_EQ(vendasCopiadas(),
               (QStringList{
                   "7|2026-03-05|2026-03-05 00:00:00.0000|2026-03-05 18:41:30.0000|47.30|0|Autorizada|99999999999999999|N|2001|"
-                  "35260312345678000195650010000020011000020011|2D|0|VEXA ONLINE 101",
+                  "35260312345678000195650010000020011000020011|2D|0|VEXA ONLINE LOJA 1 VENDA 101",
                   "8|2026-03-06|2026-03-07 00:00:00.0000|2026-03-07 00:05:00.0000|12.00|0|Autorizada|99999999999999999|N|2002|"
-                  "35260312345678000195650010000020021000020021|2D|0|VEXA ONLINE 102",
+                  "35260312345678000195650010000020021000020021|2D|0|VEXA ONLINE LOJA 1 VENDA 102",
                   "9|2026-03-05|2026-03-05 00:00:00.0000|2026-03-05 19:10:00.0000|18.90|1|Cancelada||S|2003|"
-                  "35260312345678000195650010000020031000020031|2D|0|VEXA ONLINE 103",
+                  "35260312345678000195650010000020031000020031|2D|0|VEXA ONLINE LOJA 1 VENDA 103",
               }));
     EXPECT_EQ(itensCopiados(), (QStringList{
                                    "7|1|1|2.000|18.90|0|0|CAFÉ TORRADO E MOÍDO 500G|000|102|09012100|5102|6102",
@@ -540,7 +540,7 @@ TEST_P(ItemQueFalhaTest, LeavesTheSaleUnmarkedAndNothingHalfCopied)
     EXPECT_EQ(memo, r.falhas);
     EXPECT_FALSE(dialogs.shown.contains(kConcluido));
     EXPECT_EQ(marcas(), (QStringList{"101|S", "102|NULL", "103|S", "104|S"}));
-    EXPECT_TRUE(naFrente(QStringLiteral("select COD_VEN from VENDAS where OBS = 'VEXA ONLINE 102'")).isEmpty());
+    EXPECT_TRUE(naFrente(QStringLiteral("select COD_VEN from VENDAS where OBS = 'VEXA ONLINE LOJA 1 VENDA 102'")).isEmpty());
     EXPECT_TRUE(naFrente(QStringLiteral("select COD_VEN from ITENS_VENDA where COD_PRO = 57")).isEmpty());
     EXPECT_TRUE(naFrente(QStringLiteral("select COD_PRO from PRODUTO where COD_PRO = 57")).isEmpty());
 
@@ -731,7 +731,7 @@ TEST_P(VendaNaLojaOcupadaTest, WaitsAtMostOnceAndTheNextRunTakesEachSaleOnce)
     EXPECT_EQ(deNovo.vendasMarcadas, c.marcadas);
     EXPECT_EQ(marcas(), (QStringList{"101|S", "102|S", "103|S", "104|S"}));
     EXPECT_EQ(naFrente(QStringLiteral("select OBS, count(*) from VENDAS where COD_VEN > 6 group by OBS order by OBS")),
-              (QStringList{"VEXA ONLINE 101|1", "VEXA ONLINE 102|1", "VEXA ONLINE 103|1"}));
+              (QStringList{"VEXA ONLINE LOJA 1 VENDA 101|1", "VEXA ONLINE LOJA 1 VENDA 102|1", "VEXA ONLINE LOJA 1 VENDA 103|1"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -766,7 +766,7 @@ TEST_F(IntegradorTest, AMarkThatFailedAfterTheCopyDoesNotCopyTheSaleTwice)
     EXPECT_EQ(deNovo.vendasMarcadas, 1);
     EXPECT_TRUE(deNovo.falhas.isEmpty()) << deNovo.falhas.join('\n').toStdString();
     EXPECT_EQ(marcas(), (QStringList{"101|S", "102|S", "103|S", "104|S"}));
-    EXPECT_EQ(naFrente(QStringLiteral("select count(*) from VENDAS where OBS = 'VEXA ONLINE 101'")), QStringList{"1"});
+    EXPECT_EQ(naFrente(QStringLiteral("select count(*) from VENDAS where OBS = 'VEXA ONLINE LOJA 1 VENDA 101'")), QStringList{"1"});
     EXPECT_EQ(naFrente(QStringLiteral("select count(*) from ITENS_VENDA where COD_VEN = 7")), QStringList{"2"});
 }
 
@@ -777,7 +777,112 @@ TEST_F(IntegradorTest, ASaleWhoseNFCeKeyIsInTheFrontStoreIsOnlyMarked)
     EXPECT_EQ(r.vendasMarcadas, 1);
     EXPECT_EQ(r.vendasCopiadas, 2);
     EXPECT_EQ(marcas(), (QStringList{"101|S", "102|S", "103|S", "104|S"}));
-    EXPECT_TRUE(naFrente(QStringLiteral("select COD_VEN from VENDAS where OBS = 'VEXA ONLINE 101'")).isEmpty());
+    EXPECT_TRUE(naFrente(QStringLiteral("select COD_VEN from VENDAS where OBS = 'VEXA ONLINE LOJA 1 VENDA 101'")).isEmpty());
+}
+
+// Sale 101 copied already (COD_VEN 7), its online mark failed: the front
+// store's row as it may be found then, with the mark of the copies made
+// before the marks named the store or the mark of this store, and its key.
+// A row that is this sale only marks it; one that is surely another sale
+// (another key) lets it be copied; one that may be either stops it for a
+// person to check, neither copied a second time nor marked.
+struct CopiaAnterior {
+    const char* nome;
+    const char* obs;         // OBS of the row in the front store
+    const char* chaveFrente; // its CHAVE_NFCE (nullptr: NULL)
+    const char* chaveVenda;  // the online sale's key (nullptr: none)
+    int copiadas;            // sale 101 copied by the next run
+    int marcadas;
+    const char* marca;       // sale 101's online mark after it
+};
+
+class CopiaAnteriorTest : public IntegradorTest, public ::testing::WithParamInterface<CopiaAnterior> {};
+
+TEST_P(CopiaAnteriorTest, TakesTheSaleOnlyWhenSure)
+{
+    const CopiaAnterior& c = GetParam();
+    const QString chave = QStringLiteral("35260312345678000195650010000020011000020011");
+    ASSERT_EQ(roda(soVendas()).vendasCopiadas, 3);
+    ASSERT_EQ(naFrente(QStringLiteral("select CHAVE_NFCE from VENDAS where COD_VEN = 7")), QStringList{chave});
+    olhoFrente.executa(QStringLiteral("update VENDAS set OBS = :OBS, CHAVE_NFCE = :CHAVE where COD_VEN = 7"),
+                       {{QStringLiteral("OBS"), QString::fromLatin1(c.obs)},
+                        {QStringLiteral("CHAVE"), c.chaveFrente ? QVariant(QString::fromLatin1(c.chaveFrente)) : QVariant()}});
+    online->sql(QStringLiteral("update venda_caixas set observacao = 'N', chave = %1 where id = 101;")
+                    .arg(c.chaveVenda ? QStringLiteral("'%1'").arg(QString::fromLatin1(c.chaveVenda)) : QStringLiteral("NULL")));
+    memo.clear();
+
+    const ResultadoIntegrador r = roda(soVendas());
+    EXPECT_EQ(r.vendasCopiadas, c.copiadas);
+    EXPECT_EQ(r.vendasMarcadas, c.marcadas);
+    EXPECT_EQ(marcas(), (QStringList{QStringLiteral("101|") + QString::fromLatin1(c.marca), "102|S", "103|S", "104|S"}));
+    EXPECT_EQ(naFrente(QStringLiteral("select count(*) from VENDAS where COD_VEN > 9")), QStringList{QString::number(c.copiadas)});
+    if (c.copiadas + c.marcadas == 0) {
+        ASSERT_EQ(r.falhas.size(), 1);
+        EXPECT_EQ(r.falhas.front(), QStringLiteral("Venda 101: a frente de loja já tem a venda 7 (%1), que pode ser esta mesma: "
+                                                   "a venda não foi copiada nem marcada, confira.")
+                                        .arg(QString::fromLatin1(c.obs)));
+    } else {
+        EXPECT_TRUE(r.falhas.isEmpty()) << r.falhas.join('\n').toStdString();
+    }
+}
+
+constexpr char kChave101[] = "35260312345678000195650010000020011000020011";
+constexpr char kOutraChave[] = "35260312345678000195650010000090011000090011";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CopiaAnteriorTest,
+    ::testing::Values(CopiaAnterior{"OldMarkNoKeyInTheFront", "VEXA ONLINE 101", nullptr, kChave101, 0, 0, "N"},
+                      CopiaAnterior{"OldMarkNoKeys", "VEXA ONLINE 101", nullptr, nullptr, 0, 0, "N"},
+                      CopiaAnterior{"OldMarkSameKey", "VEXA ONLINE 101", kChave101, kChave101, 0, 1, "S"},
+                      CopiaAnterior{"OldMarkOtherKey", "VEXA ONLINE 101", kOutraChave, kChave101, 1, 0, "S"},
+                      CopiaAnterior{"StoreMarkNoKeys", "VEXA ONLINE LOJA 1 VENDA 101", nullptr, nullptr, 0, 1, "S"},
+                      CopiaAnterior{"StoreMarkKeyCameLater", "VEXA ONLINE LOJA 1 VENDA 101", nullptr, kChave101, 0, 1, "S"},
+                      CopiaAnterior{"StoreMarkKeyOnlyInTheFront", "VEXA ONLINE LOJA 1 VENDA 101", kChave101, nullptr, 0, 0, "N"},
+                      CopiaAnterior{"StoreMarkOtherKey", "VEXA ONLINE LOJA 1 VENDA 101", kOutraChave, kChave101, 1, 0, "S"},
+                      CopiaAnterior{"OtherStoresMark", "VEXA ONLINE LOJA 2 VENDA 101", nullptr, kChave101, 1, 0, "S"}),
+    [](const ::testing::TestParamInfo<CopiaAnterior>& info) { return std::string(info.param.nome); });
+
+// Two stores, each with its online system numbering its sales from 101 and
+// its own NFC-e keys: one run over every store copies each store's pending
+// sales once, each under its own store's mark; a second run copies nothing.
+// A store whose online ids started again (its keys new) is not taken for
+// the sales copied before.
+TEST_F(IntegradorTest, EachStoresCashSalesReachTheFrontStoreOnce)
+{
+    TestMySqlDatabase segunda(QStringLiteral("pdvonline"), servidorOnline());
+    segunda.sql(QStringLiteral("update venda_caixas set chave = replace(chave, '0000020', '0000090');"));
+    apontaLojaParaMySql(2, segunda);
+    const auto todasAsLojas = [&] {
+        OpcoesIntegrador o = soVendas();
+        storelink::TDMLocal local;
+        local.conecta(banco);
+        storelink::Integrador integrador(local, web, progress, dialogs);
+        return integrador.SBVEXAOnLine(o);
+    };
+
+    const ResultadoIntegrador r = todasAsLojas();
+    EXPECT_TRUE(r.falhas.isEmpty()) << r.falhas.join('\n').toStdString();
+    EXPECT_EQ(r.vendasCopiadas, 6);
+    EXPECT_EQ(r.vendasMarcadas, 0);
+    EXPECT_EQ(segunda.linhas(QStringLiteral("select id, observacao from venda_caixas order by id")),
+              (QStringList{"101|S", "102|S", "103|S", "104|S"}));
+    EXPECT_EQ(naFrente(QStringLiteral("select OBS, CHAVE_NFCE from VENDAS where COD_VEN > 6 order by COD_VEN")),
+              (QStringList{"VEXA ONLINE LOJA 1 VENDA 101|35260312345678000195650010000020011000020011",
+                           "VEXA ONLINE LOJA 1 VENDA 102|35260312345678000195650010000020021000020021",
+                           "VEXA ONLINE LOJA 1 VENDA 103|35260312345678000195650010000020031000020031",
+                           "VEXA ONLINE LOJA 2 VENDA 101|35260312345678000195650010000090011000020011",
+                           "VEXA ONLINE LOJA 2 VENDA 102|35260312345678000195650010000090021000020021",
+                           "VEXA ONLINE LOJA 2 VENDA 103|35260312345678000195650010000090031000020031"}));
+    EXPECT_EQ(naFrente(QStringLiteral("select count(*) from ITENS_VENDA where COD_VEN > 6")),
+              naFrente(QStringLiteral("select 2 * count(*) from ITENS_VENDA where COD_VEN between 7 and 9")));
+
+    EXPECT_EQ(todasAsLojas().vendasCopiadas, 0);
+
+    // store 2's online system starts its ids again: sale 101 with a new key
+    segunda.sql(QStringLiteral("update venda_caixas set observacao = 'N', chave = replace(chave, '0000090', '0000091') where id = 101;"));
+    const ResultadoIntegrador deNovo = todasAsLojas();
+    EXPECT_EQ(deNovo.vendasCopiadas, 1);
+    EXPECT_EQ(naFrente(QStringLiteral("select count(*) from VENDAS where OBS = 'VEXA ONLINE LOJA 2 VENDA 101'")), QStringList{"2"});
 }
 
 // The button of the window started in the VEXA-online mode: the boxes that
@@ -859,7 +964,7 @@ TEST_P(DataNulaTest, TakesTheOtherDateOrRefusesTheSale)
 
     const QStringList venda = naFrente(QStringLiteral(
         "select DATA_VEN, cast(DATA_HORA_VEN as varchar(24)), cast(NFCE_DATA_AUT as varchar(24)), cast(DATA_HORA_INS as varchar(24)) "
-        "from VENDAS where OBS = 'VEXA ONLINE 102'"));
+        "from VENDAS where OBS = 'VEXA ONLINE LOJA 1 VENDA 102'"));
     if (c.copiada) {
         EXPECT_TRUE(r.falhas.isEmpty()) << r.falhas.join('\n').toStdString();
         EXPECT_EQ(venda, QStringList{QString::fromLatin1(c.copiada)});

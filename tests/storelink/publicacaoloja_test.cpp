@@ -127,6 +127,36 @@ TEST_F(PublicacaoTest, TwoStoresInOneRunLandInTheirOwnDatabases)
     EXPECT_EQ(loja2.valor(QStringLiteral("select count(*) from product_to_store where product_id = 4")).toInt(), 0);
 }
 
+// The shop's QUANTITY is a whole number: a fractional stock goes as the
+// whole units VEXA holds, never rounded up, on insert and on update (the
+// stock of the store row or the one typed in "Est. Loja1").
+TEST_F(PublicacaoTest, AFractionalStockGoesAsTheWholeUnitsVexaHolds)
+{
+    const struct {
+        const char* estoque;
+        const char* digitado;
+        const char* quantidade;
+    } casos[] = {
+        {"2.5", "", "2"}, {"2.9999", "", "2"}, {"-2.5", "", "-3"}, {"3", "", "3"}, {"12", "7,5", "7"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.estoque + std::string(" / ") + caso.digitado);
+        sql(QStringLiteral("update or insert into LOJA_ESTOQUE (CODLOJA, CODPROD, ESTOQUE, NLIGACAO_NF) values (1, 1, :E, 1) "
+                           "matching (CODLOJA, CODPROD)"),
+            {{QStringLiteral("E"), QString::fromLatin1(caso.estoque)}});
+        for (const bool existe : {false, true}) {
+            if (!existe)
+                loja1->sql(QStringLiteral("delete from product where product_id = 1;"));
+            OpcoesPublicacao opcoes = selecionado(1);
+            opcoes.estoqueCampo = QString::fromLatin1(caso.digitado);
+            publicacao().Envia(opcoes, std::nullopt);
+            EXPECT_EQ(loja1->linhas(QStringLiteral("select quantity from product where product_id = 1")),
+                      QStringList{QString::fromLatin1(existe || !*caso.digitado ? caso.quantidade : "12")})
+                << existe;
+        }
+    }
+}
+
 TEST_F(PublicacaoTest, ProductsTheShopHasAreUpdatedWithTheTypedStockOfTheProductItWasTypedFor)
 {
     publicacao().Envia(todos(), std::nullopt);

@@ -1,5 +1,7 @@
 #include "vexabase.h"
 
+#include "alteracoes.h"
+#include "ftpimagem.h"
 #include "progress.h"
 #include "qtprint.h"
 #include "scripteddialogs.h"
@@ -55,6 +57,7 @@ protected:
         VexaBase::SetUp();
         inst.setSetting(QStringLiteral("HTTP"), QStringLiteral("ArquivoCA"), TestCa::instance().caFile);
         dm.conecta(banco);
+        inicioNoServidor = agoraNoServidor();
     }
 
     void TearDown() override
@@ -86,6 +89,18 @@ protected:
 
     QString carimbo() { return valor(QStringLiteral("select VAL_RETORNO from TAB_AUXILIAR where TITULO = 'DT_ECOMMERCE_PROD'")).toString(); }
 
+    QDateTime agoraNoServidor() { return valor(QStringLiteral("select cast(current_timestamp as timestamp) from rdb$database")).toDateTime(); }
+
+    // The stored stamp is the server's clock, less the margin, of a moment
+    // of the test: never the station's (the tests' clock is months away).
+    void carimboDoServidor()
+    {
+        const QDateTime inicio = inicioNoServidor;
+        const QDateTime c = shared::LeCarimbo(carimbo());
+        EXPECT_GE(c, inicio.addSecs(-shared::kMargemCarimboSegundos - 1)) << carimbo().toStdString();
+        EXPECT_LE(c, agoraNoServidor().addSecs(-shared::kMargemCarimboSegundos)) << carimbo().toStdString();
+    }
+
     static QList<int> modelos(const QList<FakeRequest>& pedidos)
     {
         QList<int> codigos;
@@ -104,6 +119,7 @@ protected:
     int esperaMs = 5000;
     std::function<void(const QString&)> aoRegistrar;
     std::function<QDateTime()> relogio = [] { return kInicio; };
+    QDateTime inicioNoServidor;
 };
 
 TEST_F(SincronismoAPITest, OneBatchOfCategoriesIsPostedAsTheStoreExpectsIt)
@@ -202,7 +218,7 @@ TEST_F(SincronismoAPITest, OneProductIsPostedAloneAsTheStoreExpectsIt)
     EXPECT_EQ(QString::fromUtf8(pedidos[0].body),
               QStringLiteral("[{\"model\":\"1\",\"name\":\"CAFÉ ESPECIAL TORRADO-MOÍDO\\t500G\","
                              "\"description\":\"CAFÉ ESPECIAL TORRADO-MOÍDO\\t500G\",\"quantity\":\"40\",\"stock_status_id\":\"7\","
-                             "\"image\":\"catalog/produtos/Café Moído.PNG\",\"manufacturer_id\":\"3\",\"shipping\":\"1\","
+                             "\"image\":\"catalog/produtos/1_Café Moído.PNG\",\"manufacturer_id\":\"3\",\"shipping\":\"1\","
                              "\"price\":\"18.9\",\"price_promo\":\"17.5\",\"date_available\":\"2026-02-10\","
                              "\"weight_class_id\":\"1\",\"length_class_id\":\"1\",\"subtract\":\"1\",\"minimum\":\"1\","
                              "\"sort_order\":\"1\",\"date_modified\":\"2026-02-10 14:30:00\","
@@ -212,9 +228,10 @@ TEST_F(SincronismoAPITest, OneProductIsPostedAloneAsTheStoreExpectsIt)
                                 QStringLiteral("10/02/2026 14:30:00 - Sincronizando com servidor remoto, aguarde..."),
                                 QStringLiteral("10/02/2026 14:30:00 - 200 - OK"),
                                 QStringLiteral("10/02/2026 14:30:00 - 404 - Imagem não encontrada!"),
-                                QStringLiteral("10/02/2026 14:30:00 - Última atualização de produto(s): 10/02/2026 14:30:00"),
+                                QStringLiteral("10/02/2026 14:30:00 - Última atualização de produto(s): ") +
+                                    shared::LeCarimbo(carimbo()).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")),
                                 QStringLiteral("10/02/2026 14:30:00 - Sincronismo de produto(s) finalizado... 1 enviado(s), 0 com falha.")}));
-    EXPECT_EQ(carimbo(), QStringLiteral("10.02.2026 14:30:00"));
+    carimboDoServidor();
 }
 
 TEST_F(SincronismoAPITest, StockPriceGroupAndPictureMembersFollowTheRow)
@@ -252,33 +269,103 @@ TEST_F(SincronismoAPITest, StockPriceGroupAndPictureMembersFollowTheRow)
     }
 }
 
-TEST_F(SincronismoAPITest, ChangedProductsAreThoseAfterTheStampTakenBeforeTheSelection)
+// The stamp is the server's clock less a margin, taken before the selection:
+// with the station's clock a day ahead, a change that another station
+// committed while the run sent its first product (stamped by the server
+// before the run's selection) goes on the next run, and again on the one
+// after while it is within the margin: twice, never missed.
+TEST_F(SincronismoAPITest, AChangeCommittedDuringARunGoesOnTheNextWhateverTheStationsClock)
 {
     alterados(QStringLiteral("3, 5"));
-    // the clock moves on ten seconds at each reading; product 9 changes while
-    // the run sends its first product
-    int leituras = 0;
-    relogio = [&] { return kInicio.addSecs(10 * leituras++); };
+    relogio = [] { return QDateTime::currentDateTime().addDays(1); };
+    TDMLocal outraEstacao;
+    outraEstacao.conecta(banco);
+    firebird::Transaction aberta = outraEstacao.transacao();
+    aberta.exec(QStringLiteral("update PRODUTO set EST1 = 33, DATAATUALIZACAO = current_timestamp where CODIGO = 9"));
     aoRegistrar = [&](const QString& linha) {
-        if (linha.contains(QStringLiteral("Aguarde, enviando 1 produto(s)")))
-            sql(QStringLiteral("update PRODUTO set DATAATUALIZACAO = :D where CODIGO = 9"), {{QStringLiteral("D"), kInicio.addSecs(1)}});
+        if (linha.contains(QStringLiteral("Aguarde, enviando 1 produto(s)")) && aberta.isActive())
+            aberta.commit();
     };
 
     sincronismo().EnviaProdutos(true, false, false);
     EXPECT_EQ(modelos(loja.pedidos("insert_product")), (QList<int>{3, 5}));
-    EXPECT_EQ(carimbo(), QStringLiteral("10.02.2026 14:30:00"));
+    EXPECT_FALSE(aberta.isActive());
+    carimboDoServidor();
 
     aoRegistrar = nullptr;
-    loja.http.clearRequests();
-    sincronismo().EnviaProdutos(true, false, false);
-    EXPECT_EQ(modelos(loja.pedidos("insert_product")), (QList<int>{9}));
+    for (int vez = 0; vez < 2; ++vez) {
+        loja.http.clearRequests();
+        sincronismo().EnviaProdutos(true, false, false);
+        const QList<FakeRequest> pedidos = loja.pedidos("insert_product");
+        EXPECT_EQ(modelos(pedidos), (QList<int>{9})) << vez;
+        EXPECT_EQ(QJsonDocument::fromJson(pedidos.value(0).body).array().at(0).toObject().value(QStringLiteral("quantity")).toString(),
+                  QStringLiteral("33"));
+    }
 
+    // once the margin has passed, nothing is left to send
+    sql(QStringLiteral("update PRODUTO set DATAATUALIZACAO = dateadd(-1 day to current_timestamp) where CODIGO = 9"));
     loja.http.clearRequests();
     log.clear();
     sincronismo().EnviaProdutos(true, false, false);
     EXPECT_TRUE(loja.pedidos().isEmpty());
     EXPECT_EQ(log.size(), 1);
     EXPECT_TRUE(log.value(0).endsWith(QStringLiteral(" - Nenhum produto para sincronizar!"))) << log.value(0).toStdString();
+}
+
+// A repair of catalogfix stamps the date alone (today at 00:00): after a run
+// of the same day, the next runs of the day send the product, with what the
+// repair wrote.
+TEST_F(SincronismoAPITest, ARepairStampedWithTheDateAloneGoesAfterARunOfTheSameDay)
+{
+    alterados(QStringLiteral("1"));
+    sincronismo().EnviaProdutos(true, false, false);
+    // the run stood at 00:00:05 of the server's day
+    const QDate hoje = agoraNoServidor().date();
+    sql(QStringLiteral("update TAB_AUXILIAR set VAL_RETORNO = :V where TITULO = 'DT_ECOMMERCE_PROD'"),
+        {{QStringLiteral("V"), QDateTime(hoje, QTime(0, 0, 5)).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))}});
+    sql(QStringLiteral("update PRODUTO set EST1 = 77, dataatualizacao = current_date where CODIGO = 3"));
+
+    for (int vez = 0; vez < 2; ++vez) {
+        loja.http.clearRequests();
+        sincronismo().EnviaProdutos(true, false, false);
+        const QList<FakeRequest> pedidos = loja.pedidos("insert_product");
+        EXPECT_EQ(modelos(pedidos), (QList<int>{3})) << vez;
+        EXPECT_EQ(QJsonDocument::fromJson(pedidos.value(0).body).array().at(0).toObject().value(QStringLiteral("quantity")).toString(),
+                  QStringLiteral("77"));
+    }
+}
+
+// After a send, a product deactivated or taken off the store goes once more
+// with status 0 (and without its picture); a product without a price goes
+// with status 0 and no price member, so the store keeps the one it has.
+TEST_F(SincronismoAPITest, DeactivatedTakenOffOrPricelessProductsGoWithStatusZero)
+{
+    sincronismo().EnviaProdutos(false, false, false);
+    loja.http.clearRequests();
+    sql(QStringLiteral("update PRODUTO set DESATIVA = 'SIM', IMG_ECOMMERCE = 'C:\\Fotos\\x.jpg', "
+                       "DATAATUALIZACAO = current_timestamp where CODIGO = 4"));
+    sql(QStringLiteral("update PRODUTO set ENVIA_ECOMMERCE = 'NAO', DATAATUALIZACAO = current_timestamp where CODIGO = 6"));
+    sql(QStringLiteral("update PRODUTO set PVENDA = NULL, DATAATUALIZACAO = current_timestamp where CODIGO = 7"));
+
+    const ContagemEnvio c = sincronismo().EnviaProdutos(true, true, false);
+
+    EXPECT_EQ(c.enviados, 3);
+    const QList<FakeRequest> pedidos = loja.pedidos("insert_product");
+    EXPECT_EQ(modelos(pedidos), (QList<int>{4, 6, 7}));
+    for (const FakeRequest& pedido : pedidos) {
+        const QJsonObject p = QJsonDocument::fromJson(pedido.body).array().at(0).toObject();
+        const QString modelo = p.value(QStringLiteral("model")).toString();
+        EXPECT_EQ(p.value(QStringLiteral("status")).toString(), QStringLiteral("0")) << modelo.toStdString();
+        EXPECT_EQ(p.value(QStringLiteral("image")).toString(), QStringLiteral("no_image.png")) << modelo.toStdString();
+        EXPECT_EQ(p.contains(QStringLiteral("price")), modelo != QLatin1String("7")) << modelo.toStdString();
+    }
+    EXPECT_TRUE(log.filter(QStringLiteral("Enviando imagem do produto")).isEmpty());
+
+    // "Todos produtos" still leaves them out
+    loja.http.clearRequests();
+    sincronismo().EnviaProdutos(false, false, false);
+    EXPECT_FALSE(modelos(loja.pedidos("insert_product")).contains(4));
+    EXPECT_FALSE(modelos(loja.pedidos("insert_product")).contains(6));
 }
 
 TEST_F(SincronismoAPITest, AllProductsLeaveOutTheDeactivatedAndThoseNotForTheStore)
@@ -307,7 +394,7 @@ TEST_F(SincronismoAPITest, AMissingOrEmptyStampIsTheFixedFirstDate)
         sincronismo().EnviaProdutos(true, false, false);
 
         EXPECT_EQ(modelos(loja.pedidos("insert_product")), (QList<int>{1})) << falta;
-        EXPECT_EQ(carimbo(), QStringLiteral("10.02.2026 14:30:00")) << falta;
+        carimboDoServidor();
         EXPECT_EQ(valor(QStringLiteral("select count(*) from TAB_AUXILIAR where TITULO = 'DT_ECOMMERCE_PROD'")).toInt(), 1);
     }
 }
@@ -378,7 +465,7 @@ TEST_F(SincronismoAPITest, ARedirectIsFollowed)
         EXPECT_FALSE(pedidos[0].body.isEmpty()) << status;
         EXPECT_EQ(pedidos[1].body, pedidos[0].body) << status;
         EXPECT_EQ(modelos({pedidos[1]}), (QList<int>{1})) << status;
-        EXPECT_EQ(carimbo(), QStringLiteral("10.02.2026 14:30:00")) << status;
+        carimboDoServidor();
     }
 }
 
@@ -454,14 +541,14 @@ TEST_F(ImagensDaLoja, TheDemoCatalogueIsPublishedWithItsPictures)
 
     EXPECT_EQ(loja.pedidos("insert_category").size(), 2);
     EXPECT_EQ(modelos(loja.pedidos("insert_product")), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 11}));
-    EXPECT_EQ(remoto(QStringLiteral("Cafe.PNG")), QByteArray("imagem do café"));
-    EXPECT_EQ(remoto(QStringLiteral("acucar.jpg")), QByteArray("imagem do açúcar"));
+    EXPECT_EQ(remoto(QStringLiteral("1_Cafe.PNG")), QByteArray("imagem do café"));
+    EXPECT_EQ(remoto(QStringLiteral("2_acucar.jpg")), QByteArray("imagem do açúcar"));
     EXPECT_EQ(readFile(inst.root() + QStringLiteral("/c/Fotos/acucar.jpg")), QByteArray("imagem do açúcar"));
     EXPECT_EQ(log.filter(QStringLiteral(" - 200 - Imagem enviada com sucesso!")).size(), 2);
     EXPECT_EQ(log.filter(QStringLiteral(" - Enviando imagem do produto 1, aguarde...")).size(), 1);
     EXPECT_EQ(log.filter(QStringLiteral(" - 404 - Imagem não encontrada!")).size(), 8);
     EXPECT_TRUE(log.last().endsWith(QStringLiteral("Sincronismo de produto(s) finalizado... 10 enviado(s), 0 com falha."))) << log.last().toStdString();
-    EXPECT_EQ(carimbo(), QStringLiteral("10.02.2026 14:30:00"));
+    carimboDoServidor();
 }
 
 // A shop that publishes through the API names no MySQL host: its pictures
@@ -475,9 +562,9 @@ TEST_F(ImagensDaLoja, PicturesGoToTheFirstStoreRowWithOrWithoutAHost)
     const ContagemEnvio c = sincronismo().EnviaProdutos(true, true, false);
 
     EXPECT_EQ(c.enviados, 1);
-    EXPECT_EQ(remoto(QStringLiteral("Cafe.PNG")), QByteArray("imagem do café"));
+    EXPECT_EQ(remoto(QStringLiteral("1_Cafe.PNG")), QByteArray("imagem do café"));
     EXPECT_EQ(log.filter(QStringLiteral(" - 200 - Imagem enviada com sucesso!")).size(), 1) << log.join('\n').toStdString();
-    EXPECT_EQ(carimbo(), QStringLiteral("10.02.2026 14:30:00"));
+    carimboDoServidor();
 }
 
 // A first store row without FTP access is named; the product counts as failed
@@ -493,8 +580,38 @@ TEST_F(ImagensDaLoja, AFirstStoreRowWithoutFtpIsNamed)
     EXPECT_EQ(log.filter(QStringLiteral("Erro ao enviar imagem: a loja 0 - Loja Matriz não tem FTP configurado (FTP_HOST em LOJAS).")).size(), 1)
         << log.join('\n').toStdString();
     EXPECT_EQ(log.filter(QStringLiteral(" - 500 - Imagem não enviada!")).size(), 1);
-    EXPECT_TRUE(remoto(QStringLiteral("Cafe.PNG")).isEmpty());
+    EXPECT_TRUE(remoto(QStringLiteral("1_Cafe.PNG")).isEmpty());
     EXPECT_EQ(carimbo(), QStringLiteral("01.02.2026 00:00:00"));
+}
+
+// Two pictures of the same file name in different folders each reach the
+// store under their product's own name; a picture chosen on the send tab
+// makes its product a change that the next run sends.
+TEST_F(ImagensDaLoja, EachProductKeepsItsOwnPictureAndAChosenPictureIsAChange)
+{
+    alterados(QStringLiteral("1, 2"));
+    writeFile(inst.root() + QStringLiteral("/c/Fotos/Cafe/IMG_0001.JPG"), "foto do café");
+    writeFile(inst.root() + QStringLiteral("/c/Fotos/Acucar/IMG_0001.JPG"), "foto do açúcar");
+    sql(QStringLiteral("update PRODUTO set IMG_ECOMMERCE = 'C:\\Fotos\\Cafe\\IMG_0001.JPG' where CODIGO = 1"));
+    sql(QStringLiteral("update PRODUTO set IMG_ECOMMERCE = 'C:\\Fotos\\Acucar\\IMG_0001.JPG' where CODIGO = 2"));
+
+    EXPECT_EQ(sincronismo().EnviaProdutos(true, true, false).enviados, 2);
+
+    QStringList imagens;
+    for (const FakeRequest& p : loja.pedidos("insert_product"))
+        imagens << QJsonDocument::fromJson(p.body).array().at(0).toObject().value(QStringLiteral("image")).toString();
+    EXPECT_EQ(imagens, (QStringList{QStringLiteral("catalog/produtos/1_IMG_0001.JPG"), QStringLiteral("catalog/produtos/2_IMG_0001.JPG")}));
+    EXPECT_EQ(remoto(QStringLiteral("1_IMG_0001.JPG")), QByteArray("foto do café"));
+    EXPECT_EQ(remoto(QStringLiteral("2_IMG_0001.JPG")), QByteArray("foto do açúcar"));
+
+    // past the margin, nothing is changed; then a picture is chosen for 5
+    sql(QStringLiteral("update PRODUTO set DATAATUALIZACAO = dateadd(-1 day to current_timestamp) where CODIGO in (1, 2)"));
+    writeFile(inst.root() + QStringLiteral("/c/Fotos/Sabao.png"), "foto do sabão");
+    GravaImagemProduto(dm, QStringLiteral("5"), QStringLiteral("C:\\Fotos\\Sabao.png"));
+    loja.http.clearRequests();
+    sincronismo().EnviaProdutos(true, true, false);
+    EXPECT_EQ(modelos(loja.pedidos("insert_product")), (QList<int>{5}));
+    EXPECT_EQ(remoto(QStringLiteral("5_Sabao.png")), QByteArray("foto do sabão"));
 }
 
 TEST_F(ImagensDaLoja, AProductWhosePictureFailedIsSentAgainNextRun)
@@ -515,8 +632,8 @@ TEST_F(ImagensDaLoja, AProductWhosePictureFailedIsSentAgainNextRun)
     const ContagemEnvio depois = sincronismo().EnviaProdutos(true, true, false);
     EXPECT_EQ(depois.enviados, 1);
     EXPECT_EQ(modelos(loja.pedidos("insert_product")), (QList<int>{1}));
-    EXPECT_EQ(remoto(QStringLiteral("Cafe.PNG")), QByteArray("imagem do café"));
-    EXPECT_EQ(carimbo(), QStringLiteral("10.02.2026 14:30:00"));
+    EXPECT_EQ(remoto(QStringLiteral("1_Cafe.PNG")), QByteArray("imagem do café"));
+    carimboDoServidor();
 }
 
 }  // namespace
