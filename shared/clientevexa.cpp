@@ -21,8 +21,12 @@ namespace {
 constexpr int kMaiorEmail = 254;
 // The longest writing of a document looked up.
 constexpr int kMaiorDocumento = 40;
-// How many codes one statement asks for at most.
-constexpr int kCodigosPorVez = 200;
+// The characters EmailComparavel drops, as VEXA's WIN1252 columns hold them:
+// blank, tab, line feed, vertical tab, form feed, carriage return, no-break
+// space; as a class of a SIMILAR TO pattern.
+const QString kBrancos = QStringLiteral("[ \t\n\v\f\r\u00A0]*");
+// The characters a SIMILAR TO pattern gives a meaning, escaped with "\".
+const QString kEspeciais = QStringLiteral("[]()|^-+*%_?{}\\");
 
 QString comPontuacao(const QString& digitos, const QString& mascara)
 {
@@ -75,32 +79,6 @@ std::vector<Titular> titulares(Transaction& t, const QString& onde, const firebi
     return lista;
 }
 
-// The customers whose column, read once for every row that `filtro` (a
-// condition the column meets whenever it can hold the key) leaves, `confere`
-// accepts.
-std::vector<Titular> titularesLidos(Transaction& t, const QString& coluna, const QString& filtro, const firebird::Params& valores,
-                                    const std::function<bool(const QString&)>& confere)
-{
-    QList<int> codigos;
-    {
-        firebird::Statement s = t.exec(QStringLiteral("select CODIGO, %1 from CLIENTES where %2").arg(coluna, filtro), valores);
-        while (s.next()) {
-            if (confere(s.value(1).toString()))
-                codigos << s.value(0).toInt();
-        }
-    }
-    std::vector<Titular> lista;
-    for (qsizetype inicio = 0; inicio < codigos.size(); inicio += kCodigosPorVez) {
-        QStringList lote;
-        for (const int codigo : codigos.mid(inicio, kCodigosPorVez))
-            lote << QString::number(codigo);
-        for (Titular& titular : titulares(t, QStringLiteral("CODIGO in (%1)").arg(lote.join(QLatin1Char(','))), {}))
-            lista.push_back(std::move(titular));
-    }
-    std::sort(lista.begin(), lista.end(), [](const Titular& a, const Titular& b) { return a.cliente.codigo < b.cliente.codigo; });
-    return lista;
-}
-
 // The one holder that `escolhe` picks; none when it picks none or several.
 std::optional<ClienteAchado> oUnico(const std::vector<Titular>& lista, const std::function<bool(const Titular&)>& escolhe)
 {
@@ -145,6 +123,13 @@ Identificacao escolhe(const std::vector<Titular>& lista, const PessoaProcurada& 
     return empate;
 }
 
+// The customers whose column matches the SIMILAR TO pattern.
+std::vector<Titular> titularesDoPadrao(Transaction& t, const QString& coluna, const QString& padrao)
+{
+    return titulares(t, QStringLiteral("%1 similar to cast(:PADRAO as varchar(%2)) escape '\\'").arg(coluna).arg(padrao.size()),
+                     {{QStringLiteral("PADRAO"), padrao}});
+}
+
 std::vector<Titular> peloDocumento(Transaction& t, const ChaveDaPessoa& chave, Alcance alcance)
 {
     if (alcance == Alcance::Grafias) {
@@ -159,19 +144,31 @@ std::vector<Titular> peloDocumento(Transaction& t, const ChaveDaPessoa& chave, A
             return {};
         return titulares(t, QStringLiteral("CPF in (%1)").arg(marcas.join(QStringLiteral(", "))), valores);
     }
-    // a CPF holds the key's digits, besides others, at least
-    return titularesLidos(t, QStringLiteral("CPF"), QStringLiteral("char_length(CPF) >= :TAMANHO"),
-                          {{QStringLiteral("TAMANHO"), int(chave.digitos.size())}},
-                          [&chave](const QString& cpf) { return DigitosDoDocumento(cpf) == chave.digitos; });
+    // the digits in order, anything but a digit around and between them,
+    // zeros in front
+    QString padrao = QStringLiteral("[^1-9]*");
+    for (const QChar digito : chave.digitos)
+        padrao += digito + QStringLiteral("[^0-9]*");
+    return titularesDoPadrao(t, QStringLiteral("CPF"), padrao);
 }
 
+// The e-mail's characters in order, each in either case, with whitespace
+// around and between them.
 std::vector<Titular> peloEmail(Transaction& t, const ChaveDaPessoa& chave)
 {
-    // an e-mail with whitespace around or inside is longer, never shorter
-    return titularesLidos(t, QStringLiteral("EMAIL"), QStringLiteral("char_length(EMAIL) >= :TAMANHO"),
-                          {{QStringLiteral("TAMANHO"), int(chave.email.size())}}, [&chave](const QString& email) {
-                              return email.size() >= chave.email.size() && EmailComparavel(email).compare(chave.email, Qt::CaseInsensitive) == 0;
-                          });
+    QString padrao = kBrancos;
+    for (const QChar c : chave.email) {
+        const QChar minuscula = c.toLower();
+        const QChar maiuscula = c.toUpper();
+        if (minuscula != maiuscula && minuscula.unicode() < 256 && maiuscula.unicode() < 256)
+            padrao += QStringLiteral("[%1%2]").arg(minuscula, maiuscula);
+        else if (kEspeciais.contains(c))
+            padrao += QLatin1Char('\\') + c;
+        else
+            padrao += c;
+        padrao += kBrancos;
+    }
+    return titularesDoPadrao(t, QStringLiteral("EMAIL"), padrao);
 }
 
 }  // namespace

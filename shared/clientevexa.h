@@ -36,7 +36,7 @@ QStringList GrafiasDoDocumento(const QString& documento);
 
 // The document as a new customer's CPF column takes it: with the usual
 // punctuation (as GrafiasDoDocumento) when it has 9 to 14 digits, else
-// trimmed as given; the look-up finds it again by its first writing.
+// trimmed as given: one of GrafiasDoDocumento, which an index answers.
 QString DocumentoGravado(const QString& documento);
 
 // An e-mail as it is compared, and as a new customer's EMAIL column takes
