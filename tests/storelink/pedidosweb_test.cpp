@@ -998,6 +998,8 @@ struct MesmaPessoa {
     const char* gravado = "";  // the made customer's CPF|EMAIL
 };
 
+void PrintTo(const MesmaPessoa& c, std::ostream* os) { *os << c.nome; }
+
 class MesmaPessoaTest : public PedidosWebTest, public ::testing::WithParamInterface<MesmaPessoa> {};
 
 TEST_P(MesmaPessoaTest, TwoOrdersGoToOneCustomer)
