@@ -59,7 +59,7 @@ bool mudaNoWin1252(const QString& texto)
 // One customer that holds the key, with what tells it apart.
 struct Titular {
     ClienteAchado cliente;
-    QString documento;  // its CPF or CNPJ, DigitosDoDocumento
+    QString documento;  // its CPF or CNPJ, DocumentoComparavel
     bool emUso = false;
 };
 
@@ -73,7 +73,7 @@ std::vector<Titular> titulares(Transaction& t, const QString& onde, const firebi
     while (s.next()) {
         const firebird::Row linha = s.row();
         lista.push_back({{linha.value(QLatin1StringView("CODIGO")).toInt(), linha.text(QStringLiteral("NOME"))},
-                         DigitosDoDocumento(linha.text(QStringLiteral("CPF"))),
+                         DocumentoComparavel(linha.text(QStringLiteral("CPF"))),
                          linha.value(QLatin1StringView("EM_USO")).toInt() == 1});
     }
     return lista;
@@ -108,8 +108,8 @@ Identificacao escolhe(const std::vector<Titular>& lista, const PessoaProcurada& 
     QStringList daConta;
     if (pessoa.documentosDaConta) {
         for (const QString& documento : pessoa.documentosDaConta()) {
-            if (const QString digitos = DigitosDoDocumento(documento); !digitos.isEmpty())
-                daConta << digitos;
+            if (const QString comparavel = DocumentoComparavel(documento); !comparavel.isEmpty())
+                daConta << comparavel;
         }
     }
     if (std::optional<ClienteAchado> daqueleDocumento =
@@ -182,6 +182,14 @@ QString DigitosDoDocumento(const QString& documento)
     return digitos.mid(zeros);
 }
 
+QString DocumentoComparavel(const QString& documento)
+{
+    if (DigitosDoDocumento(documento).isEmpty())
+        return {};
+    const QString digitos = SomenteNumeros(documento);
+    return digitos.rightJustified(digitos.size() <= 11 ? 11 : 14, QLatin1Char('0'));
+}
+
 QStringList GrafiasDoDocumento(const QString& documento)
 {
     const QString digitos = DigitosDoDocumento(documento);
@@ -223,14 +231,20 @@ bool MesmaProcura(const PessoaProcurada& uma, const PessoaProcurada& outra)
 {
     const ChaveDaPessoa a = ChaveDe(uma);
     const ChaveDaPessoa b = ChaveDe(outra);
-    return a.digitos == b.digitos && a.email.compare(b.email, Qt::CaseInsensitive) == 0;
+    return DocumentoComparavel(a.documento) == DocumentoComparavel(b.documento) && a.email.compare(b.email, Qt::CaseInsensitive) == 0;
 }
 
 Identificacao IdentificaCliente(Transaction& t, const PessoaProcurada& pessoa, Alcance alcance)
 {
     const ChaveDaPessoa chave = ChaveDe(pessoa);
-    if (!chave.digitos.isEmpty())
-        return escolhe(peloDocumento(t, chave, alcance), pessoa, true);
+    if (!chave.digitos.isEmpty()) {
+        // the writings and the digits in order find a CPF and a CNPJ whose
+        // digits end alike: only the same document counts
+        std::vector<Titular> lista = peloDocumento(t, chave, alcance);
+        const QString documento = DocumentoComparavel(chave.documento);
+        std::erase_if(lista, [&documento](const Titular& titular) { return titular.documento != documento; });
+        return escolhe(lista, pessoa, true);
+    }
     if (!chave.email.isEmpty())
         return escolhe(peloEmail(t, chave), pessoa, false);
     return {};

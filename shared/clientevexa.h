@@ -27,6 +27,13 @@ extern const QString kClienteSemDocumento;
 // digits or with zeros only: that is no document.
 QString DigitosDoDocumento(const QString& documento);
 
+// A CPF or CNPJ as two documents are compared: its digits with the leading
+// zeros put back, to 11 for a CPF (up to 11 digits as written) and to 14 for
+// a CNPJ (12 to 14), longer ones as they are; so a CPF that lost its leading
+// zeros is the same CPF, and never a CNPJ whose digits end alike
+// (000.123.456-78 is not 00.000.012/3456-78). Empty for no document.
+QString DocumentoComparavel(const QString& documento);
+
 // The usual ways VEXA's CPF column holds the document, for a look-up by
 // equality that an index on CPF answers: as given (trimmed), its digits
 // alone, without their leading zeros, and with the usual punctuation

@@ -55,6 +55,33 @@ TEST(ClienteVexa, DigitosDoDocumentoAreTheDigitsWithoutLeadingZeros)
         EXPECT_EQ(DigitosDoDocumento(QString::fromUtf8(c.documento)), QString::fromUtf8(c.digitos)) << c.documento;
 }
 
+// Two documents are the same with the same digits and of the same kind: a
+// CPF (up to 11 digits) or a CNPJ (12 to 14), leading zeros put back, so a
+// CPF and a CNPJ whose digits end alike stay apart.
+TEST(ClienteVexa, DocumentoComparavelKeepsACpfApartFromACnpj)
+{
+    struct Caso {
+        const char* documento;
+        const char* comparavel;
+    };
+    const Caso casos[] = {
+        {"123.456.789-09", "12345678909"},
+        {" 123 456 789\t09\u00A0", "12345678909"},
+        {"1234567890", "01234567890"},
+        {"012.345.678-90", "01234567890"},
+        {"000.123.456-78", "00012345678"},
+        {"00.000.012/3456-78", "00000012345678"},
+        {"00.012.345/0001-95", "00012345000195"},
+        {"1234567000195", "01234567000195"},  // a CNPJ that lost its leading zero
+        {"1234", "00000001234"},
+        {"-", ""},
+        {"000.000.000-00", ""},
+        {"", ""},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(DocumentoComparavel(QString::fromUtf8(c.documento)), QString::fromUtf8(c.comparavel)) << c.documento;
+}
+
 // A new customer's document is written in VEXA's usual punctuation when it
 // is a CPF or CNPJ (leading zeros put back), else trimmed as it came; it is
 // among the writings the look-up tries first.
@@ -137,6 +164,9 @@ TEST(ClienteVexa, MesmaProcuraComparesDocumentsByTheirWritingsElseEmails)
         {"123456789-09", "", " 123 456 789 09", "", true},  // by the digits
         {"01234567890", "", "1234567890", "", true},
         {"-", "a@x.com", "", "A@x.com", true},  // no document either way: the e-mail decides
+        // a CPF and a CNPJ whose digits end alike are two people
+        {"000.123.456-78", "", "00.000.012/3456-78", "", false},
+        {"381.660.001-05", "", "00.038.166/0001-05", "", false},
     };
     for (const Caso& c : casos) {
         const PessoaProcurada uma{QString::fromUtf8(c.documento1), QString::fromUtf8(c.email1), {}, 0};

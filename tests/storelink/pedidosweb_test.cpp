@@ -1048,6 +1048,7 @@ const std::string kCnpjComNbspDepois = comCnpj("concat('12.345.678/0001-95', _ut
 const std::string kCnpjComTab = comCnpj("concat('12.345.678', char(9), '/0001-95')");
 const std::string kCnpjSemPontuacao = comCnpj("'12345678000195'");
 const std::string kCnpjDaPadaria = comCnpj("'23.456.789/0001-95'");
+const std::string kCnpjDoZero = comCnpj("'00.012.345/6789-09'");
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, MesmaPessoaTest,
@@ -1077,6 +1078,13 @@ INSTANTIATE_TEST_SUITE_P(
         MesmaPessoa{"TheOrdersCpfLostItsLeadingZero", 101,
                     "update `order` set cpf = '1234567890' where order_id = 101; update customer set cpf = '1234567890' where customer_id = 7;",
                     "update CLIENTES set CPF = '012.345.678-90' where CODIGO = 1", 1},
+        // a CPF and a CNPJ whose digits without leading zeros agree are two
+        // people: Ana's CPF is no company's CNPJ, Bruno's CNPJ no one's CPF
+        MesmaPessoa{"ACpfIsNotACnpjEndingAlike", 101, "",
+                    "update CLIENTES set CPF = '' where CODIGO = 1; update CLIENTES set CPF = '00.012.345/6789-09' where CODIGO = 2", 0,
+                    "123.456.789-09|ana@exemplo.com.br"},
+        MesmaPessoa{"ACnpjIsNotACpfEndingAlike", 102, kCnpjDoZero.c_str(), "update CLIENTES set CPF = '12345678909' where CODIGO = 1", 0,
+                    "00.012.345/6789-09|bruno@exemplo.com.br"},
         // no digits, or zeros only, is no document: the e-mail tells the person
         MesmaPessoa{"ACpfWithoutDigits", 107, "update `order` set cpf = '-' where order_id = 107; update customer set cpf = '-' where customer_id = 12;",
                     "", 1},
