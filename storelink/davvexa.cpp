@@ -46,6 +46,10 @@ const QStringList kColunasMovProd = QStringLiteral(
     "DESCMAX,DESCRICAO,ESTCONF,NOMECLI,NOMEFUNC,NOMELOCAL,NOMESETOR,NUMERO,PER_DESC,QTDEMOV,SOMADESCONTO,SOMATOTAL,"
     "VAL_DESC,VALORTOTAL,VALORUNIT").split(QLatin1Char(','));
 
+// The fields that tell who a person is (a document, an e-mail), in the web
+// systems and in VEXA: changed for WIN1252, they identify nobody.
+const QStringList kCamposDaPessoa{QStringLiteral("cpf"), QStringLiteral("cnpj"), QStringLiteral("cf1"), QStringLiteral("email")};
+
 // An insert that names every column of `colunas`; those without a value in
 // `valores` receive none (null).
 void insere(Transaction& t, const QString& tabela, const QStringList& colunas, const QVariantMap& valores)
@@ -81,7 +85,9 @@ QVariant textoWeb(const QVariant& valor, const QString& origem, const QString& c
     const QString texto = TextoWin1252(valor.toString(), &alterado);
     if (!alterado)
         return valor;
-    RegistraAviso(QStringLiteral("%1: %2 com caractere que o VEXA não grava, gravado como \"%3\"").arg(origem, campo, texto));
+    RegistraAviso(QStringLiteral("%1: %2 com caractere que o VEXA não grava, gravado como \"%3\"%4")
+                      .arg(origem, campo, texto,
+                           kCamposDaPessoa.contains(campo, Qt::CaseInsensitive) ? QStringLiteral(", que não identifica o cliente") : QString()));
     return texto;
 }
 
@@ -144,14 +150,18 @@ int GravaComChaveLivre(Transaction& t, const QString& tabela, const QString& col
     }
 }
 
-std::optional<ClienteDav> ClienteDaPessoa(TDMLocal& dm, const PessoaProcurada& pessoa, const RecusaPorEmail& recusa)
+std::optional<ClienteDav> ClienteDaPessoa(TDMLocal& dm, const PessoaProcurada& pessoa, const RecusaPorEmail& recusa, Alcance alcance)
 {
     Transaction t = dm.transacao();
-    const Identificacao quem = IdentificaCliente(t, pessoa);
+    const Identificacao quem = IdentificaCliente(t, pessoa, alcance);
     if (!quem.empatados.isEmpty()) {
         QStringList codigos;
         for (const int codigo : quem.empatados)
             codigos << QString::number(codigo);
+        if (quem.porDocumento)
+            throw Falha(QStringLiteral("%1: o CPF ou CNPJ %2 é de mais de um cliente do VEXA (códigos %3), e não há como saber de qual "
+                                       "deles é %4. Deixe o CPF ou o CNPJ em um só desses clientes.")
+                            .arg(recusa.recusado, pessoa.documento.trimmed(), codigos.join(QStringLiteral(", ")), recusa.deQuem));
         throw Falha(QStringLiteral("%1: o e-mail %2 é de mais de um cliente do VEXA (códigos %3), e não há como saber de qual deles é "
                                    "%4. Deixe o e-mail em um só desses clientes, ou informe o CPF ou o CNPJ do cliente %5.")
                         .arg(recusa.recusado, EmailComparavel(pessoa.email), codigos.join(QStringLiteral(", ")), recusa.deQuem, recusa.onde));
@@ -192,6 +202,12 @@ void vezDeCadastrar(Transaction& t)
 
 ClienteDav CadastraCliente(Transaction& t, QVariantMap valores, const ProcuraCliente& procura)
 {
+    const auto grava = [&valores](const QString& coluna, QString (*grafia)(const QString&)) {
+        if (valores.value(coluna).typeId() == QMetaType::QString)
+            valores[coluna] = grafia(valores.value(coluna).toString());
+    };
+    grava(QStringLiteral("CPF"), DocumentoGravado);
+    grava(QStringLiteral("EMAIL"), EmailComparavel);
     vezDeCadastrar(t);
     std::optional<ClienteDav> achado = procura();
     if (achado)

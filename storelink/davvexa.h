@@ -42,17 +42,20 @@ struct ClienteDav {
 };
 
 // How an import names what it refuses when several customers hold the
-// person's e-mail: "O pedido 107 não foi importado", "o pedido", "no site".
+// person's document or e-mail: "O pedido 107 não foi importado", "o
+// pedido", "no site".
 struct RecusaPorEmail {
     QString recusado;
     QString deQuem;
     QString onde;
 };
 
-// VEXA's customer of a person (shared::IdentificaCliente), as committed now;
-// nothing when there is none. Raises Falha when several customers hold the
-// e-mail and nothing tells which, naming them; firebird::Error.
-std::optional<ClienteDav> ClienteDaPessoa(TDMLocal& dm, const shared::PessoaProcurada& pessoa, const RecusaPorEmail& recusa);
+// VEXA's customer of a person (shared::IdentificaCliente, as far as
+// `alcance` goes), as committed now; nothing when there is none. Raises
+// Falha when several customers hold the document or the e-mail and nothing
+// tells which, naming them; firebird::Error.
+std::optional<ClienteDav> ClienteDaPessoa(TDMLocal& dm, const shared::PessoaProcurada& pessoa, const RecusaPorEmail& recusa,
+                                          shared::Alcance alcance);
 
 // Looks a customer up by what an import knows of it (its document, its
 // e-mail, ...): the customer, or nothing. Raises firebird::Error.
@@ -65,8 +68,10 @@ using ProcuraCliente = std::function<std::optional<ClienteDav>()>;
 // customer, and nothing is inserted. After a collision (a program without
 // the turn inserting a customer at the same moment) it is looked up once
 // more the same way; otherwise a code taken meanwhile is passed over, as
-// GravaComChaveLivre does. The insert names the 87 columns of a customer that
-// came from the web; those `valores` gives no value are null. Raises
+// GravaComChaveLivre does. Its CPF and EMAIL are written as the look-up
+// finds them again (shared::DocumentoGravado, shared::EmailComparavel). The
+// insert names the 87 columns of a customer that came from the web; those
+// `valores` gives no value are null. Raises
 // firebird::Error, Falha ("Registro em uso ...", or another unique key of
 // CLIENTES that holds the customer's value, named).
 ClienteDav CadastraCliente(platform::firebird::Transaction& t, QVariantMap valores, const ProcuraCliente& procura);

@@ -1,5 +1,6 @@
 #include "pedidosweb.h"
 
+#include "clientevexa.h"
 #include "cps.h"
 #include "currency.h"
 #include "davvexa.h"
@@ -107,17 +108,13 @@ public:
           statusImportado_(statusImportado)
     {
         // Of the order's own texts VEXA stores only the payment method (the
-        // DAV's OBS), noted when it changes; the documents and the e-mail
-        // the customer is looked up by are taken as VEXA stores them. Its
-        // other texts (the comment, names and addresses the customer's record
-        // gives) are not stored and not noted.
+        // DAV's OBS), noted when it changes. The documents and the e-mail
+        // the customer is looked up by are taken as the shop sends them (the
+        // look-up fits them to WIN1252, and one that does not fit identifies
+        // nobody). Its other texts (the comment, names and addresses the
+        // customer's record gives) are not stored and not noted.
         const QString pagamento = QStringLiteral("payment_method");
         pedido_.setValue(pagamento, textoWeb(pedido_.value(pagamento), origem().historico, pagamento));
-        for (const char* chave : {"cnpj", "cpf", "email"}) {
-            const QVariant valor = campo(chave);
-            if (valor.typeId() == QMetaType::QString && !valor.isNull())
-                pedido_.setValue(QLatin1String(chave), TextoWin1252(valor.toString()));
-        }
     }
 
     // The DAV the order became (now, or before at this station or another);
@@ -177,31 +174,40 @@ private:
         return *documentosDaConta_;
     }
 
-    // The person as the order names it: by its CNPJ before its CPF; with
-    // neither, by its e-mail.
+    // The person as the order names it: by its CNPJ before its CPF (the one
+    // that is a document); with neither, by its e-mail.
     PessoaProcurada pessoaDoPedido()
     {
-        const QString cnpj = campo("cnpj").toString().trimmed();
-        return {!cnpj.isEmpty() ? cnpj : campo("cpf").toString(), campo("email").toString(), [this] { return documentosDaConta(); }};
+        const QString cnpj = campo("cnpj").toString();
+        const bool temCnpj = !ChaveDe({cnpj, {}, {}, 0}).digitos.isEmpty();
+        return {temCnpj ? cnpj : campo("cpf").toString(), campo("email").toString(), [this] { return documentosDaConta(); }};
     }
 
-    // The person under the values a new customer would be stored with (the
-    // shop's record may differ from its order: a CPF beside the order's CNPJ,
-    // an rg that keeps a company's record off its CNPJ, the account's e-mail
-    // other than the order's): by its document as stored, else by its e-mail.
-    PessoaProcurada pessoaComoGravada(const QVariantMap& valores)
+    // Whether the shop's record of the customer is a company's: without cpf
+    // and rg.
+    static bool deEmpresa(const QSqlRecord& c)
     {
-        return {valores.value(QStringLiteral("CPF")).toString(), valores.value(QStringLiteral("EMAIL")).toString(),
+        return c.value(QStringLiteral("cpf")).toString().isEmpty() && c.value(QStringLiteral("rg")).toString().isEmpty();
+    }
+
+    // The person under the values a new customer would be stored with, as
+    // the shop's record `c` holds them (the shop's record may differ from its
+    // order: a CPF beside the order's CNPJ, an rg that keeps a company's
+    // record off its CNPJ, the account's e-mail other than the order's): by
+    // its document, else by its e-mail.
+    PessoaProcurada pessoaComoGravada(const QSqlRecord& c)
+    {
+        return {c.value(QLatin1String(deEmpresa(c) ? "cnpj" : "cpf")).toString(), c.value(QStringLiteral("email")).toString(),
                 [this] { return documentosDaConta(); }};
     }
 
     // The order's customer in VEXA.
-    std::optional<ClienteDav> procuraCliente() { return ClienteDaPessoa(dm_, pessoaDoPedido(), recusa()); }
+    std::optional<ClienteDav> procuraCliente(Alcance alcance) { return ClienteDaPessoa(dm_, pessoaDoPedido(), recusa(), alcance); }
 
     // A customer found nowhere is created from the shop's record.
     ClienteDav clienteDoPedido()
     {
-        const std::optional<ClienteDav> achado = procuraCliente();
+        const std::optional<ClienteDav> achado = procuraCliente(Alcance::Grafias);
         return achado ? *achado : criaCliente();
     }
 
@@ -218,6 +224,9 @@ private:
             {{QStringLiteral("IDCLIENTE"), campo("customer_id")}});
         if (!q.next())
             throw Falha(QStringLiteral("ERRO. Cliente do Pedido não cadastrado no Site!"));
+        // one person, one customer: the one stored so before is used, with no
+        // turn taken; a look-up the order's own already made is not repeated
+        const PessoaProcurada gravada = pessoaComoGravada(q.record());
         QSqlRecord c = q.record();
         textosWeb(c, origem().historico);
         const auto v = [&](const char* nome) { return c.value(QLatin1String(nome)).toString(); };
@@ -230,7 +239,7 @@ private:
         valores[QStringLiteral("ESTADO")] = v("code");
         valores[QStringLiteral("CEP")] = v("postcode");
         valores[QStringLiteral("TELEFONE")] = v("telephone");
-        const bool empresa = v("cpf").isEmpty() && v("rg").isEmpty();
+        const bool empresa = deEmpresa(c);
         valores[QStringLiteral("CPF")] = empresa ? v("cnpj") : v("cpf");
         valores[QStringLiteral("RG")] = empresa ? v("inscricao_estadual") : v("rg");
         if (empresa)
@@ -246,21 +255,20 @@ private:
         valores[QStringLiteral("NUM_END")] = v("numero");
         valores[QStringLiteral("CLONE")] = QStringLiteral("1");
         textosWeb(valores, origem().historico);  // upper case may give a letter WIN1252 lacks (µ)
-        // one person, one customer: the one stored so before is used, with no
-        // turn taken; a look-up the order's own already made is not repeated
-        const PessoaProcurada gravada = pessoaComoGravada(valores);
         const bool outraProcura = !MesmaProcura(pessoaDoPedido(), gravada);
-        const auto procuraGravada = [&]() -> std::optional<ClienteDav> {
-            return outraProcura ? ClienteDaPessoa(dm_, gravada, recusa()) : std::nullopt;
+        const auto procuraGravada = [&](Alcance alcance) -> std::optional<ClienteDav> {
+            return outraProcura ? ClienteDaPessoa(dm_, gravada, recusa(), alcance) : std::nullopt;
         };
         try {
-            if (const std::optional<ClienteDav> gravado = procuraGravada())
+            if (const std::optional<ClienteDav> gravado = procuraGravada(Alcance::Grafias))
                 return *gravado;
             Transaction t = dm_.transacao();
             valores[QStringLiteral("CODCIDADE")] = codigoCidade(t, valores.value(QStringLiteral("CIDADE")).toString());
+            // with the turn, every customer: one another station committed
+            // meanwhile, or one holding the document in another writing
             const ClienteDav novo = CadastraCliente(t, valores, [&] {
-                const std::optional<ClienteDav> achado = procuraCliente();
-                return achado ? achado : procuraGravada();
+                const std::optional<ClienteDav> achado = procuraCliente(Alcance::Todas);
+                return achado ? achado : procuraGravada(Alcance::Todas);
             });
             t.commit();
             return novo;

@@ -114,6 +114,8 @@ struct ClienteRest {
     QSqlRecord registro;  // its texts as VEXA's columns hold them
     QString nome;         // its name trimmed and upper-cased, as VEXA's NOME takes it before fitting it to WIN1252
     QString venda;        // the sale it is read for
+    QString documento;    // its cf1 and e-mail as the restaurant has them, before fitting them to WIN1252
+    QString email;
 };
 
 // Where a customer's texts came from, for the log.
@@ -135,19 +137,22 @@ std::optional<ClienteDav> clienteDe(TDMLocal& dm, const QString& sql, const fire
 // the customer an earlier import of the sale gave it.
 PessoaProcurada pessoaDo(const ClienteRest& c, int preferido = 0)
 {
-    return {c.registro.value(QStringLiteral("cf1")).toString(), c.registro.value(QStringLiteral("email")).toString(), {}, preferido};
+    return {c.documento, c.email, {}, preferido};
 }
 
-// Whether the customer has neither a CPF/CNPJ nor an e-mail, such as the
-// walk-in customer: it is told by its name among VEXA's customers with
-// neither.
+// Whether the customer has neither a document (a cf1 without digits, or
+// with zeros only, is none) nor an e-mail, such as the walk-in customer: it
+// is told by its name among VEXA's customers with neither.
 bool semDocumentoNemEmail(const ClienteRest& c)
 {
-    const PessoaProcurada p = pessoaDo(c);
-    return GrafiasDoDocumento(p.documento).isEmpty() && EmailComparavel(p.email).isEmpty();
+    return DigitosDoDocumento(c.documento).isEmpty() && EmailComparavel(c.email).isEmpty();
 }
 
-const QString kPeloNome = QStringLiteral("NOME = :NOME and trim(coalesce(CPF, '')) = '' and trim(coalesce(EMAIL, '')) = ''");
+// The condition on CLIENTES of such a customer of the name :NOME.
+QString peloNome()
+{
+    return QStringLiteral("NOME = :NOME and %1 and trim(coalesce(EMAIL, '')) = ''").arg(kClienteSemDocumento);
+}
 
 // The customer's name as VEXA's NOME holds it; `incerto` when WIN1252 had a
 // character of it replaced by "?": "ANA ?" may be several people. Control
@@ -163,21 +168,23 @@ NomeCliente nomeDo(const ClienteRest& c)
     return {valor, valor.count(QLatin1Char('?')) > c.nome.count(QLatin1Char('?'))};
 }
 
-// VEXA's customer of a restaurant customer: the person's (ClienteDaPessoa,
-// which refuses the sale when several customers hold its e-mail), or, with
-// neither document nor e-mail, the first by code of its name among those
-// in use (not blocked, not deactivated, in any letters), so that each of
-// the walk-in customer's sales does not make another customer; an uncertain
-// name is nobody's, and such a customer is created.
-std::optional<ClienteDav> clienteExistente(TDMLocal& dm, const ClienteRest& c, int preferido = 0)
+// VEXA's customer of a restaurant customer: the person's (ClienteDaPessoa
+// as far as `alcance` goes, which refuses the sale when several customers
+// hold its document or e-mail), or, with neither document nor e-mail, the
+// first by code of its name among those in use (not blocked, not
+// deactivated, in any letters) without either, so that each of the walk-in
+// customer's sales does not make another customer; an uncertain name is
+// nobody's, and such a customer is created.
+std::optional<ClienteDav> clienteExistente(TDMLocal& dm, const ClienteRest& c, Alcance alcance, int preferido)
 {
     if (!semDocumentoNemEmail(c))
         return ClienteDaPessoa(dm, pessoaDo(c, preferido),
-                               {QStringLiteral("A venda %1 não foi importada").arg(c.venda), QStringLiteral("a venda"), QStringLiteral("no restaurante")});
+                               {QStringLiteral("A venda %1 não foi importada").arg(c.venda), QStringLiteral("a venda"), QStringLiteral("no restaurante")},
+                               alcance);
     const NomeCliente nome = nomeDo(c);
     if (nome.incerto)
         return std::nullopt;
-    return clienteDe(dm, QStringLiteral("select CODIGO, NOME from CLIENTES where %1 and %2 order by CODIGO").arg(kPeloNome, kClienteEmUso),
+    return clienteDe(dm, QStringLiteral("select CODIGO, NOME from CLIENTES where %1 and %2 order by CODIGO").arg(peloNome(), kClienteEmUso),
                      {{QStringLiteral("NOME"), nome.valor}});
 }
 
@@ -187,11 +194,11 @@ std::optional<ClienteDav> clienteExistente(TDMLocal& dm, const ClienteRest& c, i
 // it is someone else.
 std::optional<ClienteDav> oMesmoPeloNome(TDMLocal& dm, const ClienteRest& c, int codigo)
 {
-    return clienteDe(dm, QStringLiteral("select CODIGO, NOME from CLIENTES where CODIGO = :CODIGO and ") + kPeloNome,
+    return clienteDe(dm, QStringLiteral("select CODIGO, NOME from CLIENTES where CODIGO = :CODIGO and ") + peloNome(),
                      {{QStringLiteral("CODIGO"), codigo}, {QStringLiteral("NOME"), nomeDo(c).valor}});
 }
 
-ClienteDav criaCliente(TDMLocal& dm, const ClienteRest& c)
+ClienteDav criaCliente(TDMLocal& dm, const ClienteRest& c, int preferido)
 {
     const auto v = [&](const char* nome) { return c.registro.value(QLatin1String(nome)).toString(); };
     QVariantMap valores;
@@ -203,16 +210,18 @@ ClienteDav criaCliente(TDMLocal& dm, const ClienteRest& c)
     valores[QStringLiteral("ESTADO")] = v("estado");
     valores[QStringLiteral("CEP")] = v("cep");
     valores[QStringLiteral("TELEFONE")] = v("phone");
-    valores[QStringLiteral("CPF")] = v("cf1").trimmed();
+    valores[QStringLiteral("CPF")] = v("cf1");
     valores[QStringLiteral("NUM_END")] = v("numero");
-    valores[QStringLiteral("EMAIL")] = v("email").trimmed();
+    valores[QStringLiteral("EMAIL")] = v("email");
     valores[QStringLiteral("CODLOCAL")] = 1;
     valores[QStringLiteral("BLOQUEAR")] = QStringLiteral("NORMAL");
     valores[QStringLiteral("DATACADASTRO")] = QDate::currentDate();
     valores[QStringLiteral("CLONE")] = QStringLiteral("1");
     textosWeb(valores, origemDoCliente(c.registro));  // upper case may give a letter WIN1252 lacks (µ)
     Transaction t = dm.transacao();
-    const ClienteDav novo = CadastraCliente(t, valores, [&] { return clienteExistente(dm, c); });
+    // with the turn, every customer: one another station committed
+    // meanwhile, or one holding the document in another writing
+    const ClienteDav novo = CadastraCliente(t, valores, [&] { return clienteExistente(dm, c, Alcance::Todas, preferido); });
     t.commit();
     return novo;
 }
@@ -229,16 +238,17 @@ std::optional<ClienteDav> clienteDaVenda(TDMLocal& dm, TDMWeb& web, const Venda&
         dialogs.message(QStringLiteral("ERRO. Cliente do Pedido não cadastrado no Site!"));
         return std::nullopt;
     }
-    ClienteRest c{q.record(), q.value(QStringLiteral("name")).toString().trimmed().toUpper(), venda.nvenda};
+    ClienteRest c{q.record(), q.value(QStringLiteral("name")).toString().trimmed().toUpper(), venda.nvenda,
+                  q.value(QStringLiteral("cf1")).toString(), q.value(QStringLiteral("email")).toString()};
     textosWeb(c.registro, origemDoCliente(c.registro));
     if (doDav && semDocumentoNemEmail(c)) {
         if (std::optional<ClienteDav> oMesmo = oMesmoPeloNome(dm, c, *doDav))
             return oMesmo;
     }
-    if (std::optional<ClienteDav> achado = clienteExistente(dm, c, doDav.value_or(0)))
+    if (std::optional<ClienteDav> achado = clienteExistente(dm, c, Alcance::Grafias, doDav.value_or(0)))
         return achado;
     try {
-        return criaCliente(dm, c);
+        return criaCliente(dm, c, doDav.value_or(0));
     } catch (const firebird::Error& e) {
         dialogs.error(QStringLiteral("Erro no CADASTRO do Cliente! ") + e.message());
         return std::nullopt;

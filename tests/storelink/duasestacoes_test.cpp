@@ -209,6 +209,30 @@ TEST_F(DuasEstacoes, OneNewCustomerForTwoOrdersImportedAtOnce)
         EXPECT_EQ(valor(QStringLiteral("select CODC from MOV where NUMERO = :N"), {{QStringLiteral("N"), dav}}), cliente) << dav;
 }
 
+// The same, the CNPJ written with a leading blank at one store and with a
+// no-break space and without punctuation at the other: one customer, under
+// the CNPJ in its usual punctuation, both DAVs on it.
+TEST_F(DuasEstacoes, OneNewCustomerForADocumentWrittenTwoOtherWaysImportedAtOnce)
+{
+    TestMySqlDatabase loja1(QStringLiteral("loja"));
+    TestMySqlDatabase loja10(QStringLiteral("loja"));
+    apontaLojaParaMySql(1, loja1);
+    apontaLojaParaMySql(10, loja10);
+    const QString soO102 = QStringLiteral("update `order` set order_status_id = 18 where order_id <> 102;");
+    const QString cnpj = QStringLiteral("update `order` set cnpj = %1 where order_id = 102; update customer set cnpj = %1 where customer_id = 8;");
+    ASSERT_TRUE(loja1.sql(soO102 + cnpj.arg(QStringLiteral("' 12.345.678/0001-95'"))));
+    ASSERT_TRUE(loja10.sql(soO102 + cnpj.arg(QStringLiteral("concat('12345678000195', _utf8mb4 x'C2A0')"))));
+    const int antes = valor(QStringLiteral("select count(*) from CLIENTES")).toInt();
+
+    const std::optional<std::array<int, 2>> davs = importamO102DasLojas1e10();
+    ASSERT_TRUE(davs);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from CLIENTES")).toInt(), antes + 1);
+    const QVariant cliente = valor(QStringLiteral("select CODIGO from CLIENTES where CPF = '12.345.678/0001-95'"));
+    ASSERT_TRUE(cliente.isValid());
+    for (int dav : *davs)
+        EXPECT_EQ(valor(QStringLiteral("select CODC from MOV where NUMERO = :N"), {{QStringLiteral("N"), dav}}), cliente) << dav;
+}
+
 // One person's orders in two stores under different keys, imported at once,
 // one store at each station: the shop's record of Bruno holds a CPF beside
 // his CNPJ, and order 102 of store 1 carries the CNPJ, that of store 10 the

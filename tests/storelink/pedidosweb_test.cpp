@@ -983,6 +983,155 @@ TEST_F(PedidosWebTest, ADocumentWrittenAnotherWayIsTheSameCustomer)
     }
 }
 
+// Two orders of one person (the order and a copy of it, 120) go to one
+// customer, however the shop and VEXA write the CPF or CNPJ (blanks, tabs
+// and no-break spaces anywhere, any punctuation, leading zeros lost) or the
+// e-mail: VEXA's customer when it holds the document's digits, else the one
+// the first order makes, stored so that the second finds it. A document
+// without digits, or with zeros only, is none: the e-mail tells the person.
+struct MesmaPessoa {
+    const char* nome;
+    int pedido;
+    const char* naLoja;     // the order's and its account's document or e-mail
+    const char* noVexa;     // VEXA's customer's, nothing when empty
+    int cliente;            // the DAVs' customer; 0: one made by the first order
+    const char* gravado = "";  // the made customer's CPF|EMAIL
+};
+
+void PrintTo(const MesmaPessoa& c, std::ostream* os) { *os << c.nome; }
+
+class MesmaPessoaTest : public PedidosWebTest, public ::testing::WithParamInterface<MesmaPessoa> {};
+
+TEST_P(MesmaPessoaTest, TwoOrdersGoToOneCustomer)
+{
+    const MesmaPessoa& caso = GetParam();
+    ASSERT_TRUE(loja->sql(QString::fromUtf8(caso.naLoja) +
+                          QStringLiteral("update `order` set order_status_id = 18 where order_id <> %1;"
+                                         "create temporary table modelo as select * from `order` where order_id = %1;"
+                                         "update modelo set order_id = 120; insert into `order` select * from modelo;"
+                                         "insert into order_product (order_id, product_id, name, model, quantity, price, total) "
+                                         "select 120, product_id, name, model, quantity, price, total from order_product where order_id = %1;")
+                              .arg(caso.pedido)));
+    for (const QString& comando : QString::fromUtf8(caso.noVexa).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        sql(comando);
+    const int antes = clientes();
+
+    const ResultadoImportacao primeiro = importa(QString::number(caso.pedido));
+    const ResultadoImportacao segundo = importa(QStringLiteral("120"));
+
+    EXPECT_TRUE(caixas.shown.isEmpty()) << caixas.shown.join('\n').toStdString();
+    ASSERT_EQ(primeiro.importados, 1);
+    ASSERT_EQ(segundo.importados, 1);
+    const QString cliente = mov(primeiro.davs.at(0), QStringLiteral("CODC"));
+    EXPECT_EQ(mov(segundo.davs.at(0), QStringLiteral("CODC")), cliente);
+    if (caso.cliente) {
+        EXPECT_EQ(cliente, QString::number(caso.cliente));
+        EXPECT_EQ(clientes(), antes);
+    } else {
+        EXPECT_EQ(clientes(), antes + 1);
+        EXPECT_GT(cliente.toInt(), 4);
+        EXPECT_EQ(linha(olho.executa(QStringLiteral("select CPF, EMAIL from CLIENTES where CODIGO = :C"), {{QStringLiteral("C"), cliente}})
+                            .primeira()),
+                  QString::fromUtf8(caso.gravado));
+    }
+}
+
+const char* const kCnpjDoBruno = "update `order` set cnpj = %1 where order_id = 102; update customer set cnpj = %1 where customer_id = 8;";
+
+std::string comCnpj(const char* cnpj)
+{
+    return QString::fromLatin1(kCnpjDoBruno).arg(QString::fromUtf8(cnpj)).toStdString();
+}
+
+const std::string kCnpjComBrancoAntes = comCnpj("' 12.345.678/0001-95'");
+const std::string kCnpjComNbspDepois = comCnpj("concat('12.345.678/0001-95', _utf8mb4 x'C2A0')");
+const std::string kCnpjComTab = comCnpj("concat('12.345.678', char(9), '/0001-95')");
+const std::string kCnpjSemPontuacao = comCnpj("'12345678000195'");
+const std::string kCnpjDaPadaria = comCnpj("'23.456.789/0001-95'");
+const std::string kCnpjDoZero = comCnpj("'00.012.345/6789-09'");
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, MesmaPessoaTest,
+    ::testing::Values(
+        // the shop's writing: the customer made is stored as the next order finds it
+        MesmaPessoa{"ACnpjWithALeadingBlank", 102, kCnpjComBrancoAntes.c_str(), "", 0, "12.345.678/0001-95|bruno@exemplo.com.br"},
+        MesmaPessoa{"ACnpjWithANoBreakSpaceAfter", 102, kCnpjComNbspDepois.c_str(), "", 0, "12.345.678/0001-95|bruno@exemplo.com.br"},
+        MesmaPessoa{"ACnpjWithATabInside", 102, kCnpjComTab.c_str(), "", 0, "12.345.678/0001-95|bruno@exemplo.com.br"},
+        MesmaPessoa{"ACnpjWithoutPunctuation", 102, kCnpjSemPontuacao.c_str(), "", 0, "12.345.678/0001-95|bruno@exemplo.com.br"},
+        MesmaPessoa{"AnEmailWithBlanksAndCapitals", 107,
+                    "update `order` set email = ' Novo.Cliente@Exemplo.com.br ' where order_id = 107;"
+                    "update customer set email = concat(' Novo.Cliente@Exemplo.com.br', char(9)) where customer_id = 12;",
+                    "", 0, "|Novo.Cliente@Exemplo.com.br"},
+        // VEXA's writing of Ana's CPF (customer 1), the order's 123.456.789-09
+        MesmaPessoa{"VexasCpfWithoutItsDots", 101, "", "update CLIENTES set CPF = '123456789-09' where CODIGO = 1", 1},
+        MesmaPessoa{"VexasCpfWithBlanks", 101, "", "update CLIENTES set CPF = '123 456 789 09' where CODIGO = 1", 1},
+        MesmaPessoa{"VexasCpfAllDots", 101, "", "update CLIENTES set CPF = '123.456.789.09' where CODIGO = 1", 1},
+        MesmaPessoa{"VexasCpfWithABlankBefore", 101, "", "update CLIENTES set CPF = ' 123.456.789-09' where CODIGO = 1", 1},
+        MesmaPessoa{"VexasCpfWithATabAndANoBreakSpace", 101, "",
+                    "update CLIENTES set CPF = '123.456' || ascii_char(9) || '.789-09' || _win1252 x'A0' where CODIGO = 1", 1},
+        MesmaPessoa{"VexasCnpjWithADotForTheSlash", 102, kCnpjDaPadaria.c_str(),
+                    "update CLIENTES set CPF = '23.456.789.0001-95' where CODIGO = 2", 2},
+        // a CPF that lost its leading zero, on either side
+        MesmaPessoa{"VexasCpfLostItsLeadingZero", 101,
+                    "update `order` set cpf = '012.345.678-90' where order_id = 101; update customer set cpf = '012.345.678-90' where customer_id = 7;",
+                    "update CLIENTES set CPF = '1234567890' where CODIGO = 1", 1},
+        MesmaPessoa{"TheOrdersCpfLostItsLeadingZero", 101,
+                    "update `order` set cpf = '1234567890' where order_id = 101; update customer set cpf = '1234567890' where customer_id = 7;",
+                    "update CLIENTES set CPF = '012.345.678-90' where CODIGO = 1", 1},
+        // a CPF and a CNPJ whose digits without leading zeros agree are two
+        // people: Ana's CPF is no company's CNPJ, Bruno's CNPJ no one's CPF
+        MesmaPessoa{"ACpfIsNotACnpjEndingAlike", 101, "",
+                    "update CLIENTES set CPF = '' where CODIGO = 1; update CLIENTES set CPF = '00.012.345/6789-09' where CODIGO = 2", 0,
+                    "123.456.789-09|ana@exemplo.com.br"},
+        MesmaPessoa{"ACnpjIsNotACpfEndingAlike", 102, kCnpjDoZero.c_str(), "update CLIENTES set CPF = '12345678909' where CODIGO = 1", 0,
+                    "00.012.345/6789-09|bruno@exemplo.com.br"},
+        // no digits, or zeros only, is no document: the e-mail tells the person
+        MesmaPessoa{"ACpfWithoutDigits", 107, "update `order` set cpf = '-' where order_id = 107; update customer set cpf = '-' where customer_id = 12;",
+                    "", 1},
+        MesmaPessoa{"ACnpjWithoutDigitsBesideTheCpf", 101, "update `order` set cnpj = 'ISENTO' where order_id = 101;", "", 1},
+        // a placeholder is nobody's: customer 3 holds 000.000.000-00
+        MesmaPessoa{"APlaceholderCpf", 101,
+                    "update `order` set cpf = '00000000000' where order_id = 101; update customer set cpf = '00000000000' where customer_id = 7;",
+                    "update CLIENTES set CPF = '000.000.000-00' where CODIGO = 3", 0, "00000000000|ana@exemplo.com.br"}),
+    [](const ::testing::TestParamInfo<MesmaPessoa>& info) { return std::string(info.param.nome); });
+
+// Two customers of VEXA hold the order's CPF in its usual writings, both in
+// use: nothing tells which is the order's, and it is refused naming both,
+// with nothing written.
+TEST_F(PedidosWebTest, ACpfTwoCustomersHoldIsRefusedNamingThem)
+{
+    sql(QStringLiteral("update CLIENTES set CPF = '12345678909' where CODIGO = 3"));
+    const int antes = clientes();
+
+    const ResultadoImportacao r = importa(QStringLiteral("101"));
+
+    EXPECT_EQ(r.importados, 0);
+    EXPECT_EQ(caixas.shown, QStringList{QStringLiteral("error: O pedido 101 não foi importado: o CPF ou CNPJ 123.456.789-09 é de mais de um "
+                                                       "cliente do VEXA (códigos 1, 3), e não há como saber de qual deles é o pedido. Deixe o "
+                                                       "CPF ou o CNPJ em um só desses clientes.")});
+    EXPECT_EQ(clientes(), antes);
+    EXPECT_EQ(davDoPedido(1, 101), 0);
+    EXPECT_EQ(statusNaLoja(*loja, 101), QVariant(QStringLiteral("Aguardando Pagamento")));
+}
+
+// Customer 3 was stored from 李@exemplo.com.br, which WIN1252 holds as
+// ?@exemplo.com.br. An order of 王@exemplo.com.br, which WIN1252 would hold
+// the same, is no order of customer 3: its e-mail identifies nobody, and it
+// makes a customer of its own.
+TEST_F(PedidosWebTest, AnEmailWin1252ChangedIdentifiesNobody)
+{
+    sql(QStringLiteral("update CLIENTES set EMAIL = '?@exemplo.com.br' where CODIGO = 3"));
+    ASSERT_TRUE(loja->sql(QStringLiteral("update `order` set email = '王@exemplo.com.br' where order_id = 107;"
+                                         "update customer set email = '王@exemplo.com.br' where customer_id = 12;")));
+    const int antes = clientes();
+
+    const ResultadoImportacao r = importa(QStringLiteral("107"));
+
+    ASSERT_EQ(r.importados, 1) << caixas.shown.join('\n').toStdString();
+    EXPECT_NE(mov(r.davs.at(0), QStringLiteral("CODC")), QStringLiteral("3"));
+    EXPECT_EQ(clientes(), antes + 1);
+}
+
 // Paulo is in VEXA by his e-mail only (customer 3 is given it); his order
 // with a CPF (108) makes a customer under the CPF, with the same e-mail. His
 // next order, without a CPF, is his shop account's: of the two customers

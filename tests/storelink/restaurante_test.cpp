@@ -289,6 +289,94 @@ INSTANTIATE_TEST_SUITE_P(
                                   "update CLIENTES set EMAIL = 'compras@paodourado.com.br' where CODIGO = 4"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+// Two sales of one restaurant customer (sales 14 and 15 of Ana Souza,
+// the restaurant's customer 7) go to one customer however the restaurant and
+// VEXA write her CPF: VEXA's customer holding its digits, else the one the
+// first sale makes, found again by the second. A cf1 without digits, or
+// with zeros only, is no document: she is then told by her e-mail, else by
+// her name, as the walk-in customer is.
+struct CasoMesmaPessoa {
+    const char* nome;
+    const char* cf1;
+    const char* email;
+    const char* noVexa;  // on VEXA's database first, nothing when null
+    int codc;            // the DAVs' customer; 0: one the first sale makes
+};
+
+void PrintTo(const CasoMesmaPessoa& c, std::ostream* os) { *os << c.nome; }
+
+class MesmaPessoaNoRestaurante : public Restaurante, public ::testing::WithParamInterface<CasoMesmaPessoa> {};
+
+TEST_P(MesmaPessoaNoRestaurante, TwoSalesGoToOneCustomer)
+{
+    const CasoMesmaPessoa& c = GetParam();
+    ASSERT_TRUE(rest->sql(QStringLiteral("update tec_customers set cf1 = :CF1, email = :EMAIL where id = 7;"
+                                         "update tec_sales set customer_id = 7 where id in (14, 15);")
+                              .replace(QStringLiteral(":CF1"), QString::fromUtf8(c.cf1))
+                              .replace(QStringLiteral(":EMAIL"), QString::fromUtf8(c.email))));
+    if (c.noVexa)
+        sql(QString::fromUtf8(c.noVexa));
+    const int clientes = contagem(QStringLiteral("CLIENTES"));
+
+    const int dav14 = importa(QStringLiteral("14")).dav;
+    const int dav15 = importa(QStringLiteral("15")).dav;
+
+    ASSERT_NE(dav14, 0) << mostrado().toStdString();
+    ASSERT_NE(dav15, 0) << mostrado().toStdString();
+    const QStringList codigos = linhas(QStringLiteral("select distinct CODC from MOV where NUMERO in (:A, :B)"),
+                                       {{QStringLiteral("A"), dav14}, {QStringLiteral("B"), dav15}});
+    ASSERT_EQ(codigos.size(), 1) << codigos.join(QLatin1Char(' ')).toStdString();
+    if (c.codc) {
+        EXPECT_EQ(codigos.first(), QString::number(c.codc));
+        EXPECT_EQ(contagem(QStringLiteral("CLIENTES")), clientes);
+    } else {
+        EXPECT_GT(codigos.first().toInt(), 4);
+        EXPECT_EQ(contagem(QStringLiteral("CLIENTES")), clientes + 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, MesmaPessoaNoRestaurante,
+    ::testing::Values(
+        // VEXA's writing of customer 1's CPF
+        CasoMesmaPessoa{"VexasCpfWithoutItsDots", "'123.456.789-09'", "''", "update CLIENTES set CPF = '123456789-09' where CODIGO = 1", 1},
+        CasoMesmaPessoa{"VexasCpfWithBlanks", "'123.456.789-09'", "''", "update CLIENTES set CPF = '123 456 789 09' where CODIGO = 1", 1},
+        CasoMesmaPessoa{"VexasCpfLostItsLeadingZero", "'012.345.678-90'", "''", "update CLIENTES set CPF = '1234567890' where CODIGO = 1", 1},
+        // the restaurant's writing
+        CasoMesmaPessoa{"ACf1WithBlanksAndATab", "concat(' 123.456.789', char(9), '-09 ')", "''", nullptr, 1},
+        CasoMesmaPessoa{"ACf1WithoutPunctuationAndANoBreakSpace", "concat('12345678909', _utf8mb4 x'C2A0')", "''", nullptr, 1},
+        // a new customer, stored as the next sale finds it
+        CasoMesmaPessoa{"ANewCpfWithABlankBefore", "' 529.982.247-25'", "''", nullptr, 0},
+        CasoMesmaPessoa{"ANewEmailWithBlanks", "''", "' ana.souza@exemplo.com.br '", nullptr, 0},
+        // no document: by the e-mail, else by the name
+        CasoMesmaPessoa{"ADashAndAnEmail", "'-'", "'ana.conceicao@exemplo.com.br'", nullptr, 1},
+        CasoMesmaPessoa{"ADashAndNoEmail", "'-'", "''", nullptr, 0},
+        CasoMesmaPessoa{"IsentoAndNoEmail", "'ISENTO'", "''", nullptr, 0},
+        CasoMesmaPessoa{"APlaceholderAndNoEmail", "'000.000.000-00'", "''", "update CLIENTES set CPF = '000.000.000-00' where CODIGO = 3", 0},
+        CasoMesmaPessoa{"VexasCustomerOfTheNameWithADash", "'ISENTO'", "''",
+                        "insert into CLIENTES (CODIGO, NOME, CPF, EMAIL, BLOQUEAR) values (50, 'ANA SOUZA', '-', '', 'NORMAL')", 50}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// Customer 3 was stored from 李@exemplo.com.br, which WIN1252 holds as
+// ?@exemplo.com.br. A sale of 王@exemplo.com.br (held the same) is no sale
+// of customer 3: the e-mail identifies nobody, and the log says so.
+TEST_F(Restaurante, AnEmailWin1252ChangedIdentifiesNobody)
+{
+    sql(QStringLiteral("update CLIENTES set EMAIL = '?@exemplo.com.br' where CODIGO = 3"));
+    ASSERT_TRUE(rest->sql(QStringLiteral("update tec_customers set cf1 = '', email = '王@exemplo.com.br' where id = 7;")));
+    const int clientes = contagem(QStringLiteral("CLIENTES"));
+
+    const int dav = importa(QStringLiteral("14")).dav;
+
+    ASSERT_NE(dav, 0) << mostrado().toStdString();
+    EXPECT_NE(valor(QStringLiteral("select CODC from MOV where NUMERO = :N"), {{QStringLiteral("N"), dav}}), QVariant(3));
+    EXPECT_EQ(contagem(QStringLiteral("CLIENTES")), clientes + 1);
+    const QString log = cp1252::decode(readFile(CaminhoLogErros()));
+    EXPECT_TRUE(log.contains(QStringLiteral("Cliente 7 do restaurante: email com caractere que o VEXA não grava, gravado como "
+                                            "\"?@exemplo.com.br\", que não identifica o cliente")))
+        << log.toStdString();
+}
+
 TEST_F(Restaurante, ANewCustomerTakesTheNextCodeAndTheRestaurantsRecord)
 {
     const int proximo = valor(QStringLiteral("select max(CODIGO) from CLIENTES")).toInt() + 1;
