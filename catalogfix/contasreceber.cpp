@@ -32,6 +32,10 @@ constexpr int kPrimeiraLinha = 7;
 constexpr double kComprimido = 20;
 // DAV numbers per line of the closing list of DAVs to check.
 constexpr qsizetype kDavsPorLinha = 8;
+// The columns of a line at 12 characters per inch, and where the lines
+// under an installment begin.
+constexpr qsizetype kColunas = 85;
+constexpr qsizetype kColunaDoAchado = 6;
 
 const report::CellStyle kNormal{};
 const report::CellStyle kNegrito{.bold = true};
@@ -411,7 +415,7 @@ void quitacao(Trace& trace, TDM& dm, const Row& q, std::set<int>& contrec, std::
 // its own, what holds it back from getting its installments inserted.
 struct DavDoRastreio {
     QString numero;
-    QVariant codc;
+    shared::LeituraDav leitura;         // what is read of it, here and in its turn
     std::vector<Row> parcelas;          // of every date
     std::optional<Row> auditoria;       // its own entry in the audit trail
     std::vector<Achado> linhas;         // its own paid notes and receivables
@@ -425,20 +429,33 @@ int nreg(const Row& parcela)
     return parcela.value(QStringLiteral("NREG")).toInt();
 }
 
-// The DAV's installments of every date; those of the list (since the start
-// date) that another station removed meanwhile are weighed as listed.
-std::vector<Row> parcelasDaDav(Transaction& t, const QVariant& dav, const std::vector<Row>& lista, std::size_t inicio)
+// The DAV's installments of every date, as read; those of the list (since
+// the start date) that another station removed meanwhile are weighed as
+// listed.
+std::vector<Row> parcelasDaDav(std::vector<Row> parcelas, const std::vector<Row>& lista, std::size_t inicio)
 {
-    std::vector<Row> parcelas = linhas(t, QStringLiteral("SELECT nreg, data, valor FROM PARCELAS WHERE ndav = :NDAV ORDER BY data, nreg"),
-                                       {{QStringLiteral("NDAV"), dav}});
     std::set<int> lidas;
     for (const Row& p : parcelas)
         lidas.insert(nreg(p));
-    for (std::size_t i = inicio; i < lista.size() && lista[i].text(QStringLiteral("NDAV")) == dav.toString(); ++i) {
+    const QString dav = lista[inicio].text(QStringLiteral("NDAV"));
+    for (std::size_t i = inicio; i < lista.size() && lista[i].text(QStringLiteral("NDAV")) == dav; ++i) {
         if (!lidas.contains(nreg(lista[i])))
             parcelas.push_back(lista[i]);
     }
     return parcelas;
+}
+
+// What the trace reads of the DAV: besides its rows, its customer's paid
+// notes and receivables under other numbers due on its installments' dates
+// (those of the list among them).
+shared::LeituraDav leituraDoRastreio(const std::vector<Row>& lista, std::size_t inicio)
+{
+    shared::LeituraDav leitura;
+    leitura.mesmosVencimentos = true;
+    const QString dav = lista[inicio].text(QStringLiteral("NDAV"));
+    for (std::size_t i = inicio; i < lista.size() && lista[i].text(QStringLiteral("NDAV")) == dav; ++i)
+        leitura.vencimentos << lista[i].value(QStringLiteral("DATA")).toDate();
+    return leitura;
 }
 
 // Whether a row plainly stands for an installment: the same amount as stored
@@ -450,41 +467,84 @@ bool cobre(const Row& linha, const Row& parcela)
            && linha.value(QStringLiteral("DATAVENC")).toDate() == parcela.value(QStringLiteral("DATA")).toDate();
 }
 
-// The customer's paid note or receivable of the installment's amount as
-// stored and due date, under any number (the invoice a DAV became carries
-// the invoice's), but a receivable that names a DAV in NDAV: that one is
-// that DAV's. As "[ CONFERIR À MÃO: ... ]".
-std::optional<QString> igualDoCliente(Transaction& t, const QVariant& codc, const Row& parcela)
+// The first paid note or receivable of `linhas` that stands for the
+// installment.
+const shared::Lancamento* queCobre(const std::vector<shared::Lancamento>& linhas, const Row& parcela)
 {
-    const std::pair<const char*, const char*> fontes[] = {{"NOTAS_PG WHERE", "NOTAS PAGAS"},
-                                                          {"CONTREC WHERE ndav IS NULL AND", "CONTAS A RECEBER"}};
-    for (const auto& [origem, livro] : fontes) {
-        const QString sql = QStringLiteral("SELECT FIRST 1 nnota FROM %1 codcli = :CODC AND valor = :VALOR AND datavenc = :DATA "
-                                           "ORDER BY CONTLANC")
-                                .arg(QLatin1String(origem));
-        const std::vector<Row> igual = linhas(t, sql, {{QStringLiteral("CODC"), codc},
-                                                       {QStringLiteral("VALOR"), valorGravado(parcela.value(QStringLiteral("VALOR")))},
-                                                       {QStringLiteral("DATA"), parcela.value(QStringLiteral("DATA"))}});
-        if (!igual.empty()) {
-            const QString nota = igual.front().text(QStringLiteral("NNOTA"));
-            return QStringLiteral("[ CONFERIR À MÃO: mesmo valor e vencimento em %1, nota %2 ]")
-                .arg(QLatin1String(livro), nota.isEmpty() ? QStringLiteral("sem número") : nota);
-        }
+    const auto l = std::find_if(linhas.begin(), linhas.end(), [&](const shared::Lancamento& l) {
+        return l.livro != shared::Livro::Auditoria && cobre(l.linha, parcela);
+    });
+    return l == linhas.end() ? nullptr : &*l;
+}
+
+QString nomeDoLivro(shared::Livro livro)
+{
+    return livro == shared::Livro::NotasPagas ? QStringLiteral("NOTAS PAGAS") : QStringLiteral("CONTAS A RECEBER");
+}
+
+// The customer's rows under other numbers, but those another DAV of the
+// customer takes: a row whose number is a DAV of the customer is taken by
+// one of that DAV's installments of its amount and due date, each
+// installment taking the first such row (paid notes first, then
+// receivables, by CONTLANC), as the trace weighs that DAV.
+std::vector<shared::Lancamento> semAsDeOutrasDavs(Transaction& t, int dav, const std::vector<shared::Lancamento>& doCliente)
+{
+    std::vector<QDate> datas;
+    for (const shared::Lancamento& l : doCliente)
+        if (l.linha.value(QStringLiteral("NNOTA")).toInt() != 0)
+            datas.push_back(l.linha.value(QStringLiteral("DATAVENC")).toDate());
+    if (datas.empty())
+        return doCliente;
+    const auto [de, ate] = std::minmax_element(datas.begin(), datas.end());
+    const std::vector<Row> parcelas =
+        linhas(t, QStringLiteral("SELECT p.ndav, p.data, p.valor FROM PARCELAS p JOIN MOV m ON m.numero = p.ndav "
+                                  "WHERE m.codc = :CODC AND p.ndav <> :DAV AND p.data BETWEEN :DE AND :ATE"),
+                {{QStringLiteral("CODC"), doCliente.front().linha.value(QStringLiteral("CODCLI"))},
+                 {QStringLiteral("DAV"), dav},
+                 {QStringLiteral("DE"), *de},
+                 {QStringLiteral("ATE"), *ate}});
+    // The installments still free, by DAV, due date and amount as stored.
+    std::map<std::tuple<int, QDate, QString>, int> livres;
+    for (const Row& p : parcelas)
+        ++livres[{p.value(QStringLiteral("NDAV")).toInt(), p.value(QStringLiteral("DATA")).toDate(),
+                  valorGravado(p.value(QStringLiteral("VALOR")))}];
+    std::vector<shared::Lancamento> sobra;
+    for (const shared::Lancamento& l : doCliente) {
+        const auto livre = livres.find({l.linha.value(QStringLiteral("NNOTA")).toInt(), l.linha.value(QStringLiteral("DATAVENC")).toDate(),
+                                        valorGravado(l.linha.value(QStringLiteral("VALOR")))});
+        if (livre != livres.end() && livre->second > 0)
+            --livre->second;
+        else
+            sobra.push_back(l);
     }
-    return std::nullopt;
+    return sobra;
 }
 
 // What holds a DAV without rows of its own back from getting its
-// installments inserted, by installment: an audit entry of its number under
-// another name (the audit trail has no customer code, and a renamed
-// customer looks the same), or a row of its customer of an installment's
-// amount and due date. Empty when nothing does.
-std::map<int, QString> retencoes(Transaction& t, const shared::DavLancado& lancado, const QVariant& codc, const std::vector<Row>& parcelas)
+// installments inserted, by installment: a paid note or receivable of its
+// number and an installment's amount and due date, whoever's it is (VEXA
+// lets a DAV's customer be changed after its rows were booked); a row of
+// its customer of an installment's amount and due date under another
+// number (the invoice the DAV became; not one another DAV of the customer
+// takes, nor a receivable that names another DAV in NDAV); an audit entry
+// of its number under another name (the audit trail has no customer code,
+// and a renamed customer looks the same). One holds the whole DAV. Empty
+// when nothing does.
+std::map<int, QString> retencoes(Transaction& t, int dav, const shared::DavLancado& lancado, const std::vector<Row>& parcelas)
 {
     std::map<int, QString> retida;
-    for (const Row& parcela : parcelas)
-        if (const std::optional<QString> igual = igualDoCliente(t, codc, parcela))
-            retida[nreg(parcela)] = *igual;
+    const std::vector<shared::Lancamento> faturas = semAsDeOutrasDavs(t, dav, lancado.outrosNumeros);
+    for (const Row& parcela : parcelas) {
+        if (const shared::Lancamento* l = queCobre(lancado.deOutroCliente, parcela)) {
+            retida[nreg(parcela)] = QStringLiteral("[ CONFERIR À MÃO: mesmo valor e vencimento em %1, cliente %2, nota %3 ]")
+                                        .arg(nomeDoLivro(l->livro), l->linha.text(QStringLiteral("CODCLI")),
+                                             l->linha.text(QStringLiteral("NNOTA")));
+        } else if (const shared::Lancamento* f = queCobre(faturas, parcela)) {
+            const QString nota = f->linha.text(QStringLiteral("NNOTA"));
+            retida[nreg(parcela)] = QStringLiteral("[ CONFERIR À MÃO: mesmo valor e vencimento em %1, nota %2 ]")
+                                        .arg(nomeDoLivro(f->livro), nota.isEmpty() ? QStringLiteral("sem número") : nota);
+        }
+    }
     const auto auditoria = std::find_if(lancado.deOutroCliente.begin(), lancado.deOutroCliente.end(),
                                         [](const shared::Lancamento& l) { return l.livro == shared::Livro::Auditoria; });
     if (retida.empty() && auditoria == lancado.deOutroCliente.end())
@@ -501,12 +561,11 @@ std::map<int, QString> retencoes(Transaction& t, const shared::DavLancado& lanca
 DavDoRastreio leDav(TDM& dm, const std::vector<Row>& lista, std::size_t inicio)
 {
     DavDoRastreio dav;
-    const Row& primeira = lista[inicio];
-    dav.numero = primeira.text(QStringLiteral("NDAV"));
-    dav.codc = primeira.value(QStringLiteral("CODC"));
+    dav.numero = lista[inicio].text(QStringLiteral("NDAV"));
+    dav.leitura = leituraDoRastreio(lista, inicio);
     Transaction t = dm.start(TDM::Trans::Busca);
-    const shared::DavLancado lancado = shared::davLancado(t, dav.numero.toInt());
-    dav.parcelas = parcelasDaDav(t, primeira.value(QStringLiteral("NDAV")), lista, inicio);
+    const shared::DavLancado lancado = shared::davLancado(t, dav.numero.toInt(), dav.leitura);
+    dav.parcelas = parcelasDaDav(lancado.parcelas, lista, inicio);
     for (const shared::Lancamento& l : lancado.doCliente) {
         if (l.livro != shared::Livro::Auditoria)
             dav.linhas.push_back(Achado{marcador(l.livro), l.linha});
@@ -518,7 +577,7 @@ DavDoRastreio leDav(TDM& dm, const std::vector<Row>& lista, std::size_t inicio)
         return dav;
     }
     if (dav.linhas.empty())
-        dav.retida = retencoes(t, lancado, dav.codc, dav.parcelas);
+        dav.retida = retencoes(t, dav.numero.toInt(), lancado, dav.parcelas);
     t.commit();
     // Each installment takes a row of its own.
     std::vector<bool> tomada(dav.linhas.size(), false);
@@ -542,11 +601,11 @@ DavDoRastreio leDav(TDM& dm, const std::vector<Row>& lista, std::size_t inicio)
 // back.
 bool aindaSemLancamentos(Transaction& t, const DavDoRastreio& dav, const QList<int>& proprios)
 {
-    const shared::DavLancado lancado = shared::davLancado(t, dav.numero.toInt());
+    const shared::DavLancado lancado = shared::davLancado(t, dav.numero.toInt(), dav.leitura);
     const bool soProprios = std::all_of(lancado.doCliente.begin(), lancado.doCliente.end(), [&](const shared::Lancamento& l) {
         return l.livro == shared::Livro::ContasReceber && proprios.contains(l.linha.value(QStringLiteral("CONTLANC")).toInt());
     });
-    return soProprios && retencoes(t, lancado, dav.codc, dav.parcelas).empty();
+    return soProprios && retencoes(t, dav.numero.toInt(), lancado, dav.parcelas).empty();
 }
 
 void imprimeAuditoria(Pagina& p, const Row& a)
@@ -593,7 +652,7 @@ void parcela(Trace& trace, const Row& parc, const DavDoRastreio& dav)
                     kNegritoVermelho);
         } else if (const auto retida = dav.retida.find(nreg(parc)); retida != dav.retida.end()) {
             p.avanca();
-            p.texto(6, retida->second, kNegritoVermelho);
+            p.texto(6, retida->second, kColunaDoAchado + retida->second.size() > kColunas ? kNegritoFinoVermelho : kNegritoVermelho);
         } else {
             trace.insere({parc.value(QStringLiteral("CODC")), parc.value(QStringLiteral("NOMECLI")),
                           parc.value(QStringLiteral("CODFUNC")), parc.value(QStringLiteral("DATA")),
@@ -635,7 +694,7 @@ std::optional<Rastreio> rastreia(TDM& dm, Dialogs& dialogs, Progress& status, co
 report::TextPageSetup paginaDeuPorConta()
 {
     report::TextPageSetup setup;
-    setup.columns = 85;
+    setup.columns = kColunas;
     setup.lines = 66;
     setup.cpi = 12;
     setup.lpi = 6;

@@ -59,29 +59,33 @@ std::optional<Rastreio> rastreioNotasOrfas(TDM& dm, platform::Dialogs& dialogs, 
                                            const platform::report::Job& job);
 
 // "Procurar Parcelas": the installments of the closed DAVs since the start
-// date, against what VEXA booked of each DAV (shared::davLancado): only the
-// rows of the DAV's customer count; another customer's receivable or paid
-// note that carries the number (an invoice of the same number) neither
-// finds an installment nor stops an insert. A DAV with its own audit entry
-// is found there. A DAV with its own paid notes or receivables gets nothing
-// inserted, since an amount and a date cannot tell a renegotiated, merged or
-// partly paid installment from a missing one: each installment (of every
-// date) takes a row of its own amount as stored and due date; one without is
-// reported missing, with a line asking for the DAV's other entries to be
-// checked by hand, and the DAV is listed at the end ("CONFERIR DAV..:"). A
-// DAV without rows of its own gets its installments since the start date
-// inserted with `alimentar` (carrying the DAV's number and the installment's
-// due date, so the next trace finds them), unless something holds it back:
-// an audit entry of its number under another name (the audit trail has no
-// customer code, and a renamed customer looks the same), or a receivable or
-// paid note of its customer of an installment's amount and due date under
-// another number (the invoice the DAV became; a receivable that names another
-// DAV in NDAV is that DAV's). Then nothing of the DAV is inserted, each
-// installment is reported missing with a line naming what was seen, and the
-// DAV is listed. Each insert takes the DAV's turn (its MOV row, locked) and
-// asks all this again with it: of two stations running the trace at once,
-// the second finds the first's rows and inserts nothing; a DAV that changed
-// meanwhile is noted as a failure and listed to check.
+// date, against what VEXA booked of each DAV (shared::davLancado, each table
+// read once per DAV). A DAV with its own audit entry is found there. A DAV
+// with its own paid notes or receivables (of its customer, carrying its
+// number) gets nothing inserted, since an amount and a date cannot tell a
+// renegotiated, merged or partly paid installment from a missing one: each
+// installment (of every date) takes a row of its own amount as stored and
+// due date; one without is reported missing, with a line asking for the
+// DAV's other entries to be checked by hand, and the DAV is listed at the
+// end ("CONFERIR DAV..:"). A DAV without rows of its own gets its
+// installments since the start date inserted with `alimentar` (carrying the
+// DAV's number and the installment's due date, so the next trace finds
+// them), unless something holds it back: a paid note or receivable of its
+// number and an installment's amount and due date, whoever's it is (VEXA
+// lets a DAV's customer be changed after its rows were booked); an audit
+// entry of its number under another name (the audit trail has no customer
+// code, and a renamed customer looks the same); or a receivable or paid
+// note of its customer of an installment's amount and due date under
+// another number (the invoice the DAV became; not a receivable that names
+// another DAV in NDAV, nor a row whose number is another DAV of the
+// customer that one of that DAV's installments takes: those are that
+// DAV's). Then nothing of the DAV is inserted, each installment is reported
+// missing with a line naming what was seen, and the DAV is listed. Another
+// customer's rows of the number with other amounts or dates neither find an
+// installment nor stop an insert. Each insert takes the DAV's turn (its MOV
+// row, locked) and asks all this again with it: of two stations running the
+// trace at once, the second finds the first's rows and inserts nothing; a
+// DAV that changed meanwhile is noted as a failure and listed to check.
 std::optional<Rastreio> procurarParcelas(TDM& dm, platform::Dialogs& dialogs, platform::Progress& status,
                                          const OpcoesReceber& opcoes, platform::report::Output& saida,
                                          const platform::report::Job& job);

@@ -326,7 +326,8 @@ bool RegravaDav(Transaction& t, const OrigemDav& origem, DavNovo dav, const Mens
     // Still as the import left it, and held while it is looked at and
     // written: VEXA has not closed it at the cash, billed it or cancelled
     // it, nor booked anything of it (installments, payment lines, or
-    // receivables, paid notes or audit entries of its customer).
+    // receivables, paid notes or audit entries of its customer, as VEXA
+    // holds it now or as the order names it).
     const QString aberto = QStringLiteral(
         "select NUMERO from MOV where NUMERO = :NUMERO and STATUS is not distinct from :STATUS_GRAVADO "
         "and coalesce(CANCELA, '') in ('', 'NAO') and DATA_CANCELAMENTO is null "
@@ -334,11 +335,14 @@ bool RegravaDav(Transaction& t, const OrigemDav& origem, DavNovo dav, const Mens
         "and coalesce(NTITULO, '') = '' with lock");
     try {
         const Params estado{numero, {QStringLiteral("STATUS_GRAVADO"), dav.cabecalho.value(QStringLiteral("STATUS"))}};
-        if (shared::primeiroValor(t, aberto, estado).isNull() || shared::davLancado(t, dav.numero).assumido())
+        const shared::LeituraDav tambemDoPedido{shared::ClienteDoDav{dav.cliente.codigo, dav.cliente.nome}, false, {}};
+        if (shared::primeiroValor(t, aberto, estado).isNull() || shared::davLancado(t, dav.numero, tambemDoPedido).assumido())
             return false;
         t.exec(QStringLiteral("update MOV set %1 where NUMERO = :NUMERO").arg(colunas.join(QStringLiteral(", "))), valores);
         t.exec(QStringLiteral("delete from MOVPROD where NUMERO = :NUMERO"), {numero});
     } catch (const firebird::Error& e) {
+        if (e.isLockConflict())
+            throw;
         throw Falha(mensagens.cabecalho + e.message());
     }
     gravaItens(t, dav, mensagens);

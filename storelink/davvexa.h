@@ -172,12 +172,15 @@ using shared::SeguraPedido;
 // while VEXA has not taken the DAV on: its STATUS as `dav` gives it, not
 // cancelled, closed at the cash or billed, and nothing of it booked
 // (shared::davLancado: installments, payment lines, or receivables, paid
-// notes or audit entries of the DAV's customer that carry its number; an
-// invoice of another customer that shares the number does not count). The
-// DAV's row is locked first, then looked at. False when it had, and
-// nothing changed. The caller holds the order's claim (SeguraPedido)
-// in t. Its texts fit VEXA's columns as a new DAV's do. Raises Falha with
-// the message of the write that failed.
+// notes or audit entries that carry its number of the DAV's customer as
+// VEXA holds it now, or of the customer `dav` names, since VEXA lets a DAV's
+// customer be changed after its rows were booked; an invoice of a third
+// customer that shares the number does not count). The DAV's row is locked
+// first, then looked at. False when it had, and nothing changed. The caller
+// holds the order's claim (SeguraPedido) in t. Its texts fit VEXA's columns
+// as a new DAV's do. Raises firebird::Error ("Registro em uso ...") when
+// another program holds the DAV's rows, Falha with the message of another
+// write that failed.
 bool RegravaDav(platform::firebird::Transaction& t, const OrigemDav& origem, DavNovo dav, const MensagensDav& mensagens);
 
 }  // namespace storelink

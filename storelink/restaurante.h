@@ -63,8 +63,10 @@ struct ResultadoRest {
 // sale's by CPF/CNPJ, e-mail or name, else found or created as above; total;
 // items by product, quantity and unit price), and brought up to date under
 // its number, customer included, while the front store does not have it and
-// VEXA has not taken it on, otherwise refused with both totals (and both
-// customers, when they differ) named, the sale left open. No box is shown while the sale's claim
+// VEXA has not taken it on (nothing booked of it: rows of its number of the
+// DAV's customer as VEXA holds it, or of the sale's, count), otherwise
+// refused with both totals (and both customers, when they differ) named,
+// the sale left open; a DAV another program holds is told as in use, once. No box is shown while the sale's claim
 // is held. Raises ErroWeb or firebird::Error when the run cannot start (the
 // store or VEXA unreachable).
 ResultadoRest Import_Pedido_Rest(TDMLocal& dm, TDMWeb& web, const QString& venda, platform::Dialogs& dialogs);

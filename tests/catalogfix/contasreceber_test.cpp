@@ -41,6 +41,12 @@ protected:
     {
         return procurarParcelas(dm, dialogs, status, o, saida, jobDeuPorConta(report::Destination::Pdf, pdf()));
     }
+    // "Procurar Parcelas" from 01/01/2025 with "Alimentar", answered Yes.
+    std::optional<Rastreio> alimentaParcelas()
+    {
+        dialogs.confirmAnswers = {true};
+        return parcelas({QDate(2025, 1, 1), true, false});
+    }
     QString pdf() { return installation.root() + "/deu_por_conta.pdf"; }
 
     // The receivables inserted here: the RESTANTE rows beyond the fixture's.
@@ -748,17 +754,20 @@ void PrintTo(const CasoNumero& c, std::ostream* os)
     *os << c.nome;
 }
 
+// DAV 986 of customer 40, closed, with its installments of 100,00 due 10/03
+// and 10/04/2025, and no other installment.
+const QString kDav986 = "DELETE FROM PARCELAS;"
+                        "INSERT INTO MOV (NUMERO, STATUS, CODC, NOMECLI, CODFUNC, CONDPGTP, DATAMOV) "
+                        "VALUES (986, 'FECHADO', 40, 'CLIENTE A PRAZO', 3, 'A PRAZO', '2025-02-10');"
+                        "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (90, 986, '2025-03-10', 100);"
+                        "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (91, 986, '2025-04-10', 100);";
+
 class ProcurarParcelasDoNumero : public ContasReceberTest, public ::testing::WithParamInterface<CasoNumero> {};
 
-TEST_P(ProcurarParcelasDoNumero, OnlyTheDavsCustomersRowsCount)
+TEST_P(ProcurarParcelasDoNumero, TheRowsOfItsNumberAndOfItsCustomer)
 {
     const CasoNumero& c = GetParam();
-    script(QStringLiteral("DELETE FROM PARCELAS;"
-                          "INSERT INTO MOV (NUMERO, STATUS, CODC, NOMECLI, CODFUNC, CONDPGTP, DATAMOV) "
-                          "VALUES (986, 'FECHADO', 40, 'CLIENTE A PRAZO', 3, 'A PRAZO', '2025-02-10');"
-                          "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (90, 986, '2025-03-10', 100);"
-                          "INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (91, 986, '2025-04-10', 100);")
-           + c.linhas);
+    script(kDav986 + c.linhas);
     const auto daDav = [&] {
         return coluna("SELECT DATAVENC || '|' || VALOR || '|' || CODCLI FROM CONTREC WHERE NDAV = 986 AND NTITULO = 'RESTANTE' "
                       "ORDER BY DATAVENC");
@@ -766,8 +775,7 @@ TEST_P(ProcurarParcelasDoNumero, OnlyTheDavsCustomersRowsCount)
     const QStringList esperadas = c.inseridas ? QStringList{"2025-03-10|100.0000|40", "2025-04-10|100.0000|40"} : QStringList{};
     for (int vez = 1; vez <= 2; ++vez) {
         SCOPED_TRACE(vez);
-        dialogs.confirmAnswers = {true};
-        const std::optional<Rastreio> r = parcelas({QDate(2025, 1, 1), true, false});
+        const std::optional<Rastreio> r = alimentaParcelas();
         ASSERT_TRUE(r.has_value());
         EXPECT_TRUE(r->falhas.isEmpty()) << r->falhas.join('\n').toStdString();
         EXPECT_EQ(daDav(), esperadas);
@@ -817,6 +825,8 @@ const QString kFaturaNoReceber = "[ CONFERIR À MÃO: mesmo valor e vencimento e
 const QString kFaturaPaga = "[ CONFERIR À MÃO: mesmo valor e vencimento em NOTAS PAGAS, nota 55123 ]";
 const QString kOutraParcela = "[ CONFERIR À MÃO: outra parcela da DAV tem mesmo valor e vencimento ]";
 const QString kOutrosLancamentos = "[ CONFERIR À MÃO: a DAV tem outros lançamentos (1) ]";
+const QString kDoOutroNoReceber = "[ CONFERIR À MÃO: mesmo valor e vencimento em CONTAS A RECEBER, cliente 41, nota 986 ]";
+const QString kDoOutroPaga = "[ CONFERIR À MÃO: mesmo valor e vencimento em NOTAS PAGAS, cliente 41, nota 986 ]";
 
 INSTANTIATE_TEST_SUITE_P(
     Numero, ProcurarParcelasDoNumero,
@@ -829,12 +839,25 @@ INSTANTIATE_TEST_SUITE_P(
                    "INSERT INTO AUDITO (NREQ, NNOTA, ORIGEM, NOMECLI, DATA, HORA, VALOR, NTITULO) "
                    "VALUES (60, 986, 'CONTAS A RECEBER', ' cliente a  prazo', '2025-02-10', '09:00:00', 100, '986-1/2');",
                    0, 0, 0, {}, "[ ENCONTRADO AUDITORIA ]", 2},
-        CasoNumero{"AnotherCustomersReceivablesOfTheSameAmountsAndDates",
-                   doOutro("CONTREC", 601, "2025-03-10", "100") + doOutro("CONTREC", 602, "2025-04-10", "100"), 2, 2, 0, {},
-                   "OUTRO CLIENTE", 0},
-        CasoNumero{"AnotherCustomersPaidNotesOfTheSameAmountsAndDates",
-                   doOutro("NOTAS_PG", 601, "2025-03-10", "100") + doOutro("NOTAS_PG", 602, "2025-04-10", "100"), 2, 2, 0, {},
-                   "OUTRO CLIENTE", 0},
+        // The DAV's customer changed after its rows were booked: rows of its
+        // number that look like its installments hold it back, whoever's.
+        CasoNumero{"AnotherCustomersReceivablesOfTheSameAmountsAndDatesHoldItBack",
+                   doOutro("CONTREC", 601, "2025-03-10", "100") + doOutro("CONTREC", 602, "2025-04-10", "100"), 0, 2, 0, {"986"},
+                   kDoOutroNoReceber, 2},
+        CasoNumero{"AnotherCustomersPaidNotesOfTheSameAmountsAndDatesHoldItBack",
+                   doOutro("NOTAS_PG", 601, "2025-03-10", "100") + doOutro("NOTAS_PG", 602, "2025-04-10", "100"), 0, 2, 0, {"986"},
+                   kDoOutroPaga, 2},
+        CasoNumero{"AnotherCustomersReceivableOfOneInstallmentHoldsTheWholeDav",
+                   doOutro("CONTREC", 601, "2025-04-10", "100") + doOutro("NOTAS_PG", 602, "2025-03-10", "55"), 0, 2, 0, {"986"},
+                   kOutraParcela, 1},
+        // A name padded with blanks is no cut name: the whole name of an
+        // audit entry that begins with it is another's.
+        CasoNumero{"AnAuditEntryOfALongerNameThanAPaddedOne",
+                   "UPDATE MOV SET NOMECLI = 'CLIENTE DA DAV                               ' WHERE NUMERO = 986;"
+                   "INSERT INTO AUDITO (NREQ, NNOTA, ORIGEM, NOMECLI, DATA, HORA, VALOR, NTITULO) "
+                   "VALUES (60, 986, 'CONTAS A RECEBER', 'CLIENTE DA DAVI MENDES DE OLIVEIRA E SOUZA JUNIOR', '2025-02-10', "
+                   "'09:00:00', 100, 'NF 986');",
+                   0, 2, 0, {"986"}, "[ CONFERIR À MÃO: auditoria em nome de CLIENTE DA DAVI MENDES DE ]", 2},
         CasoNumero{"AnotherCustomersRowsOfOtherAmounts",
                    doOutro("CONTREC", 601, "2025-03-10", "55") + doOutro("NOTAS_PG", 602, "2025-02-10", "70"), 2, 2, 0, {},
                    "OUTRO CLIENTE", 0},
@@ -865,6 +888,82 @@ INSTANTIATE_TEST_SUITE_P(
                    "VALUES (601, 'SEM CLIENTE', 986, 'NF 986', '2025-02-10', '2025-03-10', 55);",
                    0, 2, 0, {"986"}, kOutrosLancamentos, 2}),
     [](const ::testing::TestParamInfo<CasoNumero>& info) { return std::string(info.param.nome); });
+
+// DAV 986 of customer 40 misses its installments of 100,00 due 10/03 and
+// 10/04; DAV 985 (`numero`'s MOV and installments) is written here with
+// rows under number 985. Rows another DAV of the customer takes with its
+// own installments are that DAV's and hold 986 back no more; a row of the
+// customer that no installment of DAV 985 takes, or whose number is another
+// customer's DAV, is the invoice 986 may have become.
+struct CasoOutraDav {
+    const char* nome;
+    QString linhas;
+    bool retida;            // 986 gets nothing, and is listed to check
+    QString visto;          // a text of the report
+    int vezesVisto;
+};
+
+void PrintTo(const CasoOutraDav& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class ProcurarParcelasComOutraDav : public ContasReceberTest, public ::testing::WithParamInterface<CasoOutraDav> {};
+
+TEST_P(ProcurarParcelasComOutraDav, RowsAnotherDavTakesHoldNoOther)
+{
+    const CasoOutraDav& c = GetParam();
+    script(kDav986 + c.linhas);
+
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        const std::optional<Rastreio> r = alimentaParcelas();
+        ASSERT_TRUE(r.has_value());
+        EXPECT_TRUE(r->falhas.isEmpty()) << r->falhas.join('\n').toStdString();
+        const QString texto = pdfText(pdf());
+        EXPECT_EQ(texto.count(c.visto), c.vezesVisto) << texto.toStdString();
+        EXPECT_EQ(r->conferir.contains("986"), c.retida) << texto.toStdString();
+        EXPECT_EQ(r->inseridos.size(), vez == 1 && !c.retida ? 2 : 0);
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTREC WHERE NDAV = 986").toInt(), c.retida ? 0 : 2);
+}
+
+// DAV 985 of `cliente`, closed, with `parcelas` of 100,00 due on those
+// dates of 2025, and a row of customer 40 under number 985 of 100,00 due
+// on each of `linhas`, in `tabela`.
+QString outraDav(int cliente, const QStringList& parcelas, const char* tabela, const QStringList& linhas)
+{
+    QString sql = QStringLiteral("INSERT INTO MOV (NUMERO, STATUS, CODC, NOMECLI, CODFUNC, CONDPGTP, DATAMOV) "
+                                 "VALUES (985, 'FECHADO', %1, 'CLIENTE %1', 3, 'A PRAZO', '2025-02-01');")
+                      .arg(cliente);
+    int nreg = 80;
+    for (const QString& data : parcelas)
+        sql += QStringLiteral("INSERT INTO PARCELAS (NREG, NDAV, DATA, VALOR) VALUES (%1, 985, '2025-%2', 100);").arg(nreg++).arg(data);
+    int contlanc = 700;
+    for (const QString& data : linhas)
+        sql += QStringLiteral("INSERT INTO %1 (CONTLANC, CODCLI, NOME, NNOTA, NTITULO, DATALANC, DATAVENC, VALOR) "
+                              "VALUES (%2, 40, 'CLIENTE A PRAZO', 985, '985', '2025-02-01', '2025-%3', 100);")
+                   .arg(QLatin1String(tabela))
+                   .arg(contlanc++)
+                   .arg(data);
+    return sql;
+}
+
+const QStringList kAsDatas{"03-10", "04-10"};
+const QString kNota985Paga = "[ CONFERIR À MÃO: mesmo valor e vencimento em NOTAS PAGAS, nota 985 ]";
+const QString kNota985NoReceber = "[ CONFERIR À MÃO: mesmo valor e vencimento em CONTAS A RECEBER, nota 985 ]";
+
+INSTANTIATE_TEST_SUITE_P(
+    OutraDav, ProcurarParcelasComOutraDav,
+    ::testing::Values(
+        CasoOutraDav{"ItsPaidNotesTakenByItsInstallments", outraDav(40, kAsDatas, "NOTAS_PG", kAsDatas), false, kNota985Paga, 0},
+        CasoOutraDav{"ItsReceivablesTakenByItsInstallments", outraDav(40, kAsDatas, "CONTREC", kAsDatas), false, kNota985NoReceber,
+                     0},
+        CasoOutraDav{"APaidNoteItsInstallmentsLeaveOver", outraDav(40, {"03-10"}, "NOTAS_PG", kAsDatas), true, kNota985Paga, 1},
+        CasoOutraDav{"TwoPaidNotesOfOneInstallment", outraDav(40, {"04-10"}, "NOTAS_PG", {"04-10", "04-10"}), true, kNota985Paga, 1},
+        CasoOutraDav{"RowsUnderTheNumberOfAnotherCustomersDav", outraDav(41, kAsDatas, "NOTAS_PG", kAsDatas), true, kNota985Paga,
+                     2}),
+    [](const ::testing::TestParamInfo<CasoOutraDav>& info) { return std::string(info.param.nome); });
 
 // DAV 986's installment of 100,00 due 10/04 that "Procurar Parcelas"
 // inserted, and customer 40's settlement of 10/04 whose remainder is

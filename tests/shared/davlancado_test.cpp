@@ -132,7 +132,108 @@ INSTANTIATE_TEST_SUITE_P(
         CasoNome{"ANameOf44IsNotCut", "MARIA APARECIDA DOS SANTOS OLIVEIRA DE ALMEI",
                  "MARIA APARECIDA DOS SANTOS OLIVEIRA DE ALMEIDA", false},
         CasoNome{"TheSameLongName", "MARIA APARECIDA DOS SANTOS OLIVEIRA DE ALMEIDA PRADO",
-                 "maria aparecida dos santos  oliveira de almeida prado", true}),
+                 "maria aparecida dos santos  oliveira de almeida prado", true},
+        // A short name padded with blanks up to 45 is whole.
+        CasoNome{"AShortNamePaddedTo45", "CLIENTE DA DAV                               ",
+                 "CLIENTE DA DAVI MENDES DE OLIVEIRA E SOUZA JUNIOR", false},
+        CasoNome{"AShortNamePaddedTo45AndTheSameName", "CLIENTE DA DAV                               ", "Cliente da DAV", true},
+        // Cut on the blank after a word: the whole name goes on with another word.
+        CasoNome{"ANameCutAt45AfterABlankAndALongerWord", "MARIA APARECIDA DOS SANTOS OLIVEIRA DE ALMEI ",
+                 "MARIA APARECIDA DOS SANTOS OLIVEIRA DE ALMEIDA PRADO", false}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// DAV 7001, which VEXA moved to customer 40 (ANA BEATRIZ CONCEIÇÃO), came
+// from an order of customer 2 (JOSE CARLOS): a row of its number of either
+// customer is the DAV's; a third customer's is another's.
+// One row on VEXA's database, and whether it is the kind the test asks.
+struct CasoLinha {
+    const char* nome;
+    const char* linha;
+    bool sim;
+};
+
+void PrintTo(const CasoLinha& c, std::ostream* os) { *os << c.nome; }
+
+using DavLancadoTambem = ComDav<CasoLinha>;
+
+TEST_P(DavLancadoTambem, CountsTheRowsOfTheCustomerTheOrderNames)
+{
+    const CasoLinha& c = GetParam();
+    abre(QStringLiteral("ANA BEATRIZ CONCEIÇÃO"));
+    t->exec(QString::fromUtf8(c.linha));
+    const shared::LeituraDav doPedido{shared::ClienteDoDav{2, QStringLiteral("JOSE CARLOS")}, false, {}};
+
+    const shared::DavLancado l = shared::davLancado(*t, 7001, doPedido);
+    const shared::DavLancado soDoMov = shared::davLancado(*t, 7001);
+
+    EXPECT_EQ(l.doCliente.size(), c.sim ? 1U : 0U);
+    EXPECT_EQ(l.deOutroCliente.size(), c.sim ? 0U : 1U);
+    EXPECT_EQ(l.assumido(), c.sim);
+    // Without the order's customer, only MOV's counts.
+    EXPECT_FALSE(soDoMov.assumido());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clientes, DavLancadoTambem,
+    ::testing::Values(
+        CasoLinha{"AReceivableOfTheOrdersCustomer", "insert into CONTREC (CONTLANC, CODCLI, NNOTA, VALOR) values (9001, 2, 7001, 20)",
+                   true},
+        CasoLinha{"APaidNoteOfTheOrdersCustomer", "insert into NOTAS_PG (CONTLANC, CODCLI, NNOTA, VALOR) values (9001, 2, 7001, 20)",
+                   true},
+        CasoLinha{"AnAuditEntryOfTheOrdersCustomer",
+                   "insert into AUDITO (NREQ, NNOTA, ORIGEM, NOMECLI, VALOR) values (9001, 7001, 'CONTAS A RECEBER', 'Jose Carlos', 20)",
+                   true},
+        CasoLinha{"AReceivableOfAThirdCustomer", "insert into CONTREC (CONTLANC, CODCLI, NNOTA, VALOR) values (9001, 3, 7001, 20)",
+                   false},
+        CasoLinha{"AnAuditEntryOfAThirdName",
+                   "insert into AUDITO (NREQ, NNOTA, ORIGEM, NOMECLI, VALOR) values (9001, 7001, 'CONTAS A RECEBER', 'OUTRO CLIENTE', 20)",
+                   false}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// DAV 7001 of customer 40 with installments due 10/03 and 10/04/2025: the
+// customer's rows under other numbers due on one of those dates, or on a
+// date the caller adds, are read with them; no other row is.
+using DavLancadoOutroNumero = ComDav<CasoLinha>;
+
+TEST_P(DavLancadoOutroNumero, ReadsTheCustomersRowsDueOnTheInstallmentsDates)
+{
+    const CasoLinha& c = GetParam();
+    abre(QStringLiteral("ANA BEATRIZ CONCEIÇÃO"));
+    t->exec(QStringLiteral("insert into PARCELAS (NREG, NDAV, DATA, VALOR) values (9101, 7001, '2025-04-10', 20)"));
+    t->exec(QStringLiteral("insert into PARCELAS (NREG, NDAV, DATA, VALOR) values (9102, 7001, '2025-03-10', 20)"));
+    t->exec(QString::fromUtf8(c.linha));
+    shared::LeituraDav leitura;
+    leitura.mesmosVencimentos = true;
+    leitura.vencimentos = {QDate(2025, 5, 10)};
+
+    const shared::DavLancado l = shared::davLancado(*t, 7001, leitura);
+
+    EXPECT_EQ(l.outrosNumeros.size(), c.sim ? 1U : 0U);
+    EXPECT_TRUE(l.doCliente.empty());
+    ASSERT_EQ(l.parcelas.size(), 2U);
+    EXPECT_EQ(l.parcelas.front().value(QStringLiteral("NREG")).toInt(), 9102);
+    // Not asked, they are not read.
+    EXPECT_TRUE(shared::davLancado(*t, 7001).outrosNumeros.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Linhas, DavLancadoOutroNumero,
+    ::testing::Values(
+        CasoLinha{"AReceivableOfAnInvoice", "insert into CONTREC (CONTLANC, CODCLI, NNOTA, DATAVENC, VALOR) values (9001, 40, 55123, '2025-04-10', 20)",
+                        true},
+        CasoLinha{"AReceivableWithoutNumber", "insert into CONTREC (CONTLANC, CODCLI, DATAVENC, VALOR) values (9001, 40, '2025-03-10', 20)",
+                        true},
+        CasoLinha{"APaidNoteOfAnInvoice", "insert into NOTAS_PG (CONTLANC, CODCLI, NNOTA, DATAVENC, VALOR) values (9001, 40, 55123, '2025-03-10', 20)",
+                        true},
+        CasoLinha{"APaidNoteDueOnTheAddedDate",
+                        "insert into NOTAS_PG (CONTLANC, CODCLI, NNOTA, DATAVENC, VALOR) values (9001, 40, 55123, '2025-05-10', 20)", true},
+        CasoLinha{"AReceivableDueBetweenTheDates",
+                        "insert into CONTREC (CONTLANC, CODCLI, NNOTA, DATAVENC, VALOR) values (9001, 40, 55123, '2025-03-11', 20)", false},
+        CasoLinha{"AnotherCustomersReceivable",
+                        "insert into CONTREC (CONTLANC, CODCLI, NNOTA, DATAVENC, VALOR) values (9001, 41, 55123, '2025-04-10', 20)", false},
+        CasoLinha{"AReceivableThatNamesAnotherDav",
+                        "insert into CONTREC (CONTLANC, CODCLI, NNOTA, NDAV, DATAVENC, VALOR) values (9001, 40, 985, 985, '2025-04-10', 20)",
+                        false}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 }  // namespace

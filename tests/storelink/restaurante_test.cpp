@@ -885,6 +885,76 @@ INSTANTIATE_TEST_SUITE_P(
                        "20.0000", kItensAntes}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+// Sale 14 became DAV 1003 (Ana, customer 1, 20,00) with the front store
+// off; VEXA booked something of number 1003 and then moved the DAV to
+// customer 2; the waiter adds an item. A row of the number of the DAV's
+// customer as VEXA holds it, or of the sale's, is the DAV's: the sale is
+// refused and stays open, the DAV untouched. A third customer's row does
+// not count, and the DAV is brought up to date (back on Ana).
+struct CasoMudouDeCliente {
+    const char* nome;
+    const char* linha;  // on VEXA's database
+    bool assumido;
+};
+
+void PrintTo(const CasoMudouDeCliente& c, std::ostream* os) { *os << c.nome; }
+
+class DavMudouDeCliente : public Restaurante, public ::testing::WithParamInterface<CasoMudouDeCliente> {};
+
+TEST_P(DavMudouDeCliente, RowsOfEitherCustomerKeepTheDav)
+{
+    const CasoMudouDeCliente& c = GetParam();
+    const QString terminal = QStringLiteral("update TERMINAL set ENDERECO = :E where NREG = 1");
+    sql(terminal, {{QStringLiteral("E"), QStringLiteral("C:\\VEXAFRENTE\\DADOS\\OUTRO.FDB")}});
+    ASSERT_EQ(importa(QStringLiteral("14")).dav, 1003);
+    sql(terminal, {{QStringLiteral("E"), QStringLiteral("C:\\VEXAFRENTE\\DADOS\\FRENTE.FDB")}});
+    sql(QString::fromUtf8(c.linha));
+    sql(QStringLiteral("update MOV set CODC = 2, NOMECLI = 'PADARIA PÃO DOURADO LTDA' where NUMERO = 1003"));
+    ASSERT_TRUE(rest->sql(QString::fromUtf8(kMaisUmItem)));
+    const QStringList frenteAntes = estadoDoFrente();
+    dialogs.shown.clear();
+
+    const ResultadoRest r = importa(QStringLiteral("14"));
+
+    const QString cabecalho = linhas(QStringLiteral("select CODC, VALORVENDA from MOV where NUMERO = 1003")).join(QLatin1Char(' '));
+    if (c.assumido) {
+        EXPECT_EQ(dialogs.shown,
+                  QStringList{QStringLiteral("error: A venda 14 continua aberta: ela é do cliente 1 - ANA BEATRIZ CONCEIÇÃO e soma "
+                                             "40,00, e o DAV 1003, que foi gravado antes de ela mudar, é do cliente 2 - PADARIA PÃO "
+                                             "DOURADO LTDA e soma 20,00. ")
+                              + kTomadoPeloVexa});
+        EXPECT_FALSE(r.faturada);
+        EXPECT_TRUE(faturadaCom(14).isNull());
+        EXPECT_EQ(cabecalho, QStringLiteral("2|20.0000"));
+        EXPECT_EQ(linhas(QStringLiteral("select CODP, QTDEMOV, VALORUNIT, VALORTOTAL from MOVPROD where NUMERO = 1003 order by CODP")),
+                  kItensAntes);
+        EXPECT_EQ(estadoDoFrente(), frenteAntes);
+    } else {
+        EXPECT_EQ(mostrado(), QStringLiteral("message: Concluído"));
+        EXPECT_TRUE(r.faturada);
+        EXPECT_EQ(cabecalho, QStringLiteral("1|40.0000"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, DavMudouDeCliente,
+    ::testing::Values(
+        CasoMudouDeCliente{"AReceivableOfTheSalesCustomer", kReceberDoNumero, true},
+        CasoMudouDeCliente{"APaidNoteOfTheSalesCustomer", kPagaDoNumero, true},
+        CasoMudouDeCliente{"AnAuditEntryOfTheSalesCustomer", kAuditoriaDoNumero, true},
+        CasoMudouDeCliente{"AReceivableOfTheDavsCustomerNow",
+                           "insert into CONTREC (CONTLANC, CODCLI, NNOTA, VALOR) values (9001, 2, 1003, 20)", true},
+        CasoMudouDeCliente{"AnAuditEntryOfTheDavsCustomerNow",
+                           "insert into AUDITO (NREQ, NNOTA, ORIGEM, NOMECLI, VALOR) "
+                           "values (9001, 1003, 'CONTAS A RECEBER', 'Padaria Pão Dourado Ltda', 20)",
+                           true},
+        CasoMudouDeCliente{"AThirdCustomersReceivable", "insert into CONTREC (CONTLANC, CODCLI, NNOTA, VALOR) values (9001, 7, 1003, 20)",
+                           false},
+        CasoMudouDeCliente{"AThirdCustomersAuditEntry",
+                           "insert into AUDITO (NREQ, NNOTA, ORIGEM, NOMECLI, VALOR) values (9001, 1003, 'CONTAS A RECEBER', 'OUTRO CLIENTE', 20)",
+                           false}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
 // Sale 14 became DAV 1003 in an import that left it open (the front store
 // off, or the sale not marked billed after its pre-sale went), and comes in
 // again unchanged: its customer is still the DAV's, though a first import
@@ -970,9 +1040,9 @@ TEST_F(Restaurante, ADavVexaHoldsIsNotRewrittenAndTheSaleStaysOpen)
 
     EXPECT_FALSE(r.faturada);
     EXPECT_TRUE(faturadaCom(14).isNull());
-    ASSERT_EQ(dialogs.shown.size(), 2) << mostrado().toStdString();
-    EXPECT_TRUE(dialogs.shown[0].contains(QStringLiteral("tabela MOV"))) << mostrado().toStdString();
-    EXPECT_EQ(dialogs.shown[1], QStringLiteral("error: A venda 14 continua aberta: o DAV 1003 não chegou à frente de loja."));
+    // Told once, as in use: the DAV's row is held, not lost on its way to the front store.
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error: Registro em uso por outro usuário (tabela MOV). Aguarde alguns "
+                                                        "instantes e tente novamente.")});
     segura->rollback();
     segura.reset();
     EXPECT_EQ(valor(QStringLiteral("select VALORVENDA from MOV where NUMERO = 1003")).toString(), QStringLiteral("20.0000"));
