@@ -319,12 +319,16 @@ TEST_F(CodigoBarrasTest, OrphanDeleteRemovesTheRowsTheFormerStatementRemoved)
 {
     script("INSERT INTO BARRA (NREG, CODPRO, CODBARRA) VALUES (9031, NULL, '7899990000318');"
            "INSERT INTO BARRA (NREG, CODPRO, CODBARRA) VALUES (9032, 9999, '7899990000325');"
-           "INSERT INTO BARRA (NREG, CODPRO, CODBARRA) VALUES (9033, 120, '7899990000332');");
+           "INSERT INTO BARRA (NREG, CODPRO, CODBARRA) VALUES (9033, 120, '7899990000332');"
+           // the code held twice in PRODUTO; a product's own barcode under a code that names no product
+           "INSERT INTO BARRA (NREG, CODPRO, CODBARRA) VALUES (9034, 115, '7899990000349');"
+           "INSERT INTO BARRA (NREG, CODPRO, CODBARRA) VALUES (9035, 9998, '7891000600015');"
+           "INSERT INTO BARRA (NREG, CODPRO, CODBARRA) VALUES (9036, 9998, '');");
     const QStringList orfasAntes = coluna(
         "SELECT NREG FROM BARRA b WHERE b.codpro in (select b.codpro from barra b left join produto p on p.codigo = b.codpro "
         "where p.codigo is null) ORDER BY NREG");
-    EXPECT_EQ(orfasAntes, QStringList({"5", "9032"}));
-    const QStringList restantes = coluna("SELECT NREG FROM BARRA WHERE NREG NOT IN (5, 9032) ORDER BY NREG");
+    EXPECT_EQ(orfasAntes, QStringList({"5", "9032", "9035", "9036"}));
+    const QStringList restantes = coluna("SELECT NREG FROM BARRA WHERE NREG NOT IN (5, 9032, 9035, 9036) ORDER BY NREG");
     dialogs.confirmAnswers = {true};
     EXPECT_TRUE(excluirSemProduto(dm, dialogs));
     EXPECT_EQ(nregs(), restantes);

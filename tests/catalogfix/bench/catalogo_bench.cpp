@@ -7,9 +7,10 @@
 // Runs on the test Firebird server as the tests do (the "catalogo" fixture)
 // with, added to it, 20,000 products that each have two NF-e entry items
 // (2,000 entries, three a day) and a zero-quantity stock movement, and 5,000
-// extra barcodes of which one in ten names no product. No index is added on
-// LANCNF2.CODP, as in VEXA's schema; the fixture's PRODUTO has lost its
-// key's index, as a worn restored copy has. The former statements are timed on
+// extra barcodes of which one in ten names no product. PRODUTO gets back
+// VEXA's key on CODIGO (the fixture's worn copy lost it; a shop's catalogue
+// has it) once the fixture's repeated code is gone. No index is added on
+// LANCNF2.CODP, as in VEXA's schema. The former statements are timed on
 // 2,000 products and 300 extra barcodes: at full size they run for minutes.
 // Taxation and the stock movement correction run over the 20,000 products
 // with catalogfix's status window painted off screen. Each time is printed
@@ -78,6 +79,9 @@ protected:
     // one in ten naming no product.
     void povoa(int produtos, int barras)
     {
+        script(QStringLiteral("DELETE FROM PRODUTO p WHERE EXISTS (SELECT 1 FROM PRODUTO q WHERE q.CODIGO = p.CODIGO "
+                              "AND q.RDB$DB_KEY < p.RDB$DB_KEY);\n"
+                              "ALTER TABLE PRODUTO ADD CONSTRAINT PK_PRODUTO PRIMARY KEY (CODIGO);\n"));
         script(QStringLiteral(
                    "SET TERM ^ ;\n"
                    "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN\n"
