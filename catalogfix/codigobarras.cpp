@@ -55,11 +55,15 @@ QString padBarraSql(bool marcaAtualizacao)
            + QStringLiteral(" WHERE ") + curtoNumerico(QStringLiteral("CODBARRA"));
 }
 
-// The extra barcodes of a product code that names no product; a row without
-// a product code is not one of them. Each row looks its product up by
-// PRODUTO's key.
+// The extra barcodes of a product code that names no product. A row without
+// a product code is not one of them. The codes found only in BARRA come of
+// one grouping of both tables' codes, and their rows of one join: the time
+// grows with the tables, also where PRODUTO lost its key's index (a look-up
+// per row would read the whole of PRODUTO for each row).
 const QString kOrfaosSql = QStringLiteral(
-    "delete from barra b where b.codpro is not null and not exists (select 1 from produto p where p.codigo = b.codpro)");
+    "merge into barra b using (select o.codpro from (select codpro, 1 as so_barra from barra where codpro is not null "
+    "union all select codigo, 0 from produto) o group by o.codpro having min(o.so_barra) = 1) s "
+    "on b.codpro = s.codpro when matched then delete");
 const QString kRemoveBarraDoProdutoSql = QStringLiteral("DELETE FROM BARRA WHERE CODPRO=:CODPRO AND CODBARRA=:CODBARRA ");
 
 bool existe(Transaction& t, const QString& sql, const firebird::Params& params = {})
