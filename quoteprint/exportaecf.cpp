@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 
 namespace quoteprint {
@@ -346,15 +347,35 @@ QList<Currency> adjustmentShares(const QList<Currency>& itemTotals, Currency adj
     QList<Currency> shares(itemTotals.size());
     if (itemTotals.isEmpty() || saleValue == Currency())
         return shares;
-    const qsizetype largest = std::max_element(itemTotals.begin(), itemTotals.end()) - itemTotals.begin();
-    Currency spread;
+    // Each share cut to the cent toward zero; what the cuts took off, in
+    // whole cents, goes back a cent at a time to the items that lost most.
+    // A share then stays within a cent of its exact value, so a discount's
+    // share never passes its item's total nor goes below 0.
+    const qint64 cent = 100;
+    QList<Currency> lost(itemTotals.size());
+    Currency rest = adjustment;
     for (qsizetype i = 0; i < itemTotals.size(); ++i) {
-        if (i == largest)
-            continue;
-        shares[i] = adjustmentShare(itemTotals[i], adjustment, saleValue).rounded(2, Currency::Rounding::HalfAwayFromZero);
-        spread = spread + shares[i];
+        const Currency exact = adjustmentShare(itemTotals[i], adjustment, saleValue);
+        shares[i] = Currency::fromRaw(exact.raw() / cent * cent);
+        lost[i] = exact - shares[i];
+        rest = rest - shares[i];
     }
-    shares[largest] = adjustment - spread;
+    QList<qsizetype> order(itemTotals.size());
+    std::iota(order.begin(), order.end(), 0);
+    const auto magnitude = [](Currency c) { return c < Currency() ? Currency() - c : c; };
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        if (magnitude(lost[a]) != magnitude(lost[b]))
+            return magnitude(lost[a]) > magnitude(lost[b]);
+        return itemTotals[a] > itemTotals[b];
+    });
+    const Currency step = Currency::fromRaw(rest < Currency() ? -cent : cent);
+    for (qsizetype k = 0; magnitude(rest) >= Currency::fromRaw(cent); k = (k + 1) % order.size()) {
+        shares[order[k]] = shares[order[k]] + step;
+        rest = rest - step;
+    }
+    // An adjustment with places beyond the cent keeps them on the first item
+    // of that order, so that the shares still add up to it.
+    shares[order.first()] = shares[order.first()] + rest;
     return shares;
 }
 

@@ -56,9 +56,11 @@ shared::Currency unitPrice(shared::Currency total, shared::Currency quantity);
 // times the adjustment divided by the sale's value; 0 when that value is 0.
 shared::Currency adjustmentShare(shared::Currency itemTotal, shared::Currency adjustment, shared::Currency saleValue);
 // The shares of the header's discount or addition over the items, in item
-// order, as the terminal gets them: each item's share rounded to the cent,
-// and the remainder of that rounding on the item of the largest total (the
-// first of them), so that the shares add up to the adjustment exactly and
+// order, as the terminal gets them: each item's share cut to the cent, and
+// the cents the cuts took off given back one each to the items whose shares
+// lost most in the cut (the larger item first, then item order), so that
+// the shares add up to the adjustment exactly, each stays within a cent of
+// its exact value (a discount's share between 0 and its item's total), and
 // the items after their shares, each to the cent, add up to the sale's
 // value less the discount (or plus the addition). All 0 when the sale's
 // value is 0.

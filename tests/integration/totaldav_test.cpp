@@ -229,7 +229,7 @@ TEST_F(TotalDaDav, EachOrderPrintsAndGoesToTheTerminalWithItsOwnTotalAsTheAmount
         Totais totais;
     } casos[] = {
         {"web order 104, coupon Natal -15.00, total 91.00", [&] { return pedidoWeb(QStringLiteral("104")); },
-         {"106,00", "15,00", "91,00", "D", {"32,45", "25,75", "32,80"}}},
+         {"106,00", "15,00", "91,00", "D", {"32,45", "25,76", "32,79"}}},
         {"web order 145, three items of 10.00, coupon 10.00, total 20.00",
          [&] { return pedidoWebNovo(145, {"10", "10", "10"}, "20"); }, {"30,00", "10,00", "20,00", "D", {"6,66", "6,67", "6,67"}}},
         {"sales-force order 602, three items of 10.00, order discount 1.00, total 29.00", [&] { return pedidoFV(descontoDoPedido); },

@@ -130,10 +130,11 @@ TEST(ExportaEcfValues, UnitPriceAndAdjustmentShares)
     EXPECT_EQ(adjustmentShare(money("40.00"), money("10.00"), money("0")), Currency());
 }
 
-// The shares of an adjustment over the items: each to the cent, the
-// remainder of the rounding on the largest item (the first of the largest),
-// so that they add up to the adjustment and the items after their shares,
-// to the cent as the terminal keeps them, to the sale's value less it.
+// The shares of an adjustment over the items: each cut to the cent, the
+// cents cut off given back one each to the items that lost most, so that
+// they add up to the adjustment, each stays within a cent of its exact
+// value, and the items after their shares, to the cent as the terminal keeps
+// them, add up to the sale's value less it.
 TEST(ExportaEcfValues, AdjustmentSharesAddUpToTheAdjustmentAndLeaveTheItemsAddingUp)
 {
     struct Case {
@@ -144,7 +145,8 @@ TEST(ExportaEcfValues, AdjustmentSharesAddUpToTheAdjustmentAndLeaveTheItemsAddin
     };
     const Case cases[] = {
         // 37.80 x 15 / 106 is 5.3491 at four places, each alone 15.0001
-        {"coupon 15.00 on 106.00", {"37.80", "30.00", "38.20"}, "15.00", {"5.35", "4.25", "5.40"}},
+        // exact 5.3491, 4.2453, 5.4057: the two cents go to the first and third
+        {"coupon 15.00 on 106.00", {"37.80", "30.00", "38.20"}, "15.00", {"5.35", "4.24", "5.41"}},
         {"coupon 10.00 on three items of 10.00", {"10.00", "10.00", "10.00"}, "10.00", {"3.34", "3.33", "3.33"}},
         {"discount 1.00 on three items of 10.00", {"10.00", "10.00", "10.00"}, "1.00", {"0.34", "0.33", "0.33"}},
         // each alone 20.0001 at four places: the items 79.8999
@@ -153,6 +155,20 @@ TEST(ExportaEcfValues, AdjustmentSharesAddUpToTheAdjustmentAndLeaveTheItemsAddin
         {"an addition of 7.50 on 44.90", {"24.95", "19.95"}, "7.50", {"4.17", "3.33"}},
         {"one item", {"18.90"}, "2.00", {"2.00"}},
         {"no adjustment", {"18.90", "5.49"}, "0", {"0", "0"}},
+        {"an item of 0.00", {"0.00", "12.00", "8.00"}, "5.00", {"0", "3.00", "2.00"}},
+        // thirty shares of exactly half a cent: the other 29 rounded each
+        // alone to 0.01 would leave -0.14 for the last
+        {"discount 0.15 on thirty items of 1.00",
+         QList<const char*>(30, "1.00"),
+         "0.15",
+         QList<const char*>(15, "0.01") + QList<const char*>(15, "0")},
+        // the rest of the eight small items' rounding on the largest would
+        // take it to 0.02 - 0.04
+        {"discount 0.04 on tiny items", {"0.02", "0.01", "0.01", "0.01", "0.01", "0.01", "0.01", "0.01", "0.01"}, "0.04",
+         {"0.01", "0.01", "0.01", "0.01", "0", "0", "0", "0", "0"}},
+        {"addition 0.06 on tiny items", {"0.02", "0.01", "0.01", "0.01", "0.01", "0.01", "0.01", "0.01", "0.01"}, "0.06",
+         {"0.01", "0.01", "0.01", "0.01", "0.01", "0.01", "0", "0", "0"}},
+        {"a discount of nearly the whole sale", {"0.05", "0.05", "0.05"}, "0.14", {"0.05", "0.05", "0.04"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,8 +184,16 @@ TEST(ExportaEcfValues, AdjustmentSharesAddUpToTheAdjustmentAndLeaveTheItemsAddin
         const QList<Currency> shares = adjustmentShares(totals, money(c.adjustment), saleValue);
         EXPECT_EQ(shares, expected);
         Currency sum;
-        for (const Currency& share : shares)
-            sum = sum + share;
+        for (qsizetype i = 0; i < shares.size(); ++i) {
+            sum = sum + shares[i];
+            // within a cent of the exact share, not below 0, and here, with
+            // every adjustment within the sale's value, not above the item
+            const Currency off = shares[i] - adjustmentShare(totals[i], money(c.adjustment), saleValue);
+            EXPECT_LT(off, money("0.01")) << "item " << i;
+            EXPECT_GT(off, money("-0.01")) << "item " << i;
+            EXPECT_GE(shares[i], Currency()) << "item " << i;
+            EXPECT_LE(shares[i], totals[i]) << "item " << i;
+        }
         EXPECT_EQ(sum, money(c.adjustment));
     }
     // A header without value leaves no shares instead of failing.
@@ -248,9 +272,9 @@ TEST(ExportaEcf, WritesTheClosedPreSaleAndLowersTheFrontStock)
     EXPECT_EQ(Currency::fromVariant(run.item(5014, 3, QStringLiteral("QUANT_PED_ITEM"))), money("3"));
     EXPECT_EQ(Currency::fromVariant(run.item(5014, 3, QStringLiteral("VLUN_PED_ITEM"))), money("27.90"));
     EXPECT_EQ(Currency::fromVariant(run.item(5014, 3, QStringLiteral("VLTOT_PED_NF"))), money("83.70"));
-    // The largest item: its share of 2.00 (0.49) takes the remainder of the
-    // other shares' rounding to the cent, so that they add up to 2.00.
-    EXPECT_EQ(Currency::fromVariant(run.item(5014, 3, QStringLiteral("RATEIO_DESC"))), money("0.51"));
+    // Its share of 2.00 is 0.48997: cut to 0.48, it is among the items that
+    // lost most and takes back one of the cents the cuts took off.
+    EXPECT_EQ(Currency::fromVariant(run.item(5014, 3, QStringLiteral("RATEIO_DESC"))), money("0.49"));
     EXPECT_EQ(Currency::fromVariant(run.onTerminal(QStringLiteral("select sum(RATEIO_DESC) from PEDVENDA_PROD where NPED = 5014"))),
               money("2.00"));
     EXPECT_EQ(Currency::fromVariant(run.onTerminal(
