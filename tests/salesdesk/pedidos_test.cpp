@@ -186,6 +186,12 @@ INSTANTIATE_TEST_SUITE_P(
         DescontoNoItem{"acrescimoDoPedido", PedidosFake::daAna(605, "-2.00", "12.00", {{"4", "FEIJÃO", "1", "10.00", "0", "10.00"}}),
                        {"A|10.0000|2.0000|12.0000"},
                        {"4|10.0000|0.0000|0.0000|10.0000"}},
+        // the whole order given away, one item of it already free
+        DescontoNoItem{"pedidoTodoDeDesconto", PedidosFake::daAna(608, "10.00", "0.00",
+                                {{"4", "FEIJÃO", "1", "10.00", "0", "10.00"},
+                                 {"5", "BRINDE", "1", "0.00", "0", "0.00"}}),
+                       {"D|10.0000|10.0000|0.0000"},
+                       {"4|10.0000|0.0000|0.0000|10.0000", "5|0.0000|0.0000|0.0000|0.0000"}},
         DescontoNoItem{"totalAcimaDosItens", PedidosFake::daAna(606, "0.00", "10.50", {{"4", "FEIJÃO", "1", "10.00", "0", "10.00"}}),
                        {},
                        {},
