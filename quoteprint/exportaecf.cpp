@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 
 namespace quoteprint {
@@ -229,15 +230,24 @@ firebird::Params preSaleHeader(firebird::Transaction& fiscal, const DavRows& dav
     };
 }
 
-firebird::Params preSaleItem(firebird::Transaction& vexa, const DavRows& dav, const firebird::Row& item, int number,
-                             int nitem)
+// Each item's share of the header's discount or addition, in item order.
+QList<Currency> itemShares(const DavRows& dav)
+{
+    QList<Currency> totals;
+    for (const firebird::Row& item : dav.items)
+        totals << currencyOf(item, "VALORTOTAL");
+    return adjustmentShares(totals, currencyOf(dav.header, "DESCONTO"), currencyOf(dav.header, "VALORVENDA"));
+}
+
+firebird::Params preSaleItem(firebird::Transaction& vexa, const DavRows& dav, const firebird::Row& item, Currency itemShare,
+                             int number, int nitem)
 {
     const firebird::Row& header = dav.header;
     const QString kind = adjustmentKind(header);
     const Currency total = currencyOf(item, "VALORTOTAL");
     const Currency quantity = currencyOf(item, "QTDEMOV");
     const QVariant price = amount(unitPrice(total, quantity));
-    const QVariant share = amount(adjustmentShare(total, currencyOf(header, "DESCONTO"), currencyOf(header, "VALORVENDA")));
+    const QVariant share = amount(itemShare);
     const QVariant codFunc = header.value(QStringLiteral("CODFUNC"));
 
     firebird::Statement product = vexa.exec(QStringLiteral("Select * from produto where codigo = :CODIGO"),
@@ -332,6 +342,43 @@ Currency adjustmentShare(Currency itemTotal, Currency adjustment, Currency saleV
     return saleValue == Currency() ? Currency() : itemTotal * adjustment / saleValue;
 }
 
+QList<Currency> adjustmentShares(const QList<Currency>& itemTotals, Currency adjustment, Currency saleValue)
+{
+    QList<Currency> shares(itemTotals.size());
+    if (itemTotals.isEmpty() || saleValue == Currency())
+        return shares;
+    // Each share cut to the cent toward zero; what the cuts took off, in
+    // whole cents, goes back a cent at a time to the items that lost most.
+    // A share then stays within a cent of its exact value, so a discount's
+    // share never passes its item's total nor goes below 0.
+    const qint64 cent = 100;
+    QList<Currency> lost(itemTotals.size());
+    Currency rest = adjustment;
+    for (qsizetype i = 0; i < itemTotals.size(); ++i) {
+        const Currency exact = adjustmentShare(itemTotals[i], adjustment, saleValue);
+        shares[i] = Currency::fromRaw(exact.raw() / cent * cent);
+        lost[i] = exact - shares[i];
+        rest = rest - shares[i];
+    }
+    QList<qsizetype> order(itemTotals.size());
+    std::iota(order.begin(), order.end(), 0);
+    const auto magnitude = [](Currency c) { return c < Currency() ? Currency() - c : c; };
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        if (magnitude(lost[a]) != magnitude(lost[b]))
+            return magnitude(lost[a]) > magnitude(lost[b]);
+        return itemTotals[a] > itemTotals[b];
+    });
+    const Currency step = Currency::fromRaw(rest < Currency() ? -cent : cent);
+    for (qsizetype k = 0; magnitude(rest) >= Currency::fromRaw(cent); k = (k + 1) % order.size()) {
+        shares[order[k]] = shares[order[k]] + step;
+        rest = rest - step;
+    }
+    // An adjustment with places beyond the cent keeps them on the first item
+    // of that order, so that the shares still add up to it.
+    shares[order.first()] = shares[order.first()] + rest;
+    return shares;
+}
+
 std::optional<Currency> preSaleTotal(const QString& acrecDescont, const QString& condPgtp, Currency valorVenda,
                                      Currency desconto, Currency deuPoConta)
 {
@@ -423,9 +470,11 @@ ExportResult ExportaDavParaPAF(TDM3& dm3, const ExportSettings& settings, const 
         }
 
         insertRow(fiscal, QStringLiteral("PEDVENDA"), preSaleHeader(fiscal, *dav, number));
+        const QList<Currency> shares = itemShares(*dav);
         int nitem = 0;
         for (const firebird::Row& item : dav->items) {
-            const firebird::Params values = preSaleItem(vexa, *dav, item, number, ++nitem);
+            const firebird::Params values = preSaleItem(vexa, *dav, item, shares.at(nitem), number, nitem + 1);
+            ++nitem;
             failingItem = terminalCode(item.value(QStringLiteral("CODP")));
             insertRow(fiscal, QStringLiteral("PEDVENDA_PROD"), values);
             failingItem.clear();

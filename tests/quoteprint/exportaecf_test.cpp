@@ -130,6 +130,77 @@ TEST(ExportaEcfValues, UnitPriceAndAdjustmentShares)
     EXPECT_EQ(adjustmentShare(money("40.00"), money("10.00"), money("0")), Currency());
 }
 
+// The shares of an adjustment over the items: each cut to the cent, the
+// cents cut off given back one each to the items that lost most, so that
+// they add up to the adjustment, each stays within a cent of its exact
+// value, and the items after their shares, to the cent as the terminal keeps
+// them, add up to the sale's value less it.
+TEST(ExportaEcfValues, AdjustmentSharesAddUpToTheAdjustmentAndLeaveTheItemsAddingUp)
+{
+    struct Case {
+        const char* name;
+        QList<const char*> totals;
+        const char* adjustment;
+        QList<const char*> shares;
+    };
+    const Case cases[] = {
+        // 37.80 x 15 / 106 is 5.3491 at four places, each alone 15.0001
+        // exact 5.3491, 4.2453, 5.4057: the two cents go to the first and third
+        {"coupon 15.00 on 106.00", {"37.80", "30.00", "38.20"}, "15.00", {"5.35", "4.24", "5.41"}},
+        {"coupon 10.00 on three items of 10.00", {"10.00", "10.00", "10.00"}, "10.00", {"3.34", "3.33", "3.33"}},
+        {"discount 1.00 on three items of 10.00", {"10.00", "10.00", "10.00"}, "1.00", {"0.34", "0.33", "0.33"}},
+        // each alone 20.0001 at four places: the items 79.8999
+        {"coupon 20.00 on 99.90", {"29.88", "36.22", "33.80"}, "20.00", {"5.98", "7.25", "6.77"}},
+        {"a coupon of the whole sale", {"4.00", "6.00"}, "10.00", {"4.00", "6.00"}},
+        {"an addition of 7.50 on 44.90", {"24.95", "19.95"}, "7.50", {"4.17", "3.33"}},
+        {"one item", {"18.90"}, "2.00", {"2.00"}},
+        {"no adjustment", {"18.90", "5.49"}, "0", {"0", "0"}},
+        {"an item of 0.00", {"0.00", "12.00", "8.00"}, "5.00", {"0", "3.00", "2.00"}},
+        // thirty shares of exactly half a cent: the other 29 rounded each
+        // alone to 0.01 would leave -0.14 for the last
+        {"discount 0.15 on thirty items of 1.00",
+         QList<const char*>(30, "1.00"),
+         "0.15",
+         QList<const char*>(15, "0.01") + QList<const char*>(15, "0")},
+        // the rest of the eight small items' rounding on the largest would
+        // take it to 0.02 - 0.04
+        {"discount 0.04 on tiny items", {"0.02", "0.01", "0.01", "0.01", "0.01", "0.01", "0.01", "0.01", "0.01"}, "0.04",
+         {"0.01", "0.01", "0.01", "0.01", "0", "0", "0", "0", "0"}},
+        {"addition 0.06 on tiny items", {"0.02", "0.01", "0.01", "0.01", "0.01", "0.01", "0.01", "0.01", "0.01"}, "0.06",
+         {"0.01", "0.01", "0.01", "0.01", "0.01", "0.01", "0", "0", "0"}},
+        {"a discount of nearly the whole sale", {"0.05", "0.05", "0.05"}, "0.14", {"0.05", "0.05", "0.04"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<Currency> totals;
+        Currency saleValue;
+        for (const char* total : c.totals) {
+            totals << money(total);
+            saleValue = saleValue + money(total);
+        }
+        QList<Currency> expected;
+        for (const char* share : c.shares)
+            expected << money(share);
+        const QList<Currency> shares = adjustmentShares(totals, money(c.adjustment), saleValue);
+        EXPECT_EQ(shares, expected);
+        Currency sum;
+        for (qsizetype i = 0; i < shares.size(); ++i) {
+            sum = sum + shares[i];
+            // within a cent of the exact share, not below 0, and here, with
+            // every adjustment within the sale's value, not above the item
+            const Currency off = shares[i] - adjustmentShare(totals[i], money(c.adjustment), saleValue);
+            EXPECT_LT(off, money("0.01")) << "item " << i;
+            EXPECT_GT(off, money("-0.01")) << "item " << i;
+            EXPECT_GE(shares[i], Currency()) << "item " << i;
+            EXPECT_LE(shares[i], totals[i]) << "item " << i;
+        }
+        EXPECT_EQ(sum, money(c.adjustment));
+    }
+    // A header without value leaves no shares instead of failing.
+    EXPECT_EQ(adjustmentShares({money("40.00")}, money("10.00"), Currency()), QList<Currency>({Currency()}));
+    EXPECT_TRUE(adjustmentShares({}, money("10.00"), money("10.00")).isEmpty());
+}
+
 TEST(ExportaEcfValues, PreSaleTotalByAdjustmentKindAndCondition)
 {
     struct Case {
@@ -201,7 +272,14 @@ TEST(ExportaEcf, WritesTheClosedPreSaleAndLowersTheFrontStock)
     EXPECT_EQ(Currency::fromVariant(run.item(5014, 3, QStringLiteral("QUANT_PED_ITEM"))), money("3"));
     EXPECT_EQ(Currency::fromVariant(run.item(5014, 3, QStringLiteral("VLUN_PED_ITEM"))), money("27.90"));
     EXPECT_EQ(Currency::fromVariant(run.item(5014, 3, QStringLiteral("VLTOT_PED_NF"))), money("83.70"));
+    // Its share of 2.00 is 0.48997: cut to 0.48, it is among the items that
+    // lost most and takes back one of the cents the cuts took off.
     EXPECT_EQ(Currency::fromVariant(run.item(5014, 3, QStringLiteral("RATEIO_DESC"))), money("0.49"));
+    EXPECT_EQ(Currency::fromVariant(run.onTerminal(QStringLiteral("select sum(RATEIO_DESC) from PEDVENDA_PROD where NPED = 5014"))),
+              money("2.00"));
+    EXPECT_EQ(Currency::fromVariant(run.onTerminal(
+                  QStringLiteral("select sum(VLTOT_PED_ITEM - RATEIO_DESC) from PEDVENDA_PROD where NPED = 5014"))),
+              money("339.65"));
     EXPECT_TRUE(run.item(5014, 3, QStringLiteral("RATEIO_ACRESC")).isNull());
     EXPECT_EQ(run.item(5014, 3, QStringLiteral("NUM_FAB_PROD")).toString(), QStringLiteral("7891000100035"));
     EXPECT_EQ(run.item(5014, 3, QStringLiteral("CODIGO_NOP")), QVariant(5102));
