@@ -48,11 +48,14 @@ void asUsual()
 // As asUsual, and the program forked once more in a session of its own: the
 // child QProcess waits for ends at once, and the program, orphaned, is
 // reaped by the system. The grandchild returns to run exec; a failing exec
-// still reaches QProcess through its start-up pipe, which both hold.
+// still reaches QProcess through its start-up pipe, which both hold. _Fork,
+// not fork: Qt's child shares the program's memory until exec, and fork
+// would run the loaded libraries' fork handlers and take malloc's locks
+// there, in the running program's state.
 void detachedAsUsual()
 {
     asUsual();
-    const pid_t pid = fork();
+    const pid_t pid = _Fork();
     if (pid != 0)
         _exit(pid > 0 ? 0 : 127);
     setsid();

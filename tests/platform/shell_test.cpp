@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <atomic>
+#include <pthread.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,6 +75,29 @@ TEST(DesktopShellTest, AProgramStartsDetachedAndAMissingOneIsNotStarted)
         QThread::msleep(50);
     EXPECT_TRUE(QFile::exists(done));
     EXPECT_FALSE(shell.startProgram(dir.filePath(QStringLiteral("nonexistent"))));
+}
+
+// The fork handlers of the libraries a program has loaded (the Firebird
+// client's among them) run when it forks itself, never while it starts
+// another program: Qt starts a child in the program's own memory (vfork
+// style), where a handler would act on the program's live state.
+std::atomic<int> forkHandlersRun{0};
+
+TEST(DesktopShellTest, AProgramStartedDetachedRunsNoForkHandler)
+{
+    static const int registered = pthread_atfork([] { ++forkHandlersRun; }, [] { ++forkHandlersRun; }, nullptr);
+    ASSERT_EQ(registered, 0);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString done = dir.filePath(QStringLiteral("done"));
+    platform::DesktopShell shell;
+    const int before = forkHandlersRun;
+    EXPECT_TRUE(shell.startProgram(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral(": > \"$0\""), done}));
+    QDeadlineTimer limit(10000);
+    while (!QFile::exists(done) && !limit.hasExpired())
+        QThread::msleep(20);
+    EXPECT_TRUE(QFile::exists(done)) << "the program ran";
+    EXPECT_EQ(forkHandlersRun - before, 0);
 }
 
 }  // namespace
