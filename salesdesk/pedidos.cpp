@@ -109,26 +109,14 @@ int codigoFuncionario(const PedidoFV& p)
     return codigoRecebido(p, p.codFunc, QStringLiteral("código do vendedor"));
 }
 
-// Why a reply brought nothing to read, or empty text when it did.
-QString falhaDaResposta(const TrocaAPI& troca)
-{
-    if (!troca.erro.isEmpty())
-        return troca.erro;
-    if (!troca.aceito())
-        return QStringLiteral("HTTP %1 %2").arg(troca.status).arg(troca.statusText);
-    if (troca.formatado.isEmpty())
-        return troca.conteudo.trimmed().isEmpty() ? QStringLiteral("resposta vazia") : QStringLiteral("resposta não é JSON");
-    return {};
-}
-
 // The service's mark of an imported order. True when the service took it.
 bool marcaNoServico(ContextoFV& c, const QString& id)
 {
     c.cliente.enviaAPI(c.cliente.enderecoPHP(scriptPedidos, {{QStringLiteral("funcao"), QStringLiteral("get_pedido")},
                                                              {QStringLiteral("pedido"), id}}),
                        QString(), QStringLiteral("GET"));
-    const QString falha = falhaDaResposta(c.cliente.ultimaTroca());
-    if (!c.cliente.ultimaTroca().aceito()) {
+    const QString falha = FalhaDaResposta(c.cliente.ultimaTroca(), FormaResposta::Confirmacao);
+    if (!falha.isEmpty()) {
         c.sessao.erro(QStringLiteral(" Except: Pedido %1 não marcado como importado no servidor: %2").arg(id, falha));
         return false;
     }
@@ -558,15 +546,22 @@ std::optional<int> Contar_Pedidos(ContextoFV& c, const QString& empresa)
     QString resposta = c.cliente.GetInfor(c.cliente.enderecoPHP(scriptPedidos, {{QStringLiteral("funcao"), QStringLiteral("get_VerifPedido")},
                                                                                  {QStringLiteral("empresa"), empresa}}),
                                           ClienteFV::kEsperaRequisicao);
-    if (!c.cliente.getAceito())
+    const auto semContagem = [&](const QString& falha) {
+        c.sessao.erro(QStringLiteral(" Except: Contagem de pedidos não recebida: %1. A lista não foi atualizada; tente novamente.").arg(falha));
         return std::nullopt;
+    };
+    if (const QString falha = FalhaDaResposta(c.cliente.ultimaTroca(), FormaResposta::Lista); !falha.isEmpty())
+        return semContagem(falha);
     resposta = resposta.remove(u'[').remove(u']').trimmed();
     const QString v = PegaValorJson(resposta, QStringLiteral("contped")).remove(u'"').trimmed();
-    // A count the service gave as null, missing or not a number is taken as
-    // none waiting.
+    // A count the service left out, or gave as null or not a number, is no
+    // count: the shop is not told that nothing waits.
     bool numero = false;
     const int n = v.toInt(&numero);
-    if (!numero || n <= 0)
+    if (!numero || n < 0)
+        return semContagem(QStringLiteral("o serviço respondeu sem o número de pedidos (contped %1)")
+                               .arg(v.isEmpty() ? QStringLiteral("ausente") : v));
+    if (n == 0)
         return 0;
     c.sessao.mostra(QStringLiteral("Conta Pedidos não importados = %1").arg(n));
     return n;
@@ -577,8 +572,6 @@ void Buscar_Pedidos(ContextoFV& c, ListaPedidos& lista, const OpcoesBusca& opcoe
     marca(c, agora() + QStringLiteral(" ** Verificando Pedidos **"), QStringLiteral("Verificando Pedidos"));
     const std::optional<int> esperando = Contar_Pedidos(c, c.sessao.idEmpresa);
     if (!esperando) {
-        c.sessao.erro(QStringLiteral(" Except: O serviço de força de vendas não respondeu à contagem de pedidos; a lista não foi "
-                                     "atualizada. Tente novamente."));
         lista.respostaDaBusca = false;
         return;
     }
@@ -608,12 +601,22 @@ void Buscar_Pedidos(ContextoFV& c, ListaPedidos& lista, const OpcoesBusca& opcoe
                                                              {QStringLiteral("datasinc"), datasinc}}),
                        QString(), QStringLiteral("GET"));
     lista.memoPedido = c.sessao.bufferResposta.join(QStringLiteral("\r\n"));
+    if (const QString falha = FalhaDaResposta(c.cliente.ultimaTroca(), FormaResposta::Lista); !falha.isEmpty()) {
+        // no order is read from a reply that is not the list: the grid
+        // stays empty and the import has nothing to do
+        c.sessao.erro(QStringLiteral(" Except: Lista de pedidos não recebida: %1. A lista não foi atualizada; tente novamente.").arg(falha));
+        lista.respostaDaBusca = false;
+        c.dm.Status(QString());
+        return;
+    }
     lista.pedidos = LerPedidos(c.sessao.bufferResposta);
     for (PedidoFV& p : lista.pedidos)
         p.noVexa = !p.marcadoNoServico && PedidoNoVexa(c.dm, p.id);
 
     lista.pedidoAtual = lista.pedidos.isEmpty() ? QString() : lista.pedidos.first().id;
-    Carregar_Itens_Pedido(c, lista, lista.pedidoAtual);
+    const QString itens = Carregar_Itens_Pedido(c, lista, lista.pedidoAtual);
+    if (!lista.pedidoAtual.isEmpty() && !FalhaDaResposta(c.cliente.ultimaTroca(), FormaResposta::Lista).isEmpty())
+        c.sessao.erro(QStringLiteral(" Except: ") + itens);
     c.dm.Status(QString());
     marca(c, QStringLiteral("Finalizou Buscando Pedidos - Posição codigo 2098 **"),
           QStringLiteral(" ** Finalizou Buscando Pedidos - Posição codigo 2098 **"));
@@ -629,7 +632,7 @@ QString Carregar_Itens_Pedido(ContextoFV& c, ListaPedidos& lista, const QString&
                                                              {QStringLiteral("pedido"), pedido}}),
                        QString(), QStringLiteral("GET"));
     lista.memoPedido = c.sessao.bufferResposta.join(QStringLiteral("\r\n"));
-    const QString falha = falhaDaResposta(c.cliente.ultimaTroca());
+    const QString falha = FalhaDaResposta(c.cliente.ultimaTroca(), FormaResposta::Lista);
     if (!falha.isEmpty())
         return QStringLiteral("Itens do pedido %1 não recebidos: %2").arg(pedido, falha);
     try {
