@@ -1,6 +1,7 @@
 #include "pedidos.h"
 
 #include "clientefv.h"
+#include "conteudodav.h"
 #include "contextofv.h"
 #include "conversionerror.h"
 #include "cps.h"
@@ -356,42 +357,37 @@ DavDoPedido gravaPedido(ContextoFV& c, ListaPedidos& lista, const PedidoFV& rece
     return feito;
 }
 
-// The DAV that carries the order's id, with its total and customer; nothing
-// when there is none.
-struct DavExistente {
-    int numero = 0;
-    Currency total;
-    int cliente = 0;
-};
-
-std::optional<DavExistente> davDoPedido(TDM& dm, const QString& id)
+// The DAV that carries the order's id; nothing when there is none.
+std::optional<int> davDoPedido(TDM& dm, const QString& id)
 {
     bool numerico = false;
     const int numero = id.trimmed().toInt(&numerico);
     if (!numerico)
         return std::nullopt;
     const QList<firebird::Row> r = dm.executa(
-        // VR_DAV_LIQ is the order's total to pay (total_pedido); a DAV of a
-        // build that left it empty carried that total in VALORVENDA
-        QStringLiteral("select first 1 NUMERO, coalesce(VR_DAV_LIQ, VALORVENDA) as TOTAL, CODC from MOV "
-                       "where NDAV_FVENDA = :PEDIDO order by NUMERO"),
-        {{QStringLiteral("PEDIDO"), numero}});
+        QStringLiteral("select first 1 NUMERO from MOV where NDAV_FVENDA = :PEDIDO order by NUMERO"), {{QStringLiteral("PEDIDO"), numero}});
     if (r.isEmpty())
         return std::nullopt;
-    return DavExistente{r.first().value(QStringLiteral("NUMERO")).toInt(), Currency::fromVariant(r.first().value(QStringLiteral("TOTAL"))),
-                        r.first().value(QStringLiteral("CODC")).toInt()};
+    return r.first().value(QStringLiteral("NUMERO")).toInt();
 }
 
-// Whether the order as the service lists it now is the one its DAV was
-// written from: the same total and customer. One that changed at the
-// service after its import is not marked over its DAV.
-bool mesmoPedido(const PedidoFV& p, const DavExistente& dav)
+// Whether the order as the service lists it now, with its items, is the one
+// its DAV holds (ConteudoDav: customer, items, total to pay), the order's
+// side made by the routines that write the DAV's rows. One that changed at
+// the service after its import is not marked over its DAV. Raises
+// PedidoRecusado when its items or amounts cannot be had; firebird::Error.
+bool mesmoPedido(ContextoFV& c, ListaPedidos& lista, const PedidoFV& p, int dav, const QDateTime& momento)
 {
-    try {
-        return DecimalRecebido(p.totalPedido) == dav.total && codigoCliente(p) == dav.cliente;
-    } catch (const std::exception&) {
-        return false;
-    }
+    const QString motivo = Carregar_Itens_Pedido(c, lista, p.id);
+    if (!motivo.isEmpty())
+        throw PedidoRecusado(motivo);
+    QList<QVariantMap> itens;
+    for (const ItemPedido& i : lista.itens)
+        itens << ColunasDosParametros(item(p, i, 0, dav, momento.date()));
+    const ConteudoDav doPedido = ConteudoDasLinhas(ColunasDosParametros(cabecalho(p, dav, p.id.toInt(), momento)), itens);
+    ConteudoDav doDav;
+    c.dm.emTransacao(TDM::Transacao::IBTransSelecNew, [&](firebird::Transaction& t) { doDav = ConteudoDoDav(t, dav); });
+    return doDav.confereCom(doPedido);
 }
 
 }  // namespace
@@ -690,23 +686,24 @@ ResultadoImportacao Importar_Pedido(ContextoFV& c, ListaPedidos& lista, const Op
         if (p.marcadoNoServico)
             continue;
         try {
-            if (const std::optional<DavExistente> dav = davDoPedido(c.dm, p.id)) {
+            if (const std::optional<int> dav = davDoPedido(c.dm, p.id)) {
                 // Written before, and the list the service gave for this
                 // fetch still has it waiting: its mark was lost, or it
                 // changed at the service after its import. A grid kept
                 // from an earlier fetch says nothing about the marks.
                 if (!lista.respostaDaBusca)
                     continue;
-                if (!mesmoPedido(p, *dav))
-                    falhou(p, QStringLiteral("Pedido %1 já importado no DAV %2, mas o serviço o lista de novo com outro total ou "
-                                             "cliente: confira o pedido e o DAV. Ele não foi marcado como importado.")
+                if (!mesmoPedido(c, lista, p, *dav, opcoes.agora))
+                    falhou(p, QStringLiteral("Pedido %1 já importado no DAV %2, mas o serviço o lista de novo com outro cliente, "
+                                             "outros itens ou outro total: confira o pedido e o DAV. Ele não foi marcado como "
+                                             "importado.")
                                   .arg(p.id)
-                                  .arg(dav->numero));
+                                  .arg(*dav));
                 else if (marcaNoServico(c, p.id)) {
                     ++r.remarcados;
                     registra(QStringLiteral("Pedido %1 já estava no DAV %2: nada gravado, marcado de novo como importado no serviço.")
                                  .arg(p.id)
-                                 .arg(dav->numero));
+                                 .arg(*dav));
                 }
                 else
                     falhou(p, QStringLiteral("Pedido %1 já importado, marca não confirmada.").arg(p.id));
