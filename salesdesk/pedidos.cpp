@@ -539,7 +539,7 @@ std::optional<int> Contar_Pedidos(ContextoFV& c, const QString& empresa)
     if (empresa.isEmpty())
         return 0;
     // The count waits as long as the other requests of the service do.
-    QString resposta = c.cliente.GetInfor(c.cliente.enderecoPHP(scriptPedidos, {{QStringLiteral("funcao"), QStringLiteral("get_VerifPedido")},
+    const QString resposta = c.cliente.GetInfor(c.cliente.enderecoPHP(scriptPedidos, {{QStringLiteral("funcao"), QStringLiteral("get_VerifPedido")},
                                                                                  {QStringLiteral("empresa"), empresa}}),
                                           ClienteFV::kEsperaRequisicao);
     const auto semContagem = [&](const QString& falha) {
@@ -548,10 +548,13 @@ std::optional<int> Contar_Pedidos(ContextoFV& c, const QString& empresa)
     };
     if (const QString falha = FalhaDaResposta(c.cliente.ultimaTroca(), FormaResposta::Lista); !falha.isEmpty())
         return semContagem(falha);
-    resposta = resposta.remove(u'[').remove(u']').trimmed();
-    const QString v = PegaValorJson(resposta, QStringLiteral("contped")).remove(u'"').trimmed();
-    // A count the service left out, or gave as null or not a number, is no
-    // count: the shop is not told that nothing waits.
+    // An empty list counts none; a count the service left out, or gave as
+    // null or not a number, is no count: the shop is not told that nothing
+    // waits.
+    const QList<QStringList> objetos = MembrosDosObjetos(FormataJson(resposta).split(QStringLiteral("\r\n")));
+    if (objetos.isEmpty())
+        return 0;
+    const QString v = membro(objetos.first(), QStringLiteral("contped")).value_or(QString()).remove(u'"').trimmed();
     bool numero = false;
     const int n = v.toInt(&numero);
     if (!numero || n < 0)
