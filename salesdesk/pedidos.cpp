@@ -613,9 +613,7 @@ void Buscar_Pedidos(ContextoFV& c, ListaPedidos& lista, const OpcoesBusca& opcoe
         p.noVexa = !p.marcadoNoServico && PedidoNoVexa(c.dm, p.id);
 
     lista.pedidoAtual = lista.pedidos.isEmpty() ? QString() : lista.pedidos.first().id;
-    const QString itens = Carregar_Itens_Pedido(c, lista, lista.pedidoAtual);
-    if (!lista.pedidoAtual.isEmpty() && !FalhaDaResposta(c.cliente.ultimaTroca(), FormaResposta::Lista).isEmpty())
-        c.sessao.erro(QStringLiteral(" Except: ") + itens);
+    MostraItensDoPedido(c, lista, lista.pedidoAtual);
     c.dm.Status(QString());
     marca(c, QStringLiteral("Finalizou Buscando Pedidos - Posição codigo 2098 **"),
           QStringLiteral(" ** Finalizou Buscando Pedidos - Posição codigo 2098 **"));
@@ -642,6 +640,13 @@ QString Carregar_Itens_Pedido(ContextoFV& c, ListaPedidos& lista, const QString&
     if (lista.itens.isEmpty())
         return QStringLiteral("Pedido %1 sem itens: não importado.").arg(pedido);
     return {};
+}
+
+void MostraItensDoPedido(ContextoFV& c, ListaPedidos& lista, const QString& pedido)
+{
+    const QString motivo = Carregar_Itens_Pedido(c, lista, pedido);
+    if (!pedido.isEmpty() && !FalhaDaResposta(c.cliente.ultimaTroca(), FormaResposta::Lista).isEmpty())
+        c.sessao.erro(QStringLiteral(" Except: ") + motivo);
 }
 
 ResultadoImportacao Importar_Pedido(ContextoFV& c, ListaPedidos& lista, const OpcoesBusca& opcoes)

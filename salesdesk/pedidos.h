@@ -123,6 +123,11 @@ void Buscar_Pedidos(ContextoFV& c, ListaPedidos& lista, const OpcoesBusca& opcoe
 // answered with items, else the reason.
 QString Carregar_Itens_Pedido(ContextoFV& c, ListaPedidos& lista, const QString& pedido);
 
+// The items of the order the grid shows (after a fetch, on a click on its
+// row), as Carregar_Itens_Pedido; a reply that is not the items asked for
+// (FalhaDaResposta) is told on screen and in the log.
+void MostraItensDoPedido(ContextoFV& c, ListaPedidos& lista, const QString& pedido);
+
 // What an import did.
 struct ResultadoImportacao {
     int importados = 0;
