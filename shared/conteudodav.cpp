@@ -22,6 +22,8 @@ Currency totalAPagar(const QVariant& liquido, const QVariant& valorVenda)
     return Currency::fromVariant(liquido.isNull() ? valorVenda : liquido);
 }
 
+// The item's columns compared besides its product: quantity, unit price and
+// the discount columns a DAV's item carries.
 const char* const kColunasItem[] = {"QTDEMOV", "VALORUNIT", "DESCMAX", "PER_DESC", "VAL_DESC"};
 
 // One item as compared: its product and its amounts at four decimals.
@@ -64,8 +66,11 @@ ConteudoDav ConteudoDoDav(firebird::Transaction& t, int dav)
     if (cabecalho.next())
         c = {cabecalho.value(0).toInt(), cabecalho.row().text(QStringLiteral("NOMECLI")),
              totalAPagar(cabecalho.value(2), cabecalho.value(3)), {}};
+    QStringList colunas{QStringLiteral("CODP")};
+    for (const char* coluna : kColunasItem)
+        colunas << QString::fromLatin1(coluna);
     firebird::Statement itens =
-        t.exec(QStringLiteral("select CODP, QTDEMOV, VALORUNIT, DESCMAX, PER_DESC, VAL_DESC from MOVPROD where NUMERO = :NUMERO"), numero);
+        t.exec(QStringLiteral("select %1 from MOVPROD where NUMERO = :NUMERO").arg(colunas.join(QStringLiteral(", "))), numero);
     while (itens.next())
         c.itens << itemComparavel([&](const char* coluna) { return itens.value(QString::fromLatin1(coluna)); });
     c.itens.sort();
