@@ -39,6 +39,7 @@ TFrQRep::TFrQRep(firebird::Transaction& transaction, Dialogs& dialogs, std::func
 void TFrQRep::BuscarDAV(const QString& davNumber)
 {
     data_ = {};
+    data_.values.insert(QStringLiteral("ROTULO_AJUSTE"), QStringLiteral("DESC.:"));
     found_ = false;
     try {
         bool isNumber = false;
@@ -65,6 +66,9 @@ void TFrQRep::BuscarDAV(const QString& davNumber)
             firebird::Statement header = transaction_.exec(headerSql(*totals, true), {numero});
             if (header.next())
                 data_.values.insert(rowOf(header.row()));
+            // An addition is shown as one, as the DAV's page shows its kind.
+            if (mov.value(0).toString().trimmed() == QLatin1String("A"))
+                data_.values.insert(QStringLiteral("ROTULO_AJUSTE"), QStringLiteral("ACRÉSC.:"));
         }
 
         firebird::Statement items =
@@ -142,7 +146,7 @@ report::Document TFrQRep::QRDAV() const
     totals.row.lines << report::LineItem{.line = QLineF(0, 1, w, 1)};
     totals.row.fields = {
         at(0, 3, QStringLiteral("SUB. TOTAL: {VALORVENDA}"), kArial, 60),
-        at(65, 3, QStringLiteral("DESC.: {DESCONTO}"), kArial, 50),
+        at(65, 3, QStringLiteral("{ROTULO_AJUSTE} {DESCONTO}"), kArial, 50),
         at(w - 60, 3, QStringLiteral("TOTAL: {VTOTAL_LIQ}"), kArialBold, 60, Align::Right),
         at(0, 8, QStringLiteral("OBS: {OBS} {OBS1}"), kArial, w),
     };

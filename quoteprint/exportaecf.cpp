@@ -229,15 +229,24 @@ firebird::Params preSaleHeader(firebird::Transaction& fiscal, const DavRows& dav
     };
 }
 
-firebird::Params preSaleItem(firebird::Transaction& vexa, const DavRows& dav, const firebird::Row& item, int number,
-                             int nitem)
+// Each item's share of the header's discount or addition, in item order.
+QList<Currency> itemShares(const DavRows& dav)
+{
+    QList<Currency> totals;
+    for (const firebird::Row& item : dav.items)
+        totals << currencyOf(item, "VALORTOTAL");
+    return adjustmentShares(totals, currencyOf(dav.header, "DESCONTO"), currencyOf(dav.header, "VALORVENDA"));
+}
+
+firebird::Params preSaleItem(firebird::Transaction& vexa, const DavRows& dav, const firebird::Row& item, Currency itemShare,
+                             int number, int nitem)
 {
     const firebird::Row& header = dav.header;
     const QString kind = adjustmentKind(header);
     const Currency total = currencyOf(item, "VALORTOTAL");
     const Currency quantity = currencyOf(item, "QTDEMOV");
     const QVariant price = amount(unitPrice(total, quantity));
-    const QVariant share = amount(adjustmentShare(total, currencyOf(header, "DESCONTO"), currencyOf(header, "VALORVENDA")));
+    const QVariant share = amount(itemShare);
     const QVariant codFunc = header.value(QStringLiteral("CODFUNC"));
 
     firebird::Statement product = vexa.exec(QStringLiteral("Select * from produto where codigo = :CODIGO"),
@@ -332,6 +341,23 @@ Currency adjustmentShare(Currency itemTotal, Currency adjustment, Currency saleV
     return saleValue == Currency() ? Currency() : itemTotal * adjustment / saleValue;
 }
 
+QList<Currency> adjustmentShares(const QList<Currency>& itemTotals, Currency adjustment, Currency saleValue)
+{
+    QList<Currency> shares(itemTotals.size());
+    if (itemTotals.isEmpty() || saleValue == Currency())
+        return shares;
+    const qsizetype largest = std::max_element(itemTotals.begin(), itemTotals.end()) - itemTotals.begin();
+    Currency spread;
+    for (qsizetype i = 0; i < itemTotals.size(); ++i) {
+        if (i == largest)
+            continue;
+        shares[i] = adjustmentShare(itemTotals[i], adjustment, saleValue).rounded(2, Currency::Rounding::HalfAwayFromZero);
+        spread = spread + shares[i];
+    }
+    shares[largest] = adjustment - spread;
+    return shares;
+}
+
 std::optional<Currency> preSaleTotal(const QString& acrecDescont, const QString& condPgtp, Currency valorVenda,
                                      Currency desconto, Currency deuPoConta)
 {
@@ -423,9 +449,11 @@ ExportResult ExportaDavParaPAF(TDM3& dm3, const ExportSettings& settings, const 
         }
 
         insertRow(fiscal, QStringLiteral("PEDVENDA"), preSaleHeader(fiscal, *dav, number));
+        const QList<Currency> shares = itemShares(*dav);
         int nitem = 0;
         for (const firebird::Row& item : dav->items) {
-            const firebird::Params values = preSaleItem(vexa, *dav, item, number, ++nitem);
+            const firebird::Params values = preSaleItem(vexa, *dav, item, shares.at(nitem), number, nitem + 1);
+            ++nitem;
             failingItem = terminalCode(item.value(QStringLiteral("CODP")));
             insertRow(fiscal, QStringLiteral("PEDVENDA_PROD"), values);
             failingItem.clear();

@@ -55,6 +55,15 @@ shared::Currency unitPrice(shared::Currency total, shared::Currency quantity);
 // An item's share of the header's discount or addition: the item's total
 // times the adjustment divided by the sale's value; 0 when that value is 0.
 shared::Currency adjustmentShare(shared::Currency itemTotal, shared::Currency adjustment, shared::Currency saleValue);
+// The shares of the header's discount or addition over the items, in item
+// order, as the terminal gets them: each item's share rounded to the cent,
+// and the remainder of that rounding on the item of the largest total (the
+// first of them), so that the shares add up to the adjustment exactly and
+// the items after their shares, each to the cent, add up to the sale's
+// value less the discount (or plus the addition). All 0 when the sale's
+// value is 0.
+QList<shared::Currency> adjustmentShares(const QList<shared::Currency>& itemTotals, shared::Currency adjustment,
+                                         shared::Currency saleValue);
 // VALOR_TOTAL of the pre-sale by the adjustment kind (trimmed): "A" adds the
 // adjustment, "D" subtracts it, empty neither; what was paid already comes
 // off unless the sale is "A VISTA". Nothing for any other kind.

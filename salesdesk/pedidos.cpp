@@ -13,8 +13,10 @@
 #include "TDM.h"
 #include "totaisdav.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -144,12 +146,44 @@ const QString insereMovprod = QStringLiteral(
     ":QTDEMOV, :SOMADESCONTO, :SOMATOTAL, :VAL_DESC, :VALORTOTAL, :VALORUNIT,:VAL_COMISSAO,:NSERIE_PROD,:PROD_LB,"
     ":IP_MAQUINA,:NOME_MAQUINA)");
 
-firebird::Params cabecalho(const PedidoFV& p, int dav, int id, const QDateTime& momento)
+QString emReais(Currency valor)
+{
+    return valor.toString(QLocale(QLocale::Portuguese, QLocale::Brazil), 2, Currency::Rounding::HalfAwayFromZero);
+}
+
+// The DAV's amounts from the items it writes. Each item carries its own
+// discount, so the products' total is what the items come to after theirs;
+// the header's discount is only the order-wide one: what the reply's
+// total_desconto holds beyond the items' own (the service counts them in
+// it; one that leaves them out states no order-wide discount), or, below 0,
+// an addition. total_pedido, what the customer pays, must be the products'
+// total less that discount: an order whose total differs from its items is
+// refused.
+QVariantMap totaisDoPedido(const PedidoFV& p, const QList<ItemPedido>& itens)
+{
+    Currency produtos;
+    Currency descontosDosItens;
+    for (const ItemPedido& i : itens) {
+        produtos = produtos + quantiaObrigatoria(i.totalLiquido, nomeItem(p, i), QStringLiteral("total"));
+        descontosDosItens = descontosDosItens + DecimalRecebido(i.descValor);
+    }
+    const Currency descontoInformado = DecimalRecebido(p.totalDesconto);
+    const Currency descontoDoPedido = descontoInformado < Currency()
+                                          ? descontoInformado
+                                          : std::max(Currency(), descontoInformado - descontosDosItens);
+    // total_pedido is what the customer pays: every discount is already off it
+    const Currency total = quantiaObrigatoria(p.totalPedido, nomePedido(p), QStringLiteral("total do pedido"));
+    if (total != produtos - descontoDoPedido)
+        throw PedidoRecusado(QStringLiteral("Pedido %1: o total do pedido (%2) difere do que somam os itens com seus descontos "
+                                            "(%3) menos o desconto do pedido (%4); não importado.")
+                                 .arg(p.id, emReais(total), emReais(produtos), emReais(descontoDoPedido)));
+    return TotaisDav(total, descontoDoPedido);
+}
+
+firebird::Params cabecalho(const PedidoFV& p, const QList<ItemPedido>& itens, int dav, int id, const QDateTime& momento)
 {
     const QString zero = QStringLiteral("0");
-    // total_pedido is what the customer pays: the discount is already off it
-    const QVariantMap totais = TotaisDav(quantiaObrigatoria(p.totalPedido, nomePedido(p), QStringLiteral("total do pedido")),
-                                         DecimalRecebido(p.totalDesconto));
+    const QVariantMap totais = totaisDoPedido(p, itens);
     const auto totalDav = [&](const QString& coluna) { return firebird::Param{coluna, totais.value(coluna)}; };
     return {totalDav(QStringLiteral("ACRECDESCONT")),
             {QStringLiteral("COD_CAIXA"), 0},
@@ -196,15 +230,13 @@ firebird::Params cabecalho(const PedidoFV& p, int dav, int id, const QDateTime& 
 firebird::Params item(const PedidoFV& p, const ItemPedido& i, int codlanc, int dav, const QDate& dia)
 {
     const QString zero = QStringLiteral("0");
-    // The discount goes to DESCMAX when the item came with its unit value.
+    // The discount's percentage goes to DESCMAX when the item came with its
+    // unit value.
     const Currency descmax = i.valor.isEmpty() ? Currency() : i.percentualDesconto;
     const QString onde = nomeItem(p, i);
     const auto quantia = [&](const QString& texto, const char* nome) {
         return decimalSql(quantiaObrigatoria(texto, onde, QString::fromUtf8(nome)));
     };
-    // Total_liquido has the item's discount off; the DAV's item carries its
-    // value before it, as the header's products' total does.
-    const Currency bruto = quantiaObrigatoria(i.totalLiquido, onde, QStringLiteral("total")) + DecimalRecebido(i.descValor);
     return {{QStringLiteral("CODLANC"), codlanc},
             {QStringLiteral("CONFIRMA"), QVariant()},
             {QStringLiteral("CFOPPRODUTO"), QStringLiteral("5102")},
@@ -228,8 +260,10 @@ firebird::Params item(const PedidoFV& p, const ItemPedido& i, int codlanc, int d
             {QStringLiteral("QTDEMOV"), quantia(i.qtde, "quantidade")},
             {QStringLiteral("SOMADESCONTO"), 0},
             {QStringLiteral("SOMATOTAL"), 0},
-            {QStringLiteral("VAL_DESC"), 0},
-            {QStringLiteral("VALORTOTAL"), decimalSql(bruto)},
+            // As VEXA's DAVs carry an item's own discount: its value in
+            // VAL_DESC, and the item's total (Total_liquido) after it.
+            {QStringLiteral("VAL_DESC"), decimalSql(DecimalRecebido(i.descValor))},
+            {QStringLiteral("VALORTOTAL"), quantia(i.totalLiquido, "total")},
             {QStringLiteral("VALORUNIT"), quantia(i.valor, "valor unitário")},
             {QStringLiteral("VAL_COMISSAO"), 0},
             {QStringLiteral("NSERIE_PROD"), QString()},
@@ -311,11 +345,12 @@ DavDoPedido gravaPedido(ContextoFV& c, ListaPedidos& lista, const PedidoFV& rece
         throw PedidoRecusado(motivo);
     PedidoFV p = recebido;
     QList<ItemPedido> itens = lista.itens;
-    // Every amount is read before a number is drawn.
-    cabecalho(p, 0, id, momento);
+    // Every amount is read before a number is drawn: the items' own first,
+    // then the order's total against them.
     for (const ItemPedido& i : itens)
         item(p, i, 0, 0, momento.date());
     exigeQuantidades(p, itens);
+    cabecalho(p, itens, 0, id, momento);
     exigeCliente(c, p);
     ajustaTextos(c, p, itens);
 
@@ -343,7 +378,7 @@ DavDoPedido gravaPedido(ContextoFV& c, ListaPedidos& lista, const PedidoFV& rece
         status(c, QStringLiteral("Aguarde gravando dados MOV"));
         c.sessao.mostra(QStringLiteral("DAV: %1 Pedido: %2").arg(dav).arg(p.id));
         TDM::doSaveLog(QStringLiteral("- DAV: %1 Pedido: %2").arg(dav).arg(p.id));
-        t.exec(insereMov, cabecalho(p, dav, id, momento));
+        t.exec(insereMov, cabecalho(p, itens, dav, id, momento));
         for (qsizetype n = 0; n < itens.size(); ++n) {
             c.sessao.mostra(QStringLiteral("Item codigo: ") + itens[n].codigo);
             TDM::doSaveLog(QStringLiteral("Item codigo:  ") + itens[n].codigo);
@@ -384,7 +419,7 @@ bool mesmoPedido(ContextoFV& c, ListaPedidos& lista, const PedidoFV& p, int dav,
     QList<QVariantMap> itens;
     for (const ItemPedido& i : lista.itens)
         itens << ColunasDosParametros(item(p, i, 0, dav, momento.date()));
-    const ConteudoDav doPedido = ConteudoDasLinhas(ColunasDosParametros(cabecalho(p, dav, p.id.toInt(), momento)), itens);
+    const ConteudoDav doPedido = ConteudoDasLinhas(ColunasDosParametros(cabecalho(p, lista.itens, dav, p.id.toInt(), momento)), itens);
     ConteudoDav doDav;
     c.dm.emTransacao(TDM::Transacao::IBTransSelecNew, [&](firebird::Transaction& t) { doDav = ConteudoDoDav(t, dav); });
     return doDav.confereCom(doPedido);

@@ -13,8 +13,10 @@ namespace shared {
 // VALORVENDA is the order's total with the discount added back, and
 // VR_DAV_LIQ the order's total. A discount below 0 is an addition: stored
 // as its opposite with ACRECDESCONT "A", which they read as
-// VALORVENDA + DESCONTO. The four columns by name, the amounts as exact
-// text with four decimals.
+// VALORVENDA + DESCONTO. An item's own discount stays on the item (its
+// VALORTOTAL after it), so the discount here is the order-wide one and the
+// order's items add up to VALORVENDA. The four columns by name, the amounts
+// as exact text with four decimals.
 QVariantMap TotaisDav(Currency totalDoPedido, Currency desconto);
 
 }  // namespace shared

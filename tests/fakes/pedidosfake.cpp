@@ -104,6 +104,11 @@ QList<PedidoFake> PedidosFake::exemplos()
     };
 }
 
+PedidoFake PedidosFake::daAna(int id, const QString& totalDesconto, const QString& totalPedido, const QList<ItemFake>& itens)
+{
+    return {id, "2", "1", "ANA BEATRIZ CONCEIÇÃO", totalDesconto, "DINHEIRO", "1x", totalPedido, "2026-06-01 09:00:00", false, itens};
+}
+
 void PedidosFake::adiciona(const PedidoFake& pedido)
 {
     QMutexLocker lock(&mutex_);

@@ -51,6 +51,9 @@ public:
     // with a comma decimal quantity, one with a zero quantity and a
     // discount, one without items.
     static QList<PedidoFake> exemplos();
+    // An order of Ana's (customer 1, salesperson 2), sent 1 June 2026 at
+    // 09:00, with its total discount, total to pay and items.
+    static PedidoFake daAna(int id, const QString& totalDesconto, const QString& totalPedido, const QList<ItemFake>& itens);
 
     void adiciona(const PedidoFake& pedido);
     void adiciona(const QList<PedidoFake>& pedidos);

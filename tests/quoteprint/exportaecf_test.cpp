@@ -130,6 +130,53 @@ TEST(ExportaEcfValues, UnitPriceAndAdjustmentShares)
     EXPECT_EQ(adjustmentShare(money("40.00"), money("10.00"), money("0")), Currency());
 }
 
+// The shares of an adjustment over the items: each to the cent, the
+// remainder of the rounding on the largest item (the first of the largest),
+// so that they add up to the adjustment and the items after their shares,
+// to the cent as the terminal keeps them, to the sale's value less it.
+TEST(ExportaEcfValues, AdjustmentSharesAddUpToTheAdjustmentAndLeaveTheItemsAddingUp)
+{
+    struct Case {
+        const char* name;
+        QList<const char*> totals;
+        const char* adjustment;
+        QList<const char*> shares;
+    };
+    const Case cases[] = {
+        // 37.80 x 15 / 106 is 5.3491 at four places, each alone 15.0001
+        {"coupon 15.00 on 106.00", {"37.80", "30.00", "38.20"}, "15.00", {"5.35", "4.25", "5.40"}},
+        {"coupon 10.00 on three items of 10.00", {"10.00", "10.00", "10.00"}, "10.00", {"3.34", "3.33", "3.33"}},
+        {"discount 1.00 on three items of 10.00", {"10.00", "10.00", "10.00"}, "1.00", {"0.34", "0.33", "0.33"}},
+        // each alone 20.0001 at four places: the items 79.8999
+        {"coupon 20.00 on 99.90", {"29.88", "36.22", "33.80"}, "20.00", {"5.98", "7.25", "6.77"}},
+        {"a coupon of the whole sale", {"4.00", "6.00"}, "10.00", {"4.00", "6.00"}},
+        {"an addition of 7.50 on 44.90", {"24.95", "19.95"}, "7.50", {"4.17", "3.33"}},
+        {"one item", {"18.90"}, "2.00", {"2.00"}},
+        {"no adjustment", {"18.90", "5.49"}, "0", {"0", "0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<Currency> totals;
+        Currency saleValue;
+        for (const char* total : c.totals) {
+            totals << money(total);
+            saleValue = saleValue + money(total);
+        }
+        QList<Currency> expected;
+        for (const char* share : c.shares)
+            expected << money(share);
+        const QList<Currency> shares = adjustmentShares(totals, money(c.adjustment), saleValue);
+        EXPECT_EQ(shares, expected);
+        Currency sum;
+        for (const Currency& share : shares)
+            sum = sum + share;
+        EXPECT_EQ(sum, money(c.adjustment));
+    }
+    // A header without value leaves no shares instead of failing.
+    EXPECT_EQ(adjustmentShares({money("40.00")}, money("10.00"), Currency()), QList<Currency>({Currency()}));
+    EXPECT_TRUE(adjustmentShares({}, money("10.00"), money("10.00")).isEmpty());
+}
+
 TEST(ExportaEcfValues, PreSaleTotalByAdjustmentKindAndCondition)
 {
     struct Case {
@@ -201,7 +248,14 @@ TEST(ExportaEcf, WritesTheClosedPreSaleAndLowersTheFrontStock)
     EXPECT_EQ(Currency::fromVariant(run.item(5014, 3, QStringLiteral("QUANT_PED_ITEM"))), money("3"));
     EXPECT_EQ(Currency::fromVariant(run.item(5014, 3, QStringLiteral("VLUN_PED_ITEM"))), money("27.90"));
     EXPECT_EQ(Currency::fromVariant(run.item(5014, 3, QStringLiteral("VLTOT_PED_NF"))), money("83.70"));
-    EXPECT_EQ(Currency::fromVariant(run.item(5014, 3, QStringLiteral("RATEIO_DESC"))), money("0.49"));
+    // The largest item: its share of 2.00 (0.49) takes the remainder of the
+    // other shares' rounding to the cent, so that they add up to 2.00.
+    EXPECT_EQ(Currency::fromVariant(run.item(5014, 3, QStringLiteral("RATEIO_DESC"))), money("0.51"));
+    EXPECT_EQ(Currency::fromVariant(run.onTerminal(QStringLiteral("select sum(RATEIO_DESC) from PEDVENDA_PROD where NPED = 5014"))),
+              money("2.00"));
+    EXPECT_EQ(Currency::fromVariant(run.onTerminal(
+                  QStringLiteral("select sum(VLTOT_PED_ITEM - RATEIO_DESC) from PEDVENDA_PROD where NPED = 5014"))),
+              money("339.65"));
     EXPECT_TRUE(run.item(5014, 3, QStringLiteral("RATEIO_ACRESC")).isNull());
     EXPECT_EQ(run.item(5014, 3, QStringLiteral("NUM_FAB_PROD")).toString(), QStringLiteral("7891000100035"));
     EXPECT_EQ(run.item(5014, 3, QStringLiteral("CODIGO_NOP")), QVariant(5102));

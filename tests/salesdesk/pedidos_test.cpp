@@ -88,14 +88,14 @@ TEST_F(PedidosTest, TheFixtureOrdersBecomeDavsWithTheirItemsAndAreMarkedAtTheSer
     EXPECT_EQ(linhas("select NUMERO, NDAV_FVENDA, FV_PEDIDO, CODC, CODFUNC, VALORVENDA, VR_DAV_LIQ, DESCONTO, OBS, OBS1, "
                      "STATUS, CONDPGTP from MOV where NDAV_FVENDA is not null order by NUMERO"),
               QStringList({dav(1) + "|501|501|1|2|56.2600|56.2600|0.0000|FormaPGTO: DINHEIRO|Parcelas: 1x|ABERTO|ROMANEIO",
-                           dav(2) + "|502|502|2|3|111.6000|106.6000|5.0000|FormaPGTO: BOLETO|Parcelas: 3x|ABERTO|ROMANEIO",
+                           dav(2) + "|502|502|2|3|106.6000|106.6000|0.0000|FormaPGTO: BOLETO|Parcelas: 3x|ABERTO|ROMANEIO",
                            dav(3) + "|503|503|1|2|4.8000|4.8000|0.0000|FormaPGTO: PIX|Parcelas: 1x|ABERTO|ROMANEIO"}));
     EXPECT_EQ(linhas("select CODLANC, NUMERO, CODP, QTDEMOV, VALORUNIT, VALORTOTAL, DESCMAX, CFOPPRODUTO from MOVPROD "
                      "where NUMERO in (select NUMERO from MOV where NDAV_FVENDA is not null) order by CODLANC"),
               QStringList({chave(1) + '|' + dav(1) + "|1|2.0000|18.9000|37.8000|0.0000|5102",
                            chave(2) + '|' + dav(1) + "|2|3.0000|5.4900|16.4700|0.0000|5102",
                            chave(3) + '|' + dav(1) + "|8|1.0000|1.9900|1.9900|0.0000|5102",
-                           chave(4) + '|' + dav(2) + "|3|4.0000|27.9000|111.6000|4.4803|5102",
+                           chave(4) + '|' + dav(2) + "|3|4.0000|27.9000|106.6000|4.4803|5102",
                            chave(5) + '|' + dav(3) + "|5|0.5000|9.6000|4.8000|0.0000|5102"}));
     EXPECT_EQ(valor("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_DAV'"), dav(3));
     EXPECT_EQ(valor("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_VERIF'"), dav(1));
@@ -118,11 +118,85 @@ TEST_F(PedidosTest, TheHeaderAndItemsCutTheTextsAndKeepTheAmountsExact)
                                 {{"4", descricao, "2", "75,50", "0.25", "150.75"}}});
     importa();
     EXPECT_EQ(linhas("select NOMECLI, VALORVENDA, VR_DAV_LIQ, DESCONTO from MOV where NDAV_FVENDA = 700"),
-              QStringList({nome.left(45).trimmed() + "|151.0000|150.7500|0.2500"}));
+              QStringList({nome.left(45).trimmed() + "|150.7500|150.7500|0.0000"}));
     EXPECT_EQ(linhas("select NOMECLI, DESCRICAO, VALORUNIT, DESCMAX, VALORTOTAL from MOVPROD where NUMERO = "
                      "(select NUMERO from MOV where NDAV_FVENDA = 700)"),
-              QStringList({nome.left(40).trimmed() + '|' + descricao.left(60).trimmed() + "|75.5000|0.1656|151.0000"}));
+              QStringList({nome.left(40).trimmed() + '|' + descricao.left(60).trimmed() + "|75.5000|0.1656|150.7500"}));
 }
+
+// Each item carries its own discount as VEXA's DAVs do (VAL_DESC, the
+// percentage in DESCMAX, VALORTOTAL after it); the header's products' total
+// is what the items come to, and its discount only the order-wide one,
+// what total_desconto holds beyond the items' own. An order whose total to
+// pay is not that is refused by name: nothing written, no mark.
+struct DescontoNoItem {
+    const char* nome;
+    PedidoFake pedido;
+    QStringList mov;    // ACRECDESCONT|VALORVENDA|DESCONTO|VR_DAV_LIQ; empty: refused
+    QStringList itens;  // CODP|VALORUNIT|VAL_DESC|DESCMAX|VALORTOTAL
+    const char* motivo = "";
+};
+
+class DescontoNoItemTest : public PedidosTest, public ::testing::WithParamInterface<DescontoNoItem> {};
+
+TEST_P(DescontoNoItemTest, StaysOnTheItemAndTheTotalsComeFromTheItems)
+{
+    const DescontoNoItem& k = GetParam();
+    servico.adiciona(k.pedido);
+    const QString numDav = valor("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_DAV'");
+    const ResultadoImportacao r = importa();
+    const QString id = QString::number(k.pedido.id);
+    EXPECT_EQ(linhas("select ACRECDESCONT, VALORVENDA, DESCONTO, VR_DAV_LIQ from MOV where NDAV_FVENDA = " + id), k.mov);
+    EXPECT_EQ(linhas("select P.CODP, P.VALORUNIT, P.VAL_DESC, P.DESCMAX, P.VALORTOTAL from MOVPROD P join MOV M on "
+                     "M.NUMERO = P.NUMERO where M.NDAV_FVENDA = " + id + " order by P.CODLANC"),
+              k.itens);
+    EXPECT_EQ(servico.importado(k.pedido.id), !k.mov.isEmpty());
+    EXPECT_EQ(r.falhas, k.mov.isEmpty() ? QStringList({id}) : QStringList());
+    if (k.mov.isEmpty()) {
+        EXPECT_FALSE(tela.filter(QStringLiteral(" Except: ") + QString::fromUtf8(k.motivo)).isEmpty()) << tela.join('\n').toStdString();
+        EXPECT_EQ(valor("select SEQUENCIA from TAB_AUXILIAR where TITULO = 'NUM_DAV'"), numDav);  // no number drawn
+    }
+}
+
+
+INSTANTIATE_TEST_SUITE_P(
+    Pedidos, DescontoNoItemTest,
+    ::testing::Values(
+        DescontoNoItem{"descontosDosItens601",
+                       PedidosFake::daAna(601, "1.33", "49.83",
+                                {{"1", "CAFÉ", "3", "9.99", "1.00", "28.97"},
+                                 {"2", "AÇÚCAR", "1", "8.70", "0.33", "8.37"},
+                                 {"3", "ARROZ", "1", "12.49", "0.00", "12.49"}}),
+                       {"D|49.8300|0.0000|49.8300"},
+                       {"1|9.9900|1.0000|3.3367|28.9700", "2|8.7000|0.3300|3.7931|8.3700", "3|12.4900|0.0000|0.0000|12.4900"}},
+        DescontoNoItem{"descontoDoPedido602",
+                       PedidosFake::daAna(602, "1.00", "29.00",
+                                {{"1", "CAFÉ", "1", "10.00", "0", "10.00"},
+                                 {"2", "AÇÚCAR", "1", "10.00", "0", "10.00"},
+                                 {"3", "ARROZ", "1", "10.00", "0", "10.00"}}),
+                       {"D|30.0000|1.0000|29.0000"},
+                       {"1|10.0000|0.0000|0.0000|10.0000", "2|10.0000|0.0000|0.0000|10.0000", "3|10.0000|0.0000|0.0000|10.0000"}},
+        // total_desconto leaves the item's discount out: no order-wide one
+        DescontoNoItem{"descontoDoItemForaDoTotal603", PedidosFake::daAna(603, "0.00", "9.50", {{"4", "FEIJÃO", "1", "10.00", "0.50", "9.50"}}),
+                       {"D|9.5000|0.0000|9.5000"},
+                       {"4|10.0000|0.5000|5.0000|9.5000"}},
+        DescontoNoItem{"descontoDoItemEDoPedido", PedidosFake::daAna(604, "1.50", "18.50", {{"4", "FEIJÃO", "2", "10.00", "0.50", "19.50"}}),
+                       {"D|19.5000|1.0000|18.5000"},
+                       {"4|10.0000|0.5000|2.5000|19.5000"}},
+        DescontoNoItem{"acrescimoDoPedido", PedidosFake::daAna(605, "-2.00", "12.00", {{"4", "FEIJÃO", "1", "10.00", "0", "10.00"}}),
+                       {"A|10.0000|2.0000|12.0000"},
+                       {"4|10.0000|0.0000|0.0000|10.0000"}},
+        DescontoNoItem{"totalAcimaDosItens", PedidosFake::daAna(606, "0.00", "10.50", {{"4", "FEIJÃO", "1", "10.00", "0", "10.00"}}),
+                       {},
+                       {},
+                       "Pedido 606: o total do pedido (10,50) difere do que somam os itens com seus descontos (10,00) menos o "
+                       "desconto do pedido (0,00); não importado."},
+        DescontoNoItem{"totalAbaixoDosItens", PedidosFake::daAna(607, "0.50", "9.00", {{"4", "FEIJÃO", "1", "10.00", "0.50", "9.50"}}),
+                       {},
+                       {},
+                       "Pedido 607: o total do pedido (9,00) difere do que somam os itens com seus descontos (9,50) menos o "
+                       "desconto do pedido (0,00); não importado."}),
+    [](const ::testing::TestParamInfo<DescontoNoItem>& info) { return std::string(info.param.nome); });
 
 struct FalhaItens {
     const char* nome;
@@ -201,6 +275,7 @@ TEST_P(QuantiaFaltandoTest, RefusesTheWholeOrderUnmarked)
     const QuantiaFaltando& k = GetParam();
     PedidoFake recusado = pedido(801, "2026-06-01 09:00:00");
     recusado.itens << ItemFake{"4", "FEIJÃO CARIOCA 1KG", "1", "21.50", "0", "21.50"};
+    recusado.totalPedido = "40.40";
     (k.noItem ? recusado.itens[1].escritos : recusado.escritos)[k.membro] = k.escrito;
     servico.adiciona({recusado, pedido(802, "2026-06-01 10:00:00")});
 
@@ -765,7 +840,8 @@ TEST_F(PedidosTest, AnOrderListedAgainWhoseItemsDoNotComeIsNotMarkedAgain)
 }
 
 // A discounted order's DAV keeps the products' total in VALORVENDA and the
-// total to pay in VR_DAV_LIQ: listed again unchanged (its mark was lost), it
+// total to pay in VR_DAV_LIQ (the item's own discount is on the item):
+// listed again unchanged (its mark was lost), it
 // is the order of its DAV and is marked again, not taken as changed.
 TEST_F(PedidosTest, ADiscountedOrderListedAgainUnchangedIsMarkedAgain)
 {
@@ -777,7 +853,7 @@ TEST_F(PedidosTest, ADiscountedOrderListedAgainUnchangedIsMarkedAgain)
     servico.falhaMarca(702, FakeReply::json(R"({"erro":"x"})", 500));
     importa();
     EXPECT_EQ(linhas("select VALORVENDA, DESCONTO, VR_DAV_LIQ from MOV where NDAV_FVENDA = 702"),
-              QStringList({"18.9000|1.0000|17.9000"}));
+              QStringList({"17.9000|0.0000|17.9000"}));
     servico.substitui(descontado);
 
     lista = {};
