@@ -53,11 +53,10 @@ QString erroDaResposta(const QJsonDocument& doc)
     return erro.toString().trimmed();
 }
 
-// Whether the JSON is a list of objects, or one object.
+// Whether the JSON is a list of objects: the count, the orders and the
+// items each come as one; an object alone is not such a list.
 bool listaDeObjetos(const QJsonDocument& doc)
 {
-    if (doc.isObject())
-        return true;
     if (!doc.isArray())
         return false;
     const QJsonArray lista = doc.array();

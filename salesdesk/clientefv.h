@@ -43,7 +43,7 @@ struct TrocaAPI {
 
 // What a request asks of the service's reply besides a 2xx status.
 enum class FormaResposta {
-    Lista,        // JSON: a list of objects (or one object), the orders, the items, the count
+    Lista,        // JSON: a list of objects (the orders, the items, the count)
     Confirmacao,  // the body is not read (a mark, a send): anything but a page or an "erro"
 };
 

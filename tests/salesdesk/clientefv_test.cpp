@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "o serviço respondeu HTTP 200 OK: banco de dados indisponivel", "o serviço respondeu HTTP 200 OK: banco de dados indisponivel"},
         RespostaCase{"ErroNaListaEm200", 200, "OK", json, R"([{"erro":true}])", "", "o serviço respondeu HTTP 200 OK: erro",
                      "o serviço respondeu HTTP 200 OK: erro"},
-        RespostaCase{"ErroVazio", 200, "OK", json, R"({"erro":null,"id":1})", "", "", ""},
+        RespostaCase{"ErroVazio", 200, "OK", json, R"([{"erro":null,"id":1}])", "", "", ""},
         RespostaCase{"ErroFalso", 200, "OK", json, R"([{"erro":false,"id":1}])", "", "", ""},
         RespostaCase{"PaginaPhp", 200, "OK", html, "<br />\n<b>Fatal error</b>", "", "o serviço respondeu HTTP 200 OK com uma página, não com dados",
                      "o serviço respondeu HTTP 200 OK com uma página, não com dados"},
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
         RespostaCase{"SemConteudo", 204, "No Content", "", "", "", "o serviço respondeu HTTP 204 No Content sem conteúdo", ""},
         RespostaCase{"ListaVazia", 200, "OK", json, "[]", "", "", ""},
         RespostaCase{"ListaDeObjetos", 200, "OK", json, R"([{"id":1},{"id":2}])", "", "", ""},
-        RespostaCase{"UmObjeto", 200, "OK", json, R"({"id":1})", "", "", ""},
+        RespostaCase{"UmObjeto", 200, "OK", json, R"({"id":1})", "", "o serviço respondeu HTTP 200 OK com JSON que não é uma lista", ""},
         RespostaCase{"ListaDeNumeros", 200, "OK", json, "[1]", "", "o serviço respondeu HTTP 200 OK com JSON que não é uma lista", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
