@@ -410,16 +410,27 @@ std::optional<int> davDoPedido(TDM& dm, const QString& id)
 // its DAV holds (ConteudoDav: customer, items, total to pay), the order's
 // side made by the routines that write the DAV's rows. One that changed at
 // the service after its import is not marked over its DAV. Raises
-// PedidoRecusado when its items or amounts cannot be had; firebird::Error.
+// PedidoRecusado, naming the order and its DAV, when its items or amounts
+// cannot be had (items that do not come, a total that differs from its
+// items); firebird::Error.
 bool mesmoPedido(ContextoFV& c, ListaPedidos& lista, const PedidoFV& p, int dav, const QDateTime& momento)
 {
-    const QString motivo = Carregar_Itens_Pedido(c, lista, p.id);
-    if (!motivo.isEmpty())
-        throw PedidoRecusado(motivo);
-    QList<QVariantMap> itens;
-    for (const ItemPedido& i : lista.itens)
-        itens << ColunasDosParametros(item(p, i, 0, dav, momento.date()));
-    const ConteudoDav doPedido = ConteudoDasLinhas(ColunasDosParametros(cabecalho(p, lista.itens, dav, p.id.toInt(), momento)), itens);
+    ConteudoDav doPedido;
+    try {
+        const QString motivo = Carregar_Itens_Pedido(c, lista, p.id);
+        if (!motivo.isEmpty())
+            throw PedidoRecusado(motivo);
+        QList<QVariantMap> itens;
+        for (const ItemPedido& i : lista.itens)
+            itens << ColunasDosParametros(item(p, i, 0, dav, momento.date()));
+        doPedido = ConteudoDasLinhas(ColunasDosParametros(cabecalho(p, lista.itens, dav, p.id.toInt(), momento)), itens);
+    } catch (const PedidoRecusado& e) {
+        throw PedidoRecusado(QStringLiteral("Pedido %1 já importado no DAV %2, mas o serviço o lista de novo e ele não pôde ser "
+                                            "conferido: %3 Ele não foi marcado como importado.")
+                                 .arg(p.id)
+                                 .arg(dav)
+                                 .arg(QString::fromUtf8(e.what())));
+    }
     ConteudoDav doDav;
     c.dm.emTransacao(TDM::Transacao::IBTransSelecNew, [&](firebird::Transaction& t) { doDav = ConteudoDoDav(t, dav); });
     return doDav.confereCom(doPedido);

@@ -817,7 +817,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PedidoRelistado{"umItemAMaisNoMesmoTotal", "18.90", "1",
                                       {cafe, {"4", "FEIJÃO CARIOCA 1KG", "1", "0.00", "0.00", "0.00"}}, false},
                       PedidoRelistado{"outroTotal", "40.40", "1", {cafe, {"4", "FEIJÃO CARIOCA 1KG", "1", "21.50", "0", "21.50"}}, false},
-                      PedidoRelistado{"outroCliente", "18.90", "2", {cafe}, false}),
+                      PedidoRelistado{"outroCliente", "18.90", "2", {cafe}, false},
+                      PedidoRelistado{"totalQueDifereDosItens", "18.90", "1",
+                                      {{"1", "CAFÉ TORRADO E MOÍDO 500G", "1", "18.90", "0.00", "17.90"}}, false}),
     [](const ::testing::TestParamInfo<PedidoRelistado>& info) { return std::string(info.param.nome); });
 
 // An order listed again whose items do not come is not taken as the order
@@ -839,30 +841,55 @@ TEST_F(PedidosTest, AnOrderListedAgainWhoseItemsDoNotComeIsNotMarkedAgain)
         << tela.join('\n').toStdString();
 }
 
-// A discounted order's DAV keeps the products' total in VALORVENDA and the
-// total to pay in VR_DAV_LIQ (the item's own discount is on the item):
-// listed again unchanged (its mark was lost), it
-// is the order of its DAV and is marked again, not taken as changed.
-TEST_F(PedidosTest, ADiscountedOrderListedAgainUnchangedIsMarkedAgain)
+// An order listed again unchanged (its mark was lost) is the order of its
+// DAV and is marked again, not taken as changed: a discounted one, whose
+// DAV keeps the products' total in VALORVENDA, the total to pay in
+// VR_DAV_LIQ and the item's own discount on the item; and one whose
+// quantity, price and discount have more decimals than the DAV's columns
+// keep, compared as it was written.
+struct PedidoInalterado {
+    const char* nome;
+    int id;
+    const char* totalDesconto;
+    const char* totalPedido;
+    ItemFake item;
+    const char* consulta;  // what its DAV holds, :ID the order
+    const char* gravado;
+};
+
+class PedidoInalteradoTest : public PedidosTest, public ::testing::WithParamInterface<PedidoInalterado> {};
+
+TEST_P(PedidoInalteradoTest, ListedAgainIsMarkedAgain)
 {
-    PedidoFake descontado = pedido(702, "2026-06-01 09:00:00");
-    descontado.totalDesconto = "1.00";
-    descontado.totalPedido = "17.90";
-    descontado.itens = {{"1", "CAFÉ TORRADO E MOÍDO 500G", "1", "18.90", "1.00", "17.90"}};
-    servico.adiciona(descontado);
-    servico.falhaMarca(702, FakeReply::json(R"({"erro":"x"})", 500));
+    const PedidoInalterado& k = GetParam();
+    PedidoFake p = pedido(k.id, "2026-06-01 09:00:00");
+    p.totalDesconto = k.totalDesconto;
+    p.totalPedido = k.totalPedido;
+    p.itens = {k.item};
+    servico.adiciona(p);
+    servico.falhaMarca(k.id, FakeReply::json(R"({"erro":"x"})", 500));
     importa();
-    EXPECT_EQ(linhas("select VALORVENDA, DESCONTO, VR_DAV_LIQ from MOV where NDAV_FVENDA = 702"),
-              QStringList({"17.9000|0.0000|17.9000"}));
-    servico.substitui(descontado);
+    ASSERT_EQ(linhas(QString::fromUtf8(k.consulta).replace(":ID", QString::number(k.id))), QStringList({k.gravado}));
+    servico.substitui(p);
 
     lista = {};
     const ResultadoImportacao r = importa();
     EXPECT_EQ(r.remarcados, 1);
-    EXPECT_TRUE(r.falhas.isEmpty()) << r.falhas.join(',').toStdString();
-    EXPECT_TRUE(servico.importado(702));
-    EXPECT_EQ(valor("select count(*) from MOV where NDAV_FVENDA = 702"), "1");
+    EXPECT_TRUE(r.falhas.isEmpty()) << r.falhas.join(',').toStdString() << tela.join('\n').toStdString();
+    EXPECT_TRUE(servico.importado(k.id));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from MOV where NDAV_FVENDA = %1").arg(k.id)), "1");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, PedidoInalteradoTest,
+    ::testing::Values(PedidoInalterado{"comDescontoNoItem", 702, "1.00", "17.90", {"1", "CAFÉ TORRADO E MOÍDO 500G", "1", "18.90", "1.00", "17.90"},
+                                       "select VALORVENDA, DESCONTO, VR_DAV_LIQ from MOV where NDAV_FVENDA = :ID", "17.9000|0.0000|17.9000"},
+                      PedidoInalterado{"comMaisCasasQueODav", 703, "0.10", "3.60",
+                                       {"1", "CAFÉ TORRADO E MOÍDO 500G", "1.234567", "2.999951", "0.10", "3.60"},
+                                       "select P.QTDEMOV, P.VALORUNIT, P.VAL_DESC from MOVPROD P join MOV M on M.NUMERO = P.NUMERO "
+                                       "where M.NDAV_FVENDA = :ID",
+                                       "1.2346|3.0000|0.1000"}),
+    [](const ::testing::TestParamInfo<PedidoInalterado>& info) { return std::string(info.param.nome); });
 
 // What the service answers to the count, the list and the items, and what
 // salesdesk then shows. Only a reply of the shape asked for is read; any
@@ -950,6 +977,12 @@ INSTANTIATE_TEST_SUITE_P(
                         "Lista de pedidos não recebida: o serviço respondeu HTTP 200 OK: banco de dados indisponivel", 0, false},
         RespostaServico{"listaDeNumeros", Etapa::Lista, FakeReply::json("[801]"),
                         "Lista de pedidos não recebida: o serviço respondeu HTTP 200 OK com JSON que não é uma lista", 0, false},
+        RespostaServico{"listaUmObjeto", Etapa::Lista, FakeReply::json(R"({"mensagem":"nenhum pedido"})"),
+                        "Lista de pedidos não recebida: o serviço respondeu HTTP 200 OK com JSON que não é uma lista", 0, false},
+        RespostaServico{"contagemUmObjeto", Etapa::Contagem, FakeReply::json(R"({"contped":1})"),
+                        "Contagem de pedidos não recebida: o serviço respondeu HTTP 200 OK com JSON que não é uma lista", 0, false},
+        RespostaServico{"itensUmObjeto", Etapa::Itens, FakeReply::json(R"({"mensagem":"sem itens"})"),
+                        "Itens do pedido 801 não recebidos: o serviço respondeu HTTP 200 OK com JSON que não é uma lista", 1, false},
         RespostaServico{"listaConexaoCaida", Etapa::Lista, FakeReply::dropped(), "Lista de pedidos não recebida: o serviço não respondeu", 0,
                         false},
         RespostaServico{"itensToken401", Etapa::Itens, FakeReply::json(R"({"erro":"token expirado"})", 401),
