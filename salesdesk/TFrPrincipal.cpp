@@ -622,7 +622,7 @@ void TFrPrincipal::StringGrid1Click()
     if (linha < 0 || linha >= pedidos_.pedidos.size())
         return;
     pedidos_.pedidoAtual = pedidos_.pedidos[linha].id;
-    executa([&](ContextoFV& c) { Carregar_Itens_Pedido(c, pedidos_, pedidos_.pedidoAtual); });
+    executa([&](ContextoFV& c) { MostraItensDoPedido(c, pedidos_, pedidos_.pedidoAtual); });
     mostraItens();
 }
 

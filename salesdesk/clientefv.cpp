@@ -5,7 +5,12 @@
 #include "sessao.h"
 #include "settings.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace salesdesk {
 
@@ -32,6 +37,38 @@ QString cabecalhosEmTexto(const QList<http::Header>& cabecalhos)
     return linhas.join(u'\n');
 }
 
+// The "erro" a reply carries, in its object or in the first object of its
+// list: a text, or true; empty when there is none (a null, false or empty
+// "erro" says nothing went wrong).
+QString erroDaResposta(const QJsonDocument& doc)
+{
+    QJsonObject objeto = doc.object();
+    if (doc.isArray() && doc.array().size() > 0)
+        objeto = doc.array().first().toObject();
+    const QJsonValue erro = objeto.value(QStringLiteral("erro"));
+    if (erro.isBool())
+        return erro.toBool() ? QStringLiteral("erro") : QString();
+    if (erro.isDouble())
+        return erro.toDouble() != 0 ? QString::number(erro.toDouble()) : QString();
+    return erro.toString().trimmed();
+}
+
+// Whether the JSON is a list of objects: the count, the orders and the
+// items each come as one; an object alone is not such a list.
+bool listaDeObjetos(const QJsonDocument& doc)
+{
+    if (!doc.isArray())
+        return false;
+    const QJsonArray lista = doc.array();
+    return std::all_of(lista.begin(), lista.end(), [](const QJsonValue& v) { return v.isObject(); });
+}
+
+bool paginaHtml(const TrocaAPI& troca)
+{
+    return troca.contentType.contains(QLatin1String("text/html"), Qt::CaseInsensitive) ||
+           troca.conteudo.trimmed().startsWith(u'<');
+}
+
 }  // namespace
 
 ConfigFV ConfigFV::lerSettings()
@@ -46,6 +83,28 @@ ConfigFV ConfigFV::lerSettings()
     config.dominioEmailCliente = settings::value(secao, QStringLiteral("DominioEmailCliente"), config.dominioEmailCliente);
     config.senhaSuporte = settings::value(secao, QStringLiteral("SenhaSuporte"));
     return config;
+}
+
+QString FalhaDaResposta(const TrocaAPI& troca, FormaResposta forma)
+{
+    if (troca.status == 0)
+        return QStringLiteral("o serviço não respondeu (%1)").arg(troca.erro.isEmpty() ? QStringLiteral("sem resposta") : troca.erro);
+    const QJsonDocument doc = QJsonDocument::fromJson(troca.conteudo.toUtf8());
+    const QString respondeu = QStringLiteral("o serviço respondeu HTTP %1 %2").arg(troca.status).arg(troca.statusText).trimmed();
+    const QString erro = erroDaResposta(doc);
+    if (!erro.isEmpty())
+        return QStringLiteral("%1: %2").arg(respondeu, erro);
+    if (!troca.aceito())
+        return respondeu;
+    if (paginaHtml(troca))
+        return respondeu + QStringLiteral(" com uma página, não com dados");
+    if (forma == FormaResposta::Confirmacao)
+        return {};
+    if (doc.isNull())
+        return respondeu + (troca.conteudo.trimmed().isEmpty() ? QStringLiteral(" sem conteúdo") : QStringLiteral(" com um texto que não é JSON"));
+    if (!listaDeObjetos(doc))
+        return respondeu + QStringLiteral(" com JSON que não é uma lista");
+    return {};
 }
 
 QString emEndereco(const QString& texto)
@@ -118,9 +177,12 @@ void ClienteFV::enviaAPI(const QString& url, const QString& json, const QString&
 
 QString ClienteFV::GetInfor(const QString& url, int esperaMs)
 {
-    getAceito_ = false;
-    if (!TemInternet())
+    troca_ = TrocaAPI{};
+    troca_.url = url;
+    if (!TemInternet()) {
+        troca_.erro = QStringLiteral("sem conexão com a Internet");
         return {};
+    }
     http::Request pedido;
     pedido.url = url;
     pedido.connectTimeoutMs = esperaMs;
@@ -132,12 +194,18 @@ QString ClienteFV::GetInfor(const QString& url, int esperaMs)
     pedido.tls12Only = true;
     pedido.headers = {{"Accept", aceita}, {"Content-Type", "application/json"}};
     const http::Response resposta = http::send(pedido);
-    getAceito_ = resposta.replied() && resposta.status >= 200 && resposta.status < 300;
+    troca_.status = resposta.status;
+    troca_.statusText = resposta.statusText;
+    troca_.contentType = resposta.contentType;
+    troca_.cabecalhos = cabecalhosEmTexto(resposta.headers);
+    troca_.erro = resposta.error;
+    if (resposta.replied())
+        troca_.conteudo = resposta.text();
     if (!resposta.replied() || resposta.status >= 400) {
         sessao_.erro(QStringLiteral("Erro esta no try do GetInfor "));
         return {};
     }
-    return resposta.status == 100 || resposta.status == 200 ? resposta.text() : QString();
+    return resposta.status == 100 || resposta.status == 200 ? troca_.conteudo : QString();
 }
 
 bool ClienteFV::TemInternet() const

@@ -41,6 +41,20 @@ struct TrocaAPI {
     bool aceito() const { return erro.isEmpty() && status >= 200 && status < 300; }
 };
 
+// What a request asks of the service's reply besides a 2xx status.
+enum class FormaResposta {
+    Lista,        // JSON: a list of objects (the orders, the items, the count)
+    Confirmacao,  // the body is not read (a mark, a send): anything but a page or an "erro"
+};
+
+// Whether the service answered the request as asked: empty text when it
+// did; otherwise what went wrong, to tell the shop: no reply ("não
+// respondeu" and why), a status other than 2xx, a reply carrying an "erro"
+// member (its text), or a body of another shape (a PHP error page, a text
+// that is not JSON, JSON that is not a list of objects). Every request of
+// the service is judged here.
+QString FalhaDaResposta(const TrocaAPI& troca, FormaResposta forma);
+
 // The two ways salesdesk talks to the service: REST requests with the bearer
 // token (enviaAPI) and plain HTTPS GETs to the PHP scripts (GetInfor).
 class ClienteFV {
@@ -71,11 +85,12 @@ public:
     static constexpr int kEsperaGetInfor = 1600;
 
     // One HTTPS GET, waiting `esperaMs` to connect and for the reply: the
-    // body for status 100 or 200, else empty text.
+    // body for status 100 or 200, else empty text. The exchange is then
+    // ultimaTroca().
     QString GetInfor(const QString& url, int esperaMs = kEsperaGetInfor);
-    // Whether the last GetInfor reached the service and got a 2xx answer
-    // (its body may be empty).
-    bool getAceito() const { return getAceito_; }
+    // Whether the last GetInfor was confirmed by the service
+    // (FalhaDaResposta with FormaResposta::Confirmacao).
+    bool getAceito() const { return FalhaDaResposta(troca_, FormaResposta::Confirmacao).isEmpty(); }
 
     // Whether the connection-check address can be reached (always true when
     // no address is set).
@@ -85,7 +100,6 @@ private:
     Sessao& sessao_;
     ConfigFV config_;
     TrocaAPI troca_;
-    bool getAceito_ = false;
 };
 
 // A text as one query value: everything but letters, digits and "-._~" is

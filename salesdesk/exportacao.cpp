@@ -180,16 +180,17 @@ public:
     bool todosAceitos() const { return todosAceitos_; }
 
 private:
-    // enviaAPI reports failed requests itself; a refusal (4xx) it leaves to
-    // the caller.
+    // enviaAPI reports a request without reply, or answered 5xx, itself; any
+    // other answer that is not the service's confirmation is told here.
     bool envia(const QString& json)
     {
         c_.cliente.enviaAPI(url_, json, QStringLiteral("POST"));
         const TrocaAPI& troca = c_.cliente.ultimaTroca();
-        if (troca.aceito())
+        const QString falha = FalhaDaResposta(troca, FormaResposta::Confirmacao);
+        if (falha.isEmpty())
             return true;
         if (troca.erro.isEmpty())
-            c_.sessao.erro(QStringLiteral(" Except: Recusado pelo servidor: HTTP %1 %2").arg(troca.status).arg(troca.statusText));
+            c_.sessao.erro(QStringLiteral(" Except: Recusado pelo servidor: ") + falha);
         return false;
     }
 

@@ -1,6 +1,7 @@
 #include "pedidos.h"
 
 #include "clientefv.h"
+#include "conteudodav.h"
 #include "contextofv.h"
 #include "conversionerror.h"
 #include "cps.h"
@@ -111,26 +112,14 @@ int codigoFuncionario(const PedidoFV& p)
     return codigoRecebido(p, p.codFunc, QStringLiteral("código do vendedor"));
 }
 
-// Why a reply brought nothing to read, or empty text when it did.
-QString falhaDaResposta(const TrocaAPI& troca)
-{
-    if (!troca.erro.isEmpty())
-        return troca.erro;
-    if (!troca.aceito())
-        return QStringLiteral("HTTP %1 %2").arg(troca.status).arg(troca.statusText);
-    if (troca.formatado.isEmpty())
-        return troca.conteudo.trimmed().isEmpty() ? QStringLiteral("resposta vazia") : QStringLiteral("resposta não é JSON");
-    return {};
-}
-
 // The service's mark of an imported order. True when the service took it.
 bool marcaNoServico(ContextoFV& c, const QString& id)
 {
     c.cliente.enviaAPI(c.cliente.enderecoPHP(scriptPedidos, {{QStringLiteral("funcao"), QStringLiteral("get_pedido")},
                                                              {QStringLiteral("pedido"), id}}),
                        QString(), QStringLiteral("GET"));
-    const QString falha = falhaDaResposta(c.cliente.ultimaTroca());
-    if (!c.cliente.ultimaTroca().aceito()) {
+    const QString falha = FalhaDaResposta(c.cliente.ultimaTroca(), FormaResposta::Confirmacao);
+    if (!falha.isEmpty()) {
         c.sessao.erro(QStringLiteral(" Except: Pedido %1 não marcado como importado no servidor: %2").arg(id, falha));
         return false;
     }
@@ -403,42 +392,48 @@ DavDoPedido gravaPedido(ContextoFV& c, ListaPedidos& lista, const PedidoFV& rece
     return feito;
 }
 
-// The DAV that carries the order's id, with its total and customer; nothing
-// when there is none.
-struct DavExistente {
-    int numero = 0;
-    Currency total;
-    int cliente = 0;
-};
-
-std::optional<DavExistente> davDoPedido(TDM& dm, const QString& id)
+// The DAV that carries the order's id; nothing when there is none.
+std::optional<int> davDoPedido(TDM& dm, const QString& id)
 {
     bool numerico = false;
     const int numero = id.trimmed().toInt(&numerico);
     if (!numerico)
         return std::nullopt;
     const QList<firebird::Row> r = dm.executa(
-        // VR_DAV_LIQ is the order's total to pay (total_pedido); a DAV of a
-        // build that left it empty carried that total in VALORVENDA
-        QStringLiteral("select first 1 NUMERO, coalesce(VR_DAV_LIQ, VALORVENDA) as TOTAL, CODC from MOV "
-                       "where NDAV_FVENDA = :PEDIDO order by NUMERO"),
-        {{QStringLiteral("PEDIDO"), numero}});
+        QStringLiteral("select first 1 NUMERO from MOV where NDAV_FVENDA = :PEDIDO order by NUMERO"), {{QStringLiteral("PEDIDO"), numero}});
     if (r.isEmpty())
         return std::nullopt;
-    return DavExistente{r.first().value(QStringLiteral("NUMERO")).toInt(), Currency::fromVariant(r.first().value(QStringLiteral("TOTAL"))),
-                        r.first().value(QStringLiteral("CODC")).toInt()};
+    return r.first().value(QStringLiteral("NUMERO")).toInt();
 }
 
-// Whether the order as the service lists it now is the one its DAV was
-// written from: the same total and customer. One that changed at the
-// service after its import is not marked over its DAV.
-bool mesmoPedido(const PedidoFV& p, const DavExistente& dav)
+// Whether the order as the service lists it now, with its items, is the one
+// its DAV holds (ConteudoDav: customer, items, total to pay), the order's
+// side made by the routines that write the DAV's rows. One that changed at
+// the service after its import is not marked over its DAV. Raises
+// PedidoRecusado, naming the order and its DAV, when its items or amounts
+// cannot be had (items that do not come, a total that differs from its
+// items); firebird::Error.
+bool mesmoPedido(ContextoFV& c, ListaPedidos& lista, const PedidoFV& p, int dav, const QDateTime& momento)
 {
+    ConteudoDav doPedido;
     try {
-        return DecimalRecebido(p.totalPedido) == dav.total && codigoCliente(p) == dav.cliente;
-    } catch (const std::exception&) {
-        return false;
+        const QString motivo = Carregar_Itens_Pedido(c, lista, p.id);
+        if (!motivo.isEmpty())
+            throw PedidoRecusado(motivo);
+        QList<QVariantMap> itens;
+        for (const ItemPedido& i : lista.itens)
+            itens << ColunasDosParametros(item(p, i, 0, dav, momento.date()));
+        doPedido = ConteudoDasLinhas(ColunasDosParametros(cabecalho(p, lista.itens, dav, p.id.toInt(), momento)), itens);
+    } catch (const PedidoRecusado& e) {
+        throw PedidoRecusado(QStringLiteral("Pedido %1 já importado no DAV %2, mas o serviço o lista de novo e ele não pôde ser "
+                                            "conferido: %3 Ele não foi marcado como importado.")
+                                 .arg(p.id)
+                                 .arg(dav)
+                                 .arg(QString::fromUtf8(e.what())));
     }
+    ConteudoDav doDav;
+    c.dm.emTransacao(TDM::Transacao::IBTransSelecNew, [&](firebird::Transaction& t) { doDav = ConteudoDoDav(t, dav); });
+    return doDav.confereCom(doPedido);
 }
 
 }  // namespace
@@ -590,18 +585,28 @@ std::optional<int> Contar_Pedidos(ContextoFV& c, const QString& empresa)
     if (empresa.isEmpty())
         return 0;
     // The count waits as long as the other requests of the service do.
-    QString resposta = c.cliente.GetInfor(c.cliente.enderecoPHP(scriptPedidos, {{QStringLiteral("funcao"), QStringLiteral("get_VerifPedido")},
+    const QString resposta = c.cliente.GetInfor(c.cliente.enderecoPHP(scriptPedidos, {{QStringLiteral("funcao"), QStringLiteral("get_VerifPedido")},
                                                                                  {QStringLiteral("empresa"), empresa}}),
                                           ClienteFV::kEsperaRequisicao);
-    if (!c.cliente.getAceito())
+    const auto semContagem = [&](const QString& falha) {
+        c.sessao.erro(QStringLiteral(" Except: Contagem de pedidos não recebida: %1. A lista não foi atualizada; tente novamente.").arg(falha));
         return std::nullopt;
-    resposta = resposta.remove(u'[').remove(u']').trimmed();
-    const QString v = PegaValorJson(resposta, QStringLiteral("contped")).remove(u'"').trimmed();
-    // A count the service gave as null, missing or not a number is taken as
-    // none waiting.
+    };
+    if (const QString falha = FalhaDaResposta(c.cliente.ultimaTroca(), FormaResposta::Lista); !falha.isEmpty())
+        return semContagem(falha);
+    // An empty list counts none; a count the service left out, or gave as
+    // null or not a number, is no count: the shop is not told that nothing
+    // waits.
+    const QList<QStringList> objetos = MembrosDosObjetos(FormataJson(resposta).split(QStringLiteral("\r\n")));
+    if (objetos.isEmpty())
+        return 0;
+    const QString v = membro(objetos.first(), QStringLiteral("contped")).value_or(QString()).remove(u'"').trimmed();
     bool numero = false;
     const int n = v.toInt(&numero);
-    if (!numero || n <= 0)
+    if (!numero || n < 0)
+        return semContagem(QStringLiteral("o serviço respondeu sem o número de pedidos (contped %1)")
+                               .arg(v.isEmpty() ? QStringLiteral("ausente") : v));
+    if (n == 0)
         return 0;
     c.sessao.mostra(QStringLiteral("Conta Pedidos não importados = %1").arg(n));
     return n;
@@ -612,8 +617,6 @@ void Buscar_Pedidos(ContextoFV& c, ListaPedidos& lista, const OpcoesBusca& opcoe
     marca(c, agora() + QStringLiteral(" ** Verificando Pedidos **"), QStringLiteral("Verificando Pedidos"));
     const std::optional<int> esperando = Contar_Pedidos(c, c.sessao.idEmpresa);
     if (!esperando) {
-        c.sessao.erro(QStringLiteral(" Except: O serviço de força de vendas não respondeu à contagem de pedidos; a lista não foi "
-                                     "atualizada. Tente novamente."));
         lista.respostaDaBusca = false;
         return;
     }
@@ -643,12 +646,20 @@ void Buscar_Pedidos(ContextoFV& c, ListaPedidos& lista, const OpcoesBusca& opcoe
                                                              {QStringLiteral("datasinc"), datasinc}}),
                        QString(), QStringLiteral("GET"));
     lista.memoPedido = c.sessao.bufferResposta.join(QStringLiteral("\r\n"));
+    if (const QString falha = FalhaDaResposta(c.cliente.ultimaTroca(), FormaResposta::Lista); !falha.isEmpty()) {
+        // no order is read from a reply that is not the list: the grid
+        // stays empty and the import has nothing to do
+        c.sessao.erro(QStringLiteral(" Except: Lista de pedidos não recebida: %1. A lista não foi atualizada; tente novamente.").arg(falha));
+        lista.respostaDaBusca = false;
+        c.dm.Status(QString());
+        return;
+    }
     lista.pedidos = LerPedidos(c.sessao.bufferResposta);
     for (PedidoFV& p : lista.pedidos)
         p.noVexa = !p.marcadoNoServico && PedidoNoVexa(c.dm, p.id);
 
     lista.pedidoAtual = lista.pedidos.isEmpty() ? QString() : lista.pedidos.first().id;
-    Carregar_Itens_Pedido(c, lista, lista.pedidoAtual);
+    MostraItensDoPedido(c, lista, lista.pedidoAtual);
     c.dm.Status(QString());
     marca(c, QStringLiteral("Finalizou Buscando Pedidos - Posição codigo 2098 **"),
           QStringLiteral(" ** Finalizou Buscando Pedidos - Posição codigo 2098 **"));
@@ -664,7 +675,7 @@ QString Carregar_Itens_Pedido(ContextoFV& c, ListaPedidos& lista, const QString&
                                                              {QStringLiteral("pedido"), pedido}}),
                        QString(), QStringLiteral("GET"));
     lista.memoPedido = c.sessao.bufferResposta.join(QStringLiteral("\r\n"));
-    const QString falha = falhaDaResposta(c.cliente.ultimaTroca());
+    const QString falha = FalhaDaResposta(c.cliente.ultimaTroca(), FormaResposta::Lista);
     if (!falha.isEmpty())
         return QStringLiteral("Itens do pedido %1 não recebidos: %2").arg(pedido, falha);
     try {
@@ -675,6 +686,13 @@ QString Carregar_Itens_Pedido(ContextoFV& c, ListaPedidos& lista, const QString&
     if (lista.itens.isEmpty())
         return QStringLiteral("Pedido %1 sem itens: não importado.").arg(pedido);
     return {};
+}
+
+void MostraItensDoPedido(ContextoFV& c, ListaPedidos& lista, const QString& pedido)
+{
+    const QString motivo = Carregar_Itens_Pedido(c, lista, pedido);
+    if (!pedido.isEmpty() && !FalhaDaResposta(c.cliente.ultimaTroca(), FormaResposta::Lista).isEmpty())
+        c.sessao.erro(QStringLiteral(" Except: ") + motivo);
 }
 
 ResultadoImportacao Importar_Pedido(ContextoFV& c, ListaPedidos& lista, const OpcoesBusca& opcoes)
@@ -722,23 +740,24 @@ ResultadoImportacao Importar_Pedido(ContextoFV& c, ListaPedidos& lista, const Op
         if (p.marcadoNoServico)
             continue;
         try {
-            if (const std::optional<DavExistente> dav = davDoPedido(c.dm, p.id)) {
+            if (const std::optional<int> dav = davDoPedido(c.dm, p.id)) {
                 // Written before, and the list the service gave for this
                 // fetch still has it waiting: its mark was lost, or it
                 // changed at the service after its import. A grid kept
                 // from an earlier fetch says nothing about the marks.
                 if (!lista.respostaDaBusca)
                     continue;
-                if (!mesmoPedido(p, *dav))
-                    falhou(p, QStringLiteral("Pedido %1 já importado no DAV %2, mas o serviço o lista de novo com outro total ou "
-                                             "cliente: confira o pedido e o DAV. Ele não foi marcado como importado.")
+                if (!mesmoPedido(c, lista, p, *dav, opcoes.agora))
+                    falhou(p, QStringLiteral("Pedido %1 já importado no DAV %2, mas o serviço o lista de novo com outro cliente, "
+                                             "outros itens ou outro total: confira o pedido e o DAV. Ele não foi marcado como "
+                                             "importado.")
                                   .arg(p.id)
-                                  .arg(dav->numero));
+                                  .arg(*dav));
                 else if (marcaNoServico(c, p.id)) {
                     ++r.remarcados;
                     registra(QStringLiteral("Pedido %1 já estava no DAV %2: nada gravado, marcado de novo como importado no serviço.")
                                  .arg(p.id)
-                                 .arg(dav->numero));
+                                 .arg(*dav));
                 }
                 else
                     falhou(p, QStringLiteral("Pedido %1 já importado, marca não confirmada.").arg(p.id));

@@ -107,19 +107,26 @@ QList<ItemPedido> LerItens(const QStringList& linhas);
 // non-numeric id finds nothing. Raises firebird::Error.
 bool PedidoNoVexa(TDM& dm, const QString& id);
 
-// The number of orders waiting at the service (0 for a count given as null
-// or not a number, and without a company id); nothing when the service did
-// not answer (a time-out past the wait of every request, an HTTP error, a
-// dropped connection).
+// The number of orders waiting at the service (0 without a company id);
+// nothing, after a line saying why, when the service did not answer with a
+// count (FalhaDaResposta: no reply, an HTTP error, an "erro", a page; or a
+// count left out, null or not a number).
 std::optional<int> Contar_Pedidos(ContextoFV& c, const QString& empresa);
 
-// "Verificar Pedidos": count, list and the first order's items. Raises
-// firebird::Error for the database's import check.
+// "Verificar Pedidos": count, list and the first order's items. A list
+// the service did not give (FalhaDaResposta) is told and leaves the grid
+// empty; so are the items that did not come. Raises firebird::Error for the
+// database's import check.
 void Buscar_Pedidos(ContextoFV& c, ListaPedidos& lista, const OpcoesBusca& opcoes);
 
 // The items of one order into the list; empty text when the service
 // answered with items, else the reason.
 QString Carregar_Itens_Pedido(ContextoFV& c, ListaPedidos& lista, const QString& pedido);
+
+// The items of the order the grid shows (after a fetch, on a click on its
+// row), as Carregar_Itens_Pedido; a reply that is not the items asked for
+// (FalhaDaResposta) is told on screen and in the log.
+void MostraItensDoPedido(ContextoFV& c, ListaPedidos& lista, const QString& pedido);
 
 // What an import did.
 struct ResultadoImportacao {
@@ -140,9 +147,11 @@ struct ResultadoImportacao {
 // that is not in CLIENTES, a code that is not a whole number, a database
 // error; the others go on, and the stamp does not pass a refused order. The
 // list is fetched again at the end. An order already in VEXA is marked again
-// only when the list of the last fetch still has it waiting with its DAV's
-// total and customer; one that changed is left unmarked, with a line naming
-// it and its DAV. An empty grid ends the import at once, without a refresh.
+// only when the list of the last fetch still has it waiting and it is still
+// what its DAV holds (shared::ConteudoDav: customer, each item's product,
+// quantity, unit price and discount, total); one that changed, or whose
+// items do not come, is left unmarked, with a line naming it and its DAV. An
+// empty grid ends the import at once, without a refresh.
 ResultadoImportacao Importar_Pedido(ContextoFV& c, ListaPedidos& lista, const OpcoesBusca& opcoes);
 
 }  // namespace salesdesk

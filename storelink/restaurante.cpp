@@ -2,6 +2,7 @@
 
 #include "caixasadiadas.h"
 #include "clientevexa.h"
+#include "conteudodav.h"
 #include "conversionerror.h"
 #include "currency.h"
 #include "cps.h"
@@ -441,46 +442,14 @@ bool enviaUmaVez(TDMLocal& dm, const QString& venda, int dav, Dialogs& dialogs)
     });
 }
 
-// What of a DAV has to agree with its sale: the customer (by its code), the
-// total and the items by product, quantity and unit price (in any order).
-struct ConteudoDav {
-    ClienteDav cliente;
-    Currency total;
-    QStringList itens;
-
-    bool mesmoCliente(const ConteudoDav& outro) const { return cliente.codigo == outro.cliente.codigo; }
-    bool confereCom(const ConteudoDav& outro) const { return mesmoCliente(outro) && total == outro.total && itens == outro.itens; }
-};
-
-QString itemComparavel(const QVariant& produto, const QVariant& quantidade, const QVariant& unitario)
-{
-    return QStringLiteral("%1|%2|%3").arg(produto.toString(), Currency::fromVariant(quantidade).toString(),
-                                          Currency::fromVariant(unitario).toString());
-}
-
+// The sale as its DAV's rows carry it (ConteudoDav): the header with its
+// customer, as the DAV is written, and the items.
 ConteudoDav conteudoDaVenda(const DavNovo& daVenda)
 {
-    ConteudoDav c{daVenda.cliente, Currency::fromVariant(daVenda.cabecalho.value(QStringLiteral("VALORVENDA"))), {}};
-    for (const QVariantMap& item : daVenda.itens)
-        c.itens << itemComparavel(item.value(QStringLiteral("CODP")), item.value(QStringLiteral("QTDEMOV")),
-                                  item.value(QStringLiteral("VALORUNIT")));
-    c.itens.sort();
-    return c;
-}
-
-// The DAV as VEXA holds it, read in t.
-ConteudoDav conteudoDoDav(Transaction& t, int dav)
-{
-    const firebird::Params numero{{QStringLiteral("NUMERO"), dav}};
-    firebird::Statement cabecalho = t.exec(QStringLiteral("select CODC, NOMECLI, VALORVENDA from MOV where NUMERO = :NUMERO"), numero);
-    ConteudoDav c;
-    if (cabecalho.next())
-        c = {{cabecalho.value(0).toInt(), cabecalho.row().text(QStringLiteral("NOMECLI"))}, Currency::fromVariant(cabecalho.value(2)), {}};
-    firebird::Statement itens = t.exec(QStringLiteral("select CODP, QTDEMOV, VALORUNIT from MOVPROD where NUMERO = :NUMERO"), numero);
-    while (itens.next())
-        c.itens << itemComparavel(itens.value(0), itens.value(1), itens.value(2));
-    c.itens.sort();
-    return c;
+    QVariantMap cabecalho = daVenda.cabecalho;
+    cabecalho.insert(QStringLiteral("CODC"), daVenda.cliente.codigo);
+    cabecalho.insert(QStringLiteral("NOMECLI"), daVenda.cliente.nome);
+    return ConteudoDasLinhas(cabecalho, QList<QVariantMap>(daVenda.itens.begin(), daVenda.itens.end()));
 }
 
 QString emReais(Currency valor)
@@ -494,7 +463,7 @@ QString descricaoDe(const ConteudoDav& c, bool comCliente)
 {
     if (!comCliente)
         return QStringLiteral("soma %1").arg(emReais(c.total));
-    return QStringLiteral("é do cliente %1 - %2 e soma %3").arg(c.cliente.codigo).arg(c.cliente.nome, emReais(c.total));
+    return QStringLiteral("é do cliente %1 - %2 e soma %3").arg(c.cliente).arg(c.nomeCliente, emReais(c.total));
 }
 
 QString abertaSemPreVenda(const QString& venda, int dav)
@@ -515,7 +484,7 @@ QString atualizaDav(TDMLocal& dm, TDMWeb& web, const Venda& venda, const std::ve
 {
     Transaction t = dm.transacao();
     SeguraPedido(t, origemDaVenda(venda.nvenda), daVenda.numero);
-    const ConteudoDav doDav = conteudoDoDav(t, daVenda.numero);
+    const ConteudoDav doDav = ConteudoDoDav(t, daVenda.numero);
     const ConteudoDav daVendaAgora = conteudoDaVenda(daVenda);
     if (doDav.confereCom(daVendaAgora))
         return {};
@@ -546,9 +515,9 @@ bool davConfere(TDMLocal& dm, TDMWeb& web, const Venda& venda, const std::vector
     ConteudoDav doDav;
     {
         Transaction leitura = dm.transacao();
-        doDav = conteudoDoDav(leitura, dav);
+        doDav = ConteudoDoDav(leitura, dav);
     }
-    const std::optional<ClienteDav> cliente = clienteDaVenda(dm, web, venda, dialogs, doDav.cliente.codigo);
+    const std::optional<ClienteDav> cliente = clienteDaVenda(dm, web, venda, dialogs, doDav.cliente);
     if (!cliente)
         return false;
     DavNovo daVenda = davDaVenda(*cliente, venda, itens);

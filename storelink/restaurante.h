@@ -61,7 +61,7 @@ struct ResultadoRest {
 // open, and the next import goes on from the DAV written: first checked
 // against the sale as it is then (customer: the DAV's while it still is the
 // sale's by CPF/CNPJ, e-mail or name, else found or created as above; total;
-// items by product, quantity and unit price), and brought up to date under
+// items by product, quantity, unit price and discount: shared::ConteudoDav), and brought up to date under
 // its number, customer included, while the front store does not have it and
 // VEXA has not taken it on (nothing booked of it: rows of its number of the
 // DAV's customer as VEXA holds it, or of the sale's, count), otherwise

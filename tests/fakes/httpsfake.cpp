@@ -39,6 +39,7 @@ QByteArray reasonPhrase(int status)
     case 301: return "Moved Permanently";
     case 302: return "Found";
     case 400: return "Bad Request";
+    case 401: return "Unauthorized";
     case 404: return "Not Found";
     case 422: return "Unprocessable Entity";
     case 500: return "Internal Server Error";

@@ -150,6 +150,68 @@ TEST_F(SalesdeskTest, GetInforWithoutInternetAsksNothingAndSaysNothing)
     EXPECT_TRUE(tela.isEmpty());
 }
 
+// Every request of the service is judged by one check: whether a reply
+// came, with a 2xx status, without an "erro", and (for what is read) as a
+// list of objects. Empty: taken.
+struct RespostaCase {
+    const char* name;
+    int status;
+    const char* statusText;
+    const char* contentType;
+    const char* body;
+    const char* erro;        // the transport's error
+    const char* lista;       // FormaResposta::Lista
+    const char* confirmacao; // FormaResposta::Confirmacao
+};
+
+class FalhaDaRespostaTest : public ::testing::TestWithParam<RespostaCase> {};
+
+TEST_P(FalhaDaRespostaTest, SaysWhatWentWrongOrNothing)
+{
+    const RespostaCase& k = GetParam();
+    TrocaAPI troca;
+    troca.status = k.status;
+    troca.statusText = QString::fromUtf8(k.statusText);
+    troca.contentType = QString::fromUtf8(k.contentType);
+    troca.conteudo = QString::fromUtf8(k.body);
+    troca.erro = QString::fromUtf8(k.erro);
+    EXPECT_EQ(FalhaDaResposta(troca, FormaResposta::Lista), QString::fromUtf8(k.lista));
+    EXPECT_EQ(FalhaDaResposta(troca, FormaResposta::Confirmacao), QString::fromUtf8(k.confirmacao));
+}
+
+const char* const json = "application/json";
+const char* const html = "text/html; charset=UTF-8";
+
+INSTANTIATE_TEST_SUITE_P(
+    Respostas, FalhaDaRespostaTest,
+    ::testing::Values(
+        RespostaCase{"SemResposta", 0, "", "", "", "Timeout was reached", "o serviço não respondeu (Timeout was reached)",
+                     "o serviço não respondeu (Timeout was reached)"},
+        RespostaCase{"TokenVencido", 401, "Unauthorized", json, R"({"erro":"token expirado"})", "",
+                     "o serviço respondeu HTTP 401 Unauthorized: token expirado", "o serviço respondeu HTTP 401 Unauthorized: token expirado"},
+        RespostaCase{"NaoEncontrado", 404, "Not Found", "text/plain", "nada", "", "o serviço respondeu HTTP 404 Not Found",
+                     "o serviço respondeu HTTP 404 Not Found"},
+        RespostaCase{"ErroDoServidorDito", 500, "Internal Server Error", "", "", "Erro HTTP 500 Internal Server Error",
+                     "o serviço respondeu HTTP 500 Internal Server Error", "o serviço respondeu HTTP 500 Internal Server Error"},
+        RespostaCase{"ErroEm200", 200, "OK", json, R"({"erro":"banco de dados indisponivel"})", "",
+                     "o serviço respondeu HTTP 200 OK: banco de dados indisponivel", "o serviço respondeu HTTP 200 OK: banco de dados indisponivel"},
+        RespostaCase{"ErroNaListaEm200", 200, "OK", json, R"([{"erro":true}])", "", "o serviço respondeu HTTP 200 OK: erro",
+                     "o serviço respondeu HTTP 200 OK: erro"},
+        RespostaCase{"ErroVazio", 200, "OK", json, R"([{"erro":null,"id":1}])", "", "", ""},
+        RespostaCase{"ErroFalso", 200, "OK", json, R"([{"erro":false,"id":1}])", "", "", ""},
+        RespostaCase{"PaginaPhp", 200, "OK", html, "<br />\n<b>Fatal error</b>", "", "o serviço respondeu HTTP 200 OK com uma página, não com dados",
+                     "o serviço respondeu HTTP 200 OK com uma página, não com dados"},
+        RespostaCase{"PaginaSemTipo", 200, "OK", "", "  <html></html>", "", "o serviço respondeu HTTP 200 OK com uma página, não com dados",
+                     "o serviço respondeu HTTP 200 OK com uma página, não com dados"},
+        RespostaCase{"Texto", 200, "OK", "text/plain", "ok, recebido", "", "o serviço respondeu HTTP 200 OK com um texto que não é JSON", ""},
+        RespostaCase{"Vazia", 200, "OK", json, "", "", "o serviço respondeu HTTP 200 OK sem conteúdo", ""},
+        RespostaCase{"SemConteudo", 204, "No Content", "", "", "", "o serviço respondeu HTTP 204 No Content sem conteúdo", ""},
+        RespostaCase{"ListaVazia", 200, "OK", json, "[]", "", "", ""},
+        RespostaCase{"ListaDeObjetos", 200, "OK", json, R"([{"id":1},{"id":2}])", "", "", ""},
+        RespostaCase{"UmObjeto", 200, "OK", json, R"({"id":1})", "", "o serviço respondeu HTTP 200 OK com JSON que não é uma lista", ""},
+        RespostaCase{"ListaDeNumeros", 200, "OK", json, "[1]", "", "o serviço respondeu HTTP 200 OK com JSON que não é uma lista", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SalesdeskTest, QueryValuesAreEncoded)
 {
     EXPECT_EQ(cliente->enderecoPHP("api_busca_idfunc.php", {{"empresa", "1&x=2"}, {"codusuario", "7 8"}}),

@@ -351,7 +351,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FalhaCase{"ProductsDropped", produtos, FakeReply::dropped(), "FV_DTSIC_PRODUTO"},
                       FalhaCase{"PricesServerError", precos, FakeReply{500, "erro", "text/plain"}, "FV_DTSIC_PRODUTO"},
                       FalhaCase{"DeactivationFailed", desativacao, FakeReply{500, "erro", "text/plain"}, "FV_DTSIC_PRODUTO"},
-                      FalhaCase{"DeactivationDropped", desativacao, FakeReply::dropped(), "FV_DTSIC_PRODUTO"}),
+                      FalhaCase{"DeactivationDropped", desativacao, FakeReply::dropped(), "FV_DTSIC_PRODUTO"},
+                      // answered 200, but with an error or a PHP error page: not taken
+                      FalhaCase{"CustomersErrorIn200", clientes45, FakeReply::json(R"({"erro":"token expirado"})"), "FV_DTSIC_CLIENTE"},
+                      FalhaCase{"ProductsErrorPageIn200", produtos, FakeReply{200, "<b>Fatal error</b>", "text/html"}, "FV_DTSIC_PRODUTO"},
+                      FalhaCase{"DeactivationErrorIn200", desativacao, FakeReply::json(R"([{"erro":"produto bloqueado"}])"),
+                                "FV_DTSIC_PRODUTO"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ExportacaoTest, OneFailedBatchOfSeveralHoldsTheStampButTheOthersAreSent)

@@ -765,13 +765,15 @@ INSTANTIATE_TEST_SUITE_P(
                                      "Pedido 801 (1ª posição da lista): a resposta não traz importado; não importado."}),
     [](const ::testing::TestParamInfo<PedidoIlegivel>& info) { return std::string(info.param.nome); });
 
-// An order listed again after its DAV was written: with the DAV's total and
-// customer its mark was lost and it is marked again; changed at the service,
-// it stays unmarked with a line naming it and its DAV, and the DAV as it was.
+// An order listed again after its DAV was written (its mark was lost): the
+// same order, customer, items (product, quantity, unit price, discount) and
+// total, is marked again; any change at the service leaves it unmarked with
+// a line naming it and its DAV, and the DAV as it was.
 struct PedidoRelistado {
     const char* nome;
     const char* total;
     const char* cliente;
+    QList<ItemFake> itens;
     bool remarcado;
 };
 
@@ -780,83 +782,167 @@ class PedidoRelistadoTest : public PedidosTest, public ::testing::WithParamInter
 TEST_P(PedidoRelistadoTest, IsMarkedAgainOnlyWhenItIsTheOrderOfItsDav)
 {
     const PedidoRelistado& k = GetParam();
-    servico.adiciona(pedido(701, "2026-06-01 09:00:00"));
-    servico.falhaMarca(701, FakeReply::json(R"({"erro":"x"})", 500));
+    servico.adiciona(pedido(801, "2026-06-01 09:00:00"));
+    servico.falhaMarca(801, FakeReply::json(R"({"erro":"x"})", 500));
     importa();
-    const QString dav = valor("select NUMERO from MOV where NDAV_FVENDA = 701");
-    PedidoFake mudado = pedido(701, "2026-06-01 09:00:00");
+    const QString dav = valor("select NUMERO from MOV where NDAV_FVENDA = 801");
+    const QStringList itensDoDav =
+        linhas("select P.CODP, P.QTDEMOV, P.VALORUNIT, P.VALORTOTAL from MOVPROD P join MOV M on M.NUMERO = P.NUMERO where M.NDAV_FVENDA = 801");
+    ASSERT_EQ(itensDoDav, QStringList({"1|1.0000|18.9000|18.9000"}));
+    PedidoFake mudado = pedido(801, "2026-06-01 09:00:00");
     mudado.totalPedido = k.total;
     mudado.codigoCliente = k.cliente;
-    mudado.itens << ItemFake{"4", "FEIJÃO CARIOCA 1KG", "1", "21.50", "0", "21.50"};
+    mudado.itens = k.itens;
     servico.substitui(mudado);
 
     lista = {};
     const ResultadoImportacao r = importa();
     EXPECT_EQ(r.importados, 0);
     EXPECT_EQ(r.remarcados, k.remarcado ? 1 : 0);
-    EXPECT_EQ(servico.importado(701), k.remarcado);
-    EXPECT_EQ(r.falhas, k.remarcado ? QStringList() : QStringList({"701"}));
-    EXPECT_EQ(tela.filter(QStringLiteral("Pedido 701 já importado no DAV %1").arg(dav)).isEmpty(), k.remarcado) << tela.join('\n').toStdString();
-    EXPECT_EQ(tela.filter(QStringLiteral("Pedido 701 já estava no DAV %1: nada gravado, marcado de novo").arg(dav)).isEmpty(), !k.remarcado)
+    EXPECT_EQ(servico.importado(801), k.remarcado);
+    EXPECT_EQ(r.falhas, k.remarcado ? QStringList() : QStringList({"801"}));
+    EXPECT_EQ(tela.filter(QStringLiteral("Pedido 801 já importado no DAV %1, mas o serviço o lista de novo").arg(dav)).isEmpty(),
+              k.remarcado)
         << tela.join('\n').toStdString();
-    EXPECT_EQ(linhas("select P.CODP, P.VALORTOTAL from MOVPROD P join MOV M on M.NUMERO = P.NUMERO where M.NDAV_FVENDA = 701"),
-              QStringList({"1|18.9000"}));
-    EXPECT_EQ(valor("select count(*) from MOV where NDAV_FVENDA = 701"), "1");
+    EXPECT_EQ(tela.filter(QStringLiteral("Pedido 801 já estava no DAV %1: nada gravado, marcado de novo").arg(dav)).isEmpty(), !k.remarcado)
+        << tela.join('\n').toStdString();
+    EXPECT_EQ(linhas("select P.CODP, P.QTDEMOV, P.VALORUNIT, P.VALORTOTAL from MOVPROD P join MOV M on M.NUMERO = P.NUMERO where "
+                     "M.NDAV_FVENDA = 801"),
+              itensDoDav);
+    EXPECT_EQ(valor("select count(*) from MOV where NDAV_FVENDA = 801"), "1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, PedidoRelistadoTest,
-                         ::testing::Values(PedidoRelistado{"oMesmoPedido", "18.90", "1", true},
-                                           PedidoRelistado{"outroTotal", "40.40", "1", false},
-                                           PedidoRelistado{"outroCliente", "18.90", "2", false}),
-                         [](const ::testing::TestParamInfo<PedidoRelistado>& info) { return std::string(info.param.nome); });
+const ItemFake cafe{"1", "CAFÉ TORRADO E MOÍDO 500G", "1", "18.90", "0.00", "18.90"};
 
-// A discounted order's DAV keeps the products' total in VALORVENDA and the
-// total to pay in VR_DAV_LIQ (the item's own discount is on the item):
-// listed again unchanged (its mark was lost), it
-// is the order of its DAV and is marked again, not taken as changed.
-TEST_F(PedidosTest, ADiscountedOrderListedAgainUnchangedIsMarkedAgain)
+INSTANTIATE_TEST_SUITE_P(
+    Casos, PedidoRelistadoTest,
+    ::testing::Values(PedidoRelistado{"oMesmoPedido", "18.90", "1", {cafe}, true},
+                      PedidoRelistado{"outroProdutoAoMesmoPreco", "18.90", "1", {{"4", "FEIJÃO CARIOCA 1KG", "1", "18.90", "0.00", "18.90"}}, false},
+                      PedidoRelistado{"duasUnidadesAMetade", "18.90", "1", {{"1", "CAFÉ TORRADO E MOÍDO 500G", "2", "9.45", "0.00", "18.90"}}, false},
+                      PedidoRelistado{"outroPrecoComDesconto", "18.90", "1", {{"1", "CAFÉ TORRADO E MOÍDO 500G", "1", "23.90", "5.00", "18.90"}}, false},
+                      PedidoRelistado{"umItemAMaisNoMesmoTotal", "18.90", "1",
+                                      {cafe, {"4", "FEIJÃO CARIOCA 1KG", "1", "0.00", "0.00", "0.00"}}, false},
+                      PedidoRelistado{"outroTotal", "40.40", "1", {cafe, {"4", "FEIJÃO CARIOCA 1KG", "1", "21.50", "0", "21.50"}}, false},
+                      PedidoRelistado{"outroCliente", "18.90", "2", {cafe}, false},
+                      PedidoRelistado{"totalQueDifereDosItens", "18.90", "1",
+                                      {{"1", "CAFÉ TORRADO E MOÍDO 500G", "1", "18.90", "0.00", "17.90"}}, false}),
+    [](const ::testing::TestParamInfo<PedidoRelistado>& info) { return std::string(info.param.nome); });
+
+// An order listed again whose items do not come is not taken as the order
+// of its DAV: it stays unmarked and the line says why.
+TEST_F(PedidosTest, AnOrderListedAgainWhoseItemsDoNotComeIsNotMarkedAgain)
 {
-    PedidoFake descontado = pedido(702, "2026-06-01 09:00:00");
-    descontado.totalDesconto = "1.00";
-    descontado.totalPedido = "17.90";
-    descontado.itens = {{"1", "CAFÉ TORRADO E MOÍDO 500G", "1", "18.90", "1.00", "17.90"}};
-    servico.adiciona(descontado);
-    servico.falhaMarca(702, FakeReply::json(R"({"erro":"x"})", 500));
+    servico.adiciona(pedido(801, "2026-06-01 09:00:00"));
+    servico.falhaMarca(801, FakeReply::json(R"({"erro":"x"})", 500));
     importa();
-    EXPECT_EQ(linhas("select VALORVENDA, DESCONTO, VR_DAV_LIQ from MOV where NDAV_FVENDA = 702"),
-              QStringList({"17.9000|0.0000|17.9000"}));
-    servico.substitui(descontado);
+    lista = {};
+    ContextoFV c = contexto();
+    Buscar_Pedidos(c, lista, opcoes);
+    servico.falhaItens(801, FakeReply::json(R"({"erro":"token expirado"})", 401));
+    const ResultadoImportacao r = Importar_Pedido(c, lista, opcoes);
+    EXPECT_EQ(r.remarcados, 0);
+    EXPECT_EQ(r.falhas, QStringList({"801"}));
+    EXPECT_FALSE(servico.importado(801));
+    EXPECT_FALSE(tela.filter("Itens do pedido 801 não recebidos: o serviço respondeu HTTP 401 Unauthorized: token expirado").isEmpty())
+        << tela.join('\n').toStdString();
+}
+
+// An order listed again unchanged (its mark was lost) is the order of its
+// DAV and is marked again, not taken as changed: a discounted one, whose
+// DAV keeps the products' total in VALORVENDA, the total to pay in
+// VR_DAV_LIQ and the item's own discount on the item; and one whose
+// quantity, price and discount have more decimals than the DAV's columns
+// keep, compared as it was written.
+struct PedidoInalterado {
+    const char* nome;
+    int id;
+    const char* totalDesconto;
+    const char* totalPedido;
+    ItemFake item;
+    const char* consulta;  // what its DAV holds, :ID the order
+    const char* gravado;
+};
+
+class PedidoInalteradoTest : public PedidosTest, public ::testing::WithParamInterface<PedidoInalterado> {};
+
+TEST_P(PedidoInalteradoTest, ListedAgainIsMarkedAgain)
+{
+    const PedidoInalterado& k = GetParam();
+    PedidoFake p = pedido(k.id, "2026-06-01 09:00:00");
+    p.totalDesconto = k.totalDesconto;
+    p.totalPedido = k.totalPedido;
+    p.itens = {k.item};
+    servico.adiciona(p);
+    servico.falhaMarca(k.id, FakeReply::json(R"({"erro":"x"})", 500));
+    importa();
+    ASSERT_EQ(linhas(QString::fromUtf8(k.consulta).replace(":ID", QString::number(k.id))), QStringList({k.gravado}));
+    servico.substitui(p);
 
     lista = {};
     const ResultadoImportacao r = importa();
     EXPECT_EQ(r.remarcados, 1);
-    EXPECT_TRUE(r.falhas.isEmpty()) << r.falhas.join(',').toStdString();
-    EXPECT_TRUE(servico.importado(702));
-    EXPECT_EQ(valor("select count(*) from MOV where NDAV_FVENDA = 702"), "1");
+    EXPECT_TRUE(r.falhas.isEmpty()) << r.falhas.join(',').toStdString() << tela.join('\n').toStdString();
+    EXPECT_TRUE(servico.importado(k.id));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from MOV where NDAV_FVENDA = %1").arg(k.id)), "1");
 }
 
-// A count of the waiting orders that did not come is not "no orders": the
-// screen says the service did not answer and the grid keeps what it showed.
-// One that comes later than a plain GET waits, but within the wait of every
-// other request, is read.
-struct Contagem {
+INSTANTIATE_TEST_SUITE_P(
+    Casos, PedidoInalteradoTest,
+    ::testing::Values(PedidoInalterado{"comDescontoNoItem", 702, "1.00", "17.90", {"1", "CAFÉ TORRADO E MOÍDO 500G", "1", "18.90", "1.00", "17.90"},
+                                       "select VALORVENDA, DESCONTO, VR_DAV_LIQ from MOV where NDAV_FVENDA = :ID", "17.9000|0.0000|17.9000"},
+                      PedidoInalterado{"comMaisCasasQueODav", 703, "0.10", "3.60",
+                                       {"1", "CAFÉ TORRADO E MOÍDO 500G", "1.234567", "2.999951", "0.10", "3.60"},
+                                       "select P.QTDEMOV, P.VALORUNIT, P.VAL_DESC from MOVPROD P join MOV M on M.NUMERO = P.NUMERO "
+                                       "where M.NDAV_FVENDA = :ID",
+                                       "1.2346|3.0000|0.1000"}),
+    [](const ::testing::TestParamInfo<PedidoInalterado>& info) { return std::string(info.param.nome); });
+
+// What the service answers to the count, the list and the items, and what
+// salesdesk then shows. Only a reply of the shape asked for is read; any
+// other is told with its status and its "erro", and is never " ** Sem
+// Pedido **", a row of the grid or an order refused for a missing id. A
+// count that comes later than a plain GET waits, but within the wait of
+// every other request, is read.
+enum class Etapa { Contagem, Lista, Itens };
+
+struct RespostaServico {
     const char* nome;
+    Etapa etapa;
     FakeReply resposta;
-    bool lida;
+    const char* linha;  // the line on screen; empty: none
+    int pedidosNaLista;
+    bool semPedido;     // " ** Sem Pedido **"
 };
 
-class ContagemTest : public PedidosTest, public ::testing::WithParamInterface<Contagem> {};
+class RespostaServicoTest : public PedidosTest, public ::testing::WithParamInterface<RespostaServico> {};
 
-TEST_P(ContagemTest, ThatDidNotComeIsNotNoOrders)
+TEST_P(RespostaServicoTest, IsReadOnlyWhenItIsWhatWasAsked)
 {
+    const RespostaServico& k = GetParam();
     servico.adiciona(pedido(801, "2026-06-01 09:00:00"));
-    fake.answerOnce(PedidosFake::caminho, GetParam().resposta);
+    if (k.etapa == Etapa::Itens)
+        servico.falhaItens(801, k.resposta);
+    else {
+        if (k.etapa == Etapa::Lista)
+            fake.answerOnce(PedidosFake::caminho, FakeReply::json(R"([{"contped":1}])"));
+        fake.answerOnce(PedidosFake::caminho, k.resposta);
+    }
     ContextoFV c = contexto();
     Buscar_Pedidos(c, lista, opcoes);
-    EXPECT_TRUE(tela.filter(" ** Sem Pedido **").isEmpty()) << tela.join('\n').toStdString();
-    EXPECT_EQ(tela.filter("não respondeu à contagem de pedidos").isEmpty(), GetParam().lida) << tela.join('\n').toStdString();
-    EXPECT_EQ(lista.respostaDaBusca, GetParam().lida);
-    EXPECT_EQ(lista.pedidos.size(), GetParam().lida ? 1 : 0);
+    const QString tudo = tela.join('\n');
+    if (*k.linha)
+        EXPECT_FALSE(tela.filter(QString::fromUtf8(k.linha)).isEmpty()) << tudo.toStdString();
+    else
+        EXPECT_TRUE(tela.filter("não recebid").isEmpty()) << tudo.toStdString();
+    EXPECT_EQ(tela.filter(" ** Sem Pedido **").isEmpty(), !k.semPedido) << tudo.toStdString();
+    EXPECT_EQ(lista.pedidos.size(), k.pedidosNaLista);
+    EXPECT_EQ(lista.respostaDaBusca, k.pedidosNaLista > 0);
+
+    const ResultadoImportacao r = Importar_Pedido(c, lista, opcoes);
+    EXPECT_TRUE(tela.filter("sem id").isEmpty()) << tela.join('\n').toStdString();
+    // an order that was listed is imported: its items come at the import
+    EXPECT_EQ(r.importados, k.pedidosNaLista);
+    EXPECT_EQ(valor("select count(*) from MOV where NDAV_FVENDA = 801"), k.pedidosNaLista ? "1" : "0");
 }
 
 FakeReply contagemDemorada()
@@ -866,10 +952,53 @@ FakeReply contagemDemorada()
     return r;
 }
 
-INSTANTIATE_TEST_SUITE_P(Respostas, ContagemTest,
-                         ::testing::Values(Contagem{"depoisDeDoisSegundos", contagemDemorada(), true},
-                                           Contagem{"http503", FakeReply::json(R"({"erro":"x"})", 503), false},
-                                           Contagem{"conexaoCaida", FakeReply::dropped(), false}),
-                         [](const ::testing::TestParamInfo<Contagem>& info) { return std::string(info.param.nome); });
+const FakeReply paginaDeErro{200, "<br />\n<b>Fatal error</b>:  Uncaught PDOException in /var/www/api_pedido.php:12", "text/html"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Respostas, RespostaServicoTest,
+    ::testing::Values(
+        RespostaServico{"contagemDepoisDeDoisSegundos", Etapa::Contagem, contagemDemorada(), "", 1, false},
+        RespostaServico{"contagemZero", Etapa::Contagem, FakeReply::json(R"([{"contped":0}])"), "", 0, true},
+        RespostaServico{"contagemListaVazia", Etapa::Contagem, FakeReply::json("[]"), "", 0, true},
+        RespostaServico{"contagemEmTexto", Etapa::Contagem, FakeReply::json(R"([{"contped":"1"}])"), "", 1, false},
+        RespostaServico{"contagemPaginaDeErro", Etapa::Contagem, paginaDeErro,
+                        "Contagem de pedidos não recebida: o serviço respondeu HTTP 200 OK com uma página, não com dados", 0, false},
+        RespostaServico{"contagemComErro", Etapa::Contagem, FakeReply::json(R"({"erro":"banco de dados indisponivel"})"),
+                        "Contagem de pedidos não recebida: o serviço respondeu HTTP 200 OK: banco de dados indisponivel", 0, false},
+        RespostaServico{"contagemNula", Etapa::Contagem, FakeReply::json(R"([{"contped":null}])"),
+                        "Contagem de pedidos não recebida: o serviço respondeu sem o número de pedidos (contped null)", 0, false},
+        RespostaServico{"contagemAusente", Etapa::Contagem, FakeReply::json(R"([{"total":1}])"),
+                        "Contagem de pedidos não recebida: o serviço respondeu sem o número de pedidos (contped ausente)", 0, false},
+        RespostaServico{"contagemHttp503", Etapa::Contagem, FakeReply::json(R"({"erro":"x"})", 503),
+                        "Contagem de pedidos não recebida: o serviço respondeu HTTP 503", 0, false},
+        RespostaServico{"contagemConexaoCaida", Etapa::Contagem, FakeReply::dropped(),
+                        "Contagem de pedidos não recebida: o serviço não respondeu", 0, false},
+        RespostaServico{"listaToken401", Etapa::Lista, FakeReply::json(R"({"erro":"token expirado"})", 401),
+                        "Lista de pedidos não recebida: o serviço respondeu HTTP 401 Unauthorized: token expirado", 0, false},
+        RespostaServico{"lista404", Etapa::Lista, FakeReply::json(R"({"erro":"rota inexistente"})", 404),
+                        "Lista de pedidos não recebida: o serviço respondeu HTTP 404 Not Found: rota inexistente", 0, false},
+        RespostaServico{"listaPaginaHtml", Etapa::Lista, FakeReply{200, "<html><body>Manutenção</body></html>", "text/html"},
+                        "Lista de pedidos não recebida: o serviço respondeu HTTP 200 OK com uma página, não com dados", 0, false},
+        RespostaServico{"listaComErro", Etapa::Lista, FakeReply::json(R"([{"erro":"banco de dados indisponivel"}])"),
+                        "Lista de pedidos não recebida: o serviço respondeu HTTP 200 OK: banco de dados indisponivel", 0, false},
+        RespostaServico{"listaDeNumeros", Etapa::Lista, FakeReply::json("[801]"),
+                        "Lista de pedidos não recebida: o serviço respondeu HTTP 200 OK com JSON que não é uma lista", 0, false},
+        RespostaServico{"listaUmObjeto", Etapa::Lista, FakeReply::json(R"({"mensagem":"nenhum pedido"})"),
+                        "Lista de pedidos não recebida: o serviço respondeu HTTP 200 OK com JSON que não é uma lista", 0, false},
+        RespostaServico{"contagemUmObjeto", Etapa::Contagem, FakeReply::json(R"({"contped":1})"),
+                        "Contagem de pedidos não recebida: o serviço respondeu HTTP 200 OK com JSON que não é uma lista", 0, false},
+        RespostaServico{"itensUmObjeto", Etapa::Itens, FakeReply::json(R"({"mensagem":"sem itens"})"),
+                        "Itens do pedido 801 não recebidos: o serviço respondeu HTTP 200 OK com JSON que não é uma lista", 1, false},
+        RespostaServico{"listaConexaoCaida", Etapa::Lista, FakeReply::dropped(), "Lista de pedidos não recebida: o serviço não respondeu", 0,
+                        false},
+        RespostaServico{"itensToken401", Etapa::Itens, FakeReply::json(R"({"erro":"token expirado"})", 401),
+                        "Itens do pedido 801 não recebidos: o serviço respondeu HTTP 401 Unauthorized: token expirado", 1, false},
+        RespostaServico{"itensPaginaDeErro", Etapa::Itens, paginaDeErro,
+                        "Itens do pedido 801 não recebidos: o serviço respondeu HTTP 200 OK com uma página, não com dados", 1, false},
+        RespostaServico{"itensComErro", Etapa::Itens, FakeReply::json(R"({"erro":"pedido bloqueado"})"),
+                        "Itens do pedido 801 não recebidos: o serviço respondeu HTTP 200 OK: pedido bloqueado", 1, false},
+        RespostaServico{"itensConexaoCaida", Etapa::Itens, FakeReply::dropped(), "Itens do pedido 801 não recebidos: o serviço não respondeu",
+                        1, false}),
+    [](const ::testing::TestParamInfo<RespostaServico>& info) { return std::string(info.param.nome); });
 
 }  // namespace
