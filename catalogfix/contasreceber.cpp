@@ -36,6 +36,8 @@ constexpr qsizetype kDavsPorLinha = 8;
 // under an installment begin.
 constexpr qsizetype kColunas = 85;
 constexpr qsizetype kColunaDoAchado = 6;
+// DAV numbers looked up in one statement.
+constexpr std::size_t kNumerosPorBusca = 500;
 
 const report::CellStyle kNormal{};
 const report::CellStyle kNegrito{.bold = true};
@@ -489,20 +491,31 @@ QString nomeDoLivro(shared::Livro livro)
 // receivables, by CONTLANC), as the trace weighs that DAV.
 std::vector<shared::Lancamento> semAsDeOutrasDavs(Transaction& t, int dav, const std::vector<shared::Lancamento>& doCliente)
 {
-    std::vector<QDate> datas;
+    // The other DAVs of the customer are looked up by the rows' numbers, so
+    // that the DAV's key and PARCELAS.NDAV serve where they are indexed.
+    std::set<int> numeros;
     for (const shared::Lancamento& l : doCliente)
-        if (l.linha.value(QStringLiteral("NNOTA")).toInt() != 0)
-            datas.push_back(l.linha.value(QStringLiteral("DATAVENC")).toDate());
-    if (datas.empty())
+        if (const int n = l.linha.value(QStringLiteral("NNOTA")).toInt(); n != 0 && n != dav)
+            numeros.insert(n);
+    if (numeros.empty())
         return doCliente;
-    const auto [de, ate] = std::minmax_element(datas.begin(), datas.end());
-    const std::vector<Row> parcelas =
-        linhas(t, QStringLiteral("SELECT p.ndav, p.data, p.valor FROM PARCELAS p JOIN MOV m ON m.numero = p.ndav "
-                                  "WHERE m.codc = :CODC AND p.ndav <> :DAV AND p.data BETWEEN :DE AND :ATE"),
-                {{QStringLiteral("CODC"), doCliente.front().linha.value(QStringLiteral("CODCLI"))},
-                 {QStringLiteral("DAV"), dav},
-                 {QStringLiteral("DE"), *de},
-                 {QStringLiteral("ATE"), *ate}});
+    // Their installments, a few hundred numbers a statement (an IN list is
+    // bounded).
+    std::vector<Row> parcelas;
+    const std::vector<int> lista(numeros.begin(), numeros.end());
+    for (std::size_t de = 0; de < lista.size(); de += kNumerosPorBusca) {
+        Params params{{QStringLiteral("CODC"), doCliente.front().linha.value(QStringLiteral("CODCLI"))}};
+        QStringList marcas;
+        for (std::size_t i = de; i < std::min(lista.size(), de + kNumerosPorBusca); ++i) {
+            marcas << QStringLiteral(":N%1").arg(i);
+            params.push_back({QStringLiteral("N%1").arg(i), lista[i]});
+        }
+        std::vector<Row> lidas = linhas(t, QStringLiteral("SELECT p.ndav, p.data, p.valor FROM PARCELAS p JOIN MOV m ON m.numero = p.ndav "
+                                                          "WHERE p.ndav IN (%1) AND m.codc = :CODC")
+                                               .arg(marcas.join(QStringLiteral(", "))),
+                                        params);
+        parcelas.insert(parcelas.end(), lidas.begin(), lidas.end());
+    }
     // The installments still free, by DAV, due date and amount as stored.
     std::map<std::tuple<int, QDate, QString>, int> livres;
     for (const Row& p : parcelas)
