@@ -105,7 +105,7 @@ enum class Alcance {
     // has nothing to answer, and every customer holding it counts.
     Grafias,
     // Every customer: the CPF or EMAIL column read once and compared as
-    // normalised (DigitosDoDocumento; EmailComparavel, case aside), which
+    // normalised (DocumentoComparavel; EmailComparavel, case aside), which
     // finds what Grafias finds and every other writing. The look-up made
     // again before a new customer is written.
     Todas,
@@ -114,7 +114,7 @@ enum class Alcance {
 // The customer of the person, read in t as `alcance` says. By the document
 // when there is one,
 // else by the e-mail: its one holder; among several, the preferred one, else
-// the one whose CPF or CNPJ (by its digits) the account keeps, else the only
+// the one whose CPF or CNPJ (DocumentoComparavel) the account keeps, else the only
 // one in use (kClienteEmUso); else none is chosen and `empatados` names them
 // all. An e-mail longer than 254 characters matches nobody, and an empty
 // key nobody (VEXA keeps '' for customers without one). Raises

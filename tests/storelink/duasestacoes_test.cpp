@@ -435,6 +435,28 @@ TEST_F(DuasEstacoes, ARestaurantSaleBecomesOneDavAndOnePreSale)
     EXPECT_EQ(valor(QStringLiteral("select count(*) from CLIENTES")).toInt(), clientes + 2);
 }
 
+// Two sales of one restaurant customer whose cf1 has no digits ("-") and
+// who has no e-mail, imported at once, one at each station: she is told by
+// her name, and one customer is made, with both DAVs on it.
+TEST_F(DuasEstacoes, TwoSalesOfACustomerWithoutDigitsImportedAtOnceMakeOneCustomer)
+{
+    TestMySqlDatabase rest(QStringLiteral("restaurante"));
+    apontaLojaParaMySql(1, rest);
+    ASSERT_TRUE(rest.sql(QStringLiteral("update tec_customers set cf1 = '-', email = '' where id = 7;"
+                                        "update tec_sales set customer_id = 7 where id in (14, 15);")));
+    const int clientes = valor(QStringLiteral("select count(*) from CLIENTES")).toInt();
+
+    importamJuntas({QStringList{QStringLiteral("venda"), QStringLiteral("14")}, QStringList{QStringLiteral("venda"), QStringLiteral("15")}});
+
+    const std::vector<int> davs14 = davsDe(HistoricoVendaRest(QStringLiteral("14")));
+    const std::vector<int> davs15 = davsDe(HistoricoVendaRest(QStringLiteral("15")));
+    ASSERT_EQ(davs14.size(), 1u);
+    ASSERT_EQ(davs15.size(), 1u);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from CLIENTES")).toInt(), clientes + 1);
+    EXPECT_EQ(valor(QStringLiteral("select CODC from MOV where NUMERO = :N"), {{QStringLiteral("N"), davs14[0]}}),
+              valor(QStringLiteral("select CODC from MOV where NUMERO = :N"), {{QStringLiteral("N"), davs15[0]}}));
+}
+
 // Sale 14 became DAV 1003 while the front store was off, and the waiter
 // then changed it: an item added (40,00 in all), or the sale put on Marcos
 // Pereira, a customer VEXA does not have yet, as well. Both stations import

@@ -1062,6 +1062,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "update `order` set email = ' Novo.Cliente@Exemplo.com.br ' where order_id = 107;"
                     "update customer set email = concat(' Novo.Cliente@Exemplo.com.br', char(9)) where customer_id = 12;",
                     "", 0, "|Novo.Cliente@Exemplo.com.br"},
+        // the e-mail is matched character by character: "_" and "%" are no
+        // wildcards (Ana's customer 1 holds ana.conceicao@exemplo.com.br)
+        MesmaPessoa{"AnEmailWithAnUnderscoreForADot", 107,
+                    "update `order` set email = 'ana_conceicao@exemplo.com.br' where order_id = 107;"
+                    "update customer set email = 'ana_conceicao@exemplo.com.br' where customer_id = 12;",
+                    "", 0, "|ana_conceicao@exemplo.com.br"},
+        MesmaPessoa{"AnEmailWithPatternCharacters", 107,
+                    "update `order` set email = 'ana%[c]|(o)*+?{1}^-\\\\''@exemplo.com.br' where order_id = 107;"
+                    "update customer set email = 'ana%[c]|(o)*+?{1}^-\\\\''@exemplo.com.br' where customer_id = 12;",
+                    "update CLIENTES set EMAIL = 'ana%c@exemplo.com.br' where CODIGO = 3", 0, "|ana%[c]|(o)*+?{1}^-\\'@exemplo.com.br"},
         // VEXA's writing of Ana's CPF (customer 1), the order's 123.456.789-09
         MesmaPessoa{"VexasCpfWithoutItsDots", 101, "", "update CLIENTES set CPF = '123456789-09' where CODIGO = 1", 1},
         MesmaPessoa{"VexasCpfWithBlanks", 101, "", "update CLIENTES set CPF = '123 456 789 09' where CODIGO = 1", 1},
