@@ -16,6 +16,7 @@
 // with catalogfix's status window painted off screen. Each time is printed
 // with the rows it gave; nothing is asserted.
 #include "../catalogfixtest.h"
+#include "../custoanterior.h"
 
 #include "codigobarras.h"
 #include "estoque.h"
@@ -32,19 +33,7 @@ using namespace platform;
 
 namespace {
 
-// The statements as they were before the rewrite: one subquery per product
-// and item row, and an IN over a left join.
-const char* const kCustoMaiorNFAnterior =
-    "SELECT p.codigo, p.descricao, p.pcusto AS Produto_Custo, p.CUSTOCONTAB, i.valor AS NF_custo, "
-    "CASE WHEN i.qtde = 0 THEN 0 ELSE CAST((i.ValorTotal - COALESCE(i.DESCONTO_VALOR, 0) + COALESCE(i.frete_it, 0) "
-    "+ COALESCE(i.ipi_it, 0) + COALESCE(i.VALOR_ICMSUB, 0) + COALESCE(i.RATEIO_OUTDESP, 0) + COALESCE(i.RATEIO_SEGURO, 0)) "
-    "/ i.qtde AS NUMERIC(15,3)) END AS NF_CContabil, "
-    "p.estmedio, n.datafechamento, n.nlanc, i.qtde AS NF_qtde "
-    "FROM PRODUTO p JOIN LANCNF2 i ON i.CODP = p.CODIGO JOIN LANCNF1 n ON n.NLANC = i.NLANC "
-    "WHERE p.estmedio > 0 AND p.pcusto > i.valor "
-    "AND n.NLANC = (SELECT FIRST 1 n2.NLANC FROM LANCNF2 i2 JOIN LANCNF1 n2 ON n2.NLANC = i2.NLANC "
-    "WHERE i2.CODP = p.CODIGO AND n2.DATAFECHAMENTO IS NOT NULL ORDER BY n2.DATAFECHAMENTO DESC, n2.NLANC DESC) "
-    "ORDER BY p.codigo";
+// The orphan delete as it was before its rewrite: an IN over a left join.
 const char* const kOrfaosAnterior =
     "delete from barra b where b.codpro in (select b.codpro from barra b left join produto p on p.codigo = b.codpro where p.codigo is null) ";
 
