@@ -132,6 +132,20 @@ protected:
         return std::array<int, 2>{davs1[0], davs10[0]};
     }
 
+    // Order 102 of stores 1 and 10, imported at once, one store at each
+    // station, made one new customer, the one holding CPF, with both DAVs on it.
+    void umNovoClienteTemAsDuasDavs(const QString& cpf)
+    {
+        const int antes = valor(QStringLiteral("select count(*) from CLIENTES")).toInt();
+        const std::optional<std::array<int, 2>> davs = importamO102DasLojas1e10();
+        ASSERT_TRUE(davs);
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from CLIENTES")).toInt(), antes + 1);
+        const QVariant cliente = valor(QStringLiteral("select CODIGO from CLIENTES where CPF = :CPF"), {{QStringLiteral("CPF"), cpf}});
+        ASSERT_TRUE(cliente.isValid());
+        for (int dav : *davs)
+            EXPECT_EQ(valor(QStringLiteral("select CODC from MOV where NUMERO = :N"), {{QStringLiteral("N"), dav}}), cliente) << dav;
+    }
+
     static void soEsses(const std::array<QStringList, 2>& saidas, const std::set<int>& davs, const QStringList& permitidas)
     {
         for (const QStringList& saida : saidas) {
@@ -222,15 +236,8 @@ TEST_F(DuasEstacoes, OneNewCustomerForADocumentWrittenTwoOtherWaysImportedAtOnce
     const QString cnpj = QStringLiteral("update `order` set cnpj = %1 where order_id = 102; update customer set cnpj = %1 where customer_id = 8;");
     ASSERT_TRUE(loja1.sql(soO102 + cnpj.arg(QStringLiteral("' 12.345.678/0001-95'"))));
     ASSERT_TRUE(loja10.sql(soO102 + cnpj.arg(QStringLiteral("concat('12345678000195', _utf8mb4 x'C2A0')"))));
-    const int antes = valor(QStringLiteral("select count(*) from CLIENTES")).toInt();
 
-    const std::optional<std::array<int, 2>> davs = importamO102DasLojas1e10();
-    ASSERT_TRUE(davs);
-    EXPECT_EQ(valor(QStringLiteral("select count(*) from CLIENTES")).toInt(), antes + 1);
-    const QVariant cliente = valor(QStringLiteral("select CODIGO from CLIENTES where CPF = '12.345.678/0001-95'"));
-    ASSERT_TRUE(cliente.isValid());
-    for (int dav : *davs)
-        EXPECT_EQ(valor(QStringLiteral("select CODC from MOV where NUMERO = :N"), {{QStringLiteral("N"), dav}}), cliente) << dav;
+    umNovoClienteTemAsDuasDavs(QStringLiteral("12.345.678/0001-95"));
 }
 
 // One person's orders in two stores under different keys, imported at once,
@@ -247,14 +254,8 @@ TEST_F(DuasEstacoes, OneCustomerForOnePersonsOrdersUnderDifferentKeysImportedAtO
                                           "update customer set cpf = '111.222.333-96' where customer_id = 8;");
     ASSERT_TRUE(loja1.sql(soO102));
     ASSERT_TRUE(loja10.sql(soO102 + QStringLiteral("update `order` set cnpj = '', cpf = '111.222.333-96' where order_id = 102;")));
-    const int antes = valor(QStringLiteral("select count(*) from CLIENTES")).toInt();
 
-    const std::optional<std::array<int, 2>> davs = importamO102DasLojas1e10();
-    ASSERT_TRUE(davs);
-    EXPECT_EQ(valor(QStringLiteral("select count(*) from CLIENTES")).toInt(), antes + 1);
-    const QVariant cliente = valor(QStringLiteral("select CODIGO from CLIENTES where CPF = '111.222.333-96'"));
-    for (int dav : *davs)
-        EXPECT_EQ(valor(QStringLiteral("select CODC from MOV where NUMERO = :N"), {{QStringLiteral("N"), dav}}), cliente) << dav;
+    umNovoClienteTemAsDuasDavs(QStringLiteral("111.222.333-96"));
 }
 
 // One person's orders in two stores imported at once, one store at each
@@ -274,15 +275,8 @@ TEST_F(DuasEstacoes, OneCustomerForADocumentWrittenAnotherWayAndAnEmailImportedA
     ASSERT_TRUE(loja1.sql(soO102 + QStringLiteral("update `order` set cnpj = '12345678000195' where order_id = 102;")));
     ASSERT_TRUE(loja10.sql(soO102 + QStringLiteral("update `order` set cnpj = '', cpf = '', email = concat(' Bruno@Exemplo.com.br', char(9)) "
                                                    "where order_id = 102;")));
-    const int antes = valor(QStringLiteral("select count(*) from CLIENTES")).toInt();
 
-    const std::optional<std::array<int, 2>> davs = importamO102DasLojas1e10();
-    ASSERT_TRUE(davs);
-    EXPECT_EQ(valor(QStringLiteral("select count(*) from CLIENTES")).toInt(), antes + 1);
-    const QVariant cliente = valor(QStringLiteral("select CODIGO from CLIENTES where CPF = '12.345.678/0001-95'"));
-    ASSERT_TRUE(cliente.isValid());
-    for (int dav : *davs)
-        EXPECT_EQ(valor(QStringLiteral("select CODC from MOV where NUMERO = :N"), {{QStringLiteral("N"), dav}}), cliente) << dav;
+    umNovoClienteTemAsDuasDavs(QStringLiteral("12.345.678/0001-95"));
 }
 
 // Bruno is in VEXA by his e-mail alone (customer 60). Order 102 of store 1
